@@ -59,6 +59,23 @@ bool AddVector(Kovan_NetReplication_FieldList& list, uint8_t type, uint16_t offs
 // A selected item's key, unless its group holds no items.
 uint32_t SelectedKey(BH_ActorItemGroup& group) { return group.IsEmpty() ? 0 : group.GetSelectedItemKey(); }
 
+// The local player's body sweeps solid against other characters' bodies, so that it
+// stops at them rather than walking through; a remote one follows its history.
+void SweepAgainstBodies(Kovan_Physics_Object& object, bool on) {
+  object.SetFlag(Kovan_Physics_BodyFlag::kSweepSolid, on);
+  object.SetFlag(Kovan_Physics_BodyFlag::kSweepHitsBodies, on);
+}
+
+// On the machine that runs the server: the server actor's body sweeps as the local
+// player's while that player holds it. False where the actor has no server side here.
+bool SweepServerBody(uint32_t guid, bool localPlayers) {
+  const BH_Actor* actor = BH_ServerActor_Find(guid);
+  if (actor == nullptr) return false;
+  const BH_ActorBody* body = actor->GetActorBody();
+  if (body != nullptr && body->GetObject() != nullptr) SweepAgainstBodies(*body->GetObject(), localPlayers);
+  return true;
+}
+
 }  // namespace
 
 bool BH_ActorNetState_AddActorNetworkFields(Kovan_NetReplication_FieldList& list) {
@@ -122,19 +139,19 @@ void BH_ActorClient::ResetHistory(int32_t capacity, float delay, int32_t mode, b
 
 // On the machine that runs the server the server actor's body is the actor's: a second
 // one in its place would push it about, so only the other machines make a client body.
+// There the local player walks the server actor's own body, which then sweeps as the
+// local player's body does.
 void BH_ActorClient::MakeClientBody(bool controlledForm) {
-  if (BH_ServerActor_Find(GetGuid()) != nullptr) return;
+  if (SweepServerBody(GetGuid(), controlledForm)) return;
   const int32_t kind = controlledForm ? kBodyModeControlled : kBodyModeRemote;
   if (m_pxClientBody != nullptr) {
     m_pxClientBody->CreatePhysicsObject(kind, &Kovan_Physics_GetDefaultBox());
   } else {
     m_pxClientBody.reset(new (std::nothrow) BH_ActorBody(GetGuid(), kind, &Kovan_Physics_GetDefaultBox(), 0));
   }
-  // The local player's body sweeps solid against bodies; a remote one follows its history.
   Kovan_Physics_Object* object = m_pxClientBody != nullptr ? m_pxClientBody->GetObject() : nullptr;
   if (object == nullptr) return;
-  object->SetFlag(Kovan_Physics_BodyFlag::kSweepSolid, controlledForm);
-  object->SetFlag(Kovan_Physics_BodyFlag::kSweepHitsBodies, controlledForm);
+  SweepAgainstBodies(*object, controlledForm);
   if (controlledForm) object->SetShapeMode(2);
 }
 
@@ -181,6 +198,7 @@ void BH_ActorClient::ReleaseControl() {
     MakeClientBody(false);
   } else {
     m_pxClientBody.reset();
+    SweepServerBody(GetGuid(), false);
   }
   ResetHistory(BH_ActorRules_Get().RunsServer() ? kServerCapacity : kRemoteCapacity, kKovanHistoryDelay, 1,
                true);

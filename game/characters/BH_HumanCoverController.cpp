@@ -306,6 +306,9 @@ bool BH_HumanCover_StartExit(BH_HumanClient& human, BH_CoverGroundRay ground) {
 void BH_HumanCover_Leave(BH_HumanClient& human) {
   human.GetCover().Leave();
   human.SetInCover(false);
+  // A request made in cover asked to leave it, which is done: taken again outside, it
+  // would step straight back into the cover just left.
+  human.SetCoverRequested(false);
   human.SetPeeking(false);
   human.SetPeekingOverTop(false);
   human.SetCoverTimer(human.GetCover().m_bPose ? 0.1f : 0.02f);

@@ -80,6 +80,8 @@ void BH_HumanPlayerServices::ReleaseControl(uint32_t id) {
 
 void BH_HumanPlayerServices::RunLocalInput(uint32_t id) { BH_PlayerControl_Run(id); }
 
+void BH_HumanPlayerServices::UpdateCharacterCamera(uint32_t id) { BH_PlayerControl_UpdateCamera(id); }
+
 BH_HumanPlayerServices& BH_HumanPlayerServices_Get() {
   static BH_HumanPlayerServices services;
   return services;

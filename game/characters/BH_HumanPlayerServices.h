@@ -18,6 +18,7 @@ class BH_HumanPlayerServices : public BH_PlayerServices {
   void TakeControl(uint32_t id, uint32_t controllerGuid) override;
   void ReleaseControl(uint32_t id) override;
   void RunLocalInput(uint32_t id) override;
+  void UpdateCharacterCamera(uint32_t id) override;
   // The overlay pass draws the first-person view, the object pass the others.
   void DrawCharacter(uint32_t id, bool overlayPass) override;
   // The follow camera's controls, while no character is controlled.

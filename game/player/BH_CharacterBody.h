@@ -47,6 +47,9 @@ class BH_CharacterBody {
   // along what it meets however long the frames are. Without an object: `from`.
   Kovan_Vector3 Walk(const Kovan_Vector3& from, const Kovan_Quaternion& orientation, const Kovan_Vector3& velocity);
   bool IsWalking() const { return m_bWalking; }
+  // Something else places the object for now (the cover moves): the next walk starts
+  // afresh from its `from`, with none of the velocity the object gathered meanwhile.
+  void StopWalking() { m_bWalking = false; }
 
   Kovan_Physics_Object* GetObject() const { return m_pxObject; }
   const Kovan_Matrix33& GetOrientation() const { return m_xOrientation; }

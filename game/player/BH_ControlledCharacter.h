@@ -47,6 +47,9 @@ class BH_ControlledCharacter {
   virtual void SetAimDirection(const Kovan_Vector3& direction) = 0;
   virtual void SetLookPoint(const Kovan_Vector3& point) = 0;
   virtual Kovan_Vector3 GetEyePoint() const = 0;
+  // How far the weapon is raised to aim (0..1), and where its sway puts it.
+  virtual float GetWeaponAimBlend() const { return 0.0f; }
+  virtual void SetWeaponSwayOffset(const Kovan_Vector3& offset) { (void)offset; }
 
   // The motion input's speed and heading (radians relative to the facing).
   virtual void SetMotion(float speed, float heading) = 0;

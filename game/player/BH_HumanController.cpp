@@ -5,8 +5,10 @@
 
 #include "engine/app/input/Kovan_InputBinding.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_MotionInput.h"
+#include "game/player/BH_WeaponSway.h"
 
 namespace {
 
@@ -65,6 +67,8 @@ void BH_HumanController::ApplyLook(BH_ControlledCharacter& character, const BH_C
   if (std::fabs(1.0f - direction.LengthSquared()) > 0.00001f) direction.Normalise();
   character.SetAimDirection(direction);
   character.SetLookPoint(character.GetEyePoint() + direction * kLookDistance);
+  character.SetWeaponSwayOffset(
+      BH_WeaponSway_Get().Step(Kovan_RenderCamera_GetCurrent()->m_afOrientation, character.GetWeaponAimBlend()));
 }
 
 void BH_HumanController::UpdateMovement(BH_ControlledCharacter& character, const BH_ControlFrame& frame) {

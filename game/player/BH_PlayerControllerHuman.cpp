@@ -13,7 +13,9 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_CharacterLocomotion.h"
 #include "game/characters/BH_Human.h"
@@ -21,7 +23,9 @@
 #include "game/characters/BH_HumanCoverController.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_MotionInput.h"
+#include "game/characters/moves/BH_MotionController.h"
 #include "game/options/BH_ControlScheme.h"
+#include "game/player/BH_PlayerCamera.h"
 #include "game/player/BH_PlayerController.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "game/world/BH_WorldServices.h"
@@ -67,6 +71,10 @@ class HumanTarget final : public BH_ControlledCharacter {
   void SetAimDirection(const Kovan_Vector3& direction) override { m_xHuman.SetAimDirection(direction); }
   void SetLookPoint(const Kovan_Vector3& point) override { m_xLookPoint = point; }
   Kovan_Vector3 GetEyePoint() const override { return m_xPosition - Kovan_Vector3{0.0f, 2.0f, 0.0f}; }
+  // Raised all the way while aiming (the human keeps no blend of its own yet).
+  float GetWeaponAimBlend() const override { return m_xHuman.IsAiming() ? 1.0f : 0.0f; }
+  // The first-person draw moves the model by the sway.
+  void SetWeaponSwayOffset(const Kovan_Vector3& offset) override { m_xHuman.SetViewModelOffset(offset); }
   void SetMotion(float speed, float heading) override {
     const Kovan_FrameClock& clock = Kovan_Time_GetClock();
     m_xMotion.SetMotion(speed, heading, clock.gameDelta, clock.scaledTotal);
@@ -108,23 +116,38 @@ class HumanTarget final : public BH_ControlledCharacter {
   }
 
   // The move vector's velocity along the facing, for one frame. In cover the cover moves
-  // place the human and the stick chooses them, so the locomotion stands still where it
-  // took cover: its body is given no velocity, and what else moves that body meanwhile
-  // (the server's own cover moves) is not taken for the player's walk.
+  // place the human and the stick only chooses them: the position is where the moves put
+  // it, and the body is set there without velocity, so that the server is told the
+  // cover's place and the walk after leaving goes on from where the last move left it.
   void Step(const Kovan_Vector3& move, float dt) {
     const bool inCover = m_xHuman.GetCoverPhase() != 0;
-    m_xVelocity = inCover ? Kovan_Vector3{} : LocomotionVelocity(move, dt);
+    if (inCover || m_bWasInCover) TakeCoverMovesPlace(!inCover);
+    m_bLeftCover = m_bWasInCover && !inCover;
+    m_bWasInCover = inCover;
     BH_ActorBody* body = m_xHuman.GetLocomotionBody();
-    if (body == nullptr || body->GetObject() == nullptr) {
+    Kovan_Physics_Object* object = body != nullptr ? body->GetObject() : nullptr;
+    if (inCover) {
+      m_xVelocity = Kovan_Vector3{};
+      if (object != nullptr) {
+        body->StopWalking();
+        object->SetPosition(m_xPosition);
+        object->SetVelocity(m_xVelocity);
+        m_xHuman.RecordBodyHistory();
+      }
+      return;
+    }
+    m_xVelocity = LocomotionVelocity(move, dt);
+    if (object == nullptr) {
       m_xPosition = m_xPosition + m_xVelocity * dt;
       return;
     }
-    const Kovan_Vector3 walked = body->Walk(m_xPosition, Kovan_Quaternion::FromMatrix33(m_xOrientation), m_xVelocity);
-    if (!inCover) m_xPosition = walked;
+    m_xPosition = body->Walk(m_xPosition, Kovan_Quaternion::FromMatrix33(m_xOrientation), m_xVelocity);
     m_xHuman.RecordBodyHistory();
   }
 
   BH_HumanClient& Human() { return m_xHuman; }
+  // The last step was the first out of cover.
+  bool HasJustLeftCover() const { return m_bLeftCover; }
 
  private:
   Kovan_Vector3 LocomotionVelocity(const Kovan_Vector3& move, float dt) {
@@ -136,12 +159,25 @@ class HumanTarget final : public BH_ControlledCharacter {
     return m_xOrientation.MultiplyVector(m_xLocomotion.Step(frame));
   }
 
+  // A cover move that blends the human's place (stepping in, along, out) holds it;
+  // between such moves the place stays where the last one left it. The frame the cover
+  // is left, the step out has just ended and its last blend is the place.
+  void TakeCoverMovesPlace(bool left) {
+    BH_ActorMoves* moves = m_xHuman.GetMoves();
+    if (moves == nullptr) return;
+    const Kovan_Move* current = moves->GetController().GetCurrentMove();
+    const bool placed = left ? current == nullptr : current != nullptr && current->GetPositionBlend() != nullptr;
+    if (placed) m_xPosition = moves->GetController().GetPosition();
+  }
+
   BH_HumanClient& m_xHuman;
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();
   Kovan_Vector3 m_xVelocity;
   Kovan_Vector3 m_xLookPoint;
   bool m_bSprinting = false;
+  bool m_bWasInCover = false;
+  bool m_bLeftCover = false;
   mutable BH_MotionInput m_xMotion;
   BH_CharacterLocomotion m_xLocomotion;
 };
@@ -155,6 +191,7 @@ struct Control {
   bool m_bReported = false;
   std::unique_ptr<HumanTarget> m_pxTarget;
   std::unique_ptr<BH_PlayerController> m_pxController;
+  std::unique_ptr<BH_PlayerCamera> m_pxCamera;
 };
 
 Control& Current() {
@@ -170,6 +207,42 @@ void ReportWalk(Control& control) {
   control.m_bReported = true;
   std::printf("player: %u walked from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)\n", control.m_uId,
               control.m_xStart.x, control.m_xStart.y, control.m_xStart.z, now.x, now.y, now.z);
+}
+
+// The run tells where the walk goes on after the cover: where the step out left the human.
+void ReportLeftCover(const Control& control) {
+  if (!control.m_pxTarget->HasJustLeftCover()) return;
+  const Kovan_Vector3 at = control.m_pxTarget->GetPosition();
+  std::printf("player: %u walks on from (%.1f, %.1f, %.1f), where the cover moves left it\n", control.m_uId, at.x,
+              at.y, at.z);
+  std::fflush(stdout);
+}
+
+// The human as it is shown, which its camera frames; it sees from its eyes the way it
+// aims (the look turns the aim, not the body).
+BH_CameraSubject ShownSubject(BH_HumanClient& human) {
+  BH_CameraSubject subject;
+  subject.m_xPosition = human.GetLatestPosition();
+  human.GetLatestOrientationMatrix(&subject.m_xOrientation);
+  if (!human.GetPosition(&subject.m_xEye)) subject.m_xEye = subject.m_xPosition;
+  const Kovan_Vector3 aim = human.GetAimDirection();
+  subject.m_xEyeOrientation =
+      aim.LengthSquared() > 0.0f ? Kovan_Math_OrthonormalBasis(aim) : subject.m_xOrientation;
+  return subject;
+}
+
+// The character's camera, kept over a rebuild of the controls; reset at once on a new
+// character. The run tells where its chase would stand.
+void StartCamera(Control& control, BH_HumanClient& human) {
+  const uint32_t id = human.GetGuid();
+  if (control.m_pxCamera != nullptr && control.m_pxCamera->GetOwner() == id) return;
+  control.m_pxCamera.reset(new (std::nothrow) BH_PlayerCamera(id));
+  if (control.m_pxCamera == nullptr) return;
+  control.m_pxCamera->Reset(ShownSubject(human));
+  const Kovan_Vector3 at = control.m_pxCamera->GetPosition();
+  std::printf("player: camera of %u looks out of its eyes, its chase behind the shoulder at (%.2f, %.2f, %.2f)\n", id,
+              at.x, at.y, at.z);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -197,6 +270,7 @@ void BH_PlayerControl_Take(uint32_t id) {
     return;
   }
   control.m_xStart = control.m_pxTarget->GetPosition();
+  StartCamera(control, *human);
   BH_ControlScheme_SetControllerSource(SchemeTarget);
   BH_ControlScheme_Apply(*control.m_pxController);
 }
@@ -207,6 +281,7 @@ void BH_PlayerControl_Release(uint32_t id) {
   BH_ControlScheme_SetControllerSource(nullptr);
   control.m_pxController.reset();
   control.m_pxTarget.reset();
+  control.m_pxCamera.reset();
   control.m_uId = 999;
 }
 
@@ -242,10 +317,22 @@ void BH_PlayerControl_Run(uint32_t id) {
     target.Human().SetCoverControls(BH_CoverControls_Read(*context));
   target.Step(controller.GetMoveVector(), frame.m_fDt);
   ReportWalk(control);
+  ReportLeftCover(control);
   if (Kovan_Message* message = controller.BuildStateMessage(target)) target.Human().SendMessage(message, id);
 }
 
 BH_PlayerController* BH_PlayerControl_GetController() { return Current().m_pxController.get(); }
+
+void BH_PlayerControl_UpdateCamera(uint32_t id) {
+  Control& control = Current();
+  if (control.m_uId != id || control.m_pxCamera == nullptr) return;
+  const BH_CameraSubject subject = ShownSubject(control.m_pxTarget->Human());
+  control.m_pxCamera->SetMode(BH_PlayerCamera_ModeForViewMode(BH_ViewMode_Get()));
+  control.m_pxCamera->Update(subject);
+  control.m_pxCamera->Apply(subject);
+}
+
+const BH_PlayerCamera* BH_PlayerControl_GetCamera() { return Current().m_pxCamera.get(); }
 
 namespace {
 

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/moves/Kovan_MoveMessages.h"
@@ -18,11 +21,14 @@
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanCoverOps.h"
 #include "game/characters/BH_MantleControl.h"
@@ -30,7 +36,11 @@
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_World.h"
+#include "game/world/BH_WorldServices.h"
 #include "game/player/BH_PlayerServices.h"
+#include "game/player/BH_PlayerCamera.h"
+#include "game/player/BH_PlayerControllerHuman.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/sample/Kovan_SampleCollision.h"
@@ -85,40 +95,38 @@ void Step(BH_LocalPlayer& player) {
   player.Update();
 }
 
-// The game's init as far as play needs it, the sample level and the local player; null
-// when the run could not begin.
-BH_LocalPlayer* BeginPlay(bool* loaded) {
-  if (!BH_SampleRun_Begin()) return nullptr;
+// The level as the game's init and level load leave it: the player's services linked,
+// a new profile's keys, the common file's control tuning, the level and its cover.
+bool BeginLevel() {
+  if (!BH_SampleRun_Begin()) return false;
   BH_GameFlow_LinkWorld();  // as the game's init does: the player's services among them
   BH_KeyBindings_ResetToDefaults();  // as a new profile's keys are
   // The common file first, as the game's init loads it: the player's control tuning.
   for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
     if (std::string(file.m_pcPath) == "Misc\\Common.kvr") BH_SampleLoader_LoadFile(file);
   }
-  *loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+  const bool loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
   BH_Cover_TakeLevelSegments();
-  return BH_LocalPlayer_Create();
+  return loaded;
 }
 
-// The player takes its soldier once the soldier's client is there and plays the script;
-// false when it never took the soldier.
-bool PlayScript(BH_LocalPlayer& player, const char* script, int frames) {
-  bool controlled = false;
-  for (int frame = 0; frame < frames; ++frame) {
-    if (!controlled && BH_ClientHuman_Find(kPlayersSoldier) != nullptr) {
-      player.SetControlledCharacter(kPlayersSoldier);
-      controlled = BH_PlayerScript_LoadText(script);
-    }
-    Step(player);
-  }
-  return controlled;
+// The player takes its soldier once the soldier's client is there and plays the script.
+bool TakeSoldierOnceThere(BH_LocalPlayer& player, const char* script) {
+  if (BH_ClientHuman_Find(kPlayersSoldier) == nullptr) return false;
+  player.SetControlledCharacter(kPlayersSoldier);
+  return BH_PlayerScript_LoadText(script);
 }
 
-void EndPlay(BH_LocalPlayer* player) {
+// The player made by the test itself, or else the session's, goes before the level.
+void EndLevel(BH_LocalPlayer* madeHere) {
   BH_PlayerScript_Clear();
-  Kovan_Input_ClearKeys();  // a script may never let go of its keys
+  Kovan_Input_ClearKeys();  // a script may end with a key held
   BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);  // as leaving the level does
-  delete player;
+  if (madeHere != nullptr) {
+    delete madeHere;
+  } else {
+    BH_SessionLocalPlayer_Get().Destroy();
+  }
   Kovan_LineRegistry_Reset();
   Kovan_Level_Reset();
   BH_GameFlow_UnlinkWorld();
@@ -143,14 +151,17 @@ void LiftAndLand(BH_LocalPlayer* player) {
   g_xRun.landedOnGround = body->IsOnGround();
 }
 
-// The player takes its soldier once the soldier's client is there, then holds forward.
+// The player takes its soldier, then holds forward.
 bool WalkFrame() {
   WalkRun& run = g_xRun;
-  BH_LocalPlayer* player = BeginPlay(&run.loaded);
-  if (player == nullptr) return false;
-  // A key already held as the cutscene's context comes off counts only once released
-  // again, so forward goes down a few frames into play.
-  run.controlled = PlayScript(*player, "5 press 119\n", kFrames);
+  run.loaded = BeginLevel();
+  BH_LocalPlayer* player = BH_LocalPlayer_Create();
+  for (int frame = 0; player != nullptr && frame < kFrames; ++frame) {
+    // A key already held as the cutscene's context comes off counts only once released
+    // again, so forward goes down a few frames into play.
+    if (!run.controlled) run.controlled = TakeSoldierOnceThere(*player, "5 press 119\n");
+    Step(*player);
+  }
   if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.server = actor->GetPosition();
   LiftAndLand(player);
   if (BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) {
@@ -160,7 +171,7 @@ bool WalkFrame() {
     Kovan_Matrix33 basis;
     run.exitFound = cover.FindExitPoint(run.server, false, BH_Cover_LevelGroundRay, &run.exit, &basis);
   }
-  EndPlay(player);
+  EndLevel(player);
   return false;
 }
 
@@ -188,6 +199,201 @@ TEST(BH_SampleCollision, TheScriptedWalkTowardTheCoverStopsAtItsFaceAndLeavingIt
   EXPECT_NEAR(run.exit.z, run.server.z - 0.5f, 1e-3f) << "half a metre out from the cover";
 }
 
+}  // namespace
+
+namespace {
+
+// The run's cover round: take the cover (the cover key), move along it to the left, push
+// forward to peek over it, and pull back out of it, the stick held back a while.
+constexpr const char* kCoverRound =
+    "10 press 420\n12 release 420\n20 press 97\n26 release 97\n36 press 119\n40 release 119\n"
+    "52 press 115\n56 release 115\n";
+constexpr int kCoverRoundFrames = 120;
+
+struct CoverRoundFrame {
+  Kovan_Vector3 server;  // where the server actor (its body) stands
+  uint32_t phase = 0;    // the client human's cover phase
+};
+std::vector<CoverRoundFrame> g_xCoverRound;
+
+// Plays the script through the game's own world frame (whose motion, cover and move
+// steps the cover needs) with the session's local player, as the program does; `each`
+// looks at every frame.
+template <typename Each>
+void PlayThroughWorldFrames(const char* script, int frames, Each each) {
+  if (!BeginLevel()) return;
+  // As a session started for this machine's player tells the actors (the level's start
+  // would post-load the level again): the soldier is the local player's.
+  BH_ActorRules rules{};
+  rules.IsLocalPlayerActor = [](uint32_t id) { return id == kPlayersSoldier; };
+  BH_ActorRules_Set(&rules);
+  BH_SessionLocalPlayer_Get().Create();
+  BH_LocalPlayer* player = BH_SessionLocalPlayer_Get().GetObject();
+  bool controlled = false;
+  for (int frame = 0; player != nullptr && frame < frames; ++frame) {
+    if (!controlled) controlled = TakeSoldierOnceThere(*player, script);
+    BH_SampleRun_AdvanceClock(kFrameSeconds);
+    Kovan_Input_BeginFrame();
+    Kovan_Input_UpdateActionMaps();
+    BH_World_Update();
+    Kovan_Net_EndFrame();
+    each();
+  }
+  EndLevel(nullptr);
+  BH_ActorRules_Set(nullptr);
+}
+
+bool PlayCoverRound() {
+  g_xCoverRound.clear();
+  PlayThroughWorldFrames(kCoverRound, kCoverRoundFrames, [] {
+    CoverRoundFrame f;
+    if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) f.server = actor->GetPosition();
+    if (const BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) f.phase = human->GetCoverPhase();
+    g_xCoverRound.push_back(f);
+  });
+  return false;
+}
+
+// In cover the cover moves place the soldier and the server is told where they put it;
+// the walk after leaving goes on from the place the step out left, never from where the
+// cover was taken; and the stick held back to leave does not take the cover again.
+TEST(BH_SampleCollision, TheCoverMovesPlaceTheSoldierAndTheWalkGoesOnFromWhereTheyLeftIt) {
+  testing::internal::CaptureStdout();
+  BH_RunSampleFrame(PlayCoverRound);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::vector<CoverRoundFrame>& frames = g_xCoverRound;
+  ASSERT_EQ(frames.size(), static_cast<size_t>(kCoverRoundFrames));
+  size_t entered = frames.size(), left = frames.size();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (entered == frames.size() && frames[i].phase == 3) entered = i;
+    if (entered != frames.size() && left == frames.size() && frames[i].phase == 0) left = i;
+  }
+  ASSERT_LT(entered, frames.size()) << "the cover was not taken";
+  ASSERT_LT(left, frames.size()) << "the cover was not left";
+  // The fastest the round goes: the step out's diagonal, a quarter metre each way a frame.
+  constexpr float kMostPerFrame = 0.4f;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    EXPECT_LE((frames[i].server - frames[i - 1].server).Length(), kMostPerFrame) << "jumped at frame " << i;
+  }
+  // Along the cover (x grows to the soldier's left) and stepped out behind it.
+  EXPECT_GT(frames[left].server.x, frames[entered].server.x + 0.5f) << "the move along the cover did not place it";
+  EXPECT_LT(frames[left].server.z, frames[left - 1].server.z) << "the step out did not place it";
+  for (size_t i = left; i < frames.size(); ++i) EXPECT_EQ(frames[i].phase, 0u) << "took cover again at frame " << i;
+  // The run tells the place the walk goes on from, which is where the server has it.
+  char line[96];
+  std::snprintf(line, sizeof(line), "player: %u walks on from (%.1f, %.1f, %.1f), where the cover moves left it",
+                kPlayersSoldier, frames[left].server.x, frames[left].server.y, frames[left].server.z);
+  EXPECT_NE(printed.find(line), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// The squad soldier standing to the player's right at the start, and a character box's
+// half width: two boxes side by side keep their centres at least this far apart.
+constexpr uint32_t kSquadSoldier = 100002;
+constexpr float kBoxesApart = 2.0f * kBoxReach;
+
+struct SideStepRun {
+  bool controlled = false;
+  Kovan_Vector3 start, player;             // the player's, when taken and after the side step
+  Kovan_Vector3 soldierStart, soldier;     // the squad soldier's, likewise
+};
+SideStepRun g_xSideStep;
+
+// Holds the strafe to the right (100) toward the soldier, beyond the time it takes to
+// reach him.
+bool SideStepFrame() {
+  SideStepRun& run = g_xSideStep;
+  PlayThroughWorldFrames("5 press 100\n", kFrames, [&run] {
+    const BH_Actor* player = BH_ServerActor_Find(kPlayersSoldier);
+    const BH_Actor* soldier = BH_ServerActor_Find(kSquadSoldier);
+    if (player == nullptr || soldier == nullptr) return;
+    if (!run.controlled) {
+      run.start = player->GetPosition();
+      run.soldierStart = soldier->GetPosition();
+    }
+    run.controlled = true;
+    run.player = player->GetPosition();
+    run.soldier = soldier->GetPosition();
+  });
+  return false;
+}
+
+// On the machine that runs the server the player walks the server actor's own body,
+// which sweeps against the squad soldier's body as against a wall: it stops at his side,
+// neither entering him nor shoving him along the hall.
+TEST(BH_SampleCollision, TheScriptedSideStepStopsAtTheSquadSoldierInTheWay) {
+  g_xSideStep = SideStepRun{};
+  BH_RunSampleFrame(SideStepFrame);
+  const SideStepRun& run = g_xSideStep;
+  ASSERT_TRUE(run.controlled);
+  EXPECT_NEAR((run.soldier - run.soldierStart).Length(), 0.0f, 0.01f) << "shoved the soldier";
+  EXPECT_GT(run.player.x, run.start.x + 1.0f) << "the side step did not go the soldier's way";
+  EXPECT_LE(run.player.x, run.soldier.x - kBoxesApart) << "walked into the soldier";
+  EXPECT_GT(run.player.x, run.soldier.x - kBoxesApart - 0.1f) << "stopped short of the soldier";
+}
+
+}  // namespace
+
+namespace {
+
+struct CameraFollow {
+  bool controlled = false;
+  Kovan_Vector3 firstShown, firstEyes, firstCamera;  // the first frame the camera steps
+  Kovan_Vector3 lastShown, lastEyes, lastCamera;     // after the walk
+};
+CameraFollow g_xCameraFollow;
+
+Kovan_Vector3 RenderCameraPosition() {
+  const float* p = Kovan_RenderCamera_GetCurrent()->m_afPosition;
+  return {p[0], p[1], p[2]};
+}
+
+bool CameraFollowFrame() {
+  CameraFollow& run = g_xCameraFollow;
+  PlayThroughWorldFrames("5 press 119\n", kFrames, [&run] {
+    BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier);
+    // A playing cutscene holds the view; the camera steps after it.
+    if (human == nullptr || BH_PlayerControl_GetCamera() == nullptr || BH_WorldServices_Get().IsCutscenePlaying())
+      return;
+    run.lastShown = human->GetLatestPosition();
+    human->GetPosition(&run.lastEyes);  // the model's "eyes" marker
+    run.lastCamera = RenderCameraPosition();
+    if (!run.controlled) {
+      run.firstShown = run.lastShown;
+      run.firstEyes = run.lastEyes;
+      run.firstCamera = run.lastCamera;
+    }
+    run.controlled = true;
+  });
+  return false;
+}
+
+// The soldier the player takes looks out of his eyes (his model's "eyes" marker, a head's
+// height above his feet; the normal view mode's camera mode) from the camera's first step
+// after the level's cutscene, and the view goes with him through the walk to the cover,
+// written into the render camera.
+TEST(BH_SampleCollision, TheSoldiersCameraLooksOutOfHisEyesThroughTheScriptedWalk) {
+  g_xCameraFollow = CameraFollow{};
+  BH_RunSampleFrame(CameraFollowFrame);
+  const CameraFollow& run = g_xCameraFollow;
+  ASSERT_TRUE(run.controlled);
+  EXPECT_LT((run.firstCamera - run.firstEyes).Length(), 1e-4f) << "the first view is not from the eyes";
+  EXPECT_LT((run.lastCamera - run.lastEyes).Length(), 1e-4f) << "the last view is not from the eyes";
+  for (const auto& [shown, eyes] : {std::pair{run.firstShown, run.firstEyes}, {run.lastShown, run.lastEyes}}) {
+    EXPECT_GT(shown.y - eyes.y, 1.4f) << "the eyes are no head's height up";
+    EXPECT_LT(shown.y - eyes.y, 1.8f) << "the eyes are no head's height up";
+    EXPECT_LT(std::hypot(eyes.x - shown.x, eyes.z - shown.z), 0.3f) << "the eyes are not over the feet";
+  }
+  EXPECT_GT(run.lastCamera.z, run.firstCamera.z + 0.5f) << "the view stayed behind";
+}
+
+}  // namespace
+
+namespace {
+
 // The mantle: the player strafes right along the hall to the store's end wall, walks on
 // to the ledge in the corner and asks for a mantle with the interact key ('e').
 struct MantleRun {
@@ -212,8 +418,12 @@ bool SeeAndSend(uint32_t id, uint32_t source, uint32_t destination, const uint8_
 
 bool MantleFrame() {
   MantleRun& run = g_xMantle;
-  BH_LocalPlayer* player = BeginPlay(&run.loaded);
-  if (player == nullptr) return false;
+  run.loaded = BeginLevel();
+  BH_LocalPlayer* player = BH_LocalPlayer_Create();
+  if (player == nullptr) {
+    EndLevel(nullptr);
+    return false;
+  }
   g_axMoveStarts.clear();
   // Start-up's own link goes back in place afterwards (the shutdown and later cases use it).
   g_pxStartUpLink = &Kovan_Anim_GetMessageLink();
@@ -221,7 +431,10 @@ bool MantleFrame() {
   seeing.Send = SeeAndSend;
   Kovan_Anim_SetMessageLink(&seeing);
   testing::internal::CaptureStdout();
-  run.controlled = PlayScript(*player, kMantleScript, kMantleFrames);
+  for (int frame = 0; frame < kMantleFrames; ++frame) {
+    if (!run.controlled) run.controlled = TakeSoldierOnceThere(*player, kMantleScript);
+    Step(*player);
+  }
   run.printed = testing::internal::GetCapturedStdout();
   Kovan_Anim_SetMessageLink(g_pxStartUpLink);
   if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.position = actor->GetPosition();
@@ -234,7 +447,7 @@ bool MantleFrame() {
       run.target = mantle->GetTarget().m_xPosition;
     }
   }
-  EndPlay(player);
+  EndLevel(player);
   return false;
 }
 
