@@ -109,6 +109,11 @@ using Kovan_MaterialStencilCallback = void (*)(int32_t first, int32_t second);
 void Kovan_RenderMaterial_SetStencilCallback(Kovan_MaterialStencilCallback callback);
 Kovan_MaterialStencilCallback Kovan_RenderMaterial_GetStencilCallback();
 void Kovan_RenderMaterial_SetShaderCacheClear(void (*clear)());
+// Whether a surface property set is water: the game's answer, installed at start-up
+// (null: no surface is water). The material chunk loader asks it once a material is read.
+using Kovan_WaterSurfaceTest = bool (*)(uint32_t surfaceSet);
+void Kovan_RenderMaterial_SetWaterSurfaceTest(Kovan_WaterSurfaceTest test);
+Kovan_WaterSurfaceTest Kovan_RenderMaterial_GetWaterSurfaceTest();
 
 // The 256 x 1024 material lookup texture, in the first filterable format of its list.
 void Kovan_PC_CreateMaterialLookupTexture();
