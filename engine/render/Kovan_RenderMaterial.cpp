@@ -271,6 +271,10 @@ Kovan_MaterialStencilCallback Kovan_RenderMaterial_GetStencilCallback() { return
 void Kovan_RenderMaterial_SetShaderCacheClear(void (*clear)()) { State().shaderCacheClear = clear; }
 void Kovan_RenderMaterial_SetWaterSurfaceTest(Kovan_WaterSurfaceTest test) { State().waterSurfaceTest = test; }
 Kovan_WaterSurfaceTest Kovan_RenderMaterial_GetWaterSurfaceTest() { return State().waterSurfaceTest; }
+bool Kovan_RenderMaterial_IsWater(const Kovan_RenderMaterial& material) {
+  const Kovan_WaterSurfaceTest test = State().waterSurfaceTest;
+  return material.m_bWater || (test != nullptr && material.m_uSurfaceSet != 0 && test(material.m_uSurfaceSet));
+}
 
 void Kovan_PC_CreateMaterialLookupTexture() {
   Globals& g = State();

@@ -157,8 +157,6 @@ bool Kovan_ChunkLoader_MARE(const Kovan_ChunkHeader& header, int32_t fileIndex) 
     }
     reader.Read(*material);
     material->ResolveTextures();
-    const Kovan_WaterSurfaceTest isWater = Kovan_RenderMaterial_GetWaterSurfaceTest();
-    material->m_bWater = isWater != nullptr && isWater(material->m_uSurfaceSet);
   }
   return !stream.IsInError();
 }

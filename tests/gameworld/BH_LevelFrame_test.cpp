@@ -211,6 +211,7 @@ uint32_t LitPixels(const Kovan_ScreenImage& image) {
 
 TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
   LevelRun::withoutBurst = true;
+  LevelRun::withCommon = true;  // its surface sets make the hall's pool water
   Run();
   ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
   const Kovan_ScreenImage& first = LevelRun::frames.front();

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
@@ -294,8 +295,9 @@ TEST_F(LightingFrameTest, TheFloorWritesItsAlbedoAndDepthIntoTheGBuffer) {
 }
 
 // The water floor's material: tinted reflection and refraction, greenish water fog that
-// half hides what lies 2,000 units below, no textures, no waves.
+// half hides what lies 2,000 units below, no textures, a wave along x.
 constexpr uint32_t kWaterHash = 0x77a7e4;
+constexpr float kWave[3] = {0.3f, 0.5f, 2.0f};  // amplitude, frequency, speed
 constexpr float kReflection[3] = {0.3f, 0.4f, 0.5f};
 constexpr float kRefraction[3] = {0.5f, 0.4f, 0.25f};
 constexpr float kMurk[3] = {0.1f, 0.3f, 0.2f};
@@ -312,20 +314,25 @@ Kovan_RenderMaterial* MakeWaterFloor() {
     water->m_afQuarterParameters[c] = kMurk[c];
   }
   water->m_fUnitParameter = kWaterDepth;
+  std::copy(std::begin(kWave), std::end(kWave), water->m_afRangeB);
   Kovan_PC_GetEnvironmentGeometry().m_axBatches[0].m_auWords[kKovanEnvBatchMaterialWord] = kWaterHash;
   return water;
 }
 
-// The water pixel over the floor point (x, 0, z) by docs/LIGHTING.md, "Water": what lies
-// behind (the clear colour; nothing drawn there, so the far plane) refracted and fogged by
-// the water between, mixed with the white reflection by the Fresnel term, level-fogged.
-uint32_t ExpectedWater(float x, float z, const Kovan_FogDesc& fog) {
+// The water pixel over the floor point (x, 0, z) at game time t by docs/LIGHTING.md,
+// "Water": what lies behind (the clear colour, wherever the wave pushes the look-up;
+// nothing drawn there, so the far plane) refracted and fogged by the water between, mixed
+// with the white reflection by the Fresnel term of the wave-tilted surface, level-fogged.
+uint32_t ExpectedWater(float x, float z, float t, const Kovan_FogDesc& fog) {
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
   const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
   const float depth = x * view.m[0][2] + z * view.m[2][2] + view.m[3][2];
   const float murk = 1.0f - std::exp(-(camera->m_fFarPlane - depth) * 5.0f / kWaterDepth);
   const float ray[3] = {x - camera->m_afPosition[0], -camera->m_afPosition[1], z - camera->m_afPosition[2]};
-  const float facing = std::fabs(ray[1]) / std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+  const float slope = kWave[0] * kWave[1] * std::cos(kWave[1] * x + kWave[2] * t);
+  const float normal[3] = {-slope / std::sqrt(slope * slope + 1.0f), -1.0f / std::sqrt(slope * slope + 1.0f), 0.0f};
+  const float facing = std::fabs(ray[0] * normal[0] + ray[1] * normal[1]) /
+                       std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
   const float fresnel = 0.02f + 0.98f * std::pow(1.0f - facing, 5.0f);
   const float fogAmount =
       std::min(1.0f, std::clamp((depth - fog.m_fNear) / (fog.m_fFar - fog.m_fNear), 0.0f, 1.0f) * fog.m_fDensity);
@@ -395,7 +402,7 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
       // Pixels on the floor's edges are left to the rasteriser's fill rule.
       if (std::fabs(worldX) > kFloorX - 0.5f || worldZ < kFloorNear + 0.2f || worldZ > kFloorFar - 2.0f) continue;
       ++compared;
-      const uint32_t expected = 0xFF000000u | ExpectedWater(worldX, worldZ, fog);
+      const uint32_t expected = 0xFF000000u | ExpectedWater(worldX, worldZ, Kovan_Time_GetClock().scaledTotal, fog);
       bool close = true;
       for (int32_t shift = 0; shift < 32; shift += 8)
         close = close && std::abs(static_cast<int32_t>((actual >> shift) & 0xFF) -

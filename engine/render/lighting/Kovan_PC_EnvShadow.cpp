@@ -51,7 +51,7 @@ bool InFrustum(const float bounds[6], const float m[4][4]) {
 }
 
 bool MaterialCasts(const Kovan_RenderMaterial* material) {
-  return material == nullptr || (!material->TestModeOne() && !material->IsBlended() && !material->m_bWater);
+  return material == nullptr || (!material->TestModeOne() && !material->IsBlended() && !Kovan_RenderMaterial_IsWater(*material));
 }
 
 bool BuffersHold(const Kovan_PC_EnvironmentGeometry& g, const Kovan_PC_EnvironmentBatch& batch) {

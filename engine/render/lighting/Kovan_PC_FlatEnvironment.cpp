@@ -241,7 +241,7 @@ void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleS
     const Kovan_RenderMaterial* material =
         Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
     if ((material != nullptr && material->IsBlended()) != (pass == kBlendedPass)) continue;
-    if (material != nullptr && material->m_bWater) {
+    if (material != nullptr && Kovan_RenderMaterial_IsWater(*material)) {
       Kovan_PC_Env_QueueWater(i);
       continue;
     }
