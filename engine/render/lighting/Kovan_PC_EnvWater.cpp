@@ -66,6 +66,7 @@ struct WaterState {
   IDirect3DVertexShader9* vertexShader = nullptr;
   IDirect3DPixelShader9* pixelShader = nullptr;
   Kovan_PC_WaterParticleLayer particleLayer = nullptr;
+  Kovan_PC_WaterReport report;
 };
 
 WaterState& State() {
@@ -282,6 +283,7 @@ void Kovan_PC_Env_WaterValuesOf(const Kovan_RenderMaterial& m, const Kovan_Rende
 }
 
 const Kovan_PC_WaterValues& Kovan_PC_Env_GetWaterValues() { return State().values; }
+const Kovan_PC_WaterReport& Kovan_PC_Env_GetLastWaterReport() { return State().report; }
 
 void Kovan_PC_Env_SetWaterParticleLayer(Kovan_PC_WaterParticleLayer layer) { State().particleLayer = layer; }
 Kovan_PC_WaterParticleLayer Kovan_PC_Env_GetWaterParticleLayer() { return State().particleLayer; }
@@ -373,9 +375,10 @@ void SetEffectFog(Kovan_PC_Effect* effect) {
   effect->SetTexture("g_xFogTexture", Kovan_PC_Fog_GetTexture());
 }
 
-void DrawQueued(IDirect3DDevice9* device, WaterState& s, Kovan_PC_Effect* effect, uint32_t index) {
+// False when the batch has no material or nothing to draw.
+bool DrawQueued(IDirect3DDevice9* device, WaterState& s, Kovan_PC_Effect* effect, uint32_t index) {
   const Kovan_RenderMaterial* material = Kovan_PC_Env_GetBatchMaterial(index, 0);
-  if (material == nullptr || !Kovan_PC_Env_CanDrawBatch(index)) return;
+  if (material == nullptr || !Kovan_PC_Env_CanDrawBatch(index)) return false;
   const Kovan_RenderMaterial* second = Kovan_PC_Env_GetBatchMaterial(index, 1);
   Kovan_PC_Env_WaterValuesOf(*material, second, Kovan_Time_GetClock().scaledTotal, &s.values);
   SetEffectFog(effect);
@@ -383,9 +386,10 @@ void DrawQueued(IDirect3DDevice9* device, WaterState& s, Kovan_PC_Effect* effect
   SetBatchRegisters(device, s, *material, second);
   for (uint32_t pass = 0; pass < std::max(effect->m_uPassCount, 1u); ++pass) {
     effect->BeginPass(pass);
-    Kovan_PC_Env_DrawBatchGeometry(index);
+    Kovan_PC_Env_DrawBatchGeometry(device, index);
     effect->EndPass();
   }
+  return true;
 }
 
 // The batches queued this frame, drawn with "Env_Water"; false when the effect is missing
@@ -402,7 +406,9 @@ bool DrawWaterList(IDirect3DDevice9* device, WaterState& s) {
   v.m_pxDepthTexture = scene != nullptr && scene->m_uTargetCount > 1 ? scene->m_apxTextures[1] : nullptr;
   v.m_pxBackBufferTexture = Kovan_PC_GetSceneCaptureTexture();
   const uint32_t count = Kovan_PC_Env_GetWaterCount();
-  for (uint32_t slot = 0; slot < count; ++slot) DrawQueued(device, s, effect, Kovan_PC_Env_GetWaterBatch(slot));
+  s.report.m_uBatches = 0;
+  for (uint32_t slot = 0; slot < count; ++slot)
+    s.report.m_uBatches += DrawQueued(device, s, effect, Kovan_PC_Env_GetWaterBatch(slot)) ? 1 : 0;
   Kovan_PC_Effect_EndIfCurrent(effect);
   Kovan_PC_RequestBlendMode(0);
   // The effect lets go of the frame's textures.
@@ -426,9 +432,11 @@ void Kovan_PC_Env_RenderWater(bool enabled) {
   }
   const Kovan_PC_BoundShaders restore(device);
   ClearAlpha(device);
+  s.report.m_bParticleLayer = s.particleLayer != nullptr;
   if (s.particleLayer != nullptr) s.particleLayer();
   Kovan_PC_ClearRenderTargetsFrom(1);
-  if (!Kovan_PC_IsSceneCaptureValid()) Kovan_PC_CaptureScene();
+  s.report.m_bCaptured = !Kovan_PC_IsSceneCaptureValid();
+  if (s.report.m_bCaptured) Kovan_PC_CaptureScene();
   if (DrawWaterList(device, s)) Kovan_PC_Env_ClearWater();
 }
 

@@ -57,6 +57,15 @@ using Kovan_PC_WaterParticleLayer = void (*)();
 void Kovan_PC_Env_SetWaterParticleLayer(Kovan_PC_WaterParticleLayer layer);
 Kovan_PC_WaterParticleLayer Kovan_PC_Env_GetWaterParticleLayer();
 
+// What the last water pass that drew did: its batches, whether it took the scene capture
+// itself and whether it drew the particle layer.
+struct Kovan_PC_WaterReport {
+  uint32_t m_uBatches = 0;
+  bool m_bCaptured = false;
+  bool m_bParticleLayer = false;
+};
+const Kovan_PC_WaterReport& Kovan_PC_Env_GetLastWaterReport();
+
 // The water pass over the scene drawn so far; while `enabled` is false (the scene
 // switch), nothing is drawn. The list is empty afterwards, drawn or not, unless the
 // effect is missing, when it waits for the next opaque pass to empty it.

@@ -158,12 +158,12 @@ void Kovan_PC_FlatEnvironment_SetViewConstants(IDirect3DDevice9* device) {
 
 namespace {
 
-void DrawBatch(const Kovan_PC_EnvironmentGeometry& g, uint32_t index, const Kovan_RenderMaterial* material) {
+void DrawBatch(uint32_t index, const Kovan_RenderMaterial* material) {
   if (!Kovan_PC_Env_CanDrawBatch(index)) return;
   Kovan_PC_RequestTexture(kTextureStage, material != nullptr ? material->m_aiTextureSlots[0] : -1);
   Kovan_PC_Lighting_SetMaterialBlend(material);
   SetBatchAmbient(index);
-  Kovan_PC_Env_DrawBatchGeometry(index);
+  Kovan_PC_Env_DrawBatchGeometry(Kovan_PC_GetD3DDevice(), index);
 }
 
 // The opaque batches drawn this pass, written into the G-buffer after them (kept between
@@ -245,7 +245,7 @@ void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleS
       Kovan_PC_Env_QueueWater(i);
       continue;
     }
-    DrawBatch(g, i, material);
+    DrawBatch(i, material);
     if (pass != kBlendedPass) AddResponse(g, i, material);
   }
   Kovan_PC_Lighting_SetMaterialBlend(nullptr);
@@ -257,12 +257,12 @@ bool Kovan_PC_Env_CanDrawBatch(uint32_t index) {
   const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
   if (index >= g.m_axBatches.size()) return false;  // queued for geometry a reset let go
   const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[index];
-  return g.m_apxVertexBuffers[batch.VertexBuffer()] != nullptr &&
+  return batch.VertexBuffer() < g.m_apxVertexBuffers.size() && batch.IndexBuffer() < g.m_apxIndexBuffers.size() &&
+         g.m_apxVertexBuffers[batch.VertexBuffer()] != nullptr &&
          g.m_apxIndexBuffers[batch.IndexBuffer()] != nullptr && batch.PrimitiveCount() != 0;
 }
 
-void Kovan_PC_Env_DrawBatchGeometry(uint32_t index) {
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+void Kovan_PC_Env_DrawBatchGeometry(IDirect3DDevice9* device, uint32_t index) {
   if (device == nullptr || !Kovan_PC_Env_CanDrawBatch(index)) return;
   const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
   const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[index];
