@@ -12,9 +12,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
@@ -381,6 +385,8 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
   const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
   ASSERT_NE(set, nullptr);
   Kovan_PC_GetD3DDevice()->ColorFill(set->m_apxSurfaces[kKovanGBufferAlbedoTarget], nullptr, 0);
+  Kovan_Gfx_GetControl().drawLog.clear();
+  Kovan_Gfx_GetControl().logDraws = true;
   const std::vector<uint32_t> drawn = DrawFloor(
       [] {
         Kovan_PC_DrawFlatEnvironment(0, nullptr);
@@ -390,6 +396,26 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
       kWaterClear);
   EXPECT_EQ(Kovan_PC_Env_GetWaterCount(), 0u);
   EXPECT_FALSE(Kovan_PC_IsSceneCaptureValid());
+  // The effect drew with the batch's values from the water set and the frame's capture,
+  // and let go of the capture afterwards.
+  Kovan_Gfx_GetControl().logDraws = false;
+  std::map<std::string, Kovan_GfxLoggedParameter> seen;
+  for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog)
+    if (record.hasEffect && record.effect.effect == "Env_Water")
+      for (const Kovan_GfxLoggedParameter& parameter : record.effect.parameters) seen[parameter.name] = parameter;
+  Kovan_Gfx_GetControl().drawLog.clear();
+  ASSERT_FALSE(seen["g_fVolumetricDepthScale"].values.empty()) << "no draw of the water effect";
+  EXPECT_FLOAT_EQ(seen["g_fVolumetricDepthScale"].values[0], 5.0f / kWaterDepth);
+  ASSERT_FALSE(seen["g_xWavesX"].values.empty());
+  EXPECT_FLOAT_EQ(seen["g_xWavesX"].values[0], kWave[0]);
+  EXPECT_EQ(seen["g_xBackBufferTexture"].texture, Kovan_PC_GetSceneCaptureTexture());
+  EXPECT_NE(seen["g_xBackBufferTexture"].texture, nullptr);
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("Env_Water"));
+  ASSERT_NE(effect, nullptr);
+  ID3DXEffect* d3dx = effect->m_pxEffect;
+  IDirect3DBaseTexture9* capture = Kovan_PC_GetDefaultTexture();
+  ASSERT_EQ(d3dx->GetTexture(d3dx->GetParameterByName(nullptr, "g_xBackBufferTexture"), &capture), D3D_OK);
+  EXPECT_EQ(capture, nullptr);
   uint32_t compared = 0, mismatched = 0, cleared = 0;
   for (int32_t y = 0; y < kHeight; ++y) {
     for (int32_t x = 0; x < kWidth; ++x) {

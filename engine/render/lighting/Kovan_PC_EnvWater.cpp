@@ -382,7 +382,7 @@ bool DrawQueued(IDirect3DDevice9* device, WaterState& s, Kovan_PC_Effect* effect
   const Kovan_RenderMaterial* second = Kovan_PC_Env_GetBatchMaterial(index, 1);
   Kovan_PC_Env_WaterValuesOf(*material, second, Kovan_Time_GetClock().scaledTotal, &s.values);
   SetEffectFog(effect);
-  s.parameters->Apply(effect);
+  s.parameters->Apply(nullptr);  // a bound set applies to its own effect
   SetBatchRegisters(device, s, *material, second);
   for (uint32_t pass = 0; pass < std::max(effect->m_uPassCount, 1u); ++pass) {
     effect->BeginPass(pass);
@@ -414,7 +414,7 @@ bool DrawWaterList(IDirect3DDevice9* device, WaterState& s) {
   // The effect lets go of the frame's textures.
   v.m_pxDepthTexture = nullptr;
   v.m_pxBackBufferTexture = nullptr;
-  s.parameters->Apply(effect);
+  s.parameters->Apply(nullptr);
   Kovan_PC_RequestCullMode(cullMode);
   Kovan_PC_RequestDepthWrite(true);
   Kovan_PC_InvalidateSceneCaptures();
