@@ -1,9 +1,12 @@
 #include "engine/program/Kovan_LightingLinks.h"
 
+#include "engine/fx/Kovan_PFX_EffectTable.h"
+#include "engine/fx/Kovan_PFX_UpdateJob.h"
 #include "engine/model/Kovan_ModelServices.h"
 #include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/lighting/Kovan_LightingServices.h"
+#include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 
 namespace {
@@ -23,6 +26,14 @@ Kovan_Model_LightingLink MakeModelLink() {
 
 const Kovan_Model_LightingLink kModelLink = MakeModelLink();
 
+// The particles of the water layer (render group 4) go down after the water pass's alpha
+// clear and before the surface, once the particle updates in flight have landed.
+constexpr int32_t kWaterParticleGroup = 4;
+void DrawWaterParticles() {
+  Kovan_PFX_FlushUpdates();
+  Kovan_PFX_RenderPass(kWaterParticleGroup);
+}
+
 }  // namespace
 
 void Kovan_LightingLinks_Install() {
@@ -31,9 +42,11 @@ void Kovan_LightingLinks_Install() {
   Kovan_ShadowRequestFunctions requests;
   requests.requestEntityShadows = Kovan_Entity_ShadowPass;
   Kovan_Shadow_SetRequestFunctions(requests);
+  Kovan_PC_Env_SetWaterParticleLayer(DrawWaterParticles);
 }
 
 void Kovan_LightingLinks_Remove() {
+  Kovan_PC_Env_SetWaterParticleLayer(nullptr);
   Kovan_Shadow_SetRequestFunctions({});
   Kovan_Model_SetLightingLink(nullptr);
   Kovan_Lighting_RemoveRenderServices();

@@ -10,6 +10,7 @@
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_Fog.h"
@@ -36,6 +37,7 @@ void Kovan_PC_RenderInit() {
   Kovan_PC_Effect_CreateAll();
   Kovan_PC_Skin_CreateShaders();
   Kovan_PC_FlatEnvironment_Create();
+  Kovan_PC_EnvWater_Create();
   Kovan_PC_Fog_Init();
   Kovan_PC_HDR_Init();
   Kovan_PC_MaterialShaders_RegisterRoutines();
@@ -49,9 +51,11 @@ void Kovan_PC_RenderInit() {
 void Kovan_PC_RenderShutdown() {
   Kovan_Resource_SetRenderFrameFunctions(nullptr, nullptr);
   RunHooks(Kovan_PC_GetRenderServices().shutdownHooks);
-  // The fog's parameter set is bound to an effect: it goes first, and the HDR step with it.
+  // The fog's and the water's parameter sets are bound to effects: they go first, and the
+  // HDR step with them.
   Kovan_PC_Fog_Shutdown();
   Kovan_PC_HDR_Shutdown();
+  Kovan_PC_EnvWater_Release();
   Kovan_PC_Effect_DestroyAll();
   Kovan_PC_Skin_ReleaseShaders();
   Kovan_PC_FlatEnvironment_Release();

@@ -110,6 +110,7 @@ struct Globals {
   uint32_t defaultSurfaceSet = 0;
   Kovan_MaterialStencilCallback stencilCallback = nullptr;
   void (*shaderCacheClear)() = nullptr;
+  Kovan_WaterSurfaceTest waterSurfaceTest = nullptr;
   IDirect3DTexture9* lookupTexture = nullptr;
   D3DFORMAT lookupFormat = D3DFMT_A16B16G16R16F;
   float lookupScale = 1.0f;
@@ -268,6 +269,12 @@ uint32_t Kovan_RenderMaterial_GetDefaultSurfaceSet() { return State().defaultSur
 void Kovan_RenderMaterial_SetStencilCallback(Kovan_MaterialStencilCallback callback) { State().stencilCallback = callback; }
 Kovan_MaterialStencilCallback Kovan_RenderMaterial_GetStencilCallback() { return State().stencilCallback; }
 void Kovan_RenderMaterial_SetShaderCacheClear(void (*clear)()) { State().shaderCacheClear = clear; }
+void Kovan_RenderMaterial_SetWaterSurfaceTest(Kovan_WaterSurfaceTest test) { State().waterSurfaceTest = test; }
+Kovan_WaterSurfaceTest Kovan_RenderMaterial_GetWaterSurfaceTest() { return State().waterSurfaceTest; }
+bool Kovan_RenderMaterial_IsWater(const Kovan_RenderMaterial& material) {
+  const Kovan_WaterSurfaceTest test = State().waterSurfaceTest;
+  return material.m_bWater || (test != nullptr && material.m_uSurfaceSet != 0 && test(material.m_uSurfaceSet));
+}
 
 void Kovan_PC_CreateMaterialLookupTexture() {
   Globals& g = State();

@@ -54,7 +54,7 @@ struct Kovan_RenderMaterial {
   uint32_t m_uSecondLevelWord = 0;  // carried from level data for other readers
   uint32_t m_uSortValue = 0;
   // A water surface: the lit environment passes set its batches aside for the water pass,
-  // which draws them last, over everything else.
+  // which draws them last, over everything else (see also Kovan_RenderMaterial_IsWater).
   bool m_bWater = false;
 
   void ResolveTextures();
@@ -109,6 +109,14 @@ using Kovan_MaterialStencilCallback = void (*)(int32_t first, int32_t second);
 void Kovan_RenderMaterial_SetStencilCallback(Kovan_MaterialStencilCallback callback);
 Kovan_MaterialStencilCallback Kovan_RenderMaterial_GetStencilCallback();
 void Kovan_RenderMaterial_SetShaderCacheClear(void (*clear)());
+// Whether a surface property set is water: the game's answer, installed at start-up
+// (null: no surface is water). It is asked when drawing, not when loading, since the
+// surface sets may come after the materials.
+using Kovan_WaterSurfaceTest = bool (*)(uint32_t surfaceSet);
+void Kovan_RenderMaterial_SetWaterSurfaceTest(Kovan_WaterSurfaceTest test);
+Kovan_WaterSurfaceTest Kovan_RenderMaterial_GetWaterSurfaceTest();
+// Water: flagged so, or of a surface set the test calls water.
+bool Kovan_RenderMaterial_IsWater(const Kovan_RenderMaterial& material);
 
 // The 256 x 1024 material lookup texture, in the first filterable format of its list.
 void Kovan_PC_CreateMaterialLookupTexture();

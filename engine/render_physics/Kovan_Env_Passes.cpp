@@ -1,6 +1,7 @@
 #include "engine/render_physics/Kovan_Env_Passes.h"
 
 #include "engine/render/Kovan_Render.h"
+#include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 
@@ -25,5 +26,5 @@ void Kovan_Env_RenderFirstPass() { RenderPass(0); }
 // The water list the two passes filled is drawn over the blended batches.
 void Kovan_Env_RenderSecondPass() {
   RenderPass(1);
-  Kovan_PC_DrawFlatWater(Kovan_Render_IsSwitchOn(kKovanSwitchWater));
+  Kovan_PC_Env_RenderWater(Kovan_Render_IsSwitchOn(kKovanSwitchWater));
 }

@@ -9,6 +9,9 @@
 #include "engine/audio/events/Kovan_SoundEventDefs.h"
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/app/console/Kovan_ConsoleViewTop.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/net/Kovan_NetModule.h"
@@ -30,6 +33,7 @@
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_PenetrableGlass.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/options/BH_SurfaceEffects.h"
 #include "game/options/BH_Video.h"
 #include "game/persistence/BH_LevelHooks.h"
 #include "zell/nav/Zell_RouteNodeTable.h"
@@ -38,6 +42,14 @@ namespace {
 
 bool RefuseQuit() { return false; }
 void RegisterNothing() {}
+
+// A surface is water when its set of the surface category says "Water" (not 0); the
+// engine's materials carry only the set's hash.
+bool IsWaterSurface(uint32_t surfaceSet) {
+  static const uint32_t kWaterKey = Kovan_Hash_NameNoCase("Water");
+  const Kovan_PropertySet* set = surfaceSet != 0 ? Kovan_PropertySet_Find(kBHSurfaceEffectCategory, surfaceSet) : nullptr;
+  return set != nullptr && set->GetInt(kWaterKey, 0) != 0;
+}
 
 // The network's time-out variables, the debug messages' and investigation points'
 // switches and the pickups' display variables join the console among its late entries.
@@ -132,6 +144,7 @@ void BH_Game_InstallEngineHooks() {
   BH_PlayerRecords_Install();
   Kovan_PC_GetRenderServices().fatalDriverError = BH_Video_DriverError;
   Kovan_RenderMaterial_SetStencilCallback(BH_Video_StencilHook);
+  Kovan_RenderMaterial_SetWaterSurfaceTest(IsWaterSurface);
   Kovan_Fsfx_SetGameElementCreator(BH_Fx_CreateFsfxElement);
   BH_Fx_InstallImpactHook();
   BH_AISystem_Install();
@@ -159,6 +172,7 @@ void BH_Game_RemoveEngineHooks() {
   BH_PlayerRecords_Remove();
   Kovan_PC_GetRenderServices().fatalDriverError = nullptr;
   Kovan_RenderMaterial_SetStencilCallback(nullptr);
+  Kovan_RenderMaterial_SetWaterSurfaceTest(nullptr);
   Kovan_Fsfx_SetGameElementCreator(nullptr);
   BH_Fx_RemoveImpactHook();
   BH_AISystem_Remove();

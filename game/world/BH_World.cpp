@@ -1,5 +1,7 @@
 #include "game/world/BH_World.h"
 
+#include <cstdio>
+
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/core/Kovan_Hash.h"
@@ -10,6 +12,7 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_SortedList.h"
+#include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "engine/render_physics/Kovan_Env_Passes.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
@@ -109,6 +112,16 @@ void DrawCharacter(const BH_LocalPlayer* player, bool overlayPass) {
   if (player != nullptr) Players().DrawCharacter(player->GetControlledCharacter(), overlayPass);
 }
 
+// The first frame that drew water says so, once.
+void ReportWater() {
+  static bool s_bReported = false;
+  const Kovan_PC_WaterReport& water = Kovan_PC_Env_GetLastWaterReport();
+  if (s_bReported || water.m_uBatches == 0) return;
+  s_bReported = true;
+  std::printf("water: batches %u over the scene capture (taken by the pass %d), particle layer %d\n",
+              water.m_uBatches, water.m_bCaptured ? 1 : 0, water.m_bParticleLayer ? 1 : 0);
+}
+
 void DrawLighting() {
   World().DrawFoliageAndCarpet();
   World().DrawGlassShards();
@@ -116,6 +129,7 @@ void DrawLighting() {
   Kovan_PC_EndDeferredPass();
   World().DrawDeferredLighting();
   Kovan_Env_RenderSecondPass();
+  ReportWater();
   Kovan_Render_SortedList_DrawSecondPass();
 }
 

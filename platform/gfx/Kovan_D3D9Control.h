@@ -82,6 +82,7 @@ struct Kovan_GfxDrawRecord {
   std::vector<float> vertexConstants;  // the first Kovan_GfxControl::loggedConstants float4
   std::vector<float> pixelConstants;
   int vertexIntConstant0[4] = {};  // integer register i0
+  BOOL pixelBoolConstants[Kovan_D3D_PixelBoolConstantCount] = {};  // b0 .. b15
   bool hasEffect = false;
   Kovan_GfxEffectContext effect;
   // The draw went through a shader that has no routine here, so it wrote nothing.

@@ -728,6 +728,8 @@ void IDirect3DDevice9::LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT 
                                m_xPipeline.pixelConstants.begin() + floats);
   std::copy(m_xPipeline.vertexIntConstants.begin(), m_xPipeline.vertexIntConstants.begin() + 4,
             record.vertexIntConstant0);
+  std::copy(m_xPipeline.pixelBoolConstants.begin(), m_xPipeline.pixelBoolConstants.end(),
+            record.pixelBoolConstants);
   if (m_pxEffect != nullptr) {
     record.hasEffect = true;
     record.effect = *m_pxEffect;
@@ -1109,6 +1111,21 @@ HRESULT IDirect3DDevice9::SetPixelShaderConstantF(UINT first, const float* data,
 
 HRESULT IDirect3DDevice9::GetPixelShaderConstantF(UINT first, float* data, UINT count) {
   return CopyConstants(m_xPipeline.pixelConstants, first, nullptr, count, false, data);
+}
+
+HRESULT IDirect3DDevice9::SetPixelShaderConstantB(UINT first, const BOOL* data, UINT count) {
+  std::array<BOOL, Kovan_D3D_PixelBoolConstantCount>& registers = m_xPipeline.pixelBoolConstants;
+  if (data == nullptr || static_cast<uint64_t>(first) + count > registers.size()) return D3DERR_INVALIDCALL;
+  // A shader tests a boolean register for zero, so any non-zero value reads as TRUE.
+  for (UINT i = 0; i < count; ++i) registers[first + i] = data[i] != 0 ? 1 : 0;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetPixelShaderConstantB(UINT first, BOOL* data, UINT count) {
+  const std::array<BOOL, Kovan_D3D_PixelBoolConstantCount>& registers = m_xPipeline.pixelBoolConstants;
+  if (data == nullptr || static_cast<uint64_t>(first) + count > registers.size()) return D3DERR_INVALIDCALL;
+  std::copy(registers.begin() + first, registers.begin() + first + count, data);
+  return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::SetSoftwareVertexProcessing(BOOL software) {

@@ -150,6 +150,9 @@ class IDirect3DDevice9 {
   HRESULT GetVertexShaderConstantI(UINT first, int* data, UINT count);
   HRESULT SetPixelShaderConstantF(UINT first, const float* data, UINT count);
   HRESULT GetPixelShaderConstantF(UINT first, float* data, UINT count);
+  // One BOOL a register (b0 .. b15), as the shaders branch on them.
+  HRESULT SetPixelShaderConstantB(UINT first, const BOOL* data, UINT count);
+  HRESULT GetPixelShaderConstantB(UINT first, BOOL* data, UINT count);
   HRESULT SetSoftwareVertexProcessing(BOOL software);
   BOOL GetSoftwareVertexProcessing();
 
@@ -195,6 +198,7 @@ class IDirect3DDevice9 {
     std::vector<float> vertexConstants = std::vector<float>(Kovan_D3D_VertexConstantCount * 4, 0.0f);
     std::vector<float> pixelConstants = std::vector<float>(Kovan_D3D_PixelConstantCount * 4, 0.0f);
     std::array<int, Kovan_D3D_VertexIntConstantCount * 4> vertexIntConstants{};
+    std::array<BOOL, Kovan_D3D_PixelBoolConstantCount> pixelBoolConstants{};
     BOOL softwareVertexProcessing = 0;
   };
   const Pipeline& GetPipeline() const { return m_xPipeline; }

@@ -300,6 +300,7 @@ constexpr uint32_t Kovan_D3D_MaxStreams = 16;
 constexpr uint32_t Kovan_D3D_VertexConstantCount = 256;
 constexpr uint32_t Kovan_D3D_VertexIntConstantCount = 16;
 constexpr uint32_t Kovan_D3D_PixelConstantCount = 224;
+constexpr uint32_t Kovan_D3D_PixelBoolConstantCount = 16;
 
 enum D3DTEXTUREADDRESS : uint32_t {
   D3DTADDRESS_WRAP = 1,

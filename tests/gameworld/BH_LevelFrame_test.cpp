@@ -49,6 +49,7 @@
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_PC_EnvBatches.h"
+#include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
@@ -212,6 +213,7 @@ uint32_t LitPixels(const Kovan_ScreenImage& image) {
 
 TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
   LevelRun::withoutBurst = true;
+  LevelRun::withCommon = true;  // its surface sets make the hall's pool water
   Run();
   ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
   const Kovan_ScreenImage& first = LevelRun::frames.front();
@@ -873,6 +875,42 @@ TEST_F(LevelFrameTest, StartUpDrawsTheWaterListAfterTheBlendedBatches) {
   EXPECT_EQ(AllWater::leftOver, 0u);
   const Kovan_ScreenImage& last = LevelRun::frames.back();
   EXPECT_GT(LitPixels(last), last.m_auPixels.size() / 2) << "the water hall is not drawn";
+}
+
+// Start-up hands the game's surface test to the materials and the particles' water layer
+// to the water pass: the hall's pool (its surface set is the common file's "Water") is
+// water, and each frame the water pass draws the layer, with the pool's three strips
+// queued, before the surface. The start-up layer is wrapped to count (shutdown removes it).
+struct PoolFrame {
+  static inline Kovan_PC_WaterParticleLayer installed = nullptr;
+  static inline bool poolIsWater = false;
+  static inline uint32_t layerDraws = 0;
+  static inline uint32_t queued = 0;
+  static void CountLayer() {
+    ++layerDraws;
+    queued = Kovan_PC_Env_GetWaterCount();
+    installed();
+  }
+  static void Look() {
+    const Kovan_RenderMaterial* pool = Kovan_RenderMaterial_Find(kKovanSampleWaterMaterial, false);
+    poolIsWater = pool != nullptr && pool->m_uNameHash == kKovanSampleWaterMaterial &&
+                  Kovan_RenderMaterial_IsWater(*pool);
+    if (installed == nullptr) installed = Kovan_PC_Env_GetWaterParticleLayer();
+    if (installed != nullptr) Kovan_PC_Env_SetWaterParticleLayer(CountLayer);
+  }
+};
+
+TEST_F(LevelFrameTest, StartUpMakesThePoolWaterAndDrawsTheWaterParticleLayerBeforeIt) {
+  PoolFrame::installed = nullptr;
+  PoolFrame::layerDraws = 0;
+  LevelRun::withCommon = true;
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = PoolFrame::Look;
+  Run();
+  ASSERT_NE(PoolFrame::installed, nullptr) << "start-up installed no water particle layer";
+  EXPECT_TRUE(PoolFrame::poolIsWater);
+  EXPECT_EQ(PoolFrame::layerDraws, 3u);
+  EXPECT_EQ(PoolFrame::queued, 3u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_Visibility.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
 #include "engine/render/lighting/Kovan_PC_Fog.h"
@@ -143,6 +144,46 @@ TEST_F(LightingConstantsTest, FrameRegistersOfTheTranslucentPass) {
   Kovan_PC_Lighting_SetFrameConstants(true);
   EXPECT_FLOAT_EQ(c[kKovanFrameFogRegister * 4], 0.0f);
   Kovan_Fog_SetCurrent(Kovan_FogSettings{});
+}
+
+// b2 (fog on) is the translucent pass's and b3 (alpha blended) the material's; each is
+// written every time, so a stale TRUE from the previous draw cannot leak into the next.
+TEST_F(LightingConstantsTest, BooleanRegistersFollowFogXRayAndAlphaBlending) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const struct {
+    bool fog, xray;
+    int32_t blendMode;
+    uint32_t drawFlags;
+    BOOL b2, b3;
+  } kCases[] = {
+      {true, false, 2, 0, 1, 1},
+      {true, true, 2, 0, 0, 1},
+      {false, false, 1, 0, 0, 0},
+      {true, false, 0, 0, 1, 0},
+      // A refracting material draws opaque but its blend mode still says alpha blended.
+      {false, false, 2, kKovanMaterialDrawRefracting, 0, 1},
+  };
+  for (const auto& c : kCases) {
+    const BOOL stale[4] = {1, 1, 1, 1};
+    device->SetPixelShaderConstantB(0, stale, 4);
+    Kovan_Fog_SetEnabled(c.fog);
+    Kovan_Visibility_XRayMode() = c.xray;
+    Kovan_PC_Lighting_SetFrameConstants(true);
+    const Kovan_RenderMaterial material = Material(c.blendMode, c.drawFlags);
+    Kovan_PC_Lighting_SetMaterialConstants(0, &material, nullptr, nullptr);
+    BOOL b[4] = {};
+    ASSERT_EQ(device->GetPixelShaderConstantB(0, b, 4), D3D_OK);
+    EXPECT_EQ(b[kKovanFrameFogOnRegister], c.b2) << c.fog << c.xray << c.blendMode;
+    EXPECT_EQ(b[kKovanMaterialAlphaBlendedRegister], c.b3) << c.blendMode;
+  }
+  Kovan_PC_Lighting_SetMaterialConstants(0, nullptr, nullptr, nullptr);
+  BOOL b3 = 1;
+  device->GetPixelShaderConstantB(kKovanMaterialAlphaBlendedRegister, &b3, 1);
+  EXPECT_EQ(b3, 0);
+  // Past b15 the device refuses, as it does for the other register files.
+  EXPECT_EQ(device->SetPixelShaderConstantB(15, &b3, 2), D3DERR_INVALIDCALL);
+  Kovan_Visibility_XRayMode() = false;
+  Kovan_Fog_SetEnabled(false);
 }
 
 TEST_F(LightingConstantsTest, MaterialRegistersOfAPairAndOfNoMaterial) {

@@ -12,8 +12,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
@@ -28,6 +33,7 @@
 #include "engine/render/lighting/Kovan_LightingProbes.h"
 #include "engine/render/lighting/Kovan_PC_EnvBatches.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
+#include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
@@ -171,10 +177,10 @@ void LightingFrameTest::LoadFloor(const Kovan_FogDesc& fog) {
 
 void OpaquePass() { Kovan_PC_DrawFlatEnvironment(0, nullptr); }
 
-// One frame of the given environment passes; the back buffer's pixels.
-std::vector<uint32_t> DrawFloor(void (*passes)() = OpaquePass) {
+// One frame of the given environment passes over the clear colour; the back buffer's pixels.
+std::vector<uint32_t> DrawFloor(void (*passes)() = OpaquePass, uint32_t clear = kClear) {
   Kovan_PC_BeginFrame();
-  Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+  Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
   passes();
   Kovan_PC_EndFrame();
   IDirect3DSurface9* target = nullptr;
@@ -292,22 +298,73 @@ TEST_F(LightingFrameTest, TheFloorWritesItsAlbedoAndDepthIntoTheGBuffer) {
   EXPECT_GT(compared, 1000u);
 }
 
+// The water floor's material: tinted reflection and refraction, greenish water fog that
+// half hides what lies 2,000 units below, no textures, a wave along x.
+constexpr uint32_t kWaterHash = 0x77a7e4;
+constexpr float kWave[3] = {0.3f, 0.5f, 2.0f};  // amplitude, frequency, speed
+constexpr float kReflection[3] = {0.3f, 0.4f, 0.5f};
+constexpr float kRefraction[3] = {0.5f, 0.4f, 0.25f};
+constexpr float kMurk[3] = {0.1f, 0.3f, 0.2f};
+constexpr float kWaterDepth = 14000.0f;
+constexpr uint32_t kWaterClear = 0xFF406080;
+
+Kovan_RenderMaterial* MakeWaterFloor() {
+  Kovan_RenderMaterial* water = Kovan_RenderMaterial_Create(kWaterHash);
+  if (water == nullptr) return nullptr;
+  water->m_bWater = true;
+  for (int32_t c = 0; c < 3; ++c) {
+    water->m_afHalfParameters[c] = kReflection[c];
+    water->m_afHalfParameters[4 + c] = kRefraction[c];
+    water->m_afQuarterParameters[c] = kMurk[c];
+  }
+  water->m_fUnitParameter = kWaterDepth;
+  std::copy(std::begin(kWave), std::end(kWave), water->m_afRangeB);
+  Kovan_PC_GetEnvironmentGeometry().m_axBatches[0].m_auWords[kKovanEnvBatchMaterialWord] = kWaterHash;
+  return water;
+}
+
+// The water pixel over the floor point (x, 0, z) at game time t by docs/LIGHTING.md,
+// "Water": what lies behind (the clear colour, wherever the wave pushes the look-up;
+// nothing drawn there, so the far plane) refracted and fogged by the water between, mixed
+// with the white reflection by the Fresnel term of the wave-tilted surface, level-fogged.
+uint32_t ExpectedWater(float x, float z, float t, const Kovan_FogDesc& fog) {
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
+  const float depth = x * view.m[0][2] + z * view.m[2][2] + view.m[3][2];
+  const float murk = 1.0f - std::exp(-(camera->m_fFarPlane - depth) * 5.0f / kWaterDepth);
+  const float ray[3] = {x - camera->m_afPosition[0], -camera->m_afPosition[1], z - camera->m_afPosition[2]};
+  const float slope = kWave[0] * kWave[1] * std::cos(kWave[1] * x + kWave[2] * t);
+  const float normal[3] = {-slope / std::sqrt(slope * slope + 1.0f), -1.0f / std::sqrt(slope * slope + 1.0f), 0.0f};
+  const float facing = std::fabs(ray[0] * normal[0] + ray[1] * normal[1]) /
+                       std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+  const float fresnel = 0.02f + 0.98f * std::pow(1.0f - facing, 5.0f);
+  const float fogAmount =
+      std::min(1.0f, std::clamp((depth - fog.m_fNear) / (fog.m_fFar - fog.m_fNear), 0.0f, 1.0f) * fog.m_fDensity);
+  uint32_t pixel = 0;
+  for (int32_t c = 0; c < 3; ++c) {
+    const float behind = static_cast<float>((kWaterClear >> (16 - 8 * c)) & 0xFF) / 255.0f;
+    const float refracted = behind * kRefraction[c] * 2.0f;
+    const float seen = refracted + (kMurk[c] - refracted) * murk;
+    const float surface = seen + (kReflection[c] * 2.0f - seen) * fresnel;
+    const float value = surface + (fog.m_afColour[c] - surface) * fogAmount;
+    pixel = pixel << 8 | static_cast<uint32_t>(std::lround(value * 255.0f));
+  }
+  return pixel;
+}
+
 // A water floor waits for the water pass: the opaque and blended passes set it aside and
-// draw nothing, the water pass then draws the computed lit, fogged floor (untextured water
-// is opaque white, so blending by its alpha covers the clear colour) without writing the
-// G-buffer. Switched off, the water pass draws nothing; both ways the list ends empty.
-TEST_F(LightingFrameTest, AWaterFloorIsDrawnByTheWaterPassAlone) {
+// draw nothing, and switched off the water pass draws nothing; both ways the list ends
+// empty. Drawn, every floor pixel is the water computed from the loaded camera, fog and
+// material over the captured scene, opaque (no transparency map), writing no G-buffer;
+// the alpha-only clear leaves the rest of the frame its colour with alpha 0, and the
+// scene capture is stale afterwards.
+TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) {
   const Kovan_FogDesc fog = FloorFog();
   ASSERT_NO_FATAL_FAILURE(LoadFloor(fog));
-  // The floor's batch made of a water material of its own (a plain white one).
-  constexpr uint32_t kWaterHash = 0x77a7e4;
   struct ForgetMaterials {
     ~ForgetMaterials() { Kovan_RenderMaterial_Clear(true); }
   } forget;
-  Kovan_RenderMaterial* water = Kovan_RenderMaterial_Create(kWaterHash);
-  ASSERT_NE(water, nullptr);
-  water->m_bWater = true;
-  Kovan_PC_GetEnvironmentGeometry().m_axBatches[0].m_auWords[kKovanEnvBatchMaterialWord] = kWaterHash;
+  ASSERT_NE(MakeWaterFloor(), nullptr);
   static uint32_t s_uQueued = 0;
   const auto litPasses = [] {
     Kovan_PC_DrawFlatEnvironment(0, nullptr);
@@ -320,7 +377,7 @@ TEST_F(LightingFrameTest, AWaterFloorIsDrawnByTheWaterPassAlone) {
 
   const std::vector<uint32_t> switchedOff = DrawFloor([] {
     Kovan_PC_DrawFlatEnvironment(0, nullptr);
-    Kovan_PC_DrawFlatWater(false);
+    Kovan_PC_Env_RenderWater(false);
   });
   EXPECT_EQ(Kovan_PC_Env_GetWaterCount(), 0u);
   EXPECT_EQ(std::count(switchedOff.begin(), switchedOff.end(), kClear), kWidth * kHeight);
@@ -328,17 +385,111 @@ TEST_F(LightingFrameTest, AWaterFloorIsDrawnByTheWaterPassAlone) {
   const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
   ASSERT_NE(set, nullptr);
   Kovan_PC_GetD3DDevice()->ColorFill(set->m_apxSurfaces[kKovanGBufferAlbedoTarget], nullptr, 0);
-  const std::vector<uint32_t> drawn = DrawFloor([] {
-    Kovan_PC_DrawFlatEnvironment(0, nullptr);
-    Kovan_PC_DrawFlatEnvironment(1, nullptr);
-    Kovan_PC_DrawFlatWater(true);
-  });
+  Kovan_Gfx_GetControl().drawLog.clear();
+  Kovan_Gfx_GetControl().logDraws = true;
+  const std::vector<uint32_t> drawn = DrawFloor(
+      [] {
+        Kovan_PC_DrawFlatEnvironment(0, nullptr);
+        Kovan_PC_DrawFlatEnvironment(1, nullptr);
+        Kovan_PC_Env_RenderWater(true);
+      },
+      kWaterClear);
   EXPECT_EQ(Kovan_PC_Env_GetWaterCount(), 0u);
-  uint32_t compared = 0;
-  EXPECT_EQ(FloorMismatches(drawn, fog, &compared), 0u);
+  EXPECT_FALSE(Kovan_PC_IsSceneCaptureValid());
+  // The effect drew with the batch's values from the water set and the frame's capture,
+  // and let go of the capture afterwards.
+  Kovan_Gfx_GetControl().logDraws = false;
+  std::map<std::string, Kovan_GfxLoggedParameter> seen;
+  for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog)
+    if (record.hasEffect && record.effect.effect == "Env_Water")
+      for (const Kovan_GfxLoggedParameter& parameter : record.effect.parameters) seen[parameter.name] = parameter;
+  Kovan_Gfx_GetControl().drawLog.clear();
+  ASSERT_FALSE(seen["g_fVolumetricDepthScale"].values.empty()) << "no draw of the water effect";
+  EXPECT_FLOAT_EQ(seen["g_fVolumetricDepthScale"].values[0], 5.0f / kWaterDepth);
+  ASSERT_FALSE(seen["g_xWavesX"].values.empty());
+  EXPECT_FLOAT_EQ(seen["g_xWavesX"].values[0], kWave[0]);
+  EXPECT_EQ(seen["g_xBackBufferTexture"].texture, Kovan_PC_GetSceneCaptureTexture());
+  EXPECT_NE(seen["g_xBackBufferTexture"].texture, nullptr);
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("Env_Water"));
+  ASSERT_NE(effect, nullptr);
+  ID3DXEffect* d3dx = effect->m_pxEffect;
+  IDirect3DBaseTexture9* capture = Kovan_PC_GetDefaultTexture();
+  ASSERT_EQ(d3dx->GetTexture(d3dx->GetParameterByName(nullptr, "g_xBackBufferTexture"), &capture), D3D_OK);
+  EXPECT_EQ(capture, nullptr);
+  uint32_t compared = 0, mismatched = 0, cleared = 0;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const uint32_t actual = drawn[static_cast<size_t>(y * kWidth + x)];
+      float worldX = 0.0f, worldZ = 0.0f;
+      if (!FloorPoint(x, y, &worldX, &worldZ) || worldZ > kFloorFar + 1.0f) {
+        cleared += actual == (kWaterClear & 0xFFFFFF) ? 1u : 0u;
+        continue;
+      }
+      // Pixels on the floor's edges are left to the rasteriser's fill rule.
+      if (std::fabs(worldX) > kFloorX - 0.5f || worldZ < kFloorNear + 0.2f || worldZ > kFloorFar - 2.0f) continue;
+      ++compared;
+      const uint32_t expected = 0xFF000000u | ExpectedWater(worldX, worldZ, Kovan_Time_GetClock().scaledTotal, fog);
+      bool close = true;
+      for (int32_t shift = 0; shift < 32; shift += 8)
+        close = close && std::abs(static_cast<int32_t>((actual >> shift) & 0xFF) -
+                                  static_cast<int32_t>((expected >> shift) & 0xFF)) <= 1;
+      if (!close && ++mismatched <= 5)
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << actual << " not " << expected;
+    }
+  }
+  EXPECT_EQ(mismatched, 0u);
   EXPECT_GT(compared, 1000u);
+  EXPECT_GT(cleared, static_cast<uint32_t>(kWidth * kHeight / 4));
   const std::vector<uint32_t> gBuffer = GBufferPixels();
   EXPECT_EQ(std::count(gBuffer.begin() + kWidth * kHeight, gBuffer.end(), 0u), kWidth * kHeight);
+}
+
+// The per-batch values the water parameter set carries, from the material's fields: the
+// defaults, every field moved, and a volumetric depth of 0 (which would divide by zero)
+// counted as the default.
+TEST(WaterValuesTest, EachValueComesFromItsMaterialFieldAndTheGameTime) {
+  const Kovan_RenderMaterial plain;
+  Kovan_PC_WaterValues v;
+  Kovan_PC_Env_WaterValuesOf(plain, nullptr, 2.0f, &v);
+  EXPECT_FALSE(v.m_bUseTransparencyMap);
+  EXPECT_FALSE(v.m_bDualNormalMap);
+  const float defaults[] = {v.m_fWaterFogScale, v.m_fVolumetricDepthScale, v.m_fRippleScale, v.m_fDistortionScale,
+                            v.m_afReflectionColour[0], v.m_afRefractionColour[3], v.m_afFogColour[1],
+                            v.m_afScroll[2], v.m_afWavesX[1], v.m_afWavesZ[2]};
+  const float expectedDefaults[] = {1.0f, 5.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.25f, 1.0f, 1.0f, 2.0f};
+  for (size_t i = 0; i < std::size(defaults); ++i) EXPECT_FLOAT_EQ(defaults[i], expectedDefaults[i]) << i;
+
+  Kovan_RenderMaterial m;
+  for (int32_t i = 0; i < 8; ++i) m.m_afHalfParameters[i] = 0.1f * static_cast<float>(i + 1);
+  for (int32_t i = 0; i < 4; ++i) m.m_afQuarterParameters[i] = 0.05f * static_cast<float>(i + 1);
+  m.m_fUnitParameter = 2.0f;
+  const float scrolls[6] = {0.25f, -0.5f, 3.0f, 1.0f, 2.0f, 0.5f};
+  const float waves[6] = {0.2f, 4.0f, 1.5f, 0.1f, 2.0f, -1.0f};
+  std::copy(scrolls, scrolls + 6, m.m_afRangeA);
+  std::copy(waves, waves + 6, m.m_afRangeB);
+  m.m_afUnitParameters[0] = 0.5f, m.m_afUnitParameters[1] = 0.75f, m.m_afUnitParameters[2] = 1.25f;
+  m.m_aiTextureSlots[3] = 7;  // a transparency map
+  Kovan_RenderMaterial second;
+  second.m_aiTextureSlots[1] = 8;  // a normal map on the second layer
+  Kovan_PC_Env_WaterValuesOf(m, &second, 2.0f, &v);
+  EXPECT_TRUE(v.m_bUseTransparencyMap);
+  EXPECT_TRUE(v.m_bDualNormalMap);
+  const struct {
+    float actual, expected;
+  } kCases[] = {
+      {v.m_fWaterFogScale, 0.5f},        {v.m_fVolumetricDepthScale, 2.5f}, {v.m_fRippleScale, 0.75f},
+      {v.m_fDistortionScale, 1.25f},     {v.m_afReflectionColour[0], 0.1f}, {v.m_afReflectionColour[3], 0.4f},
+      {v.m_afRefractionColour[0], 0.5f}, {v.m_afRefractionColour[3], 0.8f}, {v.m_afFogColour[3], 0.2f},
+      {v.m_afScroll[0], 0.5f},           {v.m_afScroll[1], -1.0f},          {v.m_afScroll[2], 3.0f},
+      {v.m_afScroll2[0], 2.0f},          {v.m_afScroll2[2], 0.5f},          {v.m_afScroll2[3], 0.0f},
+      {v.m_afWavesX[0], 0.2f},           {v.m_afWavesX[1], 4.0f},           {v.m_afWavesX[2], 3.0f},
+      {v.m_afWavesZ[2], -2.0f},          {v.m_afWavesZ[3], 0.0f},
+  };
+  for (size_t i = 0; i < std::size(kCases); ++i) EXPECT_FLOAT_EQ(kCases[i].actual, kCases[i].expected) << i;
+  m.m_fUnitParameter = 0.0f;
+  Kovan_PC_Env_WaterValuesOf(m, nullptr, 0.0f, &v);
+  EXPECT_FLOAT_EQ(v.m_fVolumetricDepthScale, 5.0f);
+  EXPECT_FALSE(v.m_bDualNormalMap);
 }
 
 }  // namespace

@@ -60,6 +60,45 @@ TEST_F(RenderChunksTest, APresentMaterialIsSkippedByItsSizeAtEveryVersion) {
   }
 }
 
+// The water values land in their fields in order (the ripple scale only from version
+// 13), and a material is water exactly when the installed surface test says so of its set
+// (and, without a test, none is).
+TEST_F(RenderChunksTest, WaterValuesAndTheSurfaceTestReachTheMaterial) {
+  struct Uninstall {
+    ~Uninstall() { Kovan_RenderMaterial_SetWaterSurfaceTest(nullptr); }
+  } uninstall;
+  Kovan_RenderMaterial_SetWaterSurfaceTest([](uint32_t set) { return set == 0x5E7u; });
+  for (int32_t version : {12, 13, kKovanMareLastVersion}) {
+    SCOPED_TRACE(version);
+    Kovan_RenderMaterial_Shutdown();
+    Kovan_RenderMaterialDesc water = Desc(kFresh);
+    Kovan_WaterValuesDesc& v = water.m_xWater;
+    v.m_afReflection[0] = 0.1f, v.m_afRefraction[3] = 0.2f, v.m_afFog[1] = 0.3f, v.m_fVolumetricDepth = 6.0f;
+    v.m_afScrolls[0] = 0.4f, v.m_afScrolls[5] = 2.0f, v.m_afScales[0] = 0.6f, v.m_afScales[1] = 0.7f;
+    v.m_afScales[2] = 0.8f, v.m_afWaves[0] = 0.9f, v.m_afWaves[5] = 3.0f;
+    Kovan_RenderMaterialDesc dry = Desc(kPresent);
+    dry.m_uSurfaceSet = 0x5E8;
+    Kovan_ChunkWriter chunks;
+    Kovan_RenderChunk_AddRenderMaterials(chunks, version, {water, dry});
+    ASSERT_TRUE(Load(chunks));
+    const Kovan_RenderMaterial* m = Kovan_RenderMaterial_Find(kFresh, false);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(Kovan_RenderMaterial_IsWater(*m));
+    EXPECT_FALSE(Kovan_RenderMaterial_IsWater(*Kovan_RenderMaterial_Find(kPresent, false)));
+    const struct {
+      float actual, expected;
+    } kFields[] = {{m->m_afHalfParameters[0], 0.1f},  {m->m_afHalfParameters[7], 0.2f},
+                   {m->m_afQuarterParameters[1], 0.3f}, {m->m_fUnitParameter, 6.0f},
+                   {m->m_afRangeA[0], 0.4f},          {m->m_afRangeA[5], 2.0f},
+                   {m->m_afUnitParameters[0], 0.6f},  {m->m_afUnitParameters[1], version > 12 ? 0.7f : 1.0f},
+                   {m->m_afUnitParameters[2], 0.8f},  {m->m_afRangeB[0], 0.9f},
+                   {m->m_afRangeB[5], 3.0f},          {m->m_fReflectivityScalar, 0.75f}};
+    for (size_t i = 0; i < std::size(kFields); ++i) EXPECT_FLOAT_EQ(kFields[i].actual, kFields[i].expected) << i;
+  }
+  Kovan_RenderMaterial_SetWaterSurfaceTest(nullptr);
+  EXPECT_FALSE(Kovan_RenderMaterial_IsWater(*Kovan_RenderMaterial_Find(kFresh, false)));
+}
+
 TEST_F(RenderChunksTest, BlendingFieldsByVersion) {
   struct Case {
     int32_t version;

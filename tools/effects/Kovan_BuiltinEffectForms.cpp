@@ -212,6 +212,21 @@ std::vector<Kovan_GfxEffectParameterForm> MaterialParameters() {
   return parameters;
 }
 
+// The water pass's own inputs beside the material's: its per-batch values, the frame's
+// depth and capture textures, the reflection texture and the level fog.
+std::vector<Kovan_GfxEffectParameterForm> WaterParameters() {
+  std::vector<Kovan_GfxEffectParameterForm> parameters = {Kovan_EffectForm_Bool("g_bFogEnabled")};
+  for (const char* name : {"g_fWaterFogScale", "g_fVolumetricDepthScale", "g_fRippleScale", "g_fDistortionScale",
+                           "g_fTwoOverScreenWidth", "g_fTwoOverScreenHeight"})
+    parameters.push_back(Kovan_EffectForm_Float(name));
+  for (const char* name : {"g_xWaterReflectionColour", "g_xWaterRefractionColour", "g_xWaterFogColour", "g_xUVScroll",
+                           "g_xUVScroll2", "g_xWavesX", "g_xWavesZ", "g_xFogParams", "g_xFogColour"})
+    parameters.push_back(Kovan_EffectForm_Vector(name));
+  for (const char* name : {"g_xDepthTexture", "g_xBackBufferTexture", "g_xReflectionTexture", "g_xFogTexture"})
+    parameters.push_back(Kovan_EffectForm_Texture(name));
+  return parameters;
+}
+
 Kovan_GfxEffectForm FormOf(const std::string& name) {
   if (name == "HDR") return HDRForm();
   Kovan_GfxEffectForm form = SceneForm();
@@ -220,6 +235,7 @@ Kovan_GfxEffectForm FormOf(const std::string& name) {
   }
   if (name == "Env_Water") {
     for (Kovan_GfxEffectParameterForm& parameter : MaterialParameters()) form.parameters.push_back(parameter);
+    for (Kovan_GfxEffectParameterForm& parameter : WaterParameters()) form.parameters.push_back(parameter);
   }
   if (name == "PFX_FastPath" || name == "PFX_SlowPath") {
     for (Kovan_GfxEffectParameterForm& parameter : ParticleParameters(name == "PFX_FastPath")) {

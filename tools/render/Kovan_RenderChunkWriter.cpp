@@ -96,9 +96,15 @@ Kovan_Bytes Kovan_RenderChunk_RenderMaterialRecord(int32_t v, const Kovan_Render
   WordWithSpare(w, v, m.m_auTextureHashes[5]);
   Floats(w, p, 6);
   w.U32(0);  // second further word
-  Floats(w, p, 12 + 1 + 6);
-  Floats(w, p, v > 12 ? 3 : 2);
-  Floats(w, p, 6);
+  const Kovan_WaterValuesDesc& water = m.m_xWater;
+  for (const float* block : {water.m_afReflection, water.m_afRefraction, water.m_afFog})
+    for (int32_t i = 0; i < 4; ++i) w.F32(block[i]);
+  w.F32(water.m_fVolumetricDepth);
+  for (float value : water.m_afScrolls) w.F32(value);
+  w.F32(water.m_afScales[0]);
+  if (v > 12) w.F32(water.m_afScales[1]);
+  w.F32(water.m_afScales[2]);
+  for (float value : water.m_afWaves) w.F32(value);
   w.U32(m.m_uSurfaceSet);
   WordWithSpare(w, v, m.m_auTextureHashes[6]);
   w.F32(p);

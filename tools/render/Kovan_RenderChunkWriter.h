@@ -40,6 +40,20 @@ struct Kovan_LevelMaterialDesc {
 void Kovan_RenderChunk_AddLevelMaterials(Kovan_ChunkWriter& chunks, int32_t version,
                                          const std::vector<Kovan_LevelMaterialDesc>& materials);
 
+// A water material's values in the record's order: reflection and refraction colours,
+// the water fog colour, the volumetric depth, the two scrolls (u and v rates, scale), the
+// water fog, ripple and distortion scales, and the waves along x and z (amplitude,
+// frequency, speed).
+struct Kovan_WaterValuesDesc {
+  float m_afReflection[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  float m_afRefraction[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  float m_afFog[4] = {0.25f, 0.25f, 0.25f, 0.25f};
+  float m_fVolumetricDepth = 1.0f;
+  float m_afScrolls[6] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+  float m_afScales[3] = {1.0f, 1.0f, 1.0f};  // the ripple scale is not written below version 13
+  float m_afWaves[6] = {0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+};
+
 struct Kovan_RenderMaterialDesc {
   uint32_t m_uNameHash = 0;
   int32_t m_iLookupRow = 0;
@@ -55,7 +69,8 @@ struct Kovan_RenderMaterialDesc {
   uint8_t m_uNotBlended = 0;
   uint8_t m_uBlendA = 0, m_uBlendB = 0;
   uint32_t m_uSortValue = 0;
-  float m_fParameter = 0.5f;  // every shading parameter
+  float m_fParameter = 0.5f;  // every shading parameter but the water values
+  Kovan_WaterValuesDesc m_xWater;
 };
 void Kovan_RenderChunk_AddRenderMaterials(Kovan_ChunkWriter& chunks, int32_t version,
                                           const std::vector<Kovan_RenderMaterialDesc>& materials);

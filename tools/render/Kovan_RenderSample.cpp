@@ -1,5 +1,6 @@
 #include "tools/render/Kovan_RenderSample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -115,6 +116,22 @@ void AddMaterialShaders(Kovan_ChunkWriter& chunks) {
                      Kovan_PcRender_MaterialEffects({{kStoneWord, Kovan_PcRender_PixelShaderCode(kMaterialLayerRoutine)}}));
 }
 
+// The hall's pool: still water (its surface set says so; still, so that the reviewed
+// frames hold), a bluish murk over the floor and a pale sky in its reflection.
+Kovan_RenderMaterialDesc Pool() {
+  Kovan_RenderMaterialDesc pool;
+  pool.m_uNameHash = kKovanSampleWaterMaterial;
+  pool.m_iLookupRow = 3;
+  pool.m_uSurfaceSet = Kovan_Hash_NameNoCase("Water");
+  Kovan_WaterValuesDesc& water = pool.m_xWater;
+  const float murk[4] = {0.05f, 0.2f, 0.3f, 1.0f};
+  const float sky[4] = {0.4f, 0.45f, 0.5f, 1.0f};
+  std::copy(murk, murk + 4, water.m_afFog);
+  std::copy(sky, sky + 4, water.m_afReflection);
+  water.m_fVolumetricDepth = 4.0f;
+  return pool;
+}
+
 }  // namespace
 
 void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
@@ -136,7 +153,7 @@ void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
   walls.m_uNameHash = kKovanSamplePlasterMaterial;
   walls.m_auTextureHashes[0] = Kovan_Hash_NameNoExtension("\\Textures\\plaster.dds");
   walls.m_iLookupRow = 2;
-  Kovan_RenderChunk_AddRenderMaterials(chunks, 21, {opaque, translucent, walls});
+  Kovan_RenderChunk_AddRenderMaterials(chunks, 21, {opaque, translucent, walls, Pool()});
   AddModules(chunks);
   AddModel(chunks);
   AddResponseMesh(chunks);

@@ -7,10 +7,12 @@
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
 
-// The look's render materials: opaque stone and plaster, translucent glass.
+// The look's render materials: opaque stone and plaster, translucent glass, the pool's
+// water (its surface set, "Water", is the surface category's water).
 inline constexpr uint32_t kKovanSampleStoneMaterial = 0x5A3E0001;
 inline constexpr uint32_t kKovanSampleGlassMaterial = 0x5A3E0002;
 inline constexpr uint32_t kKovanSamplePlasterMaterial = 0x5A3E0003;
+inline constexpr uint32_t kKovanSampleWaterMaterial = 0x5A3E0004;
 // The two-bone model, drawn on the skeleton of the same name.
 inline constexpr const char* kKovanSampleTwoBonesModel = "SampleTwoBones";
 

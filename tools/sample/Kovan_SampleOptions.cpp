@@ -64,7 +64,9 @@ std::vector<Kovan_PropertyCategoryDesc> Kovan_SampleOptions_Tuning() {
                     {Word(H("Sound"), H("Impact_Concrete")), Word(H("Decal"), 1),
                      Word(H("PrimaryPFX01"), H("Dust_Small")), Word(H("PrimaryPFX02"), H("Dust_Large")),
                      Word(H("SecondaryPFX"), H("Sparks")), Word(H("Vibration"), H("Impact"))}),
-                Set(kSurfaceEffectIds[1], "FootstepOnFloor", {Word(H("Sound"), H("Footstep_Concrete"))})});
+                Set(kSurfaceEffectIds[1], "FootstepOnFloor", {Word(H("Sound"), H("Footstep_Concrete"))}),
+                // The pool's surface: its materials are drawn as water.
+                Set(H("Water"), "Water", {Int(H("Water"), 1)})});
   // "Message" is the scripted rumble: its tracks come with each message.
   Kovan_PropertyCategoryDesc vibrations = Category(
       H("Vibrations"), "Vibrations",

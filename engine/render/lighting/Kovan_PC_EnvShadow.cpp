@@ -51,13 +51,8 @@ bool InFrustum(const float bounds[6], const float m[4][4]) {
 }
 
 bool MaterialCasts(const Kovan_RenderMaterial* material) {
-  return material == nullptr || (!material->TestModeOne() && !material->IsBlended() && !material->m_bWater);
-}
-
-bool BuffersHold(const Kovan_PC_EnvironmentGeometry& g, const Kovan_PC_EnvironmentBatch& batch) {
-  return batch.VertexBuffer() < g.m_apxVertexBuffers.size() && batch.IndexBuffer() < g.m_apxIndexBuffers.size() &&
-         g.m_apxVertexBuffers[batch.VertexBuffer()] != nullptr && g.m_apxIndexBuffers[batch.IndexBuffer()] != nullptr &&
-         batch.PrimitiveCount() != 0;
+  return material == nullptr ||
+         (!material->TestModeOne() && !material->IsBlended() && !Kovan_RenderMaterial_IsWater(*material));
 }
 
 }  // namespace
@@ -74,12 +69,8 @@ uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, const Kovan_PC_EnvS
   if (device == nullptr || !g.m_bLoaded) return 0;
   uint32_t drawn = 0;
   for (uint32_t index = 0; index < g.m_axBatches.size(); ++index) {
-    const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[index];
-    if (!BuffersHold(g, batch) || !Kovan_PC_Env_CastsShadow(index, camera)) continue;
-    device->SetStreamSource(0, g.m_apxVertexBuffers[batch.VertexBuffer()], 0, kKovanEnvVertexBytes);
-    device->SetIndices(g.m_apxIndexBuffers[batch.IndexBuffer()]);
-    device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, batch.FirstVertex(), batch.VertexCount(),
-                                 batch.FirstIndex(), batch.PrimitiveCount());
+    if (!Kovan_PC_Env_CanDrawBatch(index) || !Kovan_PC_Env_CastsShadow(index, camera)) continue;
+    Kovan_PC_Env_DrawBatchGeometry(device, index);
     ++drawn;
   }
   g_uShadowBatchesDrawn += drawn;

@@ -143,6 +143,12 @@ void SetFrameConstants(IDirect3DDevice9* device) {
                         Kovan_Fog_IsActive() ? 1.0f : 0.0f};
   device->SetPixelShaderConstantF(kKovanEnvFogRegister, fog, 1);
   device->SetPixelShaderConstantF(kKovanEnvFogColourRegister, current.m_afColour, 1);
+  Kovan_PC_FlatEnvironment_SetViewConstants(device);
+}
+
+}  // namespace
+
+void Kovan_PC_FlatEnvironment_SetViewConstants(IDirect3DDevice9* device) {
   const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
   device->SetVertexShaderConstantF(kKovanEnvViewProjectionRegister, &viewProjection.m[0][0], 4);
   const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
@@ -150,28 +156,14 @@ void SetFrameConstants(IDirect3DDevice9* device) {
   device->SetVertexShaderConstantF(kKovanEnvViewDepthRegister, depth, 1);
 }
 
-// Water blends over the scene by its alpha and leaves the depth of what lies under it.
-void SetWaterBlend() {
-  Kovan_PC_RequestDepthWrite(false);
-  Kovan_PC_RequestBlendMode(1);
-}
+namespace {
 
-void DrawBatch(IDirect3DDevice9* device, const Kovan_PC_EnvironmentGeometry& g, uint32_t index,
-               const Kovan_RenderMaterial* material, bool water = false) {
-  const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[index];
-  IDirect3DVertexBuffer9* vertices = g.m_apxVertexBuffers[batch.VertexBuffer()];
-  IDirect3DIndexBuffer9* indices = g.m_apxIndexBuffers[batch.IndexBuffer()];
-  if (vertices == nullptr || indices == nullptr || batch.PrimitiveCount() == 0) return;
+void DrawBatch(uint32_t index, const Kovan_RenderMaterial* material) {
+  if (!Kovan_PC_Env_CanDrawBatch(index)) return;
   Kovan_PC_RequestTexture(kTextureStage, material != nullptr ? material->m_aiTextureSlots[0] : -1);
-  if (water)
-    SetWaterBlend();
-  else
-    Kovan_PC_Lighting_SetMaterialBlend(material);
+  Kovan_PC_Lighting_SetMaterialBlend(material);
   SetBatchAmbient(index);
-  device->SetStreamSource(0, vertices, 0, kKovanEnvVertexBytes);
-  device->SetIndices(indices);
-  device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, batch.FirstVertex(), batch.VertexCount(),
-                               batch.FirstIndex(), batch.PrimitiveCount());
+  Kovan_PC_Env_DrawBatchGeometry(Kovan_PC_GetD3DDevice(), index);
 }
 
 // The opaque batches drawn this pass, written into the G-buffer after them (kept between
@@ -249,11 +241,11 @@ void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleS
     const Kovan_RenderMaterial* material =
         Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
     if ((material != nullptr && material->IsBlended()) != (pass == kBlendedPass)) continue;
-    if (material != nullptr && material->m_bWater) {
+    if (material != nullptr && Kovan_RenderMaterial_IsWater(*material)) {
       Kovan_PC_Env_QueueWater(i);
       continue;
     }
-    DrawBatch(device, g, i, material);
+    DrawBatch(i, material);
     if (pass != kBlendedPass) AddResponse(g, i, material);
   }
   Kovan_PC_Lighting_SetMaterialBlend(nullptr);
@@ -261,27 +253,26 @@ void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleS
   g_axResponses.clear();
 }
 
-void Kovan_PC_DrawFlatWater(bool enabled) {
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  const uint32_t count = Kovan_PC_Env_GetWaterCount();
-  if (enabled && count != 0 && CanDraw(device)) {
-    const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
-    const Kovan_PC_BoundShaders restore(device);
-    const int32_t cullMode = Kovan_PC_GetRenderStates().m_iCullMode;
-    BeginPass(device);
-    // Water is seen from above and below.
-    Kovan_PC_RequestCullMode(0);
-    for (uint32_t slot = 0; slot < count; ++slot) {
-      const uint32_t index = Kovan_PC_Env_GetWaterBatch(slot);
-      if (index >= g.m_axBatches.size()) continue;  // queued for geometry a reset let go
-      const uint32_t hash = g.m_axBatches[index].m_auWords[kKovanEnvBatchMaterialWord];
-      DrawBatch(device, g, index, Kovan_RenderMaterial_Find(hash, true), true);
-    }
-    Kovan_PC_Lighting_SetMaterialBlend(nullptr);
-    Kovan_PC_RequestCullMode(cullMode);
-  }
-  Kovan_PC_Env_ClearWater();
+bool Kovan_PC_Env_CanDrawBatch(uint32_t index) {
+  const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
+  if (index >= g.m_axBatches.size()) return false;  // queued for geometry a reset let go
+  const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[index];
+  return batch.VertexBuffer() < g.m_apxVertexBuffers.size() && batch.IndexBuffer() < g.m_apxIndexBuffers.size() &&
+         g.m_apxVertexBuffers[batch.VertexBuffer()] != nullptr &&
+         g.m_apxIndexBuffers[batch.IndexBuffer()] != nullptr && batch.PrimitiveCount() != 0;
 }
+
+void Kovan_PC_Env_DrawBatchGeometry(IDirect3DDevice9* device, uint32_t index) {
+  if (device == nullptr || !Kovan_PC_Env_CanDrawBatch(index)) return;
+  const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
+  const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[index];
+  device->SetStreamSource(0, g.m_apxVertexBuffers[batch.VertexBuffer()], 0, kKovanEnvVertexBytes);
+  device->SetIndices(g.m_apxIndexBuffers[batch.IndexBuffer()]);
+  device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, batch.FirstVertex(), batch.VertexCount(),
+                               batch.FirstIndex(), batch.PrimitiveCount());
+}
+
+IDirect3DVertexDeclaration9* Kovan_PC_FlatEnvironment_GetDeclaration() { return g_pxDeclaration; }
 
 bool Kovan_PC_FlatEnvironment_Create() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();

@@ -38,10 +38,11 @@ using Kovan_PC_EnvModuleTest = bool (*)(uint32_t module);
 // The environment pass (0 opaque, 1 blended) in the current view. A batch whose material
 // is water and passes the pass's blend filter joins the water list instead of being drawn.
 void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleShown);
-// The water pass: the water list's batches, lit and fogged as above, blended over the
-// scene by their texels' alpha (source alpha, inverse source alpha) without writing depth
-// and from both sides. The list is empty afterwards, drawn or not (switched off).
-void Kovan_PC_DrawFlatWater(bool enabled);
+class IDirect3DDevice9;
+// Whether the batch exists and has buffers and primitives to draw.
+bool Kovan_PC_Env_CanDrawBatch(uint32_t batch);
+// The batch's strip with whatever shaders and states are set (its buffers, its range).
+void Kovan_PC_Env_DrawBatchGeometry(IDirect3DDevice9* device, uint32_t batch);
 // The level's light colour the drawing uses (red, green, blue in 0..1).
 void Kovan_PC_GetFlatAmbient(float rgb[3]);
 // The ambient a batch is lit by: the constant terms of the probe samples' set at the
@@ -51,3 +52,8 @@ void Kovan_PC_GetBatchAmbient(uint32_t batch, float rgb[3]);
 // Render init and shutdown: the vertex declaration and the shaders.
 bool Kovan_PC_FlatEnvironment_Create();
 void Kovan_PC_FlatEnvironment_Release();
+class IDirect3DVertexDeclaration9;
+// The vertex registers of the environment's routines: view x projection and view depth.
+void Kovan_PC_FlatEnvironment_SetViewConstants(IDirect3DDevice9* device);
+// The environment vertex's declaration (null before the create).
+IDirect3DVertexDeclaration9* Kovan_PC_FlatEnvironment_GetDeclaration();

@@ -64,7 +64,9 @@ void BindLayerTextures(IDirect3DDevice9* device, const Kovan_PC_MaterialShader& 
 }
 
 void SetFogFrame(IDirect3DDevice9* device) {
-  if (!Kovan_Fog_IsEnabled() || Kovan_Visibility_XRayMode()) return;
+  const BOOL fogOn = Kovan_Fog_IsEnabled() && !Kovan_Visibility_XRayMode() ? 1 : 0;
+  device->SetPixelShaderConstantB(kKovanFrameFogOnRegister, &fogOn, 1);
+  if (fogOn == 0) return;
   const Kovan_FogSettings& fog = Kovan_Fog_GetCurrent();
   const float c6[4] = {fog.m_fNear, fog.m_fInverseRange, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kKovanFrameFogRegister, c6, 1);
@@ -211,6 +213,8 @@ void Kovan_PC_Lighting_SetMaterialConstants(uint32_t shaderKey, const Kovan_Rend
   float registers[24];
   Kovan_PC_Lighting_MaterialRegisters(material, second, owner, registers);
   device->SetPixelShaderConstantF(0, registers, kKovanMaterialRegisterCount);
+  const BOOL alphaBlended = material != nullptr && material->m_iBlendMode == 2 ? 1 : 0;
+  device->SetPixelShaderConstantB(kKovanMaterialAlphaBlendedRegister, &alphaBlended, 1);
   if (material != nullptr && (material->m_uDrawFlags & kKovanMaterialDrawRefracting) != 0) {
     if (!Kovan_PC_IsSceneCaptureValid()) Kovan_PC_CaptureScene();
     device->SetTexture(kKovanFrameCaptureStage, Kovan_PC_GetSceneCaptureTexture());

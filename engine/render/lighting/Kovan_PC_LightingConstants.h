@@ -42,11 +42,12 @@ void Kovan_PC_Lighting_SetMaterialBlend(const Kovan_RenderMaterial* material);
 inline constexpr uint32_t kKovanFrameFogRegister = 6;
 inline constexpr uint32_t kKovanFrameScreenRegister = 7;
 inline constexpr uint32_t kKovanFrameViewRegister = 8;
+inline constexpr uint32_t kKovanFrameFogOnRegister = 2;  // boolean b2
 inline constexpr uint32_t kKovanFrameFogStage = 1;
 inline constexpr uint32_t kKovanFrameCaptureStage = 2;
 inline constexpr uint32_t kKovanFrameNormalDepthStage = 3;
 // Linear filtering on every stage and the materials texture on stage 0 (clamped); when
-// full (the translucent pass) also, while fog is on and x-ray mode off, c6 = (fog near,
+// full (the translucent pass) also b2 = fog on and x-ray mode off, and while b2 c6 = (fog near,
 // fog inverse range, 0, 0) with the fog texture on stage 1 (clamped U); the scene's
 // normals and depth on stage 3, stages 2 and 3 point-filtered and clamped; c7 = (1/W,
 // 1/H, 0.5/W, 0.5/H) of the back buffer and c8 to c11 the view matrix.
@@ -55,15 +56,16 @@ void Kovan_PC_Lighting_SetFrameConstants(bool full);
 // The registers of a material pair for the material pixel shaders.
 inline constexpr uint32_t kKovanMaterialRegisterCount = 6;  // c0 .. c5
 inline constexpr uint32_t kKovanMaterialUvRegister = 1;     // vertex c1
+inline constexpr uint32_t kKovanMaterialAlphaBlendedRegister = 3;  // boolean b3
 // c0 material properties ((1 / 2048, 0, 0, 0) without a material), c1 (1 / 256, the
 // materials texture's scale, 0, 0), c2 and c3 the detail parameters of the two layers,
 // c4 self-illumination, c5 the game's albedo tint with the material's fourth value.
 void Kovan_PC_Lighting_MaterialRegisters(const Kovan_RenderMaterial* material, const Kovan_RenderMaterial* second,
                                          const Kovan_PC_MaterialOwner* owner, float registers[24]);
-// The key's pixel shader (none when the key has none), the registers above and the UV
-// offsets in vertex c1; a refracting material gets the scene capture (taken when this
-// frame has none yet) on stage 2; each layer's textures go on the stages the shader's
-// sampler table gives, repeating, read as sRGB for albedo and environment maps while
-// gamma correction is on.
+// The key's pixel shader (none when the key has none), the registers above, b3 = the
+// material is alpha blended (blend mode 2), the UV offsets in vertex c1; a refracting
+// material gets the scene capture (taken when this frame has none yet) on stage 2; each
+// layer's textures go on the stages the shader's sampler table gives, repeating, read as
+// sRGB for albedo and environment maps while gamma correction is on.
 void Kovan_PC_Lighting_SetMaterialConstants(uint32_t shaderKey, const Kovan_RenderMaterial* material,
                                             const Kovan_RenderMaterial* second, const Kovan_PC_MaterialOwner* owner);
