@@ -29,6 +29,7 @@
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanState.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_MoveHuman.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
@@ -329,6 +330,8 @@ void BH_HumanClient::ApplyProperties(const Kovan_PropertySet& properties) {
 }
 
 void BH_HumanClient::FrameUpdate() {
+  if (m_uPendingMove == kBHPendingMoveSettle) Settle();
+  m_uPendingMove = kBHPendingMoveNone;
   BH_CharacterClient::FrameUpdate();
   const float dt = Kovan_Time_GetClock().gameDelta;
   m_fCoverTimer = Kovan_Math_Max(m_fCoverTimer - dt, 0.0f);
@@ -340,6 +343,23 @@ void BH_HumanClient::FrameUpdate() {
   m_xRig.SetLocalPlayer(local);
   m_xRig.Update(dt);
   if (local) BH_HumanCover_Update(*this, m_xCoverControls);
+}
+
+// Forced, so even a move that holds on to the human ends; heard, so its server half and
+// the other machines see it go.
+void BH_HumanClient::Settle() {
+  if (BH_ActorMoves* moves = GetMoves(); moves != nullptr && moves->GetController().GetCurrentMove() != nullptr)
+    moves->GetController().StopCurrentMove(true, false);
+  SetRequests(kBHRequestFire | kBHRequestReload, false);
+  m_uSwapPending = 0;
+}
+
+bool BH_HumanClient::IsBusy() const {
+  if (IsCoverBusy() || IsAiming()) return true;
+  BH_ActorMoves* moves = GetMoves();
+  const auto* move =
+      moves != nullptr ? dynamic_cast<const BH_Move_Human*>(moves->GetController().GetCurrentMove()) : nullptr;
+  return move != nullptr && (move->IsBusy() || (move->GetMoveFlags() & kBHMoveBlocksActions) != 0);
 }
 
 void BH_HumanClient::UpdateWeaponRequests(float dt) {

@@ -11,6 +11,7 @@
 #include "game/objects/BH_RunReport.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_PlayerControllerHuman.h"
 
 namespace {
 
@@ -28,19 +29,25 @@ const BH_CutsceneLink* g_pxLink = &kDefaultLink;
 
 void BH_Cutscene_SetLink(const BH_CutsceneLink* link) { g_pxLink = link != nullptr ? link : &kDefaultLink; }
 
+// A human with nothing pending and nothing under way is left as it is; otherwise what it
+// was doing is ended (a pending action with the move it drives, anything else by one
+// settling frame) and its controls, held weapon and aim are put back.
 bool BH_Cutscene_ReadyHuman(BH_HumanClient& human) {
   BH_ActorMoves* moves = human.GetMoves();
   const uint32_t flags = human.GetStateFlags();
   if ((flags & kBHClientPendingAction) != 0) {
     if (human.GetSkin() == nullptr || moves == nullptr) return false;
     human.SetStateFlags(flags & ~kBHClientPendingAction);
+    if (moves->GetController().GetCurrentMove() != nullptr) moves->GetController().StopCurrentMove(true, false);
+  } else if (human.GetPendingMove() == kBHPendingMoveNone && human.GetSwapPending() == 0 && !human.IsBusy()) {
+    return false;
+  } else {
+    human.SetPendingMove(kBHPendingMoveSettle);
+    human.FrameUpdate();
   }
-  bool ended = false;
-  if (moves != nullptr && moves->GetController().GetCurrentMove() != nullptr)
-    ended = moves->GetController().StopCurrentMove(true, false);
-  const bool aimed = human.IsAiming();
+  BH_PlayerControl_Reset(human.GetGuid());
   human.SetRequests(kBHRequestAim, false);
-  return ended || aimed;
+  return true;
 }
 
 void BH_Cutscene_LocaliseSpeechFolder(char* name, const char* languageCode) {
@@ -67,7 +74,7 @@ void BH_Cutscene::Start() {
   BH_RunReport("cutscene: %s starts; %s; subtitles %s; speech \"%s\"\n", GetName().TextOrEmpty(),
                !TakesCamera()                ? "it plays beside play"
                : player.m_pxHuman == nullptr ? "no human to ready"
-               : readied                     ? "the player's human is readied (its move ended, aim let go)"
+               : readied                     ? "the player's human is readied (settled, controls reset, aim let go)"
                                              : "the player's human is ready",
                BH_Hooks_SubtitlesEnabled() ? "on" : "off", speech);
   Kovan_Cutscene::Start();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/cutscene/Kovan_CutsceneCamera.h"
@@ -15,8 +16,11 @@
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/moves/BH_ReactionMoves.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/persistence/BH_Profile.h"
+#include "game/player/BH_PlayerController.h"
+#include "game/player/BH_PlayerControllerHuman.h"
 #include "tests/cutscene/Kovan_CutsceneTestSupport.h"
 #include "tests/game/BH_CoverTestSupport.h"
 #include "tests/game/BH_SampleRunSupport.h"
@@ -153,6 +157,81 @@ TEST_F(CutscenePendingActionTest, IsDroppedWithTheMoveWhenTheHumanHasItsSkinAndM
   EXPECT_EQ(m_pxHuman->GetStateFlags() & kBHClientPendingAction, 0u);
   EXPECT_FALSE(m_pxHuman->IsAiming());
 }
+// What the human is doing decides whether it is readied: one with nothing under way is
+// left as it is (the cutscene starts over it); anything else is settled by one frame,
+// which ends the move and drops the weapon requests and a pending swap, and its aim is let
+// go. The human has its skin and moves.
+struct StateCase {
+  const char* name;
+  void (*set)(BH_HumanClient& human);
+  bool readied;
+};
+class CutsceneReadyingStateTest : public BH_CoverTest, public ::testing::WithParamInterface<StateCase> {
+ protected:
+  CutsceneReadyingStateTest() : BH_CoverTest(103403, 103404) {}
+};
+TEST_P(CutsceneReadyingStateTest, WhatTheHumanIsDoingIsEndedBeforePlayIsTaken) {
+  const StateCase& c = GetParam();
+  m_pxHuman->SetRequests(kBHRequestFire, true);
+  c.set(*m_pxHuman);
+  EXPECT_EQ(BH_Cutscene_ReadyHuman(*m_pxHuman), c.readied);
+  EXPECT_EQ(m_pxHuman->GetPendingMove(), kBHPendingMoveNone);
+  EXPECT_FALSE(m_pxHuman->IsAiming());
+  EXPECT_EQ((m_pxHuman->GetRequests() & kBHRequestFire) != 0, !c.readied) << "a settled human does not fire on";
+  if (c.readied) EXPECT_EQ(m_pxHuman->GetSwapPending(), 0u);
+}
+INSTANTIATE_TEST_SUITE_P(
+    HumanStates, CutsceneReadyingStateTest,
+    ::testing::Values(StateCase{"NothingUnderWay", [](BH_HumanClient&) {}, false},
+                      StateCase{"Aiming", [](BH_HumanClient& h) { h.SetRequests(kBHRequestAim, true); }, true},
+                      StateCase{"SwapPending", [](BH_HumanClient& h) { h.SetSwapPending(1); }, true},
+                      StateCase{"PendingMove", [](BH_HumanClient& h) { h.SetPendingMove(kBHPendingMoveSettle); },
+                                true},
+                      StateCase{"EnteringCover", [](BH_HumanClient& h) { h.SetCoverPhase(1); }, true},
+                      // In cover (phase 3) the human is settled, not on its way.
+                      StateCase{"SettledInCover", [](BH_HumanClient& h) { h.SetCoverPhase(3); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A move that holds the human (it blocks actions) keeps it busy; the settling frame ends
+// it, forced, and the player's controller over that human is reset with it.
+class CutsceneSettleTest : public BH_CoverTest {
+ protected:
+  CutsceneSettleTest() : BH_CoverTest(103405, 103406) {}
+  void StartHoldingMove() {
+    auto* move = dynamic_cast<BH_Move_Human*>(Controller().FindMove(kBHMoveInvestigateCorpse));
+    ASSERT_NE(move, nullptr);
+    move->SetMoveFlags(move->GetMoveFlags() | kBHMoveBlocksActions);
+    Kovan_ReceivedMessage message;
+    message.m_uId = kKovanMsgStartMove;
+    message.m_uSource = message.m_uDestination = 103405;
+    ASSERT_TRUE(Controller().StartMove(move, &message));
+  }
+};
+TEST_F(CutsceneSettleTest, AMoveThatHoldsTheHumanIsEndedAndItsControlsReset) {
+  StartHoldingMove();
+  ASSERT_EQ(Current(), kBHMoveInvestigateCorpse);
+  ASSERT_TRUE(m_pxHuman->IsBusy());
+  BH_PlayerControl_Take(103405);
+  BH_PlayerController* controller = BH_PlayerControl_GetController();
+  ASSERT_NE(controller, nullptr);
+  controller->SetInputDisabled(true);
+  EXPECT_TRUE(BH_Cutscene_ReadyHuman(*m_pxHuman));
+  EXPECT_NE(Current(), kBHMoveInvestigateCorpse);
+  EXPECT_FALSE(controller->IsInputDisabled()) << "the controller was reset";
+  BH_PlayerControl_Release(103405);
+}
+TEST_F(CutsceneSettleTest, TheControllerOfAnotherCharacterIsLeftAsItIs) {
+  BH_PlayerControl_Take(103405);
+  BH_PlayerController* controller = BH_PlayerControl_GetController();
+  ASSERT_NE(controller, nullptr);
+  controller->SetInputDisabled(true);
+  BH_PlayerControl_Reset(103406);
+  EXPECT_TRUE(controller->IsInputDisabled());
+  BH_PlayerControl_Reset(103405);
+  EXPECT_FALSE(controller->IsInputDisabled());
+  BH_PlayerControl_Release(103405);
+}
+
 TEST(BH_CutsceneReadying, APendingActionWithoutSkinIsLeftAsItIs) {
   BH_HumanClient human(kBHTypeHuman);
   human.SetSkin(nullptr);
