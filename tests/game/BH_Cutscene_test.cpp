@@ -13,13 +13,17 @@
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/cutscene/Kovan_CutsceneCamera.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "game/flow/BH_SessionPlayer.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/persistence/BH_Profile.h"
+#include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_PlayerController.h"
+#include "game/player/BH_PlayerServices.h"
 #include "game/player/BH_PlayerControllerHuman.h"
 #include "tests/cutscene/Kovan_CutsceneTestSupport.h"
 #include "tests/game/BH_CoverTestSupport.h"
@@ -266,6 +270,75 @@ TEST(BH_CutsceneSample, TheLevelsPlacedCutsceneIsTheGamesCutscene) {
   g_bPlacedIsTheGames = false;
   BH_RunSampleFrame(PlacedCutsceneFrame);
   EXPECT_TRUE(g_bPlacedIsTheGames);
+}
+
+// Through the program's start-up with the game's hooks: once the local player controls
+// the sample's soldier, the level's intro (it takes the view) readies the soldier when it
+// starts: its aim is let go and the player's controls are reset.
+constexpr uint32_t kPlayersSoldier = 101000;
+struct ReadyingRun {
+  bool controlled = false;
+  bool gamesCutscene = false;
+  bool playing = false;
+  bool aiming = true;
+  bool inputDisabled = true;
+  std::string printed;
+};
+ReadyingRun g_xReadying;
+
+void StepLevel(BH_LocalPlayer& player) {
+  BH_SampleRun_AdvanceClock(0.05);
+  Kovan_Entity_FrameStep();
+  Kovan_Entity_ServerPass(true);
+  player.Update();
+}
+
+bool IntroReadiesThePlayersSoldierFrame() {
+  ReadyingRun& run = g_xReadying;
+  BH_LocalPlayer* player = nullptr;
+  if (BH_SampleRun_Begin()) {
+    BH_GameFlow_LinkWorld();
+    if (Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc")) player = BH_LocalPlayer_Create();
+  }
+  for (int frame = 0; player != nullptr && frame < 40 && !run.controlled; ++frame) {
+    StepLevel(*player);
+    if (BH_ClientHuman_Find(kPlayersSoldier) == nullptr) continue;
+    player->SetControlledCharacter(kPlayersSoldier);
+    run.controlled = BH_PlayerControl_GetController() != nullptr;
+  }
+  BH_HumanClient* soldier = BH_ClientHuman_Find(kPlayersSoldier);
+  auto* intro = dynamic_cast<BH_Cutscene*>(Kovan_CutsceneManager_Get().Find(Kovan_Hash_NameNoCase("Sample.Intro")));
+  run.gamesCutscene = intro != nullptr;
+  if (run.controlled && soldier != nullptr && intro != nullptr) {
+    soldier->SetRequests(kBHRequestAim, true);
+    BH_PlayerControl_GetController()->SetInputDisabled(true);
+    ::testing::internal::CaptureStdout();
+    intro->Start();
+    run.printed = ::testing::internal::GetCapturedStdout();
+    run.playing = intro->IsPlaying();
+    run.aiming = soldier->IsAiming();
+    run.inputDisabled = BH_PlayerControl_GetController()->IsInputDisabled();
+    intro->Stop();
+  }
+  if (player != nullptr) BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);
+  delete player;
+  Kovan_Level_Reset();
+  BH_GameFlow_UnlinkWorld();
+  BH_SampleRun_End();
+  return false;
+}
+
+TEST(BH_CutsceneSample, TheIntroReadiesTheSoldierThePlayerControls) {
+  g_xReadying = ReadyingRun{};
+  BH_RunSampleFrame(IntroReadiesThePlayersSoldierFrame);
+  const ReadyingRun& run = g_xReadying;
+  ASSERT_TRUE(run.controlled);
+  ASSERT_TRUE(run.gamesCutscene);
+  EXPECT_TRUE(run.playing);
+  EXPECT_FALSE(run.aiming);
+  EXPECT_FALSE(run.inputDisabled);
+  EXPECT_NE(run.printed.find("cutscene: Sample.Intro starts; the player's human is readied"), std::string::npos)
+      << run.printed;
 }
 
 }  // namespace
