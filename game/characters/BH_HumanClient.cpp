@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/anim/Kovan_Animation_Attachment.h"
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/moves/Kovan_Move.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
@@ -352,6 +354,48 @@ void BH_HumanClient::Settle() {
     moves->GetController().StopCurrentMove(true, false);
   SetRequests(kBHRequestFire | kBHRequestReload, false);
   m_uSwapPending = 0;
+}
+
+namespace {
+
+// The tag of the held weapon's attachment on the skin's model.
+constexpr int32_t kWeaponModelTag = 0x5700;
+
+uint32_t WeaponMarker() { return Kovan_Hash_NameNoCase("Weapon"); }
+
+}  // namespace
+
+bool BH_HumanClient::IsWeaponAttached() const {
+  const BH_CharacterSkin* skin = GetSkin();
+  const Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
+  const uint32_t weapon = BH_HumanItems_GetWeaponModel(GetInventory());
+  if (model == nullptr || weapon == 0) return false;
+  const Kovan_Animation_Attachment* held = model->FindAttachmentByTag(kWeaponModelTag);
+  const Kovan_Animation_HierarchyInstance* instance = held != nullptr ? held->GetHeldInstance() : nullptr;
+  const Kovan_Animation_Hierarchy* hierarchy = instance != nullptr ? instance->GetHierarchy() : nullptr;
+  return hierarchy != nullptr && hierarchy->m_uNameHash == weapon;
+}
+
+bool BH_HumanClient::AttachWeaponModel() {
+  const BH_CharacterSkin* skin = GetSkin();
+  Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
+  const uint32_t weapon = BH_HumanItems_GetWeaponModel(GetInventory());
+  if (model == nullptr || weapon == 0 || !model->HasMarker(WeaponMarker())) return false;
+  // The model held before goes with its attachment.
+  if (Kovan_Animation_Attachment* held = model->FindAttachmentByTag(kWeaponModelTag)) {
+    held->Release();
+    held->Remove(true);
+  }
+  auto* instance = new (std::nothrow) Kovan_Animation_HierarchyInstance(weapon);
+  if (instance == nullptr) return false;
+  if (instance->GetHierarchy() == nullptr) {
+    delete instance;
+    return false;
+  }
+  // The skin's model owns the instance from here; a failed attach deletes it.
+  if (!model->AttachInstance(instance, WeaponMarker(), true, kWeaponModelTag)) return false;
+  instance->m_uOwnerEntity = model->m_uOwnerEntity;
+  return true;
 }
 
 bool BH_HumanClient::IsBusy() const {

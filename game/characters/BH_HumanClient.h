@@ -211,6 +211,13 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   uint32_t GetSwapPending() const { return m_uSwapPending; }
   void SetSwapPending(uint32_t pending) { m_uSwapPending = pending; }
 
+  // The selected weapon's model in the hand: held when the skin's model holds, at its
+  // "Weapon" marker, an instance of the model the weapon is seen by.
+  bool IsWeaponAttached() const;
+  // Puts that model in the hand, in place of the one held there; false (nothing held)
+  // without a skin model with the marker, a selected weapon with a model, or its model.
+  bool AttachWeaponModel();
+
   // The pending move (kBHPendingMove*), carried out by the next frame update.
   uint32_t GetPendingMove() const { return m_uPendingMove; }
   void SetPendingMove(uint32_t move) { m_uPendingMove = move; }

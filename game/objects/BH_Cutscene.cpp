@@ -31,7 +31,8 @@ void BH_Cutscene_SetLink(const BH_CutsceneLink* link) { g_pxLink = link != nullp
 
 // A human with nothing pending and nothing under way is left as it is; otherwise what it
 // was doing is ended (a pending action with the move it drives, anything else by one
-// settling frame) and its controls, held weapon and aim are put back.
+// settling frame), its controls are reset, its weapon is put back in its hand (a move
+// may have taken it) and its aim let go.
 bool BH_Cutscene_ReadyHuman(BH_HumanClient& human) {
   BH_ActorMoves* moves = human.GetMoves();
   const uint32_t flags = human.GetStateFlags();
@@ -46,6 +47,7 @@ bool BH_Cutscene_ReadyHuman(BH_HumanClient& human) {
     human.FrameUpdate();
   }
   BH_PlayerControl_Reset(human.GetGuid());
+  if (!human.IsWeaponAttached()) human.AttachWeaponModel();
   human.SetRequests(kBHRequestAim, false);
   return true;
 }

@@ -43,7 +43,8 @@ void BH_Cutscene_SetLink(const BH_CutsceneLink* link);
 // pending action but no skin or no moves is left as it is (nothing can end the action),
 // so the cutscene starts over it. Otherwise a human with a pending move, a pending swap
 // or anything under way (BH_HumanClient::IsBusy) is settled by one frame update. A
-// readied human's controls are reset and its aim let go.
+// readied human's controls are reset, its weapon's model put in its hand when it is not
+// there and its aim let go.
 bool BH_Cutscene_ReadyHuman(BH_HumanClient& human);
 
 // Moves the name's first "en" folder ("\\en\\") into the language's, unless the code is
