@@ -5,7 +5,9 @@
 #include "engine/anim/moves/Kovan_MotionController.h"
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "game/characters/BH_ActorHealth.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/objects/BH_RunReport.h"
@@ -30,8 +32,8 @@ const BH_CutsceneLink* g_pxLink = &kDefaultLink;
 void BH_Cutscene_SetLink(const BH_CutsceneLink* link) { g_pxLink = link != nullptr ? link : &kDefaultLink; }
 
 // A human with nothing pending and nothing under way is left as it is; otherwise what it
-// was doing is ended (a pending action with the move it drives, anything else by one
-// settling frame), its controls are reset, its weapon is put back in its hand (a move
+// was doing is ended (a pending action with the move it drives, the sentry gun it uses
+// on both halves, anything else by one settling frame), its controls are reset, its weapon is put back in its hand (a move
 // may have taken it) and its aim let go.
 bool BH_Cutscene_ReadyHuman(BH_HumanClient& human) {
   BH_ActorMoves* moves = human.GetMoves();
@@ -40,6 +42,14 @@ bool BH_Cutscene_ReadyHuman(BH_HumanClient& human) {
     if (human.GetSkin() == nullptr || moves == nullptr) return false;
     human.SetStateFlags(flags & ~kBHClientPendingAction);
     if (moves->GetController().GetCurrentMove() != nullptr) moves->GetController().StopCurrentMove(true, false);
+  } else if (BH_Human* server = BH_ServerHuman_Find(human.GetGuid());
+             server != nullptr && server->GetLinkedActor() != kBHNoPlayer) {
+    // The special move the server holds the human in (the sentry gun it uses) ends on
+    // both halves: the client dismounts now, the server lets the gun go and its next
+    // record tells the other machines.
+    human.SetMountedObject(kBHNotMounted);
+    server->LeaveSentryGun();
+    server->ScheduleUpdate();
   } else if (human.GetPendingMove() == kBHPendingMoveNone && human.GetSwapPending() == 0 && !human.IsBusy()) {
     return false;
   } else {

@@ -41,10 +41,11 @@ void BH_Cutscene_SetLink(const BH_CutsceneLink* link);
 // Readies the human for a cutscene; true when there was anything to ready. A pending
 // action (kBHClientPendingAction) is dropped with the move it drives; a human with a
 // pending action but no skin or no moves is left as it is (nothing can end the action),
-// so the cutscene starts over it. Otherwise a human with a pending move, a pending swap
-// or anything under way (BH_HumanClient::IsBusy) is settled by one frame update. A
-// readied human's controls are reset, its weapon's model put in its hand when it is not
-// there and its aim let go.
+// so the cutscene starts over it. A human whose server half (on the machine that runs
+// it) uses a sentry gun leaves the gun on both halves. Otherwise a human with a pending
+// move, a pending swap or anything under way (BH_HumanClient::IsBusy) is settled by one
+// frame update. A readied human's controls are reset, its weapon's model put in its hand
+// when it is not there and its aim let go.
 bool BH_Cutscene_ReadyHuman(BH_HumanClient& human);
 
 // Moves the name's first "en" folder ("\\en\\") into the language's, unless the code is

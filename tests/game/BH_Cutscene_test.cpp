@@ -16,6 +16,9 @@
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/flow/BH_SessionPlayer.h"
+#include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorHealth.h"
+#include "game/characters/BH_ActorPickups.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
@@ -274,14 +277,25 @@ TEST(BH_CutsceneSample, TheLevelsPlacedCutsceneIsTheGamesCutscene) {
 
 // Through the program's start-up with the game's hooks: once the local player controls
 // the sample's soldier, the level's intro (it takes the view) readies the soldier when it
-// starts: its aim is let go and the player's controls are reset.
+// starts. An aiming soldier lets go of its aim and the player's controls are reset; a
+// soldier on the level's sentry gun leaves it on both halves.
 constexpr uint32_t kPlayersSoldier = 101000;
+constexpr uint32_t kSentryGun = 101250;
 struct ReadyingRun {
+  // What the server does to the soldier a few frames before the intro starts, and whether
+  // the soldier has its sights up as it starts (the player's controls would take them
+  // down in a frame without the aim key).
+  void (*prepare)() = nullptr;
+  bool aimAtStart = false;
   bool controlled = false;
   bool gamesCutscene = false;
+  uint32_t mountedBefore = 0;
   bool playing = false;
   bool aiming = true;
   bool inputDisabled = true;
+  uint32_t serverGun = 0;
+  uint32_t clientGun = 0;
+  uint32_t lastMountMove = 0;
   std::string printed;
 };
 ReadyingRun g_xReadying;
@@ -291,6 +305,21 @@ void StepLevel(BH_LocalPlayer& player) {
   Kovan_Entity_FrameStep();
   Kovan_Entity_ServerPass(true);
   player.Update();
+}
+
+void StartIntro(BH_Cutscene& intro, BH_HumanClient& soldier) {
+  ReadyingRun& run = g_xReadying;
+  BH_PlayerControl_GetController()->SetInputDisabled(true);
+  ::testing::internal::CaptureStdout();
+  intro.Start();
+  run.printed = ::testing::internal::GetCapturedStdout();
+  run.playing = intro.IsPlaying();
+  run.aiming = soldier.IsAiming();
+  run.inputDisabled = BH_PlayerControl_GetController()->IsInputDisabled();
+  if (const BH_Actor* server = BH_ServerActor_Find(kPlayersSoldier)) run.serverGun = server->GetLinkedActor();
+  run.clientGun = soldier.GetMountedObject();
+  run.lastMountMove = soldier.GetLastMountMove();
+  intro.Stop();
 }
 
 bool IntroReadiesThePlayersSoldierFrame() {
@@ -310,15 +339,12 @@ bool IntroReadiesThePlayersSoldierFrame() {
   auto* intro = dynamic_cast<BH_Cutscene*>(Kovan_CutsceneManager_Get().Find(Kovan_Hash_NameNoCase("Sample.Intro")));
   run.gamesCutscene = intro != nullptr;
   if (run.controlled && soldier != nullptr && intro != nullptr) {
-    soldier->SetRequests(kBHRequestAim, true);
-    BH_PlayerControl_GetController()->SetInputDisabled(true);
-    ::testing::internal::CaptureStdout();
-    intro->Start();
-    run.printed = ::testing::internal::GetCapturedStdout();
-    run.playing = intro->IsPlaying();
-    run.aiming = soldier->IsAiming();
-    run.inputDisabled = BH_PlayerControl_GetController()->IsInputDisabled();
-    intro->Stop();
+    if (run.prepare != nullptr) run.prepare();
+    // The server's record reaches the client in the frames after.
+    for (int frame = 0; frame < 5; ++frame) StepLevel(*player);
+    run.mountedBefore = soldier->GetMountedObject();
+    soldier->SetRequests(kBHRequestAim, run.aimAtStart);
+    StartIntro(*intro, *soldier);
   }
   if (player != nullptr) BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);
   delete player;
@@ -328,10 +354,16 @@ bool IntroReadiesThePlayersSoldierFrame() {
   return false;
 }
 
-TEST(BH_CutsceneSample, TheIntroReadiesTheSoldierThePlayerControls) {
+const ReadyingRun& RunIntroAfter(void (*prepare)(), bool aimAtStart) {
   g_xReadying = ReadyingRun{};
+  g_xReadying.prepare = prepare;
+  g_xReadying.aimAtStart = aimAtStart;
   BH_RunSampleFrame(IntroReadiesThePlayersSoldierFrame);
-  const ReadyingRun& run = g_xReadying;
+  return g_xReadying;
+}
+
+TEST(BH_CutsceneSample, TheIntroReadiesTheAimingSoldierThePlayerControls) {
+  const ReadyingRun& run = RunIntroAfter(nullptr, true);
   ASSERT_TRUE(run.controlled);
   ASSERT_TRUE(run.gamesCutscene);
   EXPECT_TRUE(run.playing);
@@ -339,6 +371,22 @@ TEST(BH_CutsceneSample, TheIntroReadiesTheSoldierThePlayerControls) {
   EXPECT_FALSE(run.inputDisabled);
   EXPECT_NE(run.printed.find("cutscene: Sample.Intro starts; the player's human is readied"), std::string::npos)
       << run.printed;
+}
+
+TEST(BH_CutsceneSample, TheIntroTakesTheSoldierOffTheSentryGunOnBothHalves) {
+  const ReadyingRun& run = RunIntroAfter(
+      [] {
+        if (BH_Actor* server = BH_ServerActor_Find(kPlayersSoldier)) server->UseSentryGun(kSentryGun);
+      },
+      false);
+  ASSERT_TRUE(run.controlled);
+  ASSERT_EQ(run.mountedBefore, kSentryGun);
+  EXPECT_TRUE(run.playing);
+  EXPECT_EQ(run.serverGun, kBHNoPlayer);
+  EXPECT_EQ(run.clientGun, kBHNotMounted);
+  EXPECT_EQ(run.lastMountMove, BH_ActorPickups_DismountMove());
+  EXPECT_FALSE(run.inputDisabled);
+  EXPECT_NE(run.printed.find("humans: 101000 leaves sentry gun 101250"), std::string::npos) << run.printed;
 }
 
 }  // namespace
