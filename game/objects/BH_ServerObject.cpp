@@ -64,6 +64,12 @@ void BH_ServerObject_SetDamageRules(const BH_DamageRules* rules) {
 
 BH_ServerObject* BH_GameServerObject_Find(uint32_t guid) { return g_xTable.Find(guid); }
 
+bool BH_ServerObject::GetClientMarkerTransform(uint32_t marker, Kovan_Vector3* position,
+                                               Kovan_Matrix33* orientation) const {
+  BH_ClientObject* client = BH_GameClientObject_Find(GetGuid());
+  return client != nullptr && client->GetMarkerTransform(marker, position, orientation);
+}
+
 float BH_Damage_SurfaceAbsorption(uint32_t materialHash) {
   const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(materialHash, false);
   if (material == nullptr) return 1.0f;

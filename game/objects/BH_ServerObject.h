@@ -84,6 +84,10 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
   // `route`, from this object; false when no message could be had.
   bool SendNetworkRecord(uint16_t id, uint32_t extraBytes, const uint8_t* extra, uint32_t target);
 
+  // The marker of the model this machine shows the object with (its client object of the
+  // same guid); false without that client object, its model or the marker.
+  bool GetClientMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* orientation) const;
+
   uint32_t GetAcceptedDamageMask() const { return m_uAcceptedMask; }
   uint32_t GetGameFlags() const { return m_uGameFlags; }
   void SetGameFlags(uint32_t flags) { m_uGameFlags = flags; }
