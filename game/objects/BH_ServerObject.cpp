@@ -249,6 +249,13 @@ bool BH_ServerObject::HandleMessage(Kovan_Message* message) {
 }
 
 // An object that becomes active before its client exists announces itself at once.
+void BH_ServerObject::Activate() {
+  Kovan_RigidBodyEntity::Activate();
+  Kovan_Physics_Object* body = GetBody();
+  if (body == nullptr) return;
+  body->SetDisabled((GetPhysicsFlags() & (kKovanPhysNoCollisions | kKovanPhysFrozen)) != 0);
+}
+
 void BH_ServerObject::OnActivated() {
   Kovan_PhysicsServerEntity::OnActivated();
   if (BH_GameClientObject_Find(GetGuid()) == nullptr) Update();

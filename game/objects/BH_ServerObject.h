@@ -60,6 +60,9 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
 
   // Entity operations.
   bool HandleMessage(Kovan_Message* message) override;
+  // The body follows the physics flags each time the object comes into play: off while
+  // the object has no collisions or is frozen, on otherwise.
+  void Activate() override;
   void OnActivated() override;
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   void Read(Kovan_Stream& stream) override;
