@@ -3,7 +3,6 @@
 // the human is readied for a cutscene.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,11 @@
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
-#include "game/characters/BH_HumanState.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/objects/BH_Cutscene.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
+#include "tests/game/BH_HumanTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
-#include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
 
 namespace {
@@ -80,17 +78,7 @@ class HumanWeaponModelTest : public BH_ObjectsTest {
   BH_HumanClient& MakeHuman(uint32_t resource, uint32_t weaponSet) {
     Kovan_Entity_SetPendingGuid(103407);
     m_pxHuman = std::make_unique<BH_HumanClient>(kBHTypeHuman);
-    BH_HumanState state;
-    const Kovan_Bytes character = Kovan_CharacterSnapshot_Write(Kovan_ActorNetDesc{}, 0);
-    std::memcpy(state.m_auCharacter, character.data(), sizeof(state.m_auCharacter));
-    uint8_t record[kBHHumanStateBytes];
-    state.Encode(record);
-    Kovan_Message message{};
-    message.m_uId = kKovanMsgNetRecord;
-    message.m_uSourceType = kBHTypeHuman;
-    message.m_pPayload = record;
-    message.m_uLength = kBHHumanStateBytes;
-    EXPECT_TRUE(m_pxHuman->HandleMessage(&message));
+    EXPECT_TRUE(BH_Test_ApplyHumanRecord(*m_pxHuman));
     const Kovan_PropertySet* set = Kovan_PropertySet_Find(kBHActorCategory, resource);
     EXPECT_NE(set, nullptr);
     if (set != nullptr) m_pxHuman->ApplyProperties(*set);
