@@ -16,6 +16,7 @@
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_ActorTriggerVolume.h"
 #include "game/objects/BH_Checkpoint.h"
+#include "game/entities/BH_TrackedPointSwitch.h"
 #include "game/objects/BH_DestructibleObject.h"
 #include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_Door.h"
@@ -55,7 +56,7 @@ constexpr GameType kGameTypes[] = {
     {kKovanTypePathMover, BH_PathMover_CreateFromLevel},
     {kKovanTypeShapeVolume, BH_HurtVolume_CreateFromLevel},
     {kKovanTypeCountVolume, Kovan_CountVolumeEntity_Create},
-    {73, nullptr},
+    {73, BH_TrackedPointSwitch_CreateFromLevel},
     {kKovanTypeShapeTrigger, BH_AIFlagVolume_CreateFromLevel},
     {kKovanTypeObjective, BH_Objective_CreateFromLevel},
     {0x8005, BH_SquadHuman_CreateFromLevel},

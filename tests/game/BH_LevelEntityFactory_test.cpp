@@ -1,6 +1,6 @@
 // The game's level entity factory over a generated level of engine and game records:
 // every record is offered to the game first; engine type 7 becomes the game's physics
-// object, type 6 reaches the creator the engine has for it, a game type whose class comes later
+// object and type 73 its tracked-point switch, type 6 reaches the creator the engine has for it, a game type whose class comes later
 // is skipped. Client objects appear only from the network records the server objects
 // send, each with its server object's guid.
 #include "game/objects/BH_LevelEntityFactory.h"
@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "game/entities/BH_TrackedPointSwitch.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_StateModelObject.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 
 namespace {
 
-constexpr uint32_t kEngineSix = 240000, kProp = 240001, kPickup = 240002, kStateModel = 240003, kLater = 240004;
+constexpr uint32_t kEngineSix = 240000, kProp = 240001, kPickup = 240002, kStateModel = 240003, kLater = 240004,
+                   kTrackedSwitch = 240005;
 constexpr uint16_t kLaterType = 0x8045;
 
 std::vector<uint32_t> g_auEngineSixMade;
@@ -35,6 +38,10 @@ Kovan_Bytes WriteLevel() {
   stateModel.m_auModels[1] = 0xABCD;
   Kovan_EntityChunk_Add(chunks, 0, kStateModel, kBHTypeStateModel, Kovan_StateModelRecord_Write(stateModel));
   Kovan_EntityChunk_Add(chunks, 0, kLater, kLaterType, Kovan_EntityRecord_Write({}));
+  // Type 73: version, the entity record, the value and one tracked point's id.
+  Kovan_ByteWriter tracked;
+  tracked.I32(0).Raw(Kovan_EntityRecord_Write({})).U32(5).U32(1).U32(77);
+  Kovan_EntityChunk_Add(chunks, 0, kTrackedSwitch, 73, tracked.Bytes());
   return chunks.Finish();
 }
 
@@ -57,7 +64,10 @@ TEST_F(LevelEntityFactoryTest, TheGameMakesItsTypesAndLeavesTheEnginesAndSkipsLa
   EXPECT_EQ(BH_StateModelObject_Find(kStateModel)->GetShownModel(), 0xABCDu);
   EXPECT_EQ(g_auEngineSixMade, (std::vector<uint32_t>{kEngineSix}));
   EXPECT_EQ(BH_GameServerObject_Find(kLater), nullptr);
-  EXPECT_EQ(BH_LevelEntityFactory_GetMadeCount() - madeBefore, 3);
+  const auto* tracked = dynamic_cast<const BH_TrackedPointSwitch*>(Kovan_Entity_FindServer(kTrackedSwitch));
+  ASSERT_NE(tracked, nullptr) << "type 73 is the game's tracked-point switch";
+  EXPECT_EQ(tracked->GetIds(), (std::vector<uint32_t>{77}));
+  EXPECT_EQ(BH_LevelEntityFactory_GetMadeCount() - madeBefore, 4);
   EXPECT_EQ(BH_LevelEntityFactory_GetSkippedCount() - skippedBefore, 1);
   EXPECT_TRUE(BH_LevelEntityFactory_IsGameType(kLaterType));
   EXPECT_FALSE(BH_LevelEntityFactory_Makes(kLaterType));
