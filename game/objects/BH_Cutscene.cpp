@@ -31,31 +31,41 @@ const BH_CutsceneLink* g_pxLink = &kDefaultLink;
 
 void BH_Cutscene_SetLink(const BH_CutsceneLink* link) { g_pxLink = link != nullptr ? link : &kDefaultLink; }
 
-// A human with nothing pending and nothing under way is left as it is; otherwise what it
-// was doing is ended (a pending action with the move it drives, the sentry gun it uses
-// on both halves, anything else by one settling frame), its controls are reset, its weapon is put back in its hand (a move
-// may have taken it) and its aim let go.
-bool BH_Cutscene_ReadyHuman(BH_HumanClient& human) {
+namespace {
+
+// Ends what the human is doing; false when there is nothing to end (or, for a pending
+// action without the skin or moves that drive it, nothing that can end it). A pending
+// action goes with the move it drives; the sentry gun its server half holds it on is
+// left on both halves (the client dismounts now, the server lets the gun go and its
+// next record tells the other machines); anything else is settled by one frame.
+bool EndWhatTheHumanDoes(BH_HumanClient& human) {
   BH_ActorMoves* moves = human.GetMoves();
   const uint32_t flags = human.GetStateFlags();
   if ((flags & kBHClientPendingAction) != 0) {
     if (human.GetSkin() == nullptr || moves == nullptr) return false;
     human.SetStateFlags(flags & ~kBHClientPendingAction);
     if (moves->GetController().GetCurrentMove() != nullptr) moves->GetController().StopCurrentMove(true, false);
-  } else if (BH_Human* server = BH_ServerHuman_Find(human.GetGuid());
-             server != nullptr && server->GetLinkedActor() != kBHNoPlayer) {
-    // The special move the server holds the human in (the sentry gun it uses) ends on
-    // both halves: the client dismounts now, the server lets the gun go and its next
-    // record tells the other machines.
+    return true;
+  }
+  if (BH_Human* server = BH_ServerHuman_Find(human.GetGuid());
+      server != nullptr && server->GetLinkedActor() != kBHNoPlayer) {
     human.SetMountedObject(kBHNotMounted);
     server->LeaveSentryGun();
     server->ScheduleUpdate();
-  } else if (human.GetPendingMove() == kBHPendingMoveNone && human.GetSwapPending() == 0 && !human.IsBusy()) {
-    return false;
-  } else {
-    human.SetPendingMove(kBHPendingMoveSettle);
-    human.FrameUpdate();
+    return true;
   }
+  if (human.GetPendingMove() == kBHPendingMoveNone && human.GetSwapPending() == 0 && !human.IsBusy()) return false;
+  human.SetPendingMove(kBHPendingMoveSettle);
+  human.FrameUpdate();
+  return true;
+}
+
+}  // namespace
+
+// Once what it did is ended, its controls are reset, its weapon is put back in its hand
+// (a move may have taken it) and its aim let go.
+bool BH_Cutscene_ReadyHuman(BH_HumanClient& human) {
+  if (!EndWhatTheHumanDoes(human)) return false;
   BH_PlayerControl_Reset(human.GetGuid());
   if (!human.IsWeaponAttached()) human.AttachWeaponModel();
   human.SetRequests(kBHRequestAim, false);
