@@ -96,7 +96,7 @@ void BH_Cutscene::Start() {
   BH_RunReport("cutscene: %s starts; %s; subtitles %s; speech \"%s\"\n", GetName().TextOrEmpty(),
                !TakesCamera()                ? "it plays beside play"
                : player.m_pxHuman == nullptr ? "no human to ready"
-               : readied                     ? "the player's human is readied (settled, controls reset, aim let go)"
+               : readied                     ? "the player's human is readied (stopped, controls reset, aim let go)"
                                              : "the player's human is ready",
                BH_Hooks_SubtitlesEnabled() ? "on" : "off", speech);
   Kovan_Cutscene::Start();
