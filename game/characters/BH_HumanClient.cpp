@@ -350,7 +350,8 @@ void BH_HumanClient::FrameUpdate() {
 // Forced, so even a move that holds on to the human ends; heard, so its server half and
 // the other machines see it go.
 void BH_HumanClient::Settle() {
-  if (BH_ActorMoves* moves = GetMoves(); moves != nullptr && moves->GetController().GetCurrentMove() != nullptr)
+  if (BH_ActorMoves* moves = GetMoves();
+      moves != nullptr && moves->GetController().GetCurrentMove() != nullptr)
     moves->GetController().StopCurrentMove(true, false);
   SetRequests(kBHRequestFire | kBHRequestReload, false);
   m_uSwapPending = 0;
@@ -401,8 +402,9 @@ bool BH_HumanClient::AttachWeaponModel() {
 bool BH_HumanClient::IsBusy() const {
   if (IsCoverBusy() || IsAiming()) return true;
   BH_ActorMoves* moves = GetMoves();
-  const auto* move =
-      moves != nullptr ? dynamic_cast<const BH_Move_Human*>(moves->GetController().GetCurrentMove()) : nullptr;
+  const auto* move = moves != nullptr
+                         ? dynamic_cast<const BH_Move_Human*>(moves->GetController().GetCurrentMove())
+                         : nullptr;
   return move != nullptr && (move->IsBusy() || (move->GetMoveFlags() & kBHMoveBlocksActions) != 0);
 }
 

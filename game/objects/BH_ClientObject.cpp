@@ -73,7 +73,8 @@ bool BH_ClientObject::TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_Ra
   return Kovan_ModelClientEntity::TestRay(ray, result);
 }
 
-bool BH_ClientObject::GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* orientation) {
+bool BH_ClientObject::GetMarkerTransform(uint32_t marker, Kovan_Vector3* position,
+                                         Kovan_Matrix33* orientation) {
   Kovan_ModelInstance* model = GetModelInstance();
   Kovan_Vector3 place;
   Kovan_Matrix33 turn;

@@ -44,7 +44,8 @@ bool EndWhatTheHumanDoes(BH_HumanClient& human) {
   if ((flags & kBHClientPendingAction) != 0) {
     if (human.GetSkin() == nullptr || moves == nullptr) return false;
     human.SetStateFlags(flags & ~kBHClientPendingAction);
-    if (moves->GetController().GetCurrentMove() != nullptr) moves->GetController().StopCurrentMove(true, false);
+    if (moves->GetController().GetCurrentMove() != nullptr)
+      moves->GetController().StopCurrentMove(true, false);
     return true;
   }
   if (BH_Human* server = BH_ServerHuman_Find(human.GetGuid());
@@ -54,7 +55,8 @@ bool EndWhatTheHumanDoes(BH_HumanClient& human) {
     server->ScheduleUpdate();
     return true;
   }
-  if (human.GetPendingMove() == kBHPendingMoveNone && human.GetSwapPending() == 0 && !human.IsBusy()) return false;
+  if (human.GetPendingMove() == kBHPendingMoveNone && human.GetSwapPending() == 0 && !human.IsBusy())
+    return false;
   human.SetPendingMove(kBHPendingMoveSettle);
   human.FrameUpdate();
   return true;
@@ -96,8 +98,8 @@ void BH_Cutscene::Start() {
   BH_RunReport("cutscene: %s starts; %s; subtitles %s; speech \"%s\"\n", GetName().TextOrEmpty(),
                !TakesCamera()                ? "it plays beside play"
                : player.m_pxHuman == nullptr ? "no human to ready"
-               : readied                     ? "the player's human is readied (stopped, controls reset, aim let go)"
-                                             : "the player's human is ready",
+               : readied ? "the player's human is readied (stopped, controls reset, aim let go)"
+                         : "the player's human is ready",
                BH_Hooks_SubtitlesEnabled() ? "on" : "off", speech);
   Kovan_Cutscene::Start();
 }

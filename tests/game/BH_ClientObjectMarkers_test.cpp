@@ -61,7 +61,8 @@ TEST_F(ClientObjectMarkersTest, AMarkerIsFoundOnlyOnAModelThatHasIt) {
   GiveModel();
   EXPECT_FALSE(m_pxClient->GetMarkerTransform(Kovan_TestModelInstance::kNoMarker, &position, nullptr));
   Kovan_Matrix33 orientation;
-  ASSERT_TRUE(m_pxClient->GetMarkerTransform(kMarkerB, nullptr, &orientation)) << "either output may be left out";
+  ASSERT_TRUE(m_pxClient->GetMarkerTransform(kMarkerB, nullptr, &orientation))
+      << "either output may be left out";
   ASSERT_TRUE(m_pxClient->GetMarkerTransform(kMarkerB, &position, nullptr));
   EXPECT_FLOAT_EQ(position.y, 3.0f);
 }

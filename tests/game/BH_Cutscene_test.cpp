@@ -15,19 +15,19 @@
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
-#include "game/flow/BH_SessionPlayer.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorHealth.h"
 #include "game/characters/BH_ActorPickups.h"
-#include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanClient.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
+#include "game/flow/BH_SessionPlayer.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_PlayerController.h"
-#include "game/player/BH_PlayerServices.h"
 #include "game/player/BH_PlayerControllerHuman.h"
+#include "game/player/BH_PlayerServices.h"
 #include "tests/cutscene/Kovan_CutsceneTestSupport.h"
 #include "tests/game/BH_CoverTestSupport.h"
 #include "tests/game/BH_SampleRunSupport.h"
@@ -184,19 +184,20 @@ TEST_P(CutsceneReadyingStateTest, WhatTheHumanIsDoingIsEndedBeforePlayIsTaken) {
   EXPECT_EQ(BH_Cutscene_ReadyHuman(*m_pxHuman), c.readied);
   EXPECT_EQ(m_pxHuman->GetPendingMove(), kBHPendingMoveNone);
   EXPECT_FALSE(m_pxHuman->IsAiming());
-  EXPECT_EQ((m_pxHuman->GetRequests() & kBHRequestFire) != 0, !c.readied) << "a settled human does not fire on";
+  EXPECT_EQ((m_pxHuman->GetRequests() & kBHRequestFire) != 0, !c.readied)
+      << "a settled human does not fire on";
   if (c.readied) EXPECT_EQ(m_pxHuman->GetSwapPending(), 0u);
 }
 INSTANTIATE_TEST_SUITE_P(
     HumanStates, CutsceneReadyingStateTest,
-    ::testing::Values(StateCase{"NothingUnderWay", [](BH_HumanClient&) {}, false},
-                      StateCase{"Aiming", [](BH_HumanClient& h) { h.SetRequests(kBHRequestAim, true); }, true},
-                      StateCase{"SwapPending", [](BH_HumanClient& h) { h.SetSwapPending(1); }, true},
-                      StateCase{"PendingMove", [](BH_HumanClient& h) { h.SetPendingMove(kBHPendingMoveSettle); },
-                                true},
-                      StateCase{"EnteringCover", [](BH_HumanClient& h) { h.SetCoverPhase(1); }, true},
-                      // In cover (phase 3) the human is settled, not on its way.
-                      StateCase{"SettledInCover", [](BH_HumanClient& h) { h.SetCoverPhase(3); }, false}),
+    ::testing::Values(
+        StateCase{"NothingUnderWay", [](BH_HumanClient&) {}, false},
+        StateCase{"Aiming", [](BH_HumanClient& h) { h.SetRequests(kBHRequestAim, true); }, true},
+        StateCase{"SwapPending", [](BH_HumanClient& h) { h.SetSwapPending(1); }, true},
+        StateCase{"PendingMove", [](BH_HumanClient& h) { h.SetPendingMove(kBHPendingMoveSettle); }, true},
+        StateCase{"EnteringCover", [](BH_HumanClient& h) { h.SetCoverPhase(1); }, true},
+        // In cover (phase 3) the human is settled, not on its way.
+        StateCase{"SettledInCover", [](BH_HumanClient& h) { h.SetCoverPhase(3); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A move that holds the human (it blocks actions) keeps it busy; the settling frame ends
@@ -336,7 +337,8 @@ bool IntroReadiesThePlayersSoldierFrame() {
     run.controlled = BH_PlayerControl_GetController() != nullptr;
   }
   BH_HumanClient* soldier = BH_ClientHuman_Find(kPlayersSoldier);
-  auto* intro = dynamic_cast<BH_Cutscene*>(Kovan_CutsceneManager_Get().Find(Kovan_Hash_NameNoCase("Sample.Intro")));
+  auto* intro =
+      dynamic_cast<BH_Cutscene*>(Kovan_CutsceneManager_Get().Find(Kovan_Hash_NameNoCase("Sample.Intro")));
   run.gamesCutscene = intro != nullptr;
   if (run.controlled && soldier != nullptr && intro != nullptr) {
     if (run.prepare != nullptr) run.prepare();
@@ -369,7 +371,8 @@ TEST(BH_CutsceneSample, TheIntroReadiesTheAimingSoldierThePlayerControls) {
   EXPECT_TRUE(run.playing);
   EXPECT_FALSE(run.aiming);
   EXPECT_FALSE(run.inputDisabled);
-  EXPECT_NE(run.printed.find("cutscene: Sample.Intro starts; the player's human is readied"), std::string::npos)
+  EXPECT_NE(run.printed.find("cutscene: Sample.Intro starts; the player's human is readied"),
+            std::string::npos)
       << run.printed;
 }
 

@@ -1,6 +1,7 @@
 // The game's answers installed into the engine's tables: the network version, the
-// admission of a connecting machine, the game-info record of the host's answer, a client machine's entity messages passed on to the
-// objects' own checks, and the cutscene camera's field of view.
+// admission of a connecting machine, the game-info record of the host's answer, a client
+// machine's entity messages passed on to the objects' own checks, and the cutscene
+// camera's field of view.
 #include "game/objects/BH_GameHooks.h"
 
 #include <gtest/gtest.h>

@@ -26,10 +26,10 @@ namespace {
 
 constexpr uint32_t kResource = 0x5E80;
 constexpr uint32_t kPlainResource = 0x5E81;
-constexpr uint32_t kBothModels = 0x5E82;   // outside and own model
-constexpr uint32_t kOwnModel = 0x5E83;     // its own model only
-constexpr uint32_t kNoModel = 0x5E84;      // neither
-constexpr uint32_t kMissingModel = 0x5E85; // a model that was never loaded
+constexpr uint32_t kBothModels = 0x5E82;    // outside and own model
+constexpr uint32_t kOwnModel = 0x5E83;      // its own model only
+constexpr uint32_t kNoModel = 0x5E84;       // neither
+constexpr uint32_t kMissingModel = 0x5E85;  // a model that was never loaded
 
 uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
 

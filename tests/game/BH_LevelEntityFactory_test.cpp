@@ -1,8 +1,8 @@
 // The game's level entity factory over a generated level of engine and game records:
 // every record is offered to the game first; engine type 7 becomes the game's physics
-// object and type 73 its tracked-point switch, type 6 reaches the creator the engine has for it, a game type whose class comes later
-// is skipped. Client objects appear only from the network records the server objects
-// send, each with its server object's guid.
+// object and type 73 its tracked-point switch, type 6 reaches the creator the engine has
+// for it, a game type whose class comes later is skipped. Client objects appear only from
+// the network records the server objects send, each with its server object's guid.
 #include "game/objects/BH_LevelEntityFactory.h"
 
 #include <vector>
@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr uint32_t kEngineSix = 240000, kProp = 240001, kPickup = 240002, kStateModel = 240003, kLater = 240004,
-                   kTrackedSwitch = 240005;
+constexpr uint32_t kEngineSix = 240000, kProp = 240001, kPickup = 240002, kStateModel = 240003,
+                   kLater = 240004, kTrackedSwitch = 240005;
 constexpr uint16_t kLaterType = 0x8045;
 
 std::vector<uint32_t> g_auEngineSixMade;

@@ -70,8 +70,9 @@ TEST_F(PhysicsObjectTest, ActivatingTheObjectSetsItsBodyByItsPhysicsFlags) {
     uint32_t flags;
     bool disabled;
   };
-  for (const Case& c : {Case{"plain", 0, false}, Case{"no collisions", kKovanPhysNoCollisions, true},
-                        Case{"frozen", kKovanPhysFrozen, true}, Case{"hidden only", kKovanPhysHidden, false}}) {
+  for (const Case& c :
+       {Case{"plain", 0, false}, Case{"no collisions", kKovanPhysNoCollisions, true},
+        Case{"frozen", kKovanPhysFrozen, true}, Case{"hidden only", kKovanPhysHidden, false}}) {
     SCOPED_TRACE(c.what);
     BH_PhysicsObject* object = Make(kKovanMotionDynamic);
     ASSERT_NE(object->GetBody(), nullptr);
