@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/anim/Kovan_Animation_Attachment.h"
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/moves/Kovan_Move.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
@@ -30,6 +32,7 @@
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanState.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_MoveHuman.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
@@ -331,6 +334,8 @@ void BH_HumanClient::ApplyProperties(const Kovan_PropertySet& properties) {
 }
 
 void BH_HumanClient::FrameUpdate() {
+  if (m_uPendingMove == kBHPendingMoveSettle) Settle();
+  m_uPendingMove = kBHPendingMoveNone;
   BH_CharacterClient::FrameUpdate();
   const float dt = Kovan_Time_GetClock().gameDelta;
   m_fCoverTimer = Kovan_Math_Max(m_fCoverTimer - dt, 0.0f);
@@ -364,6 +369,67 @@ void BH_HumanClient::UpdateMantle() {
   if (!IsPlayerControlled() || !pressed || GetJumpControl() == nullptr || GetJumpControl()->TryJump(1.0f)) return;
   std::printf("characters: %u asks to mantle: no edge in reach\n", GetGuid());
   std::fflush(stdout);
+}
+
+// Forced, so even a move that holds on to the human ends; heard, so its server half and
+// the other machines see it go.
+void BH_HumanClient::Settle() {
+  if (BH_ActorMoves* moves = GetMoves();
+      moves != nullptr && moves->GetController().GetCurrentMove() != nullptr)
+    moves->GetController().StopCurrentMove(true, false);
+  SetRequests(kBHRequestFire | kBHRequestReload, false);
+  m_uSwapPending = 0;
+}
+
+namespace {
+
+// The tag of the held weapon's attachment on the skin's model.
+constexpr int32_t kWeaponModelTag = 0x5700;
+
+uint32_t WeaponMarker() { return Kovan_Hash_NameNoCase("Weapon"); }
+
+}  // namespace
+
+bool BH_HumanClient::IsWeaponAttached() const {
+  const BH_CharacterSkin* skin = GetSkin();
+  const Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
+  const uint32_t weapon = BH_HumanItems_GetWeaponModel(GetInventory());
+  if (model == nullptr || weapon == 0) return false;
+  const Kovan_Animation_Attachment* held = model->FindAttachmentByTag(kWeaponModelTag);
+  const Kovan_Animation_HierarchyInstance* instance = held != nullptr ? held->GetHeldInstance() : nullptr;
+  const Kovan_Animation_Hierarchy* hierarchy = instance != nullptr ? instance->GetHierarchy() : nullptr;
+  return hierarchy != nullptr && hierarchy->m_uNameHash == weapon;
+}
+
+bool BH_HumanClient::AttachWeaponModel() {
+  const BH_CharacterSkin* skin = GetSkin();
+  Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
+  const uint32_t weapon = BH_HumanItems_GetWeaponModel(GetInventory());
+  if (model == nullptr || weapon == 0 || !model->HasMarker(WeaponMarker())) return false;
+  // The model held before goes with its attachment.
+  if (Kovan_Animation_Attachment* held = model->FindAttachmentByTag(kWeaponModelTag)) {
+    held->Release();
+    held->Remove(true);
+  }
+  auto* instance = new (std::nothrow) Kovan_Animation_HierarchyInstance(weapon);
+  if (instance == nullptr) return false;
+  if (instance->GetHierarchy() == nullptr) {
+    delete instance;
+    return false;
+  }
+  // The skin's model owns the instance from here; a failed attach deletes it.
+  if (!model->AttachInstance(instance, WeaponMarker(), true, kWeaponModelTag)) return false;
+  instance->m_uOwnerEntity = model->m_uOwnerEntity;
+  return true;
+}
+
+bool BH_HumanClient::IsBusy() const {
+  if (IsCoverBusy() || IsAiming()) return true;
+  BH_ActorMoves* moves = GetMoves();
+  const auto* move = moves != nullptr
+                         ? dynamic_cast<const BH_Move_Human*>(moves->GetController().GetCurrentMove())
+                         : nullptr;
+  return move != nullptr && (move->IsBusy() || (move->GetMoveFlags() & kBHMoveBlocksActions) != 0);
 }
 
 void BH_HumanClient::UpdateWeaponRequests(float dt) {

@@ -33,6 +33,12 @@ inline constexpr uint32_t kBHClientRebuildMoves = 1u << 12;
 // An action the human is about to carry out (a cutscene taking play drops it).
 inline constexpr uint32_t kBHClientPendingAction = 1u << 14;
 
+// The pending move: what the human's next frame update does before anything else. Settle
+// ends the move under way and drops the weapon requests and a pending swap, so the human
+// stands still and unarmed-idle when play is taken from it (a cutscene asks for it).
+inline constexpr uint32_t kBHPendingMoveNone = 0;
+inline constexpr uint32_t kBHPendingMoveSettle = 5;
+
 // The request word.
 inline constexpr uint32_t kBHRequestCrouch = 1u << 0;
 inline constexpr uint32_t kBHRequestAim = 1u << 1;
@@ -207,6 +213,20 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   uint32_t GetSwapPending() const { return m_uSwapPending; }
   void SetSwapPending(uint32_t pending) { m_uSwapPending = pending; }
 
+  // The selected weapon's model in the hand: held when the skin's model holds, at its
+  // "Weapon" marker, an instance of the model the weapon is seen by.
+  bool IsWeaponAttached() const;
+  // Puts that model in the hand, in place of the one held there; false (nothing held)
+  // without a skin model with the marker, a selected weapon with a model, or its model.
+  bool AttachWeaponModel();
+
+  // The pending move (kBHPendingMove*), carried out by the next frame update.
+  uint32_t GetPendingMove() const { return m_uPendingMove; }
+  void SetPendingMove(uint32_t move) { m_uPendingMove = move; }
+  // Whether the human is in the middle of something play would have to wait for: a move
+  // that says it is busy or blocks actions, a cover entry or exit, or its iron sights up.
+  bool IsBusy() const;
+
  protected:
   // A 122 or 123 of whatever type sent it: the human's 284-byte record, or the character's.
   bool ApplyRecord(Kovan_Message* message);
@@ -228,8 +248,10 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   void Splat(const BH_DamageEvent& event, const Kovan_Vector3& direction, float reach) const;
 
   void ReportWeapon(const char* action) const;
+  void Settle();
 
   uint32_t m_uRequests = kBHRequestFresh;
+  uint32_t m_uPendingMove = kBHPendingMoveNone;
   float m_fShotTimer = 0.0f;
   int32_t m_iShotsFired = 0;
   bool m_bCoverRequested = false;

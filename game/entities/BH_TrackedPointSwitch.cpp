@@ -1,6 +1,7 @@
 #include "game/entities/BH_TrackedPointSwitch.h"
 
 #include <cmath>
+#include <new>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
@@ -108,4 +109,9 @@ void BH_TrackedPointSwitch::MarkSides(const Kovan_Capsule& point, const Kovan_Ca
   }
   Mark(front, kBHTrackedPointFrontMark);
   Mark(back, kBHTrackedPointBackMark);
+}
+
+void BH_TrackedPointSwitch_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
+  auto* entity = new (std::nothrow) BH_TrackedPointSwitch(guid);
+  if (entity != nullptr) entity->Read(record);
 }

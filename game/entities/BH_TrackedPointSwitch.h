@@ -10,6 +10,7 @@
 #include "engine/world_types/Kovan_SwitchEntities.h"
 
 class Kovan_Capsule;
+class Kovan_Stream;
 
 inline constexpr uint16_t kBHMsgTrackedPointOff = 0x80D1;
 inline constexpr uint32_t kBHTrackedPointFrontMark = 0x40000000;
@@ -30,3 +31,6 @@ class BH_TrackedPointSwitch : public Kovan_TrackedPointSwitchEntity {
   // only to it. At least one is given.
   void MarkSides(const Kovan_Capsule& point, const Kovan_Capsule* linked, const Kovan_Capsule* linking) const;
 };
+
+// The level factory's creator of type 73: the game's class, reading the record.
+void BH_TrackedPointSwitch_CreateFromLevel(uint32_t guid, Kovan_Stream& record);

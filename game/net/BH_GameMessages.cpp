@@ -70,6 +70,7 @@ void BH_Game_InstallNetLink() {
   link.TakesSourceAsPlayer = BH_Game_TakesSourceAsPlayer;
   link.NetworkVersion = BH_Hooks_GetNetworkVersion;
   link.AcceptConnection = BH_Hooks_CheckConnectData;
+  link.RefreshHostInfo = BH_Hooks_BuildHostInfo;
   Kovan_Net_InstallGameLink(link);
 }
 

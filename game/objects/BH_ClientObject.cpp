@@ -11,6 +11,8 @@ namespace {
 constexpr uint32_t kFlaggedRayBit = 0x1000;
 constexpr uint32_t kProxyBonesOffset = 72;
 constexpr uint32_t kRayFlagOffset = 88;
+constexpr uint32_t kMarkerA = 0xE5A85D03;
+constexpr uint32_t kMarkerB = 0xE5A85D04;
 
 BH_GuidTable<BH_ClientObject> g_xTable(6);
 
@@ -70,6 +72,25 @@ bool BH_ClientObject::TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_Ra
   if (m_bIgnoreFlaggedRays && (ray.m_uFlags & kFlaggedRayBit) != 0) return false;
   return Kovan_ModelClientEntity::TestRay(ray, result);
 }
+
+bool BH_ClientObject::GetMarkerTransform(uint32_t marker, Kovan_Vector3* position,
+                                         Kovan_Matrix33* orientation) {
+  Kovan_ModelInstance* model = GetModelInstance();
+  Kovan_Vector3 place;
+  Kovan_Matrix33 turn;
+  if (model == nullptr || !model->GetMarkerTransform(marker, &place, &turn)) return false;
+  if (position != nullptr) *position = place;
+  if (orientation != nullptr) *orientation = turn;
+  return true;
+}
+
+Kovan_Vector3 BH_ClientObject::MarkerPositionOr(uint32_t marker) {
+  Kovan_Vector3 position;
+  return GetMarkerTransform(marker, &position, nullptr) ? position : GetPositionRef();
+}
+
+Kovan_Vector3 BH_ClientObject::GetMarkerPositionA() { return MarkerPositionOr(kMarkerA); }
+Kovan_Vector3 BH_ClientObject::GetMarkerPositionB() { return MarkerPositionOr(kMarkerB); }
 
 void BH_ClientObject::SetCastsShadow(bool casts) {
   uint32_t& flags = GetRenderObject().m_uRenderFlags;

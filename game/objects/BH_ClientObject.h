@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/math/Kovan_Vector.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "game/objects/BH_DamageRecords.h"
 
@@ -30,6 +32,14 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   void ApplySnapshot(const uint8_t* record, uint32_t length, float time, bool snap);
   void SetCastsShadow(bool casts);
 
+  // The world place of the model's marker (either output may be null); false without a
+  // model instance or such a marker.
+  bool GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* orientation);
+  // The two markers other objects aim at and hang from ("A" and "B"); the object's own
+  // position when the model has no such marker.
+  Kovan_Vector3 GetMarkerPositionA();
+  Kovan_Vector3 GetMarkerPositionB();
+
   float GetAttributeHealth() const { return m_fAttributeHealth; }
   const int32_t* GetProxyBones() const { return m_aiProxyBones; }
   uint32_t GetClientFlags() const { return m_uClientFlags; }
@@ -38,6 +48,8 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   bool HandleDamageEvent(const Kovan_Message* message);
 
  private:
+  Kovan_Vector3 MarkerPositionOr(uint32_t marker);
+
   float m_fAttributeHealth = 100.0f;
   int32_t m_aiProxyBones[4] = {0, 0, 0, 0};
   bool m_bIgnoreFlaggedRays = false;

@@ -5,12 +5,15 @@
 #include "engine/anim/moves/Kovan_MotionController.h"
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "game/characters/BH_ActorHealth.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/objects/BH_RunReport.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_PlayerControllerHuman.h"
 
 namespace {
 
@@ -28,19 +31,47 @@ const BH_CutsceneLink* g_pxLink = &kDefaultLink;
 
 void BH_Cutscene_SetLink(const BH_CutsceneLink* link) { g_pxLink = link != nullptr ? link : &kDefaultLink; }
 
-bool BH_Cutscene_ReadyHuman(BH_HumanClient& human) {
+namespace {
+
+// Ends what the human is doing; false when there is nothing to end (or, for a pending
+// action without the skin or moves that drive it, nothing that can end it). A pending
+// action goes with the move it drives; the sentry gun its server half holds it on is
+// left on both halves (the client dismounts now, the server lets the gun go and its
+// next record tells the other machines); anything else is settled by one frame.
+bool EndWhatTheHumanDoes(BH_HumanClient& human) {
   BH_ActorMoves* moves = human.GetMoves();
   const uint32_t flags = human.GetStateFlags();
   if ((flags & kBHClientPendingAction) != 0) {
     if (human.GetSkin() == nullptr || moves == nullptr) return false;
     human.SetStateFlags(flags & ~kBHClientPendingAction);
+    if (moves->GetController().GetCurrentMove() != nullptr)
+      moves->GetController().StopCurrentMove(true, false);
+    return true;
   }
-  bool ended = false;
-  if (moves != nullptr && moves->GetController().GetCurrentMove() != nullptr)
-    ended = moves->GetController().StopCurrentMove(true, false);
-  const bool aimed = human.IsAiming();
+  if (BH_Human* server = BH_ServerHuman_Find(human.GetGuid());
+      server != nullptr && server->GetLinkedActor() != kBHNoPlayer) {
+    human.SetMountedObject(kBHNotMounted);
+    server->LeaveSentryGun();
+    server->ScheduleUpdate();
+    return true;
+  }
+  if (human.GetPendingMove() == kBHPendingMoveNone && human.GetSwapPending() == 0 && !human.IsBusy())
+    return false;
+  human.SetPendingMove(kBHPendingMoveSettle);
+  human.FrameUpdate();
+  return true;
+}
+
+}  // namespace
+
+// Once what it did is ended, its controls are reset, its weapon is put back in its hand
+// (a move may have taken it) and its aim let go.
+bool BH_Cutscene_ReadyHuman(BH_HumanClient& human) {
+  if (!EndWhatTheHumanDoes(human)) return false;
+  BH_PlayerControl_Reset(human.GetGuid());
+  if (!human.IsWeaponAttached()) human.AttachWeaponModel();
   human.SetRequests(kBHRequestAim, false);
-  return ended || aimed;
+  return true;
 }
 
 void BH_Cutscene_LocaliseSpeechFolder(char* name, const char* languageCode) {
@@ -67,8 +98,8 @@ void BH_Cutscene::Start() {
   BH_RunReport("cutscene: %s starts; %s; subtitles %s; speech \"%s\"\n", GetName().TextOrEmpty(),
                !TakesCamera()                ? "it plays beside play"
                : player.m_pxHuman == nullptr ? "no human to ready"
-               : readied                     ? "the player's human is readied (its move ended, aim let go)"
-                                             : "the player's human is ready",
+               : readied ? "the player's human is readied (stopped, controls reset, aim let go)"
+                         : "the player's human is ready",
                BH_Hooks_SubtitlesEnabled() ? "on" : "off", speech);
   Kovan_Cutscene::Start();
 }

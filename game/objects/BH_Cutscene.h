@@ -1,7 +1,7 @@
 #pragma once
 // The game's cutscene (kind 0). Before a cutscene takes the view from play it readies the
-// local player's human: a move it is in is ended and its aim let go, so the character
-// neither runs on under the cutscene nor comes back out of it aiming. A player whose
+// local player's human: what it is doing is ended, its controls reset and its aim let go,
+// so the character neither runs on under the cutscene nor comes back out of it aiming. A player whose
 // character has no human to ready does not lose play to the cutscene: it is not started.
 // Before the player controls any character (a cutscene placed to play as the level
 // opens) there is nobody to ready and it starts at once. Subtitles are drawn
@@ -38,10 +38,14 @@ struct BH_CutsceneLink {
 // Null restores the default.
 void BH_Cutscene_SetLink(const BH_CutsceneLink* link);
 
-// Ends the human's current move (forced, heard) and lets go of its aim; true when there
-// was anything to end. A pending action (kBHClientPendingAction) is dropped with the
-// move; a human with a pending action but no skin or no moves is left as it is (nothing
-// can end the action), so the cutscene starts over it.
+// Readies the human for a cutscene; true when there was anything to ready. A pending
+// action (kBHClientPendingAction) is dropped with the move it drives; a human with a
+// pending action but no skin or no moves is left as it is (nothing can end the action),
+// so the cutscene starts over it. A human whose server half (on the machine that runs
+// it) uses a sentry gun leaves the gun on both halves. Otherwise a human with a pending
+// move, a pending swap or anything under way (BH_HumanClient::IsBusy) is settled by one
+// frame update. A readied human's controls are reset, its weapon's model put in its hand
+// when it is not there and its aim let go.
 bool BH_Cutscene_ReadyHuman(BH_HumanClient& human);
 
 // Moves the name's first "en" folder ("\\en\\") into the language's, unless the code is

@@ -32,6 +32,7 @@
 #include "game/characters/BH_SquadHuman.h"
 #include "game/characters/BH_SquadHumanClient.h"
 #include "game/flow/BH_ConnectionStates.h"
+#include "game/flow/BH_GameInfo.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/objects/BH_AIZone.h"
@@ -301,6 +302,13 @@ bool BH_Hooks_CheckConnectData(const uint8_t* request, uint32_t size, uint32_t* 
   (void)size;
   if (reason != nullptr) *reason = 0;
   return true;
+}
+
+const uint8_t* BH_Hooks_BuildHostInfo(uint32_t* length) {
+  static BH_GameInfo info;
+  info.Fill();
+  *length = static_cast<uint32_t>(kBHGameInfoSize);
+  return info.GetBytes();
 }
 
 float BH_Hooks_GetCutsceneCameraFov() { return 75.0f * std::numbers::pi_v<float> / 180.0f; }

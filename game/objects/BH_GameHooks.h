@@ -21,6 +21,9 @@ bool BH_Hooks_AcceptFromMachine(uint16_t id, uint32_t destination, uint32_t sour
 uint16_t BH_Hooks_GetNetworkVersion();
 // Every connect request passes the game's check (it carries no game data).
 bool BH_Hooks_CheckConnectData(const uint8_t* request, uint32_t size, uint32_t* reason);
+// The game-info record a host's answer to host enumeration carries, filled anew from the
+// game setup and the match rules at each answer (108 bytes, `length`).
+const uint8_t* BH_Hooks_BuildHostInfo(uint32_t* length);
 float BH_Hooks_GetCutsceneCameraFov();
 
 // Whether play is running (client objects made then start at once, and a record that

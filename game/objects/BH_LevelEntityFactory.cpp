@@ -9,6 +9,7 @@
 #include "game/characters/BH_CombatHuman.h"
 #include "game/characters/BH_SentryGun.h"
 #include "game/characters/BH_SquadHuman.h"
+#include "game/entities/BH_TrackedPointSwitch.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_AIFlagVolume.h"
@@ -46,7 +47,7 @@ namespace {
 
 struct GameType {
   uint16_t m_uId;
-  Kovan_EntityCreator m_pfnCreate;  // null: the class comes later
+  Kovan_EntityCreator m_pfnCreate;
 };
 
 // The game's table: its own ids and the engine ids it replaces.
@@ -56,7 +57,7 @@ constexpr GameType kGameTypes[] = {
     {kKovanTypePathMover, BH_PathMover_CreateFromLevel},
     {kKovanTypeShapeVolume, BH_HurtVolume_CreateFromLevel},
     {kKovanTypeCountVolume, Kovan_CountVolumeEntity_Create},
-    {73, nullptr},
+    {73, BH_TrackedPointSwitch_CreateFromLevel},
     {kKovanTypeShapeTrigger, BH_AIFlagVolume_CreateFromLevel},
     {kKovanTypeObjective, BH_Objective_CreateFromLevel},
     {0x8005, BH_SquadHuman_CreateFromLevel},
@@ -112,7 +113,6 @@ bool FindPlayerCharacter(Kovan_Vector3* position) {
 }
 
 int32_t g_iMade = 0;
-int32_t g_iSkipped = 0;
 
 const GameType* Find(uint16_t typeId) {
   for (const GameType& type : kGameTypes) {
@@ -123,28 +123,15 @@ const GameType* Find(uint16_t typeId) {
 
 }  // namespace
 
-bool BH_LevelEntityFactory_IsGameType(uint16_t typeId) { return Find(typeId) != nullptr; }
-
-bool BH_LevelEntityFactory_Makes(uint16_t typeId) {
-  const GameType* type = Find(typeId);
-  return type != nullptr && type->m_pfnCreate != nullptr;
-}
+bool BH_LevelEntityFactory_Makes(uint16_t typeId) { return Find(typeId) != nullptr; }
 
 int32_t BH_LevelEntityFactory_GetMadeCount() { return g_iMade; }
-int32_t BH_LevelEntityFactory_GetSkippedCount() { return g_iSkipped; }
 
 bool BH_LevelEntityFactory_Create(const Kovan_ChunkHeader& header, const uint8_t* record, size_t size) {
   const uint16_t typeId = Kovan_EntityChunk_TypeId(header);
   const GameType* type = Find(typeId);
   if (type == nullptr) return false;
   const uint32_t guid = Kovan_EntityChunk_Guid(header);
-  if (type->m_pfnCreate == nullptr) {
-    // An engine id whose game class comes later keeps the engine's own class meanwhile.
-    if ((typeId & kKovanGameTypeIdBit) == 0) return false;
-    ++g_iSkipped;
-    Kovan_Console_PrintfA("Entity %u: game type 0x%04X has no class in this program; skipped\n", guid, typeId);
-    return false;
-  }
   const uint8_t* cursor = record;
   Kovan_MemoryReadStream stream(&cursor, size);
   type->m_pfnCreate(guid, stream);

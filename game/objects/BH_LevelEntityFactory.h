@@ -19,13 +19,10 @@ inline constexpr uint16_t kBHTypeStateModel = 0x803E;
 bool BH_LevelEntityFactory_Create(const Kovan_ChunkHeader& header, const uint8_t* record, size_t size);
 bool BH_LevelEntityFactory_CreateClient(const Kovan_ChunkHeader& header, const uint8_t* record, size_t size);
 
-// Whether the game's table names the type (made here or by a later class).
-bool BH_LevelEntityFactory_IsGameType(uint16_t typeId);
-// Whether this program makes the type.
+// Whether the game makes the type (its own ids and the engine ids it replaces).
 bool BH_LevelEntityFactory_Makes(uint16_t typeId);
-// Objects made and game records skipped since start (the sample's summary shows them).
+// Objects made since start.
 int32_t BH_LevelEntityFactory_GetMadeCount();
-int32_t BH_LevelEntityFactory_GetSkippedCount();
 
 // The record filter and the registry entries of the game's ids; Remove clears both.
 void BH_LevelEntityFactory_Install();

@@ -64,6 +64,12 @@ void BH_ServerObject_SetDamageRules(const BH_DamageRules* rules) {
 
 BH_ServerObject* BH_GameServerObject_Find(uint32_t guid) { return g_xTable.Find(guid); }
 
+bool BH_ServerObject::GetClientMarkerTransform(uint32_t marker, Kovan_Vector3* position,
+                                               Kovan_Matrix33* orientation) const {
+  BH_ClientObject* client = BH_GameClientObject_Find(GetGuid());
+  return client != nullptr && client->GetMarkerTransform(marker, position, orientation);
+}
+
 float BH_Damage_SurfaceAbsorption(uint32_t materialHash) {
   const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(materialHash, false);
   if (material == nullptr) return 1.0f;
@@ -243,6 +249,13 @@ bool BH_ServerObject::HandleMessage(Kovan_Message* message) {
 }
 
 // An object that becomes active before its client exists announces itself at once.
+void BH_ServerObject::Activate() {
+  Kovan_RigidBodyEntity::Activate();
+  Kovan_Physics_Object* body = GetBody();
+  if (body == nullptr) return;
+  body->SetDisabled((GetPhysicsFlags() & (kKovanPhysNoCollisions | kKovanPhysFrozen)) != 0);
+}
+
 void BH_ServerObject::OnActivated() {
   Kovan_PhysicsServerEntity::OnActivated();
   if (BH_GameClientObject_Find(GetGuid()) == nullptr) Update();

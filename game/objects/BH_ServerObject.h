@@ -60,6 +60,9 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
 
   // Entity operations.
   bool HandleMessage(Kovan_Message* message) override;
+  // The body follows the physics flags each time the object comes into play: off while
+  // the object has no collisions or is frozen, on otherwise.
+  void Activate() override;
   void OnActivated() override;
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   void Read(Kovan_Stream& stream) override;
@@ -83,6 +86,10 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
   // Sends the record (and `extraBytes` more, filled by the caller's `extra`) to route
   // `route`, from this object; false when no message could be had.
   bool SendNetworkRecord(uint16_t id, uint32_t extraBytes, const uint8_t* extra, uint32_t target);
+
+  // The marker of the model this machine shows the object with (its client object of the
+  // same guid); false without that client object, its model or the marker.
+  bool GetClientMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* orientation) const;
 
   uint32_t GetAcceptedDamageMask() const { return m_uAcceptedMask; }
   uint32_t GetGameFlags() const { return m_uGameFlags; }

@@ -321,6 +321,11 @@ void BH_PlayerControl_Run(uint32_t id) {
   if (Kovan_Message* message = controller.BuildStateMessage(target)) target.Human().SendMessage(message, id);
 }
 
+void BH_PlayerControl_Reset(uint32_t id) {
+  Control& control = Current();
+  if (control.m_uId == id && control.m_pxController != nullptr) control.m_pxController->Reset();
+}
+
 BH_PlayerController* BH_PlayerControl_GetController() { return Current().m_pxController.get(); }
 
 void BH_PlayerControl_UpdateCamera(uint32_t id) {

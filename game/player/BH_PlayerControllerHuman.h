@@ -18,6 +18,9 @@ void BH_PlayerControl_Take(uint32_t id);
 void BH_PlayerControl_Release(uint32_t id);
 // One frame of the control of that id.
 void BH_PlayerControl_Run(uint32_t id);
+// Resets the controller of that id (its move and its input let go, the view mode back in
+// range), as when play is taken from the character; nothing when another id is controlled.
+void BH_PlayerControl_Reset(uint32_t id);
 // The controller in force, or null.
 BH_PlayerController* BH_PlayerControl_GetController();
 // Rebuilds the controller of that id with the current scheme (the scheme changed).

@@ -8,15 +8,26 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/cutscene/Kovan_CutsceneCamera.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
-#include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorHealth.h"
+#include "game/characters/BH_ActorPickups.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanClient.h"
+#include "game/characters/moves/BH_ReactionMoves.h"
+#include "game/flow/BH_SessionPlayer.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/persistence/BH_Profile.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_PlayerController.h"
+#include "game/player/BH_PlayerControllerHuman.h"
+#include "game/player/BH_PlayerServices.h"
 #include "tests/cutscene/Kovan_CutsceneTestSupport.h"
 #include "tests/game/BH_CoverTestSupport.h"
 #include "tests/game/BH_SampleRunSupport.h"
@@ -153,6 +164,82 @@ TEST_F(CutscenePendingActionTest, IsDroppedWithTheMoveWhenTheHumanHasItsSkinAndM
   EXPECT_EQ(m_pxHuman->GetStateFlags() & kBHClientPendingAction, 0u);
   EXPECT_FALSE(m_pxHuman->IsAiming());
 }
+// What the human is doing decides whether it is readied: one with nothing under way is
+// left as it is (the cutscene starts over it); anything else is settled by one frame,
+// which ends the move and drops the weapon requests and a pending swap, and its aim is let
+// go. The human has its skin and moves.
+struct StateCase {
+  const char* name;
+  void (*set)(BH_HumanClient& human);
+  bool readied;
+};
+class CutsceneReadyingStateTest : public BH_CoverTest, public ::testing::WithParamInterface<StateCase> {
+ protected:
+  CutsceneReadyingStateTest() : BH_CoverTest(103403, 103404) {}
+};
+TEST_P(CutsceneReadyingStateTest, WhatTheHumanIsDoingIsEndedBeforePlayIsTaken) {
+  const StateCase& c = GetParam();
+  m_pxHuman->SetRequests(kBHRequestFire, true);
+  c.set(*m_pxHuman);
+  EXPECT_EQ(BH_Cutscene_ReadyHuman(*m_pxHuman), c.readied);
+  EXPECT_EQ(m_pxHuman->GetPendingMove(), kBHPendingMoveNone);
+  EXPECT_FALSE(m_pxHuman->IsAiming());
+  EXPECT_EQ((m_pxHuman->GetRequests() & kBHRequestFire) != 0, !c.readied)
+      << "a settled human does not fire on";
+  if (c.readied) EXPECT_EQ(m_pxHuman->GetSwapPending(), 0u);
+}
+INSTANTIATE_TEST_SUITE_P(
+    HumanStates, CutsceneReadyingStateTest,
+    ::testing::Values(
+        StateCase{"NothingUnderWay", [](BH_HumanClient&) {}, false},
+        StateCase{"Aiming", [](BH_HumanClient& h) { h.SetRequests(kBHRequestAim, true); }, true},
+        StateCase{"SwapPending", [](BH_HumanClient& h) { h.SetSwapPending(1); }, true},
+        StateCase{"PendingMove", [](BH_HumanClient& h) { h.SetPendingMove(kBHPendingMoveSettle); }, true},
+        StateCase{"EnteringCover", [](BH_HumanClient& h) { h.SetCoverPhase(1); }, true},
+        // In cover (phase 3) the human is settled, not on its way.
+        StateCase{"SettledInCover", [](BH_HumanClient& h) { h.SetCoverPhase(3); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A move that holds the human (it blocks actions) keeps it busy; the settling frame ends
+// it, forced, and the player's controller over that human is reset with it.
+class CutsceneSettleTest : public BH_CoverTest {
+ protected:
+  CutsceneSettleTest() : BH_CoverTest(103405, 103406) {}
+  void StartHoldingMove() {
+    auto* move = dynamic_cast<BH_Move_Human*>(Controller().FindMove(kBHMoveInvestigateCorpse));
+    ASSERT_NE(move, nullptr);
+    move->SetMoveFlags(move->GetMoveFlags() | kBHMoveBlocksActions);
+    Kovan_ReceivedMessage message;
+    message.m_uId = kKovanMsgStartMove;
+    message.m_uSource = message.m_uDestination = 103405;
+    ASSERT_TRUE(Controller().StartMove(move, &message));
+  }
+};
+TEST_F(CutsceneSettleTest, AMoveThatHoldsTheHumanIsEndedAndItsControlsReset) {
+  StartHoldingMove();
+  ASSERT_EQ(Current(), kBHMoveInvestigateCorpse);
+  ASSERT_TRUE(m_pxHuman->IsBusy());
+  BH_PlayerControl_Take(103405);
+  BH_PlayerController* controller = BH_PlayerControl_GetController();
+  ASSERT_NE(controller, nullptr);
+  controller->SetInputDisabled(true);
+  EXPECT_TRUE(BH_Cutscene_ReadyHuman(*m_pxHuman));
+  EXPECT_NE(Current(), kBHMoveInvestigateCorpse);
+  EXPECT_FALSE(controller->IsInputDisabled()) << "the controller was reset";
+  BH_PlayerControl_Release(103405);
+}
+TEST_F(CutsceneSettleTest, TheControllerOfAnotherCharacterIsLeftAsItIs) {
+  BH_PlayerControl_Take(103405);
+  BH_PlayerController* controller = BH_PlayerControl_GetController();
+  ASSERT_NE(controller, nullptr);
+  controller->SetInputDisabled(true);
+  BH_PlayerControl_Reset(103406);
+  EXPECT_TRUE(controller->IsInputDisabled());
+  BH_PlayerControl_Reset(103405);
+  EXPECT_FALSE(controller->IsInputDisabled());
+  BH_PlayerControl_Release(103405);
+}
+
 TEST(BH_CutsceneReadying, APendingActionWithoutSkinIsLeftAsItIs) {
   BH_HumanClient human(kBHTypeHuman);
   human.SetSkin(nullptr);
@@ -187,6 +274,122 @@ TEST(BH_CutsceneSample, TheLevelsPlacedCutsceneIsTheGamesCutscene) {
   g_bPlacedIsTheGames = false;
   BH_RunSampleFrame(PlacedCutsceneFrame);
   EXPECT_TRUE(g_bPlacedIsTheGames);
+}
+
+// Through the program's start-up with the game's hooks: once the local player controls
+// the sample's soldier, the level's intro (it takes the view) readies the soldier when it
+// starts. An aiming soldier lets go of its aim and the player's controls are reset; a
+// soldier on the level's sentry gun leaves it on both halves.
+constexpr uint32_t kPlayersSoldier = 101000;
+constexpr uint32_t kSentryGun = 101250;
+struct ReadyingRun {
+  // What the server does to the soldier a few frames before the intro starts, and whether
+  // the soldier has its sights up as it starts (the player's controls would take them
+  // down in a frame without the aim key).
+  void (*prepare)() = nullptr;
+  bool aimAtStart = false;
+  bool controlled = false;
+  bool gamesCutscene = false;
+  uint32_t mountedBefore = 0;
+  bool playing = false;
+  bool aiming = true;
+  bool inputDisabled = true;
+  uint32_t serverGun = 0;
+  uint32_t clientGun = 0;
+  uint32_t lastMountMove = 0;
+  std::string printed;
+};
+ReadyingRun g_xReadying;
+
+void StepLevel(BH_LocalPlayer& player) {
+  BH_SampleRun_AdvanceClock(0.05);
+  Kovan_Entity_FrameStep();
+  Kovan_Entity_ServerPass(true);
+  player.Update();
+}
+
+void StartIntro(BH_Cutscene& intro, BH_HumanClient& soldier) {
+  ReadyingRun& run = g_xReadying;
+  BH_PlayerControl_GetController()->SetInputDisabled(true);
+  ::testing::internal::CaptureStdout();
+  intro.Start();
+  run.printed = ::testing::internal::GetCapturedStdout();
+  run.playing = intro.IsPlaying();
+  run.aiming = soldier.IsAiming();
+  run.inputDisabled = BH_PlayerControl_GetController()->IsInputDisabled();
+  if (const BH_Actor* server = BH_ServerActor_Find(kPlayersSoldier)) run.serverGun = server->GetLinkedActor();
+  run.clientGun = soldier.GetMountedObject();
+  run.lastMountMove = soldier.GetLastMountMove();
+  intro.Stop();
+}
+
+bool IntroReadiesThePlayersSoldierFrame() {
+  ReadyingRun& run = g_xReadying;
+  BH_LocalPlayer* player = nullptr;
+  if (BH_SampleRun_Begin()) {
+    BH_GameFlow_LinkWorld();
+    if (Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc")) player = BH_LocalPlayer_Create();
+  }
+  for (int frame = 0; player != nullptr && frame < 40 && !run.controlled; ++frame) {
+    StepLevel(*player);
+    if (BH_ClientHuman_Find(kPlayersSoldier) == nullptr) continue;
+    player->SetControlledCharacter(kPlayersSoldier);
+    run.controlled = BH_PlayerControl_GetController() != nullptr;
+  }
+  BH_HumanClient* soldier = BH_ClientHuman_Find(kPlayersSoldier);
+  auto* intro =
+      dynamic_cast<BH_Cutscene*>(Kovan_CutsceneManager_Get().Find(Kovan_Hash_NameNoCase("Sample.Intro")));
+  run.gamesCutscene = intro != nullptr;
+  if (run.controlled && soldier != nullptr && intro != nullptr) {
+    if (run.prepare != nullptr) run.prepare();
+    // The server's record reaches the client in the frames after.
+    for (int frame = 0; frame < 5; ++frame) StepLevel(*player);
+    run.mountedBefore = soldier->GetMountedObject();
+    soldier->SetRequests(kBHRequestAim, run.aimAtStart);
+    StartIntro(*intro, *soldier);
+  }
+  if (player != nullptr) BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);
+  delete player;
+  Kovan_Level_Reset();
+  BH_GameFlow_UnlinkWorld();
+  BH_SampleRun_End();
+  return false;
+}
+
+const ReadyingRun& RunIntroAfter(void (*prepare)(), bool aimAtStart) {
+  g_xReadying = ReadyingRun{};
+  g_xReadying.prepare = prepare;
+  g_xReadying.aimAtStart = aimAtStart;
+  BH_RunSampleFrame(IntroReadiesThePlayersSoldierFrame);
+  return g_xReadying;
+}
+
+TEST(BH_CutsceneSample, TheIntroReadiesTheAimingSoldierThePlayerControls) {
+  const ReadyingRun& run = RunIntroAfter(nullptr, true);
+  ASSERT_TRUE(run.controlled);
+  ASSERT_TRUE(run.gamesCutscene);
+  EXPECT_TRUE(run.playing);
+  EXPECT_FALSE(run.aiming);
+  EXPECT_FALSE(run.inputDisabled);
+  EXPECT_NE(run.printed.find("cutscene: Sample.Intro starts; the player's human is readied"),
+            std::string::npos)
+      << run.printed;
+}
+
+TEST(BH_CutsceneSample, TheIntroTakesTheSoldierOffTheSentryGunOnBothHalves) {
+  const ReadyingRun& run = RunIntroAfter(
+      [] {
+        if (BH_Actor* server = BH_ServerActor_Find(kPlayersSoldier)) server->UseSentryGun(kSentryGun);
+      },
+      false);
+  ASSERT_TRUE(run.controlled);
+  ASSERT_EQ(run.mountedBefore, kSentryGun);
+  EXPECT_TRUE(run.playing);
+  EXPECT_EQ(run.serverGun, kBHNoPlayer);
+  EXPECT_EQ(run.clientGun, kBHNotMounted);
+  EXPECT_EQ(run.lastMountMove, BH_ActorPickups_DismountMove());
+  EXPECT_FALSE(run.inputDisabled);
+  EXPECT_NE(run.printed.find("humans: 101000 leaves sentry gun 101250"), std::string::npos) << run.printed;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The game's answers installed into the engine's tables: the network version and the
-// admission of a connecting machine, a client machine's entity messages passed on to the
-// objects' own checks, and the cutscene camera's field of view.
+// The game's answers installed into the engine's tables: the network version, the
+// admission of a connecting machine, the game-info record of the host's answer, a client
+// machine's entity messages passed on to the objects' own checks, and the cutscene
+// camera's field of view.
 #include "game/objects/BH_GameHooks.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,11 @@
 #include <numbers>
 
 #include "engine/cutscene/Kovan_CutsceneServices.h"
+#include "engine/net/Kovan_NetDiscovery.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
+#include "game/flow/BH_GameInfo.h"
+#include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
 
 namespace {
@@ -32,6 +36,23 @@ TEST_F(GameHooksTest, AConnectingMachineOfTheGamesVersionIsAdmitted) {
   const uint8_t request[4] = {};
   EXPECT_TRUE(Kovan_Net_AcceptConnection(request, sizeof(request), &reason));
   EXPECT_EQ(reason, 0u);
+}
+
+// The answer to host enumeration carries the game-info record of the level the host
+// plays, filled at each answer, which a searching machine reads back.
+TEST_F(GameHooksTest, TheHostsAnswerCarriesTheGameInfoOfItsLevel) {
+  for (const char* level : {"Envs\\Demo_SPS.pc", "Envs\\Other.pc"}) {
+    SCOPED_TRACE(level);
+    BH_Game_SetLevelPath(level);
+    uint8_t reply[kKovanNetHostReplyFixedBytes + 256];
+    const size_t size = Kovan_NetDiscovery_BuildHostReply(reply, sizeof(reply), 0x7F000001, 5000);
+    ASSERT_EQ(size, kKovanNetHostReplyFixedBytes + kBHGameInfoSize);
+    BH_GameInfo info;
+    info.SetBytes(reply + kKovanNetHostReplyFixedBytes, kBHGameInfoSize);
+    ASSERT_TRUE(info.IsValid());
+    EXPECT_EQ(info.GetLevelPath(), level);
+  }
+  BH_Game_SetLevelPath(kBHDefaultLevelPath);
 }
 
 TEST_F(GameHooksTest, AClientsMessagesForAnotherEntityReachTheObjectsChecks) {

@@ -11,6 +11,7 @@
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanState.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
+#include "tests/game/BH_HumanTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
@@ -117,18 +118,9 @@ TEST_F(HumanEquipmentTest, ABoundHumanWearsTheSetItsRecordNames) {
   Kovan_Entity_SetPendingGuid(100766);
   BH_HumanClient human(kBHTypeHuman);
   BH_HumanState state;
-  const Kovan_Bytes character = Kovan_CharacterSnapshot_Write(Kovan_ActorNetDesc{}, 0);
-  std::memcpy(state.m_auCharacter, character.data(), sizeof(state.m_auCharacter));
   state.m_uEquipmentSet = kHelmetAndTail;
   state.m_iEquipmentMode = 0;
-  uint8_t record[kBHHumanStateBytes];
-  state.Encode(record);
-  Kovan_Message message{};
-  message.m_uId = kKovanMsgNetRecord;
-  message.m_uSourceType = kBHTypeHuman;
-  message.m_pPayload = record;
-  message.m_uLength = kBHHumanStateBytes;
-  ASSERT_TRUE(human.HandleMessage(&message));
+  ASSERT_TRUE(BH_Test_ApplyHumanRecord(human, state));
   const Kovan_PropertySet* resource = Kovan_PropertySet_Find(kBHActorCategory, kResource);
   ASSERT_NE(resource, nullptr);
   testing::internal::CaptureStdout();

@@ -3,16 +3,20 @@
 // services the human asks recorded (its lines) and answered (a client twin with room to
 // fall, its current move and climb offset, the weapon), and humans placed from their
 // level records, with a recording client object under the same guid that sees every
-// message the human sends its twin.
+// message the human sends its twin; and the plain human record a client human is given.
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanServices.h"
+#include "game/characters/BH_HumanState.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
 
 // Never made on its own in the game: the human types derive from it.
@@ -106,3 +110,18 @@ class BH_HumanTest : public BH_ObjectsTest {
   BH_RecordingHumanServices m_xServices;
   Kovan_RecordingClient* m_pxTwin = nullptr;
 };
+
+// A human's record (message 122) with the state given, the character part a plain one,
+// handed to the client human; its answer.
+inline bool BH_Test_ApplyHumanRecord(BH_HumanClient& human, BH_HumanState state = {}) {
+  const Kovan_Bytes character = Kovan_CharacterSnapshot_Write(Kovan_ActorNetDesc{}, 0);
+  std::memcpy(state.m_auCharacter, character.data(), sizeof(state.m_auCharacter));
+  uint8_t record[kBHHumanStateBytes];
+  state.Encode(record);
+  Kovan_Message message{};
+  message.m_uId = kKovanMsgNetRecord;
+  message.m_uSourceType = kBHTypeHuman;
+  message.m_pPayload = record;
+  message.m_uLength = kBHHumanStateBytes;
+  return human.HandleMessage(&message);
+}

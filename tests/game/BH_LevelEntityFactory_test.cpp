@@ -1,22 +1,23 @@
 // The game's level entity factory over a generated level of engine and game records:
 // every record is offered to the game first; engine type 7 becomes the game's physics
-// object, type 6 reaches the creator the engine has for it, a game type whose class comes later
-// is skipped. Client objects appear only from the network records the server objects
-// send, each with its server object's guid.
+// object and type 73 its tracked-point switch, type 6 reaches the creator the engine has
+// for it. Client objects appear only from the network records the server objects send,
+// each with its server object's guid.
 #include "game/objects/BH_LevelEntityFactory.h"
 
 #include <vector>
 
 #include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "game/entities/BH_TrackedPointSwitch.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_StateModelObject.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 
 namespace {
 
-constexpr uint32_t kEngineSix = 240000, kProp = 240001, kPickup = 240002, kStateModel = 240003, kLater = 240004;
-// An engine id the game lists but has no class for: the engine's own class stays.
-constexpr uint16_t kLaterType = 73;
+constexpr uint32_t kEngineSix = 240000, kProp = 240001, kPickup = 240002, kStateModel = 240003,
+                   kTrackedSwitch = 240005;
 
 std::vector<uint32_t> g_auEngineSixMade;
 void RecordEngineSix(uint32_t guid, Kovan_Stream&) { g_auEngineSixMade.push_back(guid); }
@@ -35,7 +36,10 @@ Kovan_Bytes WriteLevel() {
   stateModel.m_iState = 2;
   stateModel.m_auModels[1] = 0xABCD;
   Kovan_EntityChunk_Add(chunks, 0, kStateModel, kBHTypeStateModel, Kovan_StateModelRecord_Write(stateModel));
-  Kovan_EntityChunk_Add(chunks, 0, kLater, kLaterType, Kovan_EntityRecord_Write({}));
+  // Type 73: version, the entity record, the value and one tracked point's id.
+  Kovan_ByteWriter tracked;
+  tracked.I32(0).Raw(Kovan_EntityRecord_Write({})).U32(5).U32(1).U32(77);
+  Kovan_EntityChunk_Add(chunks, 0, kTrackedSwitch, 73, tracked.Bytes());
   return chunks.Finish();
 }
 
@@ -48,20 +52,20 @@ class LevelEntityFactoryTest : public BH_ObjectsTest {
   }
 };
 
-TEST_F(LevelEntityFactoryTest, TheGameMakesItsTypesAndLeavesTheEnginesOwnClassWhereItHasNone) {
+TEST_F(LevelEntityFactoryTest, TheGameMakesItsTypesAndLeavesTheEngines) {
   const int32_t madeBefore = BH_LevelEntityFactory_GetMadeCount();
-  const int32_t skippedBefore = BH_LevelEntityFactory_GetSkippedCount();
   Load(WriteLevel());
   EXPECT_NE(BH_PhysicsObject_Find(kProp), nullptr);
   EXPECT_NE(BH_Pickup_Find(kPickup), nullptr);
   ASSERT_NE(BH_StateModelObject_Find(kStateModel), nullptr);
   EXPECT_EQ(BH_StateModelObject_Find(kStateModel)->GetShownModel(), 0xABCDu);
   EXPECT_EQ(g_auEngineSixMade, (std::vector<uint32_t>{kEngineSix}));
-  EXPECT_EQ(BH_GameServerObject_Find(kLater), nullptr);
-  EXPECT_EQ(BH_LevelEntityFactory_GetMadeCount() - madeBefore, 3);
-  EXPECT_EQ(BH_LevelEntityFactory_GetSkippedCount() - skippedBefore, 0);
-  EXPECT_TRUE(BH_LevelEntityFactory_IsGameType(kLaterType));
-  EXPECT_FALSE(BH_LevelEntityFactory_Makes(kLaterType));
+  const auto* tracked = dynamic_cast<const BH_TrackedPointSwitch*>(Kovan_Entity_FindServer(kTrackedSwitch));
+  ASSERT_NE(tracked, nullptr) << "type 73 is the game's tracked-point switch";
+  EXPECT_EQ(tracked->GetIds(), (std::vector<uint32_t>{77}));
+  EXPECT_EQ(BH_LevelEntityFactory_GetMadeCount() - madeBefore, 4);
+  EXPECT_TRUE(BH_LevelEntityFactory_Makes(73));
+  EXPECT_FALSE(BH_LevelEntityFactory_Makes(6)) << "the engine's own type keeps the engine's class";
 }
 
 TEST_F(LevelEntityFactoryTest, ClientObjectsComeOnlyFromTheNetworkRecordsWithTheServersGuids) {
@@ -120,7 +124,7 @@ TEST(BH_GameRecordFields, AreRegisteredForTheGamesRecordsOnly) {
   EXPECT_EQ(Kovan_NetReplication_FindList(kKovanMsgNetRecord, kBHTypePickup)->FieldCount(), 19);
   EXPECT_TRUE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, kKovanTypeRigidBody));  // once registered, known
   EXPECT_FALSE(BH_Hooks_RegisterNetFields(kBHMsgAnnounce, kKovanTypeRigidBody));
-  EXPECT_FALSE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, kLaterType));
+  EXPECT_FALSE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, kBHTypeStateModel));
   Kovan_NetReplication_DestroyLists();
 }
 

@@ -63,6 +63,28 @@ TEST_F(PhysicsObjectTest, APushMovesADynamicBodyAndNotAStaticOne) {
   EXPECT_FLOAT_EQ(fixed->GetVelocity().x, 0.0f);
 }
 
+// Coming into play, the body is on unless the object has no collisions or is frozen.
+TEST_F(PhysicsObjectTest, ActivatingTheObjectSetsItsBodyByItsPhysicsFlags) {
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    bool disabled;
+  };
+  for (const Case& c :
+       {Case{"plain", 0, false}, Case{"no collisions", kKovanPhysNoCollisions, true},
+        Case{"frozen", kKovanPhysFrozen, true}, Case{"hidden only", kKovanPhysHidden, false}}) {
+    SCOPED_TRACE(c.what);
+    BH_PhysicsObject* object = Make(kKovanMotionDynamic);
+    ASSERT_NE(object->GetBody(), nullptr);
+    object->SetFlags(c.flags);
+    object->GetBody()->SetDisabled(!c.disabled);  // the other way, for Activate to set
+    object->Activate();
+    EXPECT_EQ(object->GetBody()->IsDisabled(), c.disabled);
+    object->Delete();
+    Frames(1);
+  }
+}
+
 TEST_F(PhysicsObjectTest, ADamageAmountMessageIsAGenericHit) {
   BH_PhysicsObject* object = Make(kKovanMotionDynamic);
   Kovan_ByteWriter amount;
