@@ -6,6 +6,7 @@
 #include "engine/core/Kovan_Hash.h"
 
 #include "tools/fx/Kovan_BotanicalSample.h"
+#include "tools/fx/Kovan_SFXSample.h"
 #include "tools/physics/Kovan_AabbTreeBuilder.h"
 #include "tools/physics/Kovan_PhysicsChunkWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
@@ -120,7 +121,7 @@ void AddMaterialShaders(Kovan_ChunkWriter& chunks) {
 void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
   Kovan_RenderChunk_AddTextureList(chunks, 3,
                                    {"\\Textures\\stone.dds", "\\Textures\\glass.dds", "\\Textures\\plaster.dds",
-                                    kKovanSampleGrassTexture});
+                                    kKovanSampleGrassTexture, kKovanSFXSampleGlowTexture});
   Kovan_LevelMaterialDesc stone, glass, plaster;
   stone.m_aiTextures[0] = 0;
   glass.m_aiTextures[0] = 1;
