@@ -23,6 +23,7 @@ constexpr uint32_t kShapeModeMask = 0xF;
 constexpr uint32_t kNoPhysics = 1u << 4;
 constexpr uint32_t kNotCounted = 1u << 5;
 constexpr uint32_t kReplicated = 1u << 6;
+constexpr uint32_t kKeepsCounters = 1u << 7;
 constexpr uint32_t kListedUnderOwnPath = 1u << 8;
 constexpr uint32_t kRandomStart = 1u << 12;
 constexpr uint32_t kContinuesTime = 1u << 13;
@@ -71,6 +72,8 @@ Kovan_FXComposite_ModelElement::~Kovan_FXComposite_ModelElement() {
 }
 
 uint32_t Kovan_FXComposite_ModelElement::ElementFlags() const { return Def().Word(kElementFlags); }
+
+bool Kovan_FXComposite_ModelElement::KeepsCounters() const { return (ElementFlags() & kKeepsCounters) != 0; }
 
 uint32_t Kovan_FXComposite_ModelElement::RenderFlags() const {
   return Def().Word(kRenderFlags) | ((ElementFlags() & kExtraRenderFlag) != 0 ? kExtraRenderBit : 0u);

@@ -49,6 +49,8 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
 
   Kovan_Physics_Object* GetPhysics() const { return m_pxPhysics; }
   bool IsDynamic() const { return m_bDynamic; }
+  // A hit on this model leaves its group's counter as it is (element flag bit 7).
+  bool KeepsCounters() const;
 
  private:
   const Kovan_FXComposite_FlatDef& Def() const { return static_cast<const Kovan_FXComposite_FlatDef&>(*m_pxDefinition); }
