@@ -445,8 +445,10 @@ void Kovan_ModelClientEntity::SpawnRequestedEffect(uint32_t effect, uint32_t mar
   Kovan_ModelInstance* instance = GetModelInstance();
   if (!IsActive() || instance == nullptr || effect == 0) return;
   if ((flags & kHangsOnModel) != 0) {
+    // A model stands at the entity unless it is carried; a carried one has its own frame
+    // (an instance learns its frame only when it is first drawn, so it is not asked otherwise).
     Kovan_Vector3 local;
-    if (marker == 0) {
+    if (marker == 0 && m_uCarrier != kKovanGuidNone) {
       Kovan_Vector3 root;
       Kovan_Quaternion rotation;
       instance->GetWorldTransform(&root, &rotation);

@@ -33,6 +33,8 @@
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/fx/Kovan_FXComposite_Model.h"
+#include "engine/fx/Kovan_PFX_Effect.h"
+#include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
@@ -58,7 +60,9 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
+#include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanItems.h"
@@ -78,6 +82,7 @@
 #include "tests/support/Kovan_PngImage.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
+#include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SamplePlacedEffects.h"
 #include "tools/sample/Kovan_SampleContent.h"
@@ -827,6 +832,47 @@ TEST_F(LevelFrameTest, TheSampleBurstsCaseHangsBelowItAndIsDrawnAndFoundByItsBod
   EXPECT_EQ(BurstCase::queried, Kovan_FXComposite_ChildPath(0, 6));
   EXPECT_EQ(BurstCase::drawn, 1u);
   EXPECT_EQ(BurstCase::culled, 0u);
+}
+
+// Message 94 asking for an effect that hangs on a model, in the running program: the model
+// layer that start-up installs hangs the sample's looping smoke on the figure (100012), and
+// the figure's next draw places it where the figure stands.
+struct HungSmoke {
+  static inline int32_t frame = 0;
+  static inline int32_t added = -1;
+  static inline bool atFigure = false;
+  static void Ask() {
+    ++frame;
+    Kovan_PFX_EffectTable& effects = Kovan_PFX_GetEffectTable();
+    if (frame == 3) {
+      for (uint32_t i = 0; i < effects.GetCount(); ++i) {
+        Kovan_Vector3 at;
+        const Kovan_Vector3 figure{kKovanSampleFigurePosition[0], kKovanSampleFigurePosition[1],
+                                   kKovanSampleFigurePosition[2]};
+        if (effects.GetSlot(i)->GetPosition(&at) && (at - figure).Length() < 0.01f) atFigure = true;
+      }
+    }
+    if (frame != 2) return;
+    auto* figure = dynamic_cast<Kovan_ModelClientEntity*>(Kovan_Entity_FindClient(kFigureGuid));
+    if (figure == nullptr || figure->GetModelInstance() == nullptr) return;
+    const uint32_t before = effects.GetCount();
+    const uint32_t words[3] = {Kovan_Hash_NameNoCase("Sample.Smoke"), 0, 1};
+    Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgSpawnEffect, sizeof(words), 0, nullptr);
+    std::memcpy(message->m_pPayload, words, sizeof(words));
+    figure->HandleMessage(message);
+    Kovan_Message_Free(message);
+    added = static_cast<int32_t>(effects.GetCount() - before);
+  }
+  static constexpr uint32_t kFigureGuid = 100012;
+};
+
+TEST_F(LevelFrameTest, AnEffectAskedToHangOnTheFigureHangsWhereItStands) {
+  HungSmoke::frame = 0;
+  LevelRun::frameCount = 4;
+  LevelRun::beforeRender = HungSmoke::Ask;
+  Run();
+  EXPECT_EQ(HungSmoke::added, 1) << "the figure hung no effect";
+  EXPECT_TRUE(HungSmoke::atFigure);
 }
 
 // Start-up wires the water pass behind the environment's second pass: with every level

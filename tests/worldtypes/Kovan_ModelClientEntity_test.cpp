@@ -238,9 +238,9 @@ TEST_F(ModelClientTest, ARequestedEffectSpawnsAtItsMarkerOrTheModelsRootOrHangsO
       EXPECT_EQ(hung[0].m_uEffect, 0x77u);
       EXPECT_EQ(hung[0].m_uMarker, c.marker);
       EXPECT_EQ(hung[0].m_uUser, kGuid);
-      // At a marker the marker places it; without one it hangs at the entity's point.
-      EXPECT_FLOAT_EQ(hung[0].m_xLocal.y, c.marker == 0 ? -0.5f : 0.0f);
-      EXPECT_FLOAT_EQ(hung[0].m_xLocal.x, 0.0f);
+      // At a marker the marker places it; without one it hangs at the model's origin,
+      // where the entity stands.
+      EXPECT_FLOAT_EQ(Kovan_Dot(hung[0].m_xLocal, hung[0].m_xLocal), 0.0f);
     }
     if (c.y < 0.0f) {
       EXPECT_TRUE(spawned.empty()) << c.effect << " " << c.marker << " " << c.flags << " " << c.active;
