@@ -11,11 +11,13 @@
 #include "engine/fx/Kovan_FXCompositeRecords.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
 
-constexpr int32_t kModelHash = 0, kAnimationHash = 1, kPlayFlags = 2, kRenderFlags = 3, kElementFlags = 4;
+constexpr int32_t kModelHash = 0, kAnimationHash = 1, kPlayFlags = 2, kRenderFlags = 3, kElementFlags = 4,
+                  kHighlightIntensity = 5, kHighlightSecond = 6;
 constexpr int32_t kGravityScale = 1, kFriction = 2, kRestitution = 3, kLinearDamping = 4, kAngularDamping = 5,
                   kInverseMass = 6;
 
@@ -25,10 +27,15 @@ constexpr uint32_t kNotCounted = 1u << 5;
 constexpr uint32_t kReplicated = 1u << 6;
 constexpr uint32_t kKeepsCounters = 1u << 7;
 constexpr uint32_t kListedUnderOwnPath = 1u << 8;
+constexpr uint32_t kHighlightFromColour = 1u << 9;
+constexpr uint32_t kHighlightFromIntensity = 1u << 10;
+constexpr uint32_t kNoHighlightWhileHidden = 1u << 11;
+constexpr uint32_t kHighlightBits = kHighlightFromColour | kHighlightFromIntensity | kNoHighlightWhileHidden;
 constexpr uint32_t kRandomStart = 1u << 12;
 constexpr uint32_t kContinuesTime = 1u << 13;
 constexpr uint32_t kExtraRenderFlag = 1u << 14;
 constexpr uint32_t kRootMotion = 1u << 9;
+constexpr uint32_t kAmbientColour = 1u << 26;
 constexpr uint32_t kNotDrawnByElement = 1u << 30;
 constexpr uint32_t kExtraRenderBit = 0x2000000u;
 constexpr float kMassWhenUnbounded = 10.0f;
@@ -84,7 +91,15 @@ void Kovan_FXComposite_ModelElement::MakeModel() {
   m_pxModel.reset(new (std::nothrow) Kovan_Animation_HierarchyInstance(Def().Word(kModelHash)));
   // A hierarchy that is not loaded leaves no model; the next Bind tries again.
   if (m_pxModel != nullptr && m_pxModel->GetHierarchy(0) == nullptr) m_pxModel.reset();
-  if (m_pxModel != nullptr) StartAnimation();
+  if (m_pxModel == nullptr) return;
+  StartAnimation();
+  if ((RenderFlags() & kAmbientColour) != 0) TakeAmbientColour();
+}
+
+void Kovan_FXComposite_ModelElement::TakeAmbientColour() {
+  const uint32_t packed = Kovan_Render_GetLevelLightColour();
+  const auto channel = [packed](int shift) { return static_cast<float>((packed >> shift) & 0xFFu) / 255.0f; };
+  m_pxModel->SetColour(channel(16), channel(8), channel(0), true);
 }
 
 void Kovan_FXComposite_ModelElement::StartAnimation() {
@@ -171,6 +186,7 @@ void Kovan_FXComposite_ModelElement::ListPhysics(Kovan_FXBuildCounts& counts) {
 void Kovan_FXComposite_ModelElement::CountModel(Kovan_FXBuildCounts& counts) const {
   if (m_pxModel == nullptr) return;
   ++counts.m_auCounts[kKovanFXFollowers];
+  if ((ElementFlags() & kHighlightBits) != 0) ++counts.m_auCounts[kKovanFXUpdaters];
   if ((RenderFlags() & kNotDrawnByElement) == 0) ++counts.m_auCounts[kKovanFXDrawnByPass];
   if ((ElementFlags() & kNotCounted) != 0) return;
   ++counts.m_auCounts[kKovanFXDrawnModels];
@@ -212,6 +228,32 @@ void Kovan_FXComposite_ModelElement::Follow(const Kovan_Vector3& position, const
     at = position + orientation.MultiplyVector(root);
   UpdateModel(at, orientation);
   if (m_bMoving || (Def().Word(kPlayFlags) & kRootMotion) != 0) MovePhysics(at, orientation);
+}
+
+void Kovan_FXComposite_ModelElement::Update() {
+  const uint32_t flags = ElementFlags();
+  if ((flags & kHighlightBits) == 0 || m_pxModel == nullptr) return;
+  Kovan_Animation_InstanceShaderState& shading = m_pxModel->m_xShaderState;
+  if ((flags & kNoHighlightWhileHidden) != 0 && !m_bVisible) {
+    shading.EnableHighlight(false);
+    return;
+  }
+  float intensity = Def().Float(kHighlightIntensity);
+  float colour[3] = {1.0f, 1.0f, 1.0f};
+  float second = 0.0f;
+  if ((flags & (kHighlightFromColour | kHighlightFromIntensity)) != 0) {
+    Kovan_FXModulation modulation;
+    if (m_pxParent == nullptr || !m_pxParent->Modulate(modulation)) {
+      shading.EnableHighlight(false);
+      return;
+    }
+    if ((flags & kHighlightFromIntensity) != 0) intensity *= modulation.m_fIntensity;
+    if ((flags & kHighlightFromColour) != 0) {
+      for (int c = 0; c < 3; ++c) colour[c] = modulation.m_afColour[c];
+      second = Def().Float(kHighlightSecond);
+    }
+  }
+  shading.SetHighlight(intensity, second, colour[0], colour[1], colour[2], 1.0f);
 }
 
 void Kovan_FXComposite_ModelElement::Draw() {

@@ -7,6 +7,11 @@
 // it is moved to the transforms the server sends; any other model is static. Its shape
 // is the hierarchy's collision model and its values the parent group's physics values.
 //
+// A model of render flag bit 26 takes the level's ambient light colour when it is made;
+// one of element flag bits 9..11 is highlighted each update, by the parent's modulators
+// for bits 9 (colour and the second value) and 10 (intensity), and not while hidden with
+// bit 11.
+//
 // The model follows its dynamic physics object, or the transform it is given (moving its
 // kinematic object along while the element moves). It draws in the entity's draw pass
 // unless its render flags keep it out, and answers bounds, spheres and ray tests from the
@@ -35,6 +40,8 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
   void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  // The highlight: the definition's intensity, white, or from the parent's modulators.
+  void Update() override;
   void Draw() override;
   bool GetSphere(float* radius, Kovan_Vector3* centre) const override;
   bool GetBounds(Kovan_Bounds* box) override;
@@ -57,6 +64,7 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
   uint32_t ElementFlags() const;
   uint32_t RenderFlags() const;
   void MakeModel();
+  void TakeAmbientColour();
   void StartAnimation();
   void MakePhysics();
   void ApplyPhysicsValues();
