@@ -834,6 +834,39 @@ TEST_F(LevelFrameTest, TheSampleBurstsCaseHangsBelowItAndIsDrawnAndFoundByItsBod
   EXPECT_EQ(BurstCase::culled, 0u);
 }
 
+// The burst's tree in the running program holds one model, which stands still: its box is
+// kept while the case moves inside the tree, and taken again once the entity moves.
+struct BurstBounds {
+  static inline bool seen = false;
+  static inline Kovan_Bounds first{0, 0, 0, 0, 0, 0}, kept{0, 0, 0, 0, 0, 0}, moved{0, 0, 0, 0, 0, 0};
+  static void Look() {
+    auto* client = dynamic_cast<Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(kKovanSampleCompositeGuid));
+    Kovan_FXComposite_Element* below = client != nullptr ? client->FindElement(Kovan_FXComposite_ChildPath(0, 6)) : nullptr;
+    Kovan_FXComposite_Element* model = below != nullptr ? below->Resolve() : nullptr;
+    if (seen || model == nullptr) return;
+    seen = true;
+    client->GetBounds(&first);
+    const Kovan_Vector3 at = client->GetPositionRef();
+    const Kovan_Matrix33 orientation = client->GetOrientationRef();
+    model->Place(at + Kovan_Vector3{0.0f, 0.0f, 5.0f}, orientation);
+    client->GetBounds(&kept);
+    client->SetTransform(at + Kovan_Vector3{0.0f, 0.0f, 5.0f}, orientation);
+    client->GetBounds(&moved);
+    client->SetTransform(at, orientation);
+  }
+};
+
+TEST_F(LevelFrameTest, TheBurstKeepsItsBoxUntilItMoves) {
+  BurstBounds::seen = false;
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = BurstBounds::Look;
+  Run();
+  ASSERT_TRUE(BurstBounds::seen);
+  EXPECT_FLOAT_EQ(BurstBounds::kept.maxZ, BurstBounds::first.maxZ);
+  EXPECT_FLOAT_EQ(BurstBounds::kept.minZ, BurstBounds::first.minZ);
+  EXPECT_GT(BurstBounds::moved.maxZ, BurstBounds::first.maxZ + 4.0f);
+}
+
 // Message 94 asking for an effect that hangs on a model, in the running program: the model
 // layer that start-up installs hangs the sample's looping smoke on the figure (100012), and
 // the figure's next draw places it where the figure stands.
