@@ -9,6 +9,7 @@
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/fx/Kovan_FXCompositeRecords.h"
+#include "engine/fx/Kovan_FXComposite_Leaves.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
@@ -74,8 +75,29 @@ Kovan_FXComposite_ModelElement::~Kovan_FXComposite_ModelElement() {
     const float length = m_pxModel->Play().GetDuration();
     group->StoreAnimationTime(Def().Word(kAnimationHash), length > 0.0f ? m_pxModel->Play().GetTime() / length : 0.0f);
   }
+  for (Kovan_FXComposite_ReferenceElement* carried : m_apxCarried) carried->SetCarrier(nullptr);
   m_pxModel.reset();
   if (m_pxPhysics != nullptr) Kovan_Physics_DestroyObject(m_pxPhysics);
+}
+
+bool Kovan_FXComposite_ModelElement::AttachChild(Kovan_FXComposite_ReferenceElement& child) {
+  if (m_pxModel == nullptr || child.GetCarrier() != nullptr || !m_pxModel->HasMarker(child.MarkerHash())) return false;
+  m_apxCarried.push_back(&child);
+  child.SetCarrier(this);
+  return true;
+}
+
+void Kovan_FXComposite_ModelElement::Forget(const Kovan_FXComposite_ReferenceElement& child) {
+  std::erase(m_apxCarried, &child);
+}
+
+void Kovan_FXComposite_ModelElement::MoveCarried(bool placing) {
+  for (Kovan_FXComposite_ReferenceElement* carried : m_apxCarried) {
+    Kovan_Vector3 at;
+    Kovan_Matrix33 rotation;
+    if (m_pxModel->GetMarkerTransform(carried->MarkerHash(), &at, &rotation, true))
+      carried->MoveWithCarrier(at, rotation, placing);
+  }
 }
 
 uint32_t Kovan_FXComposite_ModelElement::ElementFlags() const { return Def().Word(kElementFlags); }
@@ -215,11 +237,13 @@ void Kovan_FXComposite_ModelElement::Place(const Kovan_Vector3& position, const 
   }
   m_bPlacedFromList = false;
   UpdateModel(position, orientation);
+  if (m_pxModel != nullptr) MoveCarried(true);
 }
 
 void Kovan_FXComposite_ModelElement::Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
   if (m_bDynamic && m_pxPhysics != nullptr) {
     UpdateModel(*m_pxPhysics->GetPosition(), *m_pxPhysics->GetOrientation());
+    if (m_pxModel != nullptr) MoveCarried(false);
     return;
   }
   Kovan_Vector3 at = position;
@@ -228,6 +252,7 @@ void Kovan_FXComposite_ModelElement::Follow(const Kovan_Vector3& position, const
     at = position + orientation.MultiplyVector(root);
   UpdateModel(at, orientation);
   if (m_bMoving || (Def().Word(kPlayFlags) & kRootMotion) != 0) MovePhysics(at, orientation);
+  if (m_pxModel != nullptr) MoveCarried(false);
 }
 
 void Kovan_FXComposite_ModelElement::Update() {
@@ -261,6 +286,7 @@ void Kovan_FXComposite_ModelElement::Draw() {
   const Kovan_Anim_PresentationLink* link = Kovan_Animation_GetPresentationLink();
   if (link == nullptr || link->SubmitInstance == nullptr) return;
   link->SubmitInstance(*m_pxModel, m_xPosition, m_xOrientation, RenderFlags() & ~kNotDrawnByElement);
+  for (Kovan_FXComposite_ReferenceElement* carried : m_apxCarried) carried->DrawWithCarrier();
 }
 
 bool Kovan_FXComposite_ModelElement::GetSphere(float* radius, Kovan_Vector3* centre) const {

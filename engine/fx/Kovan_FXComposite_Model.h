@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/fx/Kovan_FXComposite_Element.h"
 
@@ -54,6 +55,11 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
   // the point; elsewhere the server's transforms move it.
   void Push(const Kovan_Vector3& impulse, const Kovan_Vector3& point);
 
+  // A reference whose marker the model has hangs there: the model moves and draws its
+  // target from then on.
+  bool AttachChild(Kovan_FXComposite_ReferenceElement& child) override;
+  void Forget(const Kovan_FXComposite_ReferenceElement& child);
+
   Kovan_Physics_Object* GetPhysics() const { return m_pxPhysics; }
   bool IsDynamic() const { return m_bDynamic; }
   // A hit on this model leaves its group's counter as it is (element flag bit 7).
@@ -72,8 +78,10 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
   void CountModel(Kovan_FXBuildCounts& counts) const;
   void MovePhysics(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   void UpdateModel(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
+  void MoveCarried(bool placing);
 
   std::unique_ptr<Kovan_Animation_HierarchyInstance> m_pxModel;
+  std::vector<Kovan_FXComposite_ReferenceElement*> m_apxCarried;
   Kovan_Physics_Object* m_pxPhysics = nullptr;
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();

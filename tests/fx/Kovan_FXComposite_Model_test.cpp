@@ -21,6 +21,7 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 #include "tests/files/chunks/Kovan_ChunkTestSupport.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/fx/Kovan_FXCompositeChunkWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
 
@@ -340,6 +341,54 @@ TEST_F(FXCompositeModel, AReferenceFollowingTheGroupsModelMovesWithItsPhysicsObj
   EXPECT_NEAR(box.Centre().x, 5.0f, 1e-4f);
   EXPECT_NEAR(box.Centre().y, -1.5f, 1e-4f);
   EXPECT_NEAR(box.Centre().z, 5.0f, 1e-4f);
+}
+
+// A reference naming a marker of its group's model hangs there: its target stands at the
+// marker (then its offset) when the tree is placed and follows it after; a reference
+// naming a marker the model lacks holds no target.
+TEST_F(FXCompositeModel, AReferenceAtAMarkerHangsThereAndOneAtAMissingMarkerHoldsNothing) {
+  constexpr uint32_t kHungKey = 8006, kAtLidKey = 8007, kAtNothingKey = 8008;
+  constexpr int32_t kReferenceTarget = 0, kReferenceOffset = 1, kReferenceMarker = 3;
+  constexpr float kLidHeight = -0.3f, kOffset = -0.1f;
+  Kovan_ChunkWriter markers;
+  Kovan_AnimWriter_AddHmpt(markers, kKovanSFXSampleBurstCaseModel,
+                           {{"lid", {0.0f, kLidHeight, 0.0f}, Kovan_Matrix33::Identity(), 0}});
+  ASSERT_TRUE(Load(markers, "burst_case_markers.kvr"));
+  auto* hung = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModel, kHungKey));
+  hung->SetWord(kModelHash, Kovan_Hash_NameNoCase(kKovanSFXSampleBurstCaseModel));
+  hung->SetWord(kElementFlags, kNoPhysics);
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(hung));
+  for (const auto& [key, marker] : {std::pair{kAtLidKey, "lid"}, std::pair{kAtNothingKey, "nowhere"}}) {
+    auto* reference = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXReference, key));
+    reference->SetWord(kReferenceTarget, kHungKey);
+    reference->SetFloat(kReferenceOffset, 1, kOffset);
+    reference->SetWord(kReferenceMarker, Kovan_Hash_NameNoCase(marker));
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(reference));
+  }
+  m_uRenderFlags = 0;  // drawn by the element
+  m_auExtraChildren = {kAtLidKey, kAtNothingKey};
+  ASSERT_NE(Grow(kNoPhysics), nullptr);
+  Kovan_FXComposite_Element* atLid = m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 1));
+  Kovan_FXComposite_Element* atNothing = m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 2));
+  ASSERT_NE(atLid, nullptr);
+  ASSERT_NE(atNothing, nullptr);
+  EXPECT_EQ(atNothing->Resolve(), nullptr);
+  Kovan_FXComposite_Element* target = atLid->Resolve();
+  ASSERT_NE(target, nullptr);
+  EXPECT_TRUE(target->IsMoving());
+  struct Step {
+    bool placing;
+    Kovan_Vector3 at;
+  };
+  for (const Step step : {Step{true, {1.0f, -2.0f, 3.0f}}, Step{false, {4.0f, -2.0f, 3.0f}}}) {
+    SCOPED_TRACE(step.placing);
+    if (!step.placing) m_pxRoot->Follow(step.at, Kovan_Matrix33::Identity());
+    Kovan_Bounds box;
+    ASSERT_TRUE(target->GetBounds(&box));
+    EXPECT_NEAR(box.Centre().x, step.at.x, 1e-4f);
+    EXPECT_NEAR(box.Centre().y, step.at.y + kLidHeight + kOffset, 1e-4f);
+    EXPECT_NEAR(box.Centre().z, step.at.z, 1e-4f);
+  }
 }
 
 TEST(FXCompositeGroupTimes, TwoAnimationsAreRememberedAndAThirdIsNot) {

@@ -14,6 +14,8 @@
 
 namespace {
 
+// The glass texture's place in the look's texture list (stone, glass, plaster, grass, glow).
+constexpr int32_t kGlassTextureIndex = 1;
 constexpr uint32_t kScorchMaterial = 1;
 constexpr uint32_t kScorchSet = 1;
 // The corona kind's fields: glow version, texture hash, size, depth pull, colour, flags.
@@ -33,7 +35,7 @@ void AddCorona(Kovan_ChunkWriter& chunks) {
   Kovan_PlacedCorona corona;
   for (int c = 0; c < 3; ++c) corona.m_afColour[c] = kKovanSFXSampleCoronaColour[c];
   corona.m_fSize = kKovanSFXSampleCoronaSize;
-  corona.m_iTexture = kKovanSFXSampleGlowTextureIndex;
+  corona.m_iTexture = kGlassTextureIndex;
   corona.m_xPosition = {kKovanSFXSampleCoronaPosition[0], kKovanSFXSampleCoronaPosition[1],
                         kKovanSFXSampleCoronaPosition[2]};
   corona.m_uFlags = 0;

@@ -12,10 +12,9 @@
 inline constexpr float kKovanSFXSampleCoronaPosition[3] = {5.0f, -2.6f, 6.0f};
 inline constexpr float kKovanSFXSampleCoronaSize = 0.6f;
 inline constexpr float kKovanSFXSampleCoronaColour[3] = {1.0f, 0.8f, 0.5f};
-// Both coronas draw this round glow (a square texture would show the quad's edges), the
-// last of the look's textures.
+// The burst's corona draws this round glow (a square texture would show the quad's edges),
+// the last of the look's textures.
 inline constexpr const char* kKovanSFXSampleGlowTexture = "\\Textures\\glow.dds";
-inline constexpr int32_t kKovanSFXSampleGlowTextureIndex = 4;
 inline constexpr uint32_t kKovanSFXSampleGlowTextureSize = 32;
 inline constexpr const char* kKovanSFXSampleComposite = "Sample.Burst";
 // The burst's shaft: near radius, far radius, near distance, far distance; its colours;
