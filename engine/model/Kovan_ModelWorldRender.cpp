@@ -47,13 +47,14 @@ class RenderedModel final : public Kovan_ModelInstance {
   bool AttachEffect(uint32_t templateHash, uint32_t marker, const Kovan_Vector3& localPosition,
                     uint32_t userValue) override {
     if (!HasAnimated()) return false;
+    // A failed attach deletes the attachment (and with it an effect that was spawned).
     if (marker != 0) {
       auto* attachment = Kovan_Animation_EffectAttachment::CreateEffect(templateHash, kSpawnFlags, userValue);
-      return attachment->GetEffect() != 0 && attachment->AttachTo(&Animated(), marker, true);
+      return attachment->AttachTo(&Animated(), marker, true) && attachment->GetEffect() != 0;
     }
     auto* attachment = Kovan_Animation_BoneEffectAttachment::CreateEffect(templateHash, kSpawnFlags, userValue);
-    return attachment->GetEffect() != 0 &&
-           attachment->AttachAtTransform(&Animated(), localPosition, Kovan_Quaternion{}, kRootBone, true);
+    return attachment->AttachAtTransform(&Animated(), localPosition, Kovan_Quaternion{}, kRootBone, true) &&
+           attachment->GetEffect() != 0;
   }
   // Hidden while it hangs on a hidden carrier: drawn fully transparent, with what hangs on it.
   bool GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* rotation) override {
