@@ -35,6 +35,7 @@
 #include "engine/fx/Kovan_FXComposite_Model.h"
 #include "engine/fx/Kovan_PFX_Effect.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
+#include "engine/model/Kovan_ModelCompositeAttachments.h"
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
@@ -865,6 +866,40 @@ TEST_F(LevelFrameTest, TheBurstKeepsItsBoxUntilItMoves) {
   EXPECT_FLOAT_EQ(BurstBounds::kept.maxZ, BurstBounds::first.maxZ);
   EXPECT_FLOAT_EQ(BurstBounds::kept.minZ, BurstBounds::first.minZ);
   EXPECT_GT(BurstBounds::moved.maxZ, BurstBounds::first.maxZ + 4.0f);
+}
+
+// A model's composite-effect attachment in the running program: the link start-up
+// installs grows the sample burst from its definitions, summarises it (it follows and
+// updates), places it at the marker's transform and answers its sphere there.
+struct BurstOnAModel {
+  static inline bool made = false, follows = false, updates = false, sphere = false;
+  static inline Kovan_Vector3 centre;
+  static void Look() {
+    if (made) return;
+    Kovan_Model_ParamList parameters;
+    parameters.m_iCount = 1;
+    parameters.m_auValues[0] = kKovanFXParamEvery;
+    Kovan_Animation_CompositeEffectAttachment attachment(Kovan_Hash_NameNoCase(kKovanSFXSampleComposite), parameters,
+                                                         4242);
+    made = attachment.GetEffect() != nullptr;
+    follows = (attachment.GetState() & kKovanCompositeFollows) != 0;
+    updates = (attachment.GetState() & kKovanCompositeUpdates) != 0;
+    attachment.Place({1.0f, -2.0f, 30.0f}, Kovan_Matrix33::Identity(), 0);
+    float radius = 0.0f;
+    sphere = attachment.GetVisibilitySphere(&centre, &radius);
+  }
+};
+
+TEST_F(LevelFrameTest, AModelsCompositeAttachmentGrowsTheSampleBurst) {
+  BurstOnAModel::made = false;
+  LevelRun::frameCount = 2;
+  LevelRun::beforeRender = BurstOnAModel::Look;
+  Run();
+  ASSERT_TRUE(BurstOnAModel::made) << "start-up installed no composite link";
+  EXPECT_TRUE(BurstOnAModel::follows);
+  EXPECT_TRUE(BurstOnAModel::updates);
+  ASSERT_TRUE(BurstOnAModel::sphere);
+  EXPECT_NEAR(BurstOnAModel::centre.z, 30.0f, 1.0f);
 }
 
 // Message 94 asking for an effect that hangs on a model, in the running program: the model
