@@ -57,6 +57,34 @@ class SFXDevice : public Kovan_FxDeviceTest {
     Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
     return loaded;
   }
+  // The sample's effects loaded without the level's own corona, and "Sample.Burst" grown
+  // with every child and placed at `at`, its glow drawn where it stands (a pulled glow is
+  // drawn against the scene's depth texture, which these frames have none of); null when
+  // any of it is missing.
+  Kovan_FXComposite_Element* GrowSampleBurst(const Kovan_Vector3& at) {
+    Kovan_EffectRegistry_Clear();
+    Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
+    Kovan_FXComposite_Init();
+    if (!LoadSampleEffects()) return nullptr;
+    Kovan_PlacedCoronas_Clear();
+    auto* glow = static_cast<Kovan_FXComposite_FlatDef*>(
+        Kovan_FXComposite_FindDefinition(Kovan_Hash_NameNoCase("Sample.Burst.Glow")));
+    Kovan_FXComposite_Element* burst =
+        glow != nullptr ? Kovan_FXComposite_CreateElement(Kovan_Hash_NameNoCase(kKovanSFXSampleComposite)) : nullptr;
+    if (burst == nullptr) return nullptr;
+    glow->SetFloat(kGlowDepthPull, 0, 0.0f);
+    const uint32_t every = kKovanFXParamEvery;
+    burst->SetParameters(Kovan_FxParamList::Of(1, &every));
+    Kovan_FXBuildCounts counts;
+    burst->Bind(nullptr, counts);
+    burst->Place(at, Kovan_Matrix33::Identity());
+    return burst;
+  }
+  // The corona of the burst's glow, null without one.
+  static const Kovan_Corona* GlowOf(Kovan_FXComposite_Element* burst) {
+    auto* glow = dynamic_cast<Kovan_FXComposite_CoronaElement*>(burst->FindByPath(Kovan_FXComposite_ChildPath(0, 1)));
+    return glow != nullptr ? Kovan_CoronaPool_Find(glow->GetHandle()) : nullptr;
+  }
   // Each channel of the grey plus `add` (0..1 each), clamped, as the additive blend gives it.
   static uint32_t GreyPlus(const float (&add)[3]) {
     uint32_t pixel = 0;
@@ -208,29 +236,10 @@ namespace {
 // colour its warm-up modulator gives, dim red at the start and the definition's own once
 // the warm-up is over.
 TEST_F(SFXDevice, TheSampleBurstsGlowDrawsInItsWarmUpColour) {
-  Kovan_EffectRegistry_Clear();
-  Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
-  Kovan_FXComposite_Init();
-  ASSERT_TRUE(LoadSampleEffects());
-  Kovan_PlacedCoronas_Clear();  // the level's own corona, which this frame leaves out
-  // A pulled glow is drawn against the scene's depth texture, which this frame has none
-  // of: the glow is drawn where it stands.
-  auto* glowDefinition =
-      static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_FindDefinition(Kovan_Hash_NameNoCase("Sample.Burst.Glow")));
-  ASSERT_NE(glowDefinition, nullptr);
-  glowDefinition->SetFloat(kGlowDepthPull, 0, 0.0f);
-
-  Kovan_FXComposite_Element* burst = Kovan_FXComposite_CreateElement(Kovan_Hash_NameNoCase(kKovanSFXSampleComposite));
-  ASSERT_NE(burst, nullptr);
-  const uint32_t every = kKovanFXParamEvery;
-  burst->SetParameters(Kovan_FxParamList::Of(1, &every));
-  Kovan_FXBuildCounts counts;
-  burst->Bind(nullptr, counts);
   const Kovan_Vector3 at{0.0f, 0.0f, 10.0f};
-  burst->Place(at, Kovan_Matrix33::Identity());
-  auto* glow = dynamic_cast<Kovan_FXComposite_CoronaElement*>(burst->FindByPath(Kovan_FXComposite_ChildPath(0, 1)));
-  ASSERT_NE(glow, nullptr);
-  const Kovan_Corona* corona = Kovan_CoronaPool_Find(glow->GetHandle());
+  Kovan_FXComposite_Element* burst = GrowSampleBurst(at);
+  ASSERT_NE(burst, nullptr);
+  const Kovan_Corona* corona = GlowOf(burst);
   ASSERT_NE(corona, nullptr);
 
   struct Step {
@@ -287,25 +296,9 @@ TEST_F(SFXDevice, TheSampleBurstsGlowFadesToNothingAtItsCorners) {
   Kovan_PC_GetRenderServices().getLoadedTexture = [](int32_t slot) -> IDirect3DBaseTexture9* {
     return slot == g_iGlowSlot ? g_pxGlow : nullptr;
   };
-  Kovan_EffectRegistry_Clear();
-  Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
-  Kovan_FXComposite_Init();
-  ASSERT_TRUE(LoadSampleEffects());
-  Kovan_PlacedCoronas_Clear();
-  auto* glowDefinition =
-      static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_FindDefinition(Kovan_Hash_NameNoCase("Sample.Burst.Glow")));
-  ASSERT_NE(glowDefinition, nullptr);
-  glowDefinition->SetFloat(kGlowDepthPull, 0, 0.0f);  // no scene depth in this frame
-  Kovan_FXComposite_Element* burst = Kovan_FXComposite_CreateElement(Kovan_Hash_NameNoCase(kKovanSFXSampleComposite));
+  Kovan_FXComposite_Element* burst = GrowSampleBurst({0.0f, 0.0f, 10.0f});
   ASSERT_NE(burst, nullptr);
-  const uint32_t every = kKovanFXParamEvery;
-  burst->SetParameters(Kovan_FxParamList::Of(1, &every));
-  Kovan_FXBuildCounts counts;
-  burst->Bind(nullptr, counts);
-  burst->Place({0.0f, 0.0f, 10.0f}, Kovan_Matrix33::Identity());
-  auto* glow = dynamic_cast<Kovan_FXComposite_CoronaElement*>(burst->FindByPath(Kovan_FXComposite_ChildPath(0, 1)));
-  ASSERT_NE(glow, nullptr);
-  const Kovan_Corona* corona = Kovan_CoronaPool_Find(glow->GetHandle());
+  const Kovan_Corona* corona = GlowOf(burst);
   ASSERT_NE(corona, nullptr);
   EXPECT_EQ(corona->m_iTexture, g_iGlowSlot);
   NextFrame(1.0f);  // past the warm-up: the definition's own colour
