@@ -176,7 +176,7 @@ void Kovan_FXComposite_ClientEntity::ApplyParameters(const Kovan_FxParamList& li
 void Kovan_FXComposite_ClientEntity::ReleaseRoot() {
   Kovan_FXComposite_ReleaseElement(m_pxRoot);
   m_pxRoot = nullptr;
-  m_bDraws = m_bHasModels = false;
+  m_bDraws = m_bHasModels = m_bCachesBounds = false;
   SetNeedsUpdate(false);
 }
 
@@ -214,6 +214,8 @@ void Kovan_FXComposite_ClientEntity::Rebuild() {
   m_bFollows = counts.m_auCounts[kKovanFXFollowers] > 0;
   m_bDraws = counts.m_auCounts[kKovanFXDrawnByPass] > 0;
   m_bHasModels = counts.m_auCounts[kKovanFXDrawnModels] > 0;
+  m_bCachesBounds = m_bHasModels && counts.m_auCounts[kKovanFXMovingModels] == 0;
+  m_bBoundsStale = true;
   if (m_bHasModels) JoinRayTestList();
   SetNeedsUpdate(m_bUpdates || m_bFollows);
   if (!m_bReported) {
@@ -245,6 +247,7 @@ void Kovan_FXComposite_ClientEntity::FrameUpdate() {
 }
 
 void Kovan_FXComposite_ClientEntity::SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  m_bBoundsStale = true;
   Kovan_PlacedClientEntity::SetTransform(position, orientation);
   if (m_pxRoot != nullptr) m_pxRoot->Place(position, orientation);
 }
@@ -263,9 +266,16 @@ void Kovan_FXComposite_ClientEntity::Render() {
 }
 
 void Kovan_FXComposite_ClientEntity::GetBounds(Kovan_Bounds* bounds) {
-  if (m_bHasModels && m_pxRoot != nullptr && m_pxRoot->GetBounds(bounds)) return;
-  const Kovan_Vector3& at = GetPositionRef();
-  *bounds = Kovan_Bounds::FromMinMax(at, at);
+  if (m_bCachesBounds && !m_bBoundsStale) {
+    *bounds = m_xCachedBounds;
+    return;
+  }
+  if (!m_bHasModels || m_pxRoot == nullptr || !m_pxRoot->GetBounds(bounds)) {
+    const Kovan_Vector3& at = GetPositionRef();
+    *bounds = Kovan_Bounds::FromMinMax(at, at);
+  }
+  m_xCachedBounds = *bounds;
+  m_bBoundsStale = false;
 }
 
 bool Kovan_FXComposite_ClientEntity::TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) {

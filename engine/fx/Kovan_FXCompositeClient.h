@@ -34,7 +34,8 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   void SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   // The tree's models, while it has models to draw.
   void Render() override;
-  // The tree's box, or a point box at the entity.
+  // The tree's box, or a point box at the entity. A tree whose models all stand still
+  // keeps its box until the entity moves or the tree is rebuilt.
   void GetBounds(Kovan_Bounds* bounds) override;
   // The tree's models (none while hidden or for a ray that ignores this entity); a hit
   // names this entity.
@@ -80,6 +81,9 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   bool m_bDraws = false;
   bool m_bHasModels = false;
   bool m_bReported = false;
+  bool m_bCachesBounds = false;
+  bool m_bBoundsStale = true;
+  Kovan_Bounds m_xCachedBounds{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   std::vector<Kovan_FXCompositeTransform> m_axTransforms;
   std::vector<TimedCounter> m_axCounters;
   uint32_t m_uRefused = 0;

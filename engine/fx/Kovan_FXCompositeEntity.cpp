@@ -9,6 +9,7 @@
 #include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeRecords.h"
+#include "engine/fx/Kovan_FXComposite_Model.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/fx/Kovan_PFX_Log.h"
@@ -225,33 +226,40 @@ void Kovan_FXCompositeEntity::ChangeParameters(const Kovan_FxParamList& list) {
   OnRestartElements();
 }
 
-Kovan_FXCounterDecrease Kovan_FXCompositeEntity::DecreaseCounter(int32_t path, float amount, bool send) {
-  Kovan_FXCounterDecrease result;
-  if (amount == 0.0f || m_pxControllers == nullptr) return result;
+Kovan_FXElementAdvance Kovan_FXCompositeEntity::AdvanceElement(int32_t path, float step, bool notify) {
+  Kovan_FXElementAdvance result;
+  if (step == 0.0f || m_pxControllers == nullptr) return result;
   Kovan_FXComposite_GroupController* group = m_pxControllers->FindCounterOwner(path);
   Kovan_FXComposite_CounterController* counter = group != nullptr ? group->Counter() : nullptr;
   if (counter == nullptr || counter->GetParameters().IsEmpty()) return result;
+  const auto* model = dynamic_cast<const Kovan_FXComposite_ModelElement*>(FindElement(path));
+  if (model != nullptr && model->KeepsCounters()) return result;
   result.m_bFound = true;
   result.m_fOldValue = counter->Value();
   result.m_fOldPercent = counter->Percent();
-  counter->SetValue(counter->Value() - amount);
+  counter->SetValue(counter->Value() - step);
   result.m_fNewValue = counter->Value();
   result.m_fNewPercent = counter->Percent();
   if (result.m_fNewValue == result.m_fOldValue) return result;
   result.m_bChanged = true;
+  result.m_bFinished = result.m_fNewValue == 0.0f;
   result.m_bCrossed = Kovan_FXComposite_Crosses(group->GetGroupDef(), group->GetParameters(), result.m_fOldPercent,
                                                result.m_fNewPercent);
-  if (result.m_bCrossed) {
-    OnStopElements();
-    group->SetParameters(group->GetParameters());
-  }
-  if (send) {
+  // The elements stop once for a change of variant and for the end alike.
+  if (result.m_bCrossed || result.m_bFinished) OnStopElements();
+  if (result.m_bCrossed) group->SetParameters(group->GetParameters());
+  if (notify) {
     SendRecord(kKovanMsgCompositeCounter, Kovan_FXComposite_EncodeCounter({counter->m_iPath, result.m_fNewValue}),
-               result.m_fNewValue == 0.0f);
+               result.m_bFinished);
   }
   if (result.m_bCrossed) OnRestartElements();
   FirePercentLinks(result.m_fOldPercent, result.m_fNewPercent);
   return result;
+}
+
+Kovan_FXComposite_Element* Kovan_FXCompositeEntity::FindElement(int32_t path) const {
+  const auto* client = dynamic_cast<const Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(GetGuid()));
+  return client != nullptr ? client->FindElement(path) : nullptr;
 }
 
 void Kovan_FXCompositeEntity::FirePercentLinks(float oldPercent, float newPercent) {

@@ -38,8 +38,9 @@ struct Kovan_FXBlockedLink {
   bool operator==(const Kovan_FXBlockedLink&) const = default;
 };
 
-// What a decrease of a counter did.
-struct Kovan_FXCounterDecrease {
+// What an advance of an element did: its counter's value and percent before and after.
+// Finished: the counter reached 0 in this advance.
+struct Kovan_FXElementAdvance {
   float m_fOldValue = 0.0f;
   float m_fNewValue = 0.0f;
   float m_fOldPercent = 0.0f;
@@ -47,7 +48,10 @@ struct Kovan_FXCounterDecrease {
   bool m_bFound = false;
   bool m_bChanged = false;
   bool m_bCrossed = false;
+  bool m_bFinished = false;
 };
+
+class Kovan_FXComposite_Element;
 
 class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
  public:
@@ -88,11 +92,15 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   void SetKey(uint32_t key) { m_uKey = key; }
   // Takes the list when it differs from the current one (the hooks, an update scheduled).
   void ChangeParameters(const Kovan_FxParamList& list);
-  // Takes `amount` off the counter of the group that owns the path (only while that
-  // counter has parameters); a change of variant goes through the hooks, `send` tells the
-  // client objects (reliably at 0), and the links of conditions 15..114 fire when the
-  // percent falls to or below condition - 15.
-  Kovan_FXCounterDecrease DecreaseCounter(int32_t path, float amount, bool send);
+  // Takes `step` off the counter of the group that owns the path (only while that counter
+  // has parameters, and not for a model that keeps the counters); a change of variant or
+  // the counter reaching 0 goes through the hooks, `notify` tells the client objects
+  // (reliably at 0), and the links of conditions 15..114 fire when the percent falls to
+  // or below condition - 15.
+  Kovan_FXElementAdvance AdvanceElement(int32_t path, float step, bool notify);
+  // The element at the path in the tree the client object of this guid holds on this
+  // machine (none without one).
+  Kovan_FXComposite_Element* FindElement(int32_t path) const;
   // As the client object's FindTag: the tree searched is the one the client object of this
   // guid holds on this machine (none without one).
   const Kovan_FXComposite_FlatDef* FindTag(uint32_t tagId, bool byDefinition) const;

@@ -365,6 +365,12 @@ bool Kovan_FXComposite_GroupElement::RayTest(const Kovan_Collision_Ray& ray, Kov
   return any;
 }
 
+bool Kovan_FXComposite_GroupElement::AttachChild(Kovan_FXComposite_ReferenceElement& child) {
+  bool attached = false;
+  ForLiveChildren([&](Kovan_FXComposite_Element& element) { attached = attached || element.AttachChild(child); });
+  return attached;
+}
+
 void Kovan_FXComposite_GroupElement::SetMoving() {
   Kovan_FXComposite_Element::SetMoving();
   for (Kovan_FXComposite_Element* child : m_apxChildren) {

@@ -27,6 +27,7 @@ class Kovan_Animation_HierarchyInstance;
 struct Kovan_Collision_Ray;
 struct Kovan_Collision_RayResult;
 struct Kovan_FXCompositeTransform;
+class Kovan_FXComposite_ReferenceElement;
 
 inline constexpr int32_t kKovanFXPathNone = -1;
 inline constexpr uint32_t kKovanFXNoOwner = 999;
@@ -160,6 +161,12 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
     (void)high;
     return false;
   }
+  // Hangs the reference at the marker its definition names, when this element's model
+  // has it (a group asks its children in order); false when nothing takes it.
+  virtual bool AttachChild(Kovan_FXComposite_ReferenceElement& child) {
+    (void)child;
+    return false;
+  }
   // The leaf that stands for the element: itself, a group none, a reference its target's.
   virtual Kovan_FXComposite_Element* Resolve() { return this; }
   virtual Kovan_FXComposite_Element* FindByPath(int32_t path) { return path == 0 ? this : nullptr; }
@@ -220,6 +227,7 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
   // every child when there are more.
   bool Modulate(Kovan_FXModulation& values) override;
   bool ModulateRange(Kovan_FXModulation& query, Kovan_FXModulation& low, Kovan_FXModulation& high) override;
+  bool AttachChild(Kovan_FXComposite_ReferenceElement& child) override;
   Kovan_FXComposite_Element* Resolve() override { return nullptr; }
   Kovan_FXComposite_Element* FindByPath(int32_t path) override;
   void CollectLeafKinds(std::vector<uint32_t>* kinds) const override;

@@ -39,7 +39,36 @@ Kovan_FXComposite_ReferenceElement::Kovan_FXComposite_ReferenceElement(
     : Kovan_FXComposite_Element(definition), m_pxTarget(Kovan_FXComposite_CreateElement(definition->Target())) {}
 
 Kovan_FXComposite_ReferenceElement::~Kovan_FXComposite_ReferenceElement() {
+  LeaveCarrier();
   Kovan_FXComposite_ReleaseElement(m_pxTarget);
+}
+
+uint32_t Kovan_FXComposite_ReferenceElement::MarkerHash() const { return Flat(m_pxDefinition).Word(kReferenceMarker); }
+
+void Kovan_FXComposite_ReferenceElement::LeaveCarrier() {
+  if (m_pxCarrier != nullptr) m_pxCarrier->Forget(*this);
+  m_pxCarrier = nullptr;
+}
+
+void Kovan_FXComposite_ReferenceElement::MoveWithCarrier(const Kovan_Vector3& marker, const Kovan_Matrix33& rotation,
+                                                         bool placing) {
+  if (m_pxTarget == nullptr) return;
+  Kovan_Vector3 at;
+  Kovan_Matrix33 turned;
+  Offset(marker, rotation, &at, &turned);
+  if (placing) {
+    m_pxTarget->Place(at, turned);
+  } else {
+    m_pxTarget->Follow(at, turned);
+  }
+}
+
+void Kovan_FXComposite_ReferenceElement::DrawWithCarrier() {
+  if (m_pxTarget != nullptr) m_pxTarget->Draw();
+}
+
+bool Kovan_FXComposite_ReferenceElement::AttachChild(Kovan_FXComposite_ReferenceElement& child) {
+  return MarkerHash() == 0 && m_pxTarget != nullptr && m_pxTarget->AttachChild(child);
 }
 
 bool Kovan_FXComposite_ReferenceElement::FollowsGroupsModel() const {
@@ -67,6 +96,10 @@ void Kovan_FXComposite_ReferenceElement::Offset(const Kovan_Vector3& given, cons
 }
 
 void Kovan_FXComposite_ReferenceElement::SetParameters(const Kovan_FxParamList& list) {
+  LeaveCarrier();
+  // A target released because its marker was missing is made again for the next Bind.
+  if (m_pxTarget == nullptr && MarkerHash() != 0)
+    m_pxTarget = Kovan_FXComposite_CreateElement(static_cast<const Kovan_FXComposite_ReferenceDef*>(m_pxDefinition)->Target());
   if (m_pxTarget != nullptr) m_pxTarget->SetParameters(list);
 }
 
@@ -79,8 +112,9 @@ void Kovan_FXComposite_ReferenceElement::SetValue(float value) {
   if (m_pxTarget != nullptr) m_pxTarget->SetValue(value);
 }
 
+// A reference that hangs at a marker is moved and drawn by its carrier.
 void Kovan_FXComposite_ReferenceElement::Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
-  if (m_pxTarget == nullptr) return;
+  if (m_pxTarget == nullptr || m_pxCarrier != nullptr) return;
   Kovan_Vector3 at;
   Kovan_Matrix33 turned;
   Offset(position, orientation, &at, &turned);
@@ -88,7 +122,7 @@ void Kovan_FXComposite_ReferenceElement::Place(const Kovan_Vector3& position, co
 }
 
 void Kovan_FXComposite_ReferenceElement::Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
-  if (m_pxTarget == nullptr) return;
+  if (m_pxTarget == nullptr || m_pxCarrier != nullptr) return;
   Kovan_Vector3 at;
   Kovan_Matrix33 turned;
   Offset(position, orientation, &at, &turned);
@@ -100,7 +134,7 @@ void Kovan_FXComposite_ReferenceElement::Update() {
 }
 
 void Kovan_FXComposite_ReferenceElement::Draw() {
-  if (m_pxTarget != nullptr) m_pxTarget->Draw();
+  if (m_pxTarget != nullptr && m_pxCarrier == nullptr) m_pxTarget->Draw();
 }
 
 bool Kovan_FXComposite_ReferenceElement::GetSphere(float* radius, Kovan_Vector3* centre) const {
@@ -127,6 +161,15 @@ Kovan_FXComposite_Element* Kovan_FXComposite_ReferenceElement::Query(int32_t bod
 void Kovan_FXComposite_ReferenceElement::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
   Kovan_FXComposite_Element::Bind(parent, counts);
   m_bReplicatedPhysics = false;
+  LeaveCarrier();
+  if (m_pxTarget != nullptr && MarkerHash() != 0) {
+    if (parent != nullptr && parent->AttachChild(*this)) {
+      m_pxTarget->SetMoving();
+    } else {
+      Kovan_FXComposite_ReleaseElement(m_pxTarget);
+      m_pxTarget = nullptr;
+    }
+  }
   if (m_pxTarget == nullptr) return;
   if (FollowsGroupsModel()) m_pxTarget->SetMoving();
   m_pxTarget->m_iPath = m_iPath;

@@ -7,6 +7,8 @@
 
 #include "engine/fx/Kovan_FXComposite_Element.h"
 
+class Kovan_FXComposite_ModelElement;
+
 class Kovan_FXComposite_ReferenceElement : public Kovan_FXComposite_Element {
  public:
   explicit Kovan_FXComposite_ReferenceElement(const Kovan_FXComposite_ReferenceDef* definition);
@@ -30,8 +32,20 @@ class Kovan_FXComposite_ReferenceElement : public Kovan_FXComposite_Element {
   Kovan_FXComposite_Element* Resolve() override;
   Kovan_FXComposite_Element* FindByPath(int32_t path) override;
   void CollectLeafKinds(std::vector<uint32_t>* kinds) const override;
+  // Passed to the target, unless this reference hangs at a marker itself.
+  bool AttachChild(Kovan_FXComposite_ReferenceElement& child) override;
+
+  // The marker of a model of the group this reference hangs at (0: none).
+  uint32_t MarkerHash() const;
+  // Set by the model that carries the reference at its marker; null when it hangs nowhere.
+  void SetCarrier(Kovan_FXComposite_ModelElement* carrier) { m_pxCarrier = carrier; }
+  Kovan_FXComposite_ModelElement* GetCarrier() const { return m_pxCarrier; }
+  // The carrier moves the target to its marker's transform (and the offset), and draws it.
+  void MoveWithCarrier(const Kovan_Vector3& marker, const Kovan_Matrix33& rotation, bool placing);
+  void DrawWithCarrier();
 
  private:
+  void LeaveCarrier();
   // With its flag (and no marker) the reference follows the physics object of its
   // group's replicated model: its target moves with it.
   bool FollowsGroupsModel() const;
@@ -41,6 +55,7 @@ class Kovan_FXComposite_ReferenceElement : public Kovan_FXComposite_Element {
               Kovan_Matrix33* turned) const;
 
   Kovan_FXComposite_Element* m_pxTarget;
+  Kovan_FXComposite_ModelElement* m_pxCarrier = nullptr;
 };
 
 class Kovan_FXComposite_ParticlesElement : public Kovan_FXComposite_Element {

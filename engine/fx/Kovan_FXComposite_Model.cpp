@@ -9,13 +9,16 @@
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/fx/Kovan_FXCompositeRecords.h"
+#include "engine/fx/Kovan_FXComposite_Leaves.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
 
-constexpr int32_t kModelHash = 0, kAnimationHash = 1, kPlayFlags = 2, kRenderFlags = 3, kElementFlags = 4;
+constexpr int32_t kModelHash = 0, kAnimationHash = 1, kPlayFlags = 2, kRenderFlags = 3, kElementFlags = 4,
+                  kHighlightIntensity = 5, kHighlightSecond = 6;
 constexpr int32_t kGravityScale = 1, kFriction = 2, kRestitution = 3, kLinearDamping = 4, kAngularDamping = 5,
                   kInverseMass = 6;
 
@@ -23,11 +26,17 @@ constexpr uint32_t kShapeModeMask = 0xF;
 constexpr uint32_t kNoPhysics = 1u << 4;
 constexpr uint32_t kNotCounted = 1u << 5;
 constexpr uint32_t kReplicated = 1u << 6;
+constexpr uint32_t kKeepsCounters = 1u << 7;
 constexpr uint32_t kListedUnderOwnPath = 1u << 8;
+constexpr uint32_t kHighlightFromColour = 1u << 9;
+constexpr uint32_t kHighlightFromIntensity = 1u << 10;
+constexpr uint32_t kNoHighlightWhileHidden = 1u << 11;
+constexpr uint32_t kHighlightBits = kHighlightFromColour | kHighlightFromIntensity | kNoHighlightWhileHidden;
 constexpr uint32_t kRandomStart = 1u << 12;
 constexpr uint32_t kContinuesTime = 1u << 13;
 constexpr uint32_t kExtraRenderFlag = 1u << 14;
 constexpr uint32_t kRootMotion = 1u << 9;
+constexpr uint32_t kAmbientColour = 1u << 26;
 constexpr uint32_t kNotDrawnByElement = 1u << 30;
 constexpr uint32_t kExtraRenderBit = 0x2000000u;
 constexpr float kMassWhenUnbounded = 10.0f;
@@ -66,11 +75,34 @@ Kovan_FXComposite_ModelElement::~Kovan_FXComposite_ModelElement() {
     const float length = m_pxModel->Play().GetDuration();
     group->StoreAnimationTime(Def().Word(kAnimationHash), length > 0.0f ? m_pxModel->Play().GetTime() / length : 0.0f);
   }
+  for (Kovan_FXComposite_ReferenceElement* carried : m_apxCarried) carried->SetCarrier(nullptr);
   m_pxModel.reset();
   if (m_pxPhysics != nullptr) Kovan_Physics_DestroyObject(m_pxPhysics);
 }
 
+bool Kovan_FXComposite_ModelElement::AttachChild(Kovan_FXComposite_ReferenceElement& child) {
+  if (m_pxModel == nullptr || child.GetCarrier() != nullptr || !m_pxModel->HasMarker(child.MarkerHash())) return false;
+  m_apxCarried.push_back(&child);
+  child.SetCarrier(this);
+  return true;
+}
+
+void Kovan_FXComposite_ModelElement::Forget(const Kovan_FXComposite_ReferenceElement& child) {
+  std::erase(m_apxCarried, &child);
+}
+
+void Kovan_FXComposite_ModelElement::MoveCarried(bool placing) {
+  for (Kovan_FXComposite_ReferenceElement* carried : m_apxCarried) {
+    Kovan_Vector3 at;
+    Kovan_Matrix33 rotation;
+    if (m_pxModel->GetMarkerTransform(carried->MarkerHash(), &at, &rotation, true))
+      carried->MoveWithCarrier(at, rotation, placing);
+  }
+}
+
 uint32_t Kovan_FXComposite_ModelElement::ElementFlags() const { return Def().Word(kElementFlags); }
+
+bool Kovan_FXComposite_ModelElement::KeepsCounters() const { return (ElementFlags() & kKeepsCounters) != 0; }
 
 uint32_t Kovan_FXComposite_ModelElement::RenderFlags() const {
   return Def().Word(kRenderFlags) | ((ElementFlags() & kExtraRenderFlag) != 0 ? kExtraRenderBit : 0u);
@@ -81,7 +113,15 @@ void Kovan_FXComposite_ModelElement::MakeModel() {
   m_pxModel.reset(new (std::nothrow) Kovan_Animation_HierarchyInstance(Def().Word(kModelHash)));
   // A hierarchy that is not loaded leaves no model; the next Bind tries again.
   if (m_pxModel != nullptr && m_pxModel->GetHierarchy(0) == nullptr) m_pxModel.reset();
-  if (m_pxModel != nullptr) StartAnimation();
+  if (m_pxModel == nullptr) return;
+  StartAnimation();
+  if ((RenderFlags() & kAmbientColour) != 0) TakeAmbientColour();
+}
+
+void Kovan_FXComposite_ModelElement::TakeAmbientColour() {
+  const uint32_t packed = Kovan_Render_GetLevelLightColour();
+  const auto channel = [packed](int shift) { return static_cast<float>((packed >> shift) & 0xFFu) / 255.0f; };
+  m_pxModel->SetColour(channel(16), channel(8), channel(0), true);
 }
 
 void Kovan_FXComposite_ModelElement::StartAnimation() {
@@ -168,6 +208,7 @@ void Kovan_FXComposite_ModelElement::ListPhysics(Kovan_FXBuildCounts& counts) {
 void Kovan_FXComposite_ModelElement::CountModel(Kovan_FXBuildCounts& counts) const {
   if (m_pxModel == nullptr) return;
   ++counts.m_auCounts[kKovanFXFollowers];
+  if ((ElementFlags() & kHighlightBits) != 0) ++counts.m_auCounts[kKovanFXUpdaters];
   if ((RenderFlags() & kNotDrawnByElement) == 0) ++counts.m_auCounts[kKovanFXDrawnByPass];
   if ((ElementFlags() & kNotCounted) != 0) return;
   ++counts.m_auCounts[kKovanFXDrawnModels];
@@ -196,11 +237,13 @@ void Kovan_FXComposite_ModelElement::Place(const Kovan_Vector3& position, const 
   }
   m_bPlacedFromList = false;
   UpdateModel(position, orientation);
+  if (m_pxModel != nullptr) MoveCarried(true);
 }
 
 void Kovan_FXComposite_ModelElement::Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
   if (m_bDynamic && m_pxPhysics != nullptr) {
     UpdateModel(*m_pxPhysics->GetPosition(), *m_pxPhysics->GetOrientation());
+    if (m_pxModel != nullptr) MoveCarried(false);
     return;
   }
   Kovan_Vector3 at = position;
@@ -209,6 +252,33 @@ void Kovan_FXComposite_ModelElement::Follow(const Kovan_Vector3& position, const
     at = position + orientation.MultiplyVector(root);
   UpdateModel(at, orientation);
   if (m_bMoving || (Def().Word(kPlayFlags) & kRootMotion) != 0) MovePhysics(at, orientation);
+  if (m_pxModel != nullptr) MoveCarried(false);
+}
+
+void Kovan_FXComposite_ModelElement::Update() {
+  const uint32_t flags = ElementFlags();
+  if ((flags & kHighlightBits) == 0 || m_pxModel == nullptr) return;
+  Kovan_Animation_InstanceShaderState& shading = m_pxModel->m_xShaderState;
+  if ((flags & kNoHighlightWhileHidden) != 0 && !m_bVisible) {
+    shading.EnableHighlight(false);
+    return;
+  }
+  float intensity = Def().Float(kHighlightIntensity);
+  float colour[3] = {1.0f, 1.0f, 1.0f};
+  float second = 0.0f;
+  if ((flags & (kHighlightFromColour | kHighlightFromIntensity)) != 0) {
+    Kovan_FXModulation modulation;
+    if (m_pxParent == nullptr || !m_pxParent->Modulate(modulation)) {
+      shading.EnableHighlight(false);
+      return;
+    }
+    if ((flags & kHighlightFromIntensity) != 0) intensity *= modulation.m_fIntensity;
+    if ((flags & kHighlightFromColour) != 0) {
+      for (int c = 0; c < 3; ++c) colour[c] = modulation.m_afColour[c];
+      second = Def().Float(kHighlightSecond);
+    }
+  }
+  shading.SetHighlight(intensity, second, colour[0], colour[1], colour[2], 1.0f);
 }
 
 void Kovan_FXComposite_ModelElement::Draw() {
@@ -216,6 +286,7 @@ void Kovan_FXComposite_ModelElement::Draw() {
   const Kovan_Anim_PresentationLink* link = Kovan_Animation_GetPresentationLink();
   if (link == nullptr || link->SubmitInstance == nullptr) return;
   link->SubmitInstance(*m_pxModel, m_xPosition, m_xOrientation, RenderFlags() & ~kNotDrawnByElement);
+  for (Kovan_FXComposite_ReferenceElement* carried : m_apxCarried) carried->DrawWithCarrier();
 }
 
 bool Kovan_FXComposite_ModelElement::GetSphere(float* radius, Kovan_Vector3* centre) const {

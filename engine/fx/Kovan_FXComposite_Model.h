@@ -7,6 +7,11 @@
 // it is moved to the transforms the server sends; any other model is static. Its shape
 // is the hierarchy's collision model and its values the parent group's physics values.
 //
+// A model of render flag bit 26 takes the level's ambient light colour when it is made;
+// one of element flag bits 9..11 is highlighted each update, by the parent's modulators
+// for bits 9 (colour and the second value) and 10 (intensity), and not while hidden with
+// bit 11.
+//
 // The model follows its dynamic physics object, or the transform it is given (moving its
 // kinematic object along while the element moves). It draws in the entity's draw pass
 // unless its render flags keep it out, and answers bounds, spheres and ray tests from the
@@ -14,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/fx/Kovan_FXComposite_Element.h"
 
@@ -35,6 +41,8 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
   void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  // The highlight: the definition's intensity, white, or from the parent's modulators.
+  void Update() override;
   void Draw() override;
   bool GetSphere(float* radius, Kovan_Vector3* centre) const override;
   bool GetBounds(Kovan_Bounds* box) override;
@@ -47,14 +55,22 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
   // the point; elsewhere the server's transforms move it.
   void Push(const Kovan_Vector3& impulse, const Kovan_Vector3& point);
 
+  // A reference whose marker the model has hangs there: the model moves and draws its
+  // target from then on.
+  bool AttachChild(Kovan_FXComposite_ReferenceElement& child) override;
+  void Forget(const Kovan_FXComposite_ReferenceElement& child);
+
   Kovan_Physics_Object* GetPhysics() const { return m_pxPhysics; }
   bool IsDynamic() const { return m_bDynamic; }
+  // A hit on this model leaves its group's counter as it is (element flag bit 7).
+  bool KeepsCounters() const;
 
  private:
   const Kovan_FXComposite_FlatDef& Def() const { return static_cast<const Kovan_FXComposite_FlatDef&>(*m_pxDefinition); }
   uint32_t ElementFlags() const;
   uint32_t RenderFlags() const;
   void MakeModel();
+  void TakeAmbientColour();
   void StartAnimation();
   void MakePhysics();
   void ApplyPhysicsValues();
@@ -62,8 +78,10 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
   void CountModel(Kovan_FXBuildCounts& counts) const;
   void MovePhysics(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   void UpdateModel(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
+  void MoveCarried(bool placing);
 
   std::unique_ptr<Kovan_Animation_HierarchyInstance> m_pxModel;
+  std::vector<Kovan_FXComposite_ReferenceElement*> m_apxCarried;
   Kovan_Physics_Object* m_pxPhysics = nullptr;
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Kovan_Animation_AnimInterface.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/model/Kovan_ModelAttachments.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/world_types/Kovan_ModelRender.h"
 
@@ -12,6 +13,11 @@ namespace {
 // The entity's render flags that mean the same to a render object instance.
 constexpr uint32_t kSharedRenderFlags = kKovanRenderHighlight | kKovanRenderFlag40 | kKovanRenderFlag80 |
                                         kKovanRenderFlag200;
+
+// A requested effect that hangs on a model: every machine's copy, drawn without the
+// visibility test.
+constexpr uint32_t kSpawnFlags = 15;
+constexpr int32_t kRootBone = 0;
 
 class RenderedModel final : public Kovan_ModelInstance {
  public:
@@ -36,6 +42,19 @@ class RenderedModel final : public Kovan_ModelInstance {
   bool Detach(Kovan_ModelInstance& child) override {
     auto* rendered = dynamic_cast<RenderedModel*>(&child);
     return rendered != nullptr && Animated().DetachInstance(&rendered->Animated());
+  }
+  // The effect's attachment belongs to the hierarchy, which deletes it once the effect has died.
+  bool AttachEffect(uint32_t templateHash, uint32_t marker, const Kovan_Vector3& localPosition,
+                    uint32_t userValue) override {
+    if (!HasAnimated()) return false;
+    // A failed attach deletes the attachment (and with it an effect that was spawned).
+    if (marker != 0) {
+      auto* attachment = Kovan_Animation_EffectAttachment::CreateEffect(templateHash, kSpawnFlags, userValue);
+      return attachment->AttachTo(&Animated(), marker, true) && attachment->GetEffect() != 0;
+    }
+    auto* attachment = Kovan_Animation_BoneEffectAttachment::CreateEffect(templateHash, kSpawnFlags, userValue);
+    return attachment->AttachAtTransform(&Animated(), localPosition, Kovan_Quaternion{}, kRootBone, true) &&
+           attachment->GetEffect() != 0;
   }
   // Hidden while it hangs on a hidden carrier: drawn fully transparent, with what hangs on it.
   bool GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* rotation) override {

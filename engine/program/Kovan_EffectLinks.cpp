@@ -4,6 +4,7 @@
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_FXCompositeEntity.h"
+#include "engine/program/Kovan_CompositeModelLinks.h"
 #include "engine/program/Kovan_EmitterLinks.h"
 #include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_FoliageInputLinks.h"
@@ -28,6 +29,7 @@ Kovan_Model_EffectsLink BuiltLink() {
   // An attached corona is drawn only in frames in which its marker moved it.
   link.SetCoronaAttached = Kovan_Corona_SetOnlyWhenMoved;
   Kovan_ShadowLinks_FillProjectors(link);
+  Kovan_CompositeModelLinks_Fill(link);
   return link;
 }
 

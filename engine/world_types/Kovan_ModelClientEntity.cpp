@@ -441,11 +441,24 @@ bool Kovan_ModelClientEntity::DetachFromCarrier(float time) {
 // Messages ----------------------------------------------------------------------------------
 
 void Kovan_ModelClientEntity::SpawnRequestedEffect(uint32_t effect, uint32_t marker, uint32_t flags) {
+  constexpr uint32_t kHangsOnModel = 1u;
   Kovan_ModelInstance* instance = GetModelInstance();
-  const Kovan_EffectEmitterLink* particles = Kovan_EffectEmitter_GetLink();
-  if (!IsActive() || instance == nullptr || effect == 0 || (flags & 1u) != 0 || particles == nullptr ||
-      particles->Spawn == nullptr)
+  if (!IsActive() || instance == nullptr || effect == 0) return;
+  if ((flags & kHangsOnModel) != 0) {
+    // A model stands at the entity unless it is carried; a carried one has its own frame
+    // (an instance learns its frame only when it is first drawn, so it is not asked otherwise).
+    Kovan_Vector3 local;
+    if (marker == 0 && m_uCarrier != kKovanGuidNone) {
+      Kovan_Vector3 root;
+      Kovan_Quaternion rotation;
+      instance->GetWorldTransform(&root, &rotation);
+      local = rotation.Conjugate().RotateVector(GetPositionRef() - root);
+    }
+    instance->AttachEffect(effect, marker, local, GetGuid());
     return;
+  }
+  const Kovan_EffectEmitterLink* particles = Kovan_EffectEmitter_GetLink();
+  if (particles == nullptr || particles->Spawn == nullptr) return;
   Kovan_Vector3 position;
   Kovan_Matrix33 orientation = GetOrientationRef();
   if (marker == 0) {

@@ -68,7 +68,7 @@ class Kovan_ModelClientEntity : public Kovan_PlacedClientEntity {
   bool HandlePayloadMessage(Kovan_Message* message);
   // Message 94 {effect, marker, flags}: the effect at the marker, or at the model's root
   // with the entity's orientation, while active. Flag bit 0 asks for an effect that hangs
-  // on the model, which the animation layer has no attachment for: nothing is spawned.
+  // on the model: at the marker, or where the entity stands in the model's frame.
   void SpawnRequestedEffect(uint32_t effect, uint32_t marker, uint32_t flags);
   bool CanCarry(uint32_t carrier, float time, Kovan_ModelInstance** carrierInstance, bool* answer) const;
   void ApplyModel(const uint8_t* record, uint32_t physicsFlags, float time);

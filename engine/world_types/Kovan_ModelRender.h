@@ -36,6 +36,17 @@ class Kovan_ModelInstance {
   virtual void SetEndPosition(float end) = 0;
   virtual float GetEndPosition() const = 0;
   virtual bool IsHolding() const = 0;
+  // A new effect of the template that hangs on the instance until it dies: at the marker,
+  // or (marker 0) at the point given in the model's frame; the effect carries the user
+  // value. False when nothing could be hung (no such marker, no effect).
+  virtual bool AttachEffect(uint32_t templateHash, uint32_t marker, const Kovan_Vector3& localPosition,
+                            uint32_t userValue) {
+    (void)templateHash;
+    (void)marker;
+    (void)localPosition;
+    (void)userValue;
+    return false;
+  }
   // The marker's world transform; false when the instance has no such marker.
   virtual bool GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* rotation) {
     (void)marker;

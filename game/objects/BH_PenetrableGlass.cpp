@@ -57,7 +57,7 @@ Kovan_Vector3 Normalised(Kovan_Vector3 v) {
 // A hit's place on the pane, held to it; a point that is not a number hits the centre.
 float PaneUnit(float coordinate) { return std::isfinite(coordinate) ? std::clamp(coordinate, 0.0f, 1.0f) : 0.5f; }
 
-BH_DamageEvent OutcomeOf(const BH_DamageRecord& request, uint32_t glass, const Kovan_FXCounterDecrease& advance) {
+BH_DamageEvent OutcomeOf(const BH_DamageRecord& request, uint32_t glass, const Kovan_FXElementAdvance& advance) {
   BH_DamageEvent event;
   event.m_uType = request.m_uType;
   event.m_auIds[0] = request.m_uAttacker;
@@ -112,7 +112,7 @@ bool BH_PenetrableGlass::Shatter(const BH_DamageRecord& request, bool forced) {
   const bool breaker = BH_Glass_SurfaceOf(request.m_uMaterial) == GlassSurface() &&
                        request.m_uType == kBHDamageGlassBreaker;
   const float strength = forced || breaker ? kBHGlassBreakingStrength : request.m_fAmount;
-  const Kovan_FXCounterDecrease advance = DecreaseCounter(ElementPath(request.m_iSurface), strength, true);
+  const Kovan_FXElementAdvance advance = AdvanceElement(ElementPath(request.m_iSurface), strength, true);
   if (!advance.m_bFound) return false;
   Kovan_Message* message = Kovan_Message_Alloc(kBHMsgDamageEvent, kBHDamagePayloadBytes, GetType(), nullptr);
   if (message == nullptr) return true;

@@ -214,19 +214,25 @@ TEST_F(FXCompositeEntity, ACounterFromFortyToZeroFiresItsPercentLinkOnce) {
   EXPECT_EQ(entity->GetCounterCount(), 1);
   EXPECT_TRUE(entity->HasLiveCounter());
   Fired();
-  const Kovan_FXCounterDecrease first = entity->DecreaseCounter(4, 50.0f, true);
+  const Kovan_FXElementAdvance first = entity->AdvanceElement(4, 50.0f, true);
   EXPECT_TRUE(first.m_bFound);
   EXPECT_TRUE(first.m_bChanged);
+  EXPECT_TRUE(first.m_bFinished);
   EXPECT_FLOAT_EQ(first.m_fOldValue, 40.0f);
   EXPECT_FLOAT_EQ(first.m_fNewValue, 0.0f);
   EXPECT_EQ(Fired(), (std::vector<uint16_t>{2020}));
-  const Kovan_FXCounterDecrease second = entity->DecreaseCounter(4, 10.0f, true);
+  // The end stops the elements once; nothing restarts them without a change of variant.
+  EXPECT_EQ(entity->m_iStops, 1);
+  EXPECT_EQ(entity->m_iRestarts, 0);
+  const Kovan_FXElementAdvance second = entity->AdvanceElement(4, 10.0f, true);
   EXPECT_TRUE(second.m_bFound);
   EXPECT_FALSE(second.m_bChanged);
+  EXPECT_FALSE(second.m_bFinished);
+  EXPECT_EQ(entity->m_iStops, 1);
   EXPECT_TRUE(Fired().empty());
   EXPECT_FALSE(entity->HasLiveCounter());
-  EXPECT_FALSE(entity->DecreaseCounter(4, 0.0f, true).m_bFound);
-  EXPECT_FALSE(entity->DecreaseCounter(kKovanFXPathNone, 5.0f, true).m_bFound);
+  EXPECT_FALSE(entity->AdvanceElement(4, 0.0f, true).m_bFound);
+  EXPECT_FALSE(entity->AdvanceElement(kKovanFXPathNone, 5.0f, true).m_bFound);
 }
 
 TEST_F(FXCompositeEntity, ParameterMessagesChangeTheListOnlyWhenItDiffers) {

@@ -17,16 +17,18 @@
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 #include "tests/files/chunks/Kovan_ChunkTestSupport.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/fx/Kovan_FXCompositeChunkWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
 
 namespace {
 
 constexpr uint32_t kGroupKey = 8000, kModelKey = 8001, kValuesKey = 8002;
-constexpr int32_t kModelHash = 0, kElementFlags = 4;
+constexpr int32_t kModelHash = 0, kRenderFlags = 3, kElementFlags = 4, kHighlightIntensity = 5, kHighlightSecond = 6;
 constexpr int32_t kFriction = 2, kInverseMass = 6;
 constexpr uint32_t kNoPhysics = 1u << 4, kReplicated = 1u << 6, kNotCounted = 1u << 5;
 
@@ -72,9 +74,11 @@ class FXCompositeModel : public Kovan_ChunkTest {
     auto* model = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModel, kModelKey));
     model->SetWord(kModelHash, Kovan_Hash_NameNoCase(kKovanSFXSampleBurstCaseModel));
     model->SetWord(kElementFlags, elementFlags);
+    model->SetWord(kRenderFlags, m_uRenderFlags);
     EXPECT_TRUE(Kovan_FXComposite_AddDefinition(model));
     auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, kGroupKey));
     group->m_auChildren = {kModelKey};
+    group->m_auChildren.insert(group->m_auChildren.end(), m_auExtraChildren.begin(), m_auExtraChildren.end());
     if (inverseMass >= 0.0f) {
       auto* values = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXPhysicsParams, kValuesKey));
       values->SetFloat(kFriction, 0, 0.25f);
@@ -95,7 +99,17 @@ class FXCompositeModel : public Kovan_ChunkTest {
     return dynamic_cast<Kovan_FXComposite_ModelElement*>(m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 0)));
   }
 
+  // Forgets the tree and the definitions, for a case that grows its own.
+  void Release() {
+    Kovan_FXComposite_ReleaseElement(m_pxRoot);
+    m_pxRoot = nullptr;
+    Kovan_FXComposite_ClearDefinitions();
+  }
+
   Kovan_FXComposite_Element* m_pxRoot = nullptr;
+  uint32_t m_uRenderFlags = 0x40000000;
+  // Definitions grown beside the model in its group.
+  std::vector<uint32_t> m_auExtraChildren;
 };
 
 TEST_F(FXCompositeModel, EachKindOfModelGetsItsPhysicsObjectOnItsMachine) {
@@ -168,6 +182,78 @@ TEST_F(FXCompositeModel, ModelsLeftOutOfTheCountsAreNeitherDrawnModelsNorHitByRa
   Kovan_Collision_RayResult hit;
   hit.Init(kKovanRayUnlimited);
   EXPECT_FALSE(m_pxRoot->RayTest(ray, hit));
+}
+
+// The highlight each update: the definition's intensity in white; the colour and the
+// second value from the group's modulator with bit 9, the intensity with bit 10 (none
+// without a modulator); none while hidden with bit 11; no bit, no highlight and no update.
+TEST_F(FXCompositeModel, TheHighlightFollowsItsBitsAndTheGroupsModulator) {
+  constexpr uint32_t kModulatorKey = 8005;
+  constexpr uint32_t kFromColour = 1u << 9, kFromIntensity = 1u << 10, kNotWhileHidden = 1u << 11;
+  constexpr float kTint[8] = {0.5f, 0.25f, 1.0f, 1.0f, 0.5f, 0.25f, 1.0f, 1.0f};
+  struct Case {
+    uint32_t flags;
+    bool modulator, hidden;
+    bool on;  // highlighted; then its intensity, first colour channel and second value
+    float intensity, red, second;
+  };
+  const Case cases[] = {
+      {kNotWhileHidden, false, false, true, 2.0f, 1.0f, 0.0f},
+      {kNotWhileHidden, false, true, false, 0.0f, 0.0f, 0.0f},
+      {kFromColour, true, false, true, 2.0f, 0.5f, 0.75f},
+      {kFromColour, true, true, true, 2.0f, 0.5f, 0.75f},
+      {kFromColour, false, false, false, 0.0f, 0.0f, 0.0f},
+      {kFromIntensity, true, false, true, 2.0f, 1.0f, 0.0f},
+      {0, true, false, false, 0.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags << " " << c.modulator << " " << c.hidden);
+    Release();
+    m_auExtraChildren.clear();
+    if (c.modulator) {
+      auto* modulator =
+          static_cast<Kovan_FXComposite_ModulatorDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModulator, kModulatorKey));
+      modulator->m_uFlags = 1u << 1;  // colour
+      modulator->m_xColour.SetSamples(kTint, 2, 0.0f, 1.0f);
+      ASSERT_TRUE(Kovan_FXComposite_AddDefinition(modulator));
+      m_auExtraChildren = {kModulatorKey};
+    }
+    Kovan_FXBuildCounts counts;
+    Kovan_FXComposite_ModelElement* model = Grow(kNoPhysics | c.flags, -1.0f, &counts);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetModel(), nullptr);
+    auto* definition = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_FindDefinition(kModelKey));
+    definition->SetFloat(kHighlightIntensity, 0, 2.0f);
+    definition->SetFloat(kHighlightSecond, 0, 0.75f);
+    EXPECT_EQ(counts.m_auCounts[kKovanFXUpdaters] > 0, c.flags != 0);
+    if (c.hidden) model->SetVisible(false);
+    m_pxRoot->Update();
+    const Kovan_Animation_Highlight* highlight = model->GetModel()->m_xShaderState.GetHighlight();
+    ASSERT_EQ(highlight != nullptr && highlight->m_bEnabled, c.on);
+    if (!c.on) continue;
+    EXPECT_FLOAT_EQ(highlight->m_fIntensity, c.intensity);
+    EXPECT_FLOAT_EQ(highlight->m_afColour[0], c.red);
+    EXPECT_FLOAT_EQ(highlight->m_fSecond, c.second);
+  }
+}
+
+// A model of render flag bit 26 takes the level's light colour, its bytes each / 255.
+TEST_F(FXCompositeModel, AModelOfTheAmbientBitTakesTheLevelsLightColour) {
+  const uint32_t before = Kovan_Render_GetLevelLightColour();
+  Kovan_Render_SetLevelLightColour(0x00336699);
+  for (const bool ambient : {true, false}) {
+    SCOPED_TRACE(ambient);
+    Release();
+    m_uRenderFlags = ambient ? 0x44000000u : 0x40000000u;
+    Kovan_FXComposite_ModelElement* model = Grow(kNoPhysics);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetModel(), nullptr);
+    const float* colour = model->GetModel()->GetColour();
+    EXPECT_FLOAT_EQ(colour[0], ambient ? 0x33 / 255.0f : 0.0f);
+    EXPECT_FLOAT_EQ(colour[1], ambient ? 0x66 / 255.0f : 0.0f);
+    EXPECT_FLOAT_EQ(colour[2], ambient ? 0x99 / 255.0f : 0.0f);
+  }
+  Kovan_Render_SetLevelLightColour(before);
 }
 
 TEST_F(FXCompositeModel, TheBodyQueryAndTheBoundsFindTheCase) {
@@ -255,6 +341,54 @@ TEST_F(FXCompositeModel, AReferenceFollowingTheGroupsModelMovesWithItsPhysicsObj
   EXPECT_NEAR(box.Centre().x, 5.0f, 1e-4f);
   EXPECT_NEAR(box.Centre().y, -1.5f, 1e-4f);
   EXPECT_NEAR(box.Centre().z, 5.0f, 1e-4f);
+}
+
+// A reference naming a marker of its group's model hangs there: its target stands at the
+// marker (then its offset) when the tree is placed and follows it after; a reference
+// naming a marker the model lacks holds no target.
+TEST_F(FXCompositeModel, AReferenceAtAMarkerHangsThereAndOneAtAMissingMarkerHoldsNothing) {
+  constexpr uint32_t kHungKey = 8006, kAtLidKey = 8007, kAtNothingKey = 8008;
+  constexpr int32_t kReferenceTarget = 0, kReferenceOffset = 1, kReferenceMarker = 3;
+  constexpr float kLidHeight = -0.3f, kOffset = -0.1f;
+  Kovan_ChunkWriter markers;
+  Kovan_AnimWriter_AddHmpt(markers, kKovanSFXSampleBurstCaseModel,
+                           {{"lid", {0.0f, kLidHeight, 0.0f}, Kovan_Matrix33::Identity(), 0}});
+  ASSERT_TRUE(Load(markers, "burst_case_markers.kvr"));
+  auto* hung = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModel, kHungKey));
+  hung->SetWord(kModelHash, Kovan_Hash_NameNoCase(kKovanSFXSampleBurstCaseModel));
+  hung->SetWord(kElementFlags, kNoPhysics);
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(hung));
+  for (const auto& [key, marker] : {std::pair{kAtLidKey, "lid"}, std::pair{kAtNothingKey, "nowhere"}}) {
+    auto* reference = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXReference, key));
+    reference->SetWord(kReferenceTarget, kHungKey);
+    reference->SetFloat(kReferenceOffset, 1, kOffset);
+    reference->SetWord(kReferenceMarker, Kovan_Hash_NameNoCase(marker));
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(reference));
+  }
+  m_uRenderFlags = 0;  // drawn by the element
+  m_auExtraChildren = {kAtLidKey, kAtNothingKey};
+  ASSERT_NE(Grow(kNoPhysics), nullptr);
+  Kovan_FXComposite_Element* atLid = m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 1));
+  Kovan_FXComposite_Element* atNothing = m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 2));
+  ASSERT_NE(atLid, nullptr);
+  ASSERT_NE(atNothing, nullptr);
+  EXPECT_EQ(atNothing->Resolve(), nullptr);
+  Kovan_FXComposite_Element* target = atLid->Resolve();
+  ASSERT_NE(target, nullptr);
+  EXPECT_TRUE(target->IsMoving());
+  struct Step {
+    bool placing;
+    Kovan_Vector3 at;
+  };
+  for (const Step step : {Step{true, {1.0f, -2.0f, 3.0f}}, Step{false, {4.0f, -2.0f, 3.0f}}}) {
+    SCOPED_TRACE(step.placing);
+    if (!step.placing) m_pxRoot->Follow(step.at, Kovan_Matrix33::Identity());
+    Kovan_Bounds box;
+    ASSERT_TRUE(target->GetBounds(&box));
+    EXPECT_NEAR(box.Centre().x, step.at.x, 1e-4f);
+    EXPECT_NEAR(box.Centre().y, step.at.y + kLidHeight + kOffset, 1e-4f);
+    EXPECT_NEAR(box.Centre().z, step.at.z, 1e-4f);
+  }
 }
 
 TEST(FXCompositeGroupTimes, TwoAnimationsAreRememberedAndAThirdIsNot) {

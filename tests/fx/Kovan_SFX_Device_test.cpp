@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
@@ -21,6 +22,7 @@
 #include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderChunks.h"
+#include "engine/render/Kovan_Texture.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxLog.h"
@@ -54,6 +56,34 @@ class SFXDevice : public Kovan_FxDeviceTest {
     const bool loaded = Load(chunks, "sample_effects.kvr");
     Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
     return loaded;
+  }
+  // The sample's effects loaded without the level's own corona, and "Sample.Burst" grown
+  // with every child and placed at `at`, its glow drawn where it stands (a pulled glow is
+  // drawn against the scene's depth texture, which these frames have none of); null when
+  // any of it is missing.
+  Kovan_FXComposite_Element* GrowSampleBurst(const Kovan_Vector3& at) {
+    Kovan_EffectRegistry_Clear();
+    Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
+    Kovan_FXComposite_Init();
+    if (!LoadSampleEffects()) return nullptr;
+    Kovan_PlacedCoronas_Clear();
+    auto* glow = static_cast<Kovan_FXComposite_FlatDef*>(
+        Kovan_FXComposite_FindDefinition(Kovan_Hash_NameNoCase("Sample.Burst.Glow")));
+    Kovan_FXComposite_Element* burst =
+        glow != nullptr ? Kovan_FXComposite_CreateElement(Kovan_Hash_NameNoCase(kKovanSFXSampleComposite)) : nullptr;
+    if (burst == nullptr) return nullptr;
+    glow->SetFloat(kGlowDepthPull, 0, 0.0f);
+    const uint32_t every = kKovanFXParamEvery;
+    burst->SetParameters(Kovan_FxParamList::Of(1, &every));
+    Kovan_FXBuildCounts counts;
+    burst->Bind(nullptr, counts);
+    burst->Place(at, Kovan_Matrix33::Identity());
+    return burst;
+  }
+  // The corona of the burst's glow, null without one.
+  static const Kovan_Corona* GlowOf(Kovan_FXComposite_Element* burst) {
+    auto* glow = dynamic_cast<Kovan_FXComposite_CoronaElement*>(burst->FindByPath(Kovan_FXComposite_ChildPath(0, 1)));
+    return glow != nullptr ? Kovan_CoronaPool_Find(glow->GetHandle()) : nullptr;
   }
   // Each channel of the grey plus `add` (0..1 each), clamped, as the additive blend gives it.
   static uint32_t GreyPlus(const float (&add)[3]) {
@@ -206,29 +236,10 @@ namespace {
 // colour its warm-up modulator gives, dim red at the start and the definition's own once
 // the warm-up is over.
 TEST_F(SFXDevice, TheSampleBurstsGlowDrawsInItsWarmUpColour) {
-  Kovan_EffectRegistry_Clear();
-  Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
-  Kovan_FXComposite_Init();
-  ASSERT_TRUE(LoadSampleEffects());
-  Kovan_PlacedCoronas_Clear();  // the level's own corona, which this frame leaves out
-  // A pulled glow is drawn against the scene's depth texture, which this frame has none
-  // of: the glow is drawn where it stands.
-  auto* glowDefinition =
-      static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_FindDefinition(Kovan_Hash_NameNoCase("Sample.Burst.Glow")));
-  ASSERT_NE(glowDefinition, nullptr);
-  glowDefinition->SetFloat(kGlowDepthPull, 0, 0.0f);
-
-  Kovan_FXComposite_Element* burst = Kovan_FXComposite_CreateElement(Kovan_Hash_NameNoCase(kKovanSFXSampleComposite));
-  ASSERT_NE(burst, nullptr);
-  const uint32_t every = kKovanFXParamEvery;
-  burst->SetParameters(Kovan_FxParamList::Of(1, &every));
-  Kovan_FXBuildCounts counts;
-  burst->Bind(nullptr, counts);
   const Kovan_Vector3 at{0.0f, 0.0f, 10.0f};
-  burst->Place(at, Kovan_Matrix33::Identity());
-  auto* glow = dynamic_cast<Kovan_FXComposite_CoronaElement*>(burst->FindByPath(Kovan_FXComposite_ChildPath(0, 1)));
-  ASSERT_NE(glow, nullptr);
-  const Kovan_Corona* corona = Kovan_CoronaPool_Find(glow->GetHandle());
+  Kovan_FXComposite_Element* burst = GrowSampleBurst(at);
+  ASSERT_NE(burst, nullptr);
+  const Kovan_Corona* corona = GlowOf(burst);
   ASSERT_NE(corona, nullptr);
 
   struct Step {
@@ -254,6 +265,81 @@ TEST_F(SFXDevice, TheSampleBurstsGlowDrawsInItsWarmUpColour) {
   Kovan_FXComposite_ReleaseElement(burst);
   Kovan_FXComposite_Shutdown();
   Kovan_EffectRegistry_Clear();
+}
+
+}  // namespace
+
+namespace {
+
+IDirect3DTexture9* g_pxGlow = nullptr;
+int32_t g_iGlowSlot = -1;
+
+// The sample burst's glow drawn with the sample's round glow texture: the square's corners
+// add nothing to the grey, and its centre adds the corona's colour at its intensity times
+// the glow's alpha there (the four middle texels, which the centre samples equally).
+TEST_F(SFXDevice, TheSampleBurstsGlowFadesToNothingAtItsCorners) {
+  const Kovan_TextureImage image = Kovan_SFXSample_GlowImage();
+  ASSERT_EQ(Device()->CreateTexture(image.m_uWidth, image.m_uHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_pxGlow,
+                                    nullptr),
+            D3D_OK);
+  D3DLOCKED_RECT locked;
+  g_pxGlow->LockRect(0, &locked, nullptr, 0);
+  for (uint32_t y = 0; y < image.m_uHeight; ++y)
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &image.m_auPixels[y * image.m_uWidth],
+                image.m_uWidth * 4);
+  g_pxGlow->UnlockRect(0);
+  Kovan_Texture_Init();
+  Kovan_TextureRegistration registration;
+  registration.m_pName = kKovanSFXSampleGlowTexture;
+  g_iGlowSlot = Kovan_Texture_Register(registration);
+  ASSERT_GE(g_iGlowSlot, 0);
+  Kovan_PC_GetRenderServices().getLoadedTexture = [](int32_t slot) -> IDirect3DBaseTexture9* {
+    return slot == g_iGlowSlot ? g_pxGlow : nullptr;
+  };
+  Kovan_FXComposite_Element* burst = GrowSampleBurst({0.0f, 0.0f, 10.0f});
+  ASSERT_NE(burst, nullptr);
+  const Kovan_Corona* corona = GlowOf(burst);
+  ASSERT_NE(corona, nullptr);
+  EXPECT_EQ(corona->m_iTexture, g_iGlowSlot);
+  NextFrame(1.0f);  // past the warm-up: the definition's own colour
+  burst->Update();
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
+  Kovan_SpecialFX_RenderMain();
+
+  const Kovan_CoronaView view = Kovan_CoronaView_Of(*Kovan_RenderCamera_GetCurrent());
+  const float middle = static_cast<float>(image.At(image.m_uWidth / 2, image.m_uHeight / 2) >> 24) / 255.0f;
+  const float intensity = Kovan_Corona_Intensity(*corona, view) / 255.0f * middle;
+  const float add[3] = {corona->m_afColour[0] * intensity, corona->m_afColour[1] * intensity,
+                        corona->m_afColour[2] * intensity};
+  const uint32_t expected = GreyPlus(add);
+  for (int shift : {16, 8, 0}) {
+    EXPECT_NEAR(static_cast<float>(Centre() >> shift & 0xFF), static_cast<float>(expected >> shift & 0xFF), 1.0f)
+        << shift;
+  }
+  // The square's corners on the screen, a pixel inside: still the grey.
+  const float reach = corona->m_fSize;
+  uint32_t lit = 0;
+  for (const float dx : {-1.0f, 1.0f}) {
+    for (const float dy : {-1.0f, 1.0f}) {
+      const Kovan_Vector3 corner = corona->m_xPosition + view.m_xRight * (dx * reach * 0.97f) +
+                                   view.m_xUp * (dy * reach * 0.97f);
+      const D3DXMATRIX& m = Kovan_PC_GetViewProjectionMatrix();
+      float clip[4];
+      for (int c = 0; c < 4; ++c)
+        clip[c] = corner.x * m.m[0][c] + corner.y * m.m[1][c] + corner.z * m.m[2][c] + m.m[3][c];
+      const auto x = static_cast<UINT>((clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(m_pxTarget->Width()));
+      const auto y = static_cast<UINT>((1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(m_pxTarget->Height()));
+      lit += (m_pxTarget->ReadPixel(x, y) & 0xFFFFFF) != kGrey ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(lit, 0u) << "the glow is square";
+  Kovan_FXComposite_ReleaseElement(burst);
+  Kovan_FXComposite_Shutdown();
+  Kovan_EffectRegistry_Clear();
+  Kovan_PC_GetRenderServices().getLoadedTexture = nullptr;
+  Kovan_Texture_Shutdown();
+  g_pxGlow->Release();
+  g_pxGlow = nullptr;
 }
 
 }  // namespace

@@ -33,6 +33,9 @@
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/fx/Kovan_FXComposite_Model.h"
+#include "engine/fx/Kovan_PFX_Effect.h"
+#include "engine/fx/Kovan_PFX_EffectTable.h"
+#include "engine/model/Kovan_ModelCompositeAttachments.h"
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
@@ -59,7 +62,9 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
+#include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanItems.h"
@@ -79,6 +84,7 @@
 #include "tests/support/Kovan_PngImage.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
+#include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SamplePlacedEffects.h"
 #include "tools/sample/Kovan_SampleContent.h"
@@ -850,6 +856,114 @@ TEST_F(LevelFrameTest, TheSampleBurstsCaseHangsBelowItAndIsDrawnAndFoundByItsBod
   EXPECT_EQ(BurstCase::queried, Kovan_FXComposite_ChildPath(0, 6));
   EXPECT_EQ(BurstCase::drawn, 1u);
   EXPECT_EQ(BurstCase::culled, 0u);
+}
+
+// The burst's tree in the running program holds one model, which stands still: its box is
+// kept while the case moves inside the tree, and taken again once the entity moves.
+struct BurstBounds {
+  static inline bool seen = false;
+  static inline Kovan_Bounds first{0, 0, 0, 0, 0, 0}, kept{0, 0, 0, 0, 0, 0}, moved{0, 0, 0, 0, 0, 0};
+  static void Look() {
+    auto* client = dynamic_cast<Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(kKovanSampleCompositeGuid));
+    Kovan_FXComposite_Element* below = client != nullptr ? client->FindElement(Kovan_FXComposite_ChildPath(0, 6)) : nullptr;
+    Kovan_FXComposite_Element* model = below != nullptr ? below->Resolve() : nullptr;
+    if (seen || model == nullptr) return;
+    seen = true;
+    client->GetBounds(&first);
+    const Kovan_Vector3 at = client->GetPositionRef();
+    const Kovan_Matrix33 orientation = client->GetOrientationRef();
+    model->Place(at + Kovan_Vector3{0.0f, 0.0f, 5.0f}, orientation);
+    client->GetBounds(&kept);
+    client->SetTransform(at + Kovan_Vector3{0.0f, 0.0f, 5.0f}, orientation);
+    client->GetBounds(&moved);
+    client->SetTransform(at, orientation);
+  }
+};
+
+TEST_F(LevelFrameTest, TheBurstKeepsItsBoxUntilItMoves) {
+  BurstBounds::seen = false;
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = BurstBounds::Look;
+  Run();
+  ASSERT_TRUE(BurstBounds::seen);
+  EXPECT_FLOAT_EQ(BurstBounds::kept.maxZ, BurstBounds::first.maxZ);
+  EXPECT_FLOAT_EQ(BurstBounds::kept.minZ, BurstBounds::first.minZ);
+  EXPECT_GT(BurstBounds::moved.maxZ, BurstBounds::first.maxZ + 4.0f);
+}
+
+// A model's composite-effect attachment in the running program: the link start-up
+// installs grows the sample burst from its definitions, summarises it (it follows and
+// updates), places it at the marker's transform and answers its sphere there.
+struct BurstOnAModel {
+  static inline bool made = false, follows = false, updates = false, sphere = false;
+  static inline Kovan_Vector3 centre;
+  static void Look() {
+    if (made) return;
+    Kovan_Model_ParamList parameters;
+    parameters.m_iCount = 1;
+    parameters.m_auValues[0] = kKovanFXParamEvery;
+    Kovan_Animation_CompositeEffectAttachment attachment(Kovan_Hash_NameNoCase(kKovanSFXSampleComposite), parameters,
+                                                         4242);
+    made = attachment.GetEffect() != nullptr;
+    follows = (attachment.GetState() & kKovanCompositeFollows) != 0;
+    updates = (attachment.GetState() & kKovanCompositeUpdates) != 0;
+    attachment.Place({1.0f, -2.0f, 30.0f}, Kovan_Matrix33::Identity(), 0);
+    float radius = 0.0f;
+    sphere = attachment.GetVisibilitySphere(&centre, &radius);
+  }
+};
+
+TEST_F(LevelFrameTest, AModelsCompositeAttachmentGrowsTheSampleBurst) {
+  BurstOnAModel::made = false;
+  LevelRun::frameCount = 2;
+  LevelRun::beforeRender = BurstOnAModel::Look;
+  Run();
+  ASSERT_TRUE(BurstOnAModel::made) << "start-up installed no composite link";
+  EXPECT_TRUE(BurstOnAModel::follows);
+  EXPECT_TRUE(BurstOnAModel::updates);
+  ASSERT_TRUE(BurstOnAModel::sphere);
+  EXPECT_NEAR(BurstOnAModel::centre.z, 30.0f, 1.0f);
+}
+
+// Message 94 asking for an effect that hangs on a model, in the running program: the model
+// layer that start-up installs hangs the sample's looping smoke on the figure (100012), and
+// the figure's next draw places it where the figure stands.
+struct HungSmoke {
+  static inline int32_t frame = 0;
+  static inline int32_t added = -1;
+  static inline bool atFigure = false;
+  static void Ask() {
+    ++frame;
+    Kovan_PFX_EffectTable& effects = Kovan_PFX_GetEffectTable();
+    if (frame == 3) {
+      for (uint32_t i = 0; i < effects.GetCount(); ++i) {
+        Kovan_Vector3 at;
+        const Kovan_Vector3 figure{kKovanSampleFigurePosition[0], kKovanSampleFigurePosition[1],
+                                   kKovanSampleFigurePosition[2]};
+        if (effects.GetSlot(i)->GetPosition(&at) && (at - figure).Length() < 0.01f) atFigure = true;
+      }
+    }
+    if (frame != 2) return;
+    auto* figure = dynamic_cast<Kovan_ModelClientEntity*>(Kovan_Entity_FindClient(kFigureGuid));
+    if (figure == nullptr || figure->GetModelInstance() == nullptr) return;
+    const uint32_t before = effects.GetCount();
+    const uint32_t words[3] = {Kovan_Hash_NameNoCase("Sample.Smoke"), 0, 1};
+    Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgSpawnEffect, sizeof(words), 0, nullptr);
+    std::memcpy(message->m_pPayload, words, sizeof(words));
+    figure->HandleMessage(message);
+    Kovan_Message_Free(message);
+    added = static_cast<int32_t>(effects.GetCount() - before);
+  }
+  static constexpr uint32_t kFigureGuid = 100012;
+};
+
+TEST_F(LevelFrameTest, AnEffectAskedToHangOnTheFigureHangsWhereItStands) {
+  HungSmoke::frame = 0;
+  LevelRun::frameCount = 4;
+  LevelRun::beforeRender = HungSmoke::Ask;
+  Run();
+  EXPECT_EQ(HungSmoke::added, 1) << "the figure hung no effect";
+  EXPECT_TRUE(HungSmoke::atFigure);
 }
 
 // Start-up wires the water pass behind the environment's second pass: with every level

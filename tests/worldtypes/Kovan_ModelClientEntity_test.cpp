@@ -178,9 +178,10 @@ TEST_F(ModelClientTest, PlayFormsOfMessage8) {
 }
 
 // Message 94 spawns its effect through the particle link at the marker, or at the
-// model's root without one; nothing without a model, an effect or the marker, for an
-// effect asked to hang on the model, or while the entity is inactive.
-TEST_F(ModelClientTest, ARequestedEffectSpawnsAtItsMarkerOrTheModelsRoot) {
+// model's root without one; an effect asked to hang on the model hangs at its marker, or
+// where the entity stands in the model's frame; nothing without a model, an effect or the
+// marker, or while the entity is inactive.
+TEST_F(ModelClientTest, ARequestedEffectSpawnsAtItsMarkerOrTheModelsRootOrHangsOnTheModel) {
   struct Spawned {
     Kovan_Vector3 position;
     uint32_t effect;
@@ -199,22 +200,29 @@ TEST_F(ModelClientTest, ARequestedEffectSpawnsAtItsMarkerOrTheModelsRoot) {
   Kovan_NetRecordDesc desc = Animated();
   desc.m_xPosition = {2.0f, 0.0f, 0.0f};
   Apply(client, desc, 1.0f);
-  InstanceOf(client)->m_xPosition = {2.0f, 0.0f, 0.0f};
+  // The model's root stands half a unit below the entity.
+  InstanceOf(client)->m_xPosition = {2.0f, 0.5f, 0.0f};
   struct Case {
     uint32_t effect, marker, flags;
     bool active;
     float y;  // of the spawn; below 0 none
+    bool hangs;
   };
   const Case cases[] = {
-      {0x77, 0, 0, true, 0.0f},
-      {0x77, 0x55, 0, true, 1.0f},
-      {0x77, Kovan_TestModelInstance::kNoMarker, 0, true, -1.0f},
-      {0, 0, 0, true, -1.0f},
-      {0x77, 0, 1, true, -1.0f},
-      {0x77, 0, 0, false, -1.0f},
+      {0x77, 0, 0, true, 0.5f, false},
+      {0x77, 0x55, 0, true, 1.5f, false},
+      {0x77, Kovan_TestModelInstance::kNoMarker, 0, true, -1.0f, false},
+      {0, 0, 0, true, -1.0f, false},
+      {0x77, 0, 0, false, -1.0f, false},
+      {0x77, 0, 1, true, -1.0f, true},
+      {0x77, 0x55, 3, true, -1.0f, true},
+      {0x77, Kovan_TestModelInstance::kNoMarker, 1, true, -1.0f, false},
+      {0, 0x55, 1, true, -1.0f, false},
+      {0x77, 0x55, 1, false, -1.0f, false},
   };
   for (const Case& c : cases) {
     spawned.clear();
+    InstanceOf(client)->m_axHung.clear();
     client.SetEnabled(c.active);
     std::vector<uint8_t> payload(12, 0);
     for (int i = 0; i < 3; ++i) {
@@ -224,6 +232,16 @@ TEST_F(ModelClientTest, ARequestedEffectSpawnsAtItsMarkerOrTheModelsRoot) {
     Kovan_Message* message = MakeWithPayload(kKovanMsgSpawnEffect, kKovanRouteSourceClient, payload, kGuid);
     client.HandleMessage(message);
     Kovan_Message_Free(message);
+    const std::vector<Kovan_TestModelInstance::Hung>& hung = InstanceOf(client)->m_axHung;
+    ASSERT_EQ(hung.size(), c.hangs ? 1u : 0u) << c.marker << " " << c.flags;
+    if (c.hangs) {
+      EXPECT_EQ(hung[0].m_uEffect, 0x77u);
+      EXPECT_EQ(hung[0].m_uMarker, c.marker);
+      EXPECT_EQ(hung[0].m_uUser, kGuid);
+      // At a marker the marker places it; without one it hangs at the model's origin,
+      // where the entity stands.
+      EXPECT_FLOAT_EQ(Kovan_Dot(hung[0].m_xLocal, hung[0].m_xLocal), 0.0f);
+    }
     if (c.y < 0.0f) {
       EXPECT_TRUE(spawned.empty()) << c.effect << " " << c.marker << " " << c.flags << " " << c.active;
       continue;

@@ -141,7 +141,20 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
     return true;
   }
   bool IsHolding() const override { return false; }
+  bool AttachEffect(uint32_t templateHash, uint32_t marker, const Kovan_Vector3& localPosition,
+                    uint32_t userValue) override {
+    if (marker == kNoMarker) return false;
+    m_axHung.push_back({templateHash, marker, localPosition, userValue});
+    return true;
+  }
 
+  struct Hung {
+    uint32_t m_uEffect;
+    uint32_t m_uMarker;
+    Kovan_Vector3 m_xLocal;
+    uint32_t m_uUser;
+  };
+  std::vector<Hung> m_axHung;
   struct Call {
     const char* m_pWhat;
     uint32_t m_uAnimation;

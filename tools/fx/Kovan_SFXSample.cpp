@@ -1,5 +1,7 @@
 #include "tools/fx/Kovan_SFXSample.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/Kovan_Hash.h"
@@ -12,7 +14,7 @@
 
 namespace {
 
-// The glass texture's place in the look's texture list (stone, glass, plaster).
+// The glass texture's place in the look's texture list (stone, glass, plaster, grass, glow).
 constexpr int32_t kGlassTextureIndex = 1;
 constexpr uint32_t kScorchMaterial = 1;
 constexpr uint32_t kScorchSet = 1;
@@ -152,7 +154,7 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
   std::unique_ptr<Kovan_FXComposite_ElementDef> glow(
       Kovan_FXComposite_NewKeyed(kKovanFXCorona, H("Sample.Burst.Glow")));
   auto& corona = static_cast<Kovan_FXComposite_FlatDef&>(*glow);
-  corona.SetWord(kCoronaTexture, Kovan_Hash_NameNoExtension("\\Textures\\glass.dds"));
+  corona.SetWord(kCoronaTexture, Kovan_Hash_NameNoExtension(kKovanSFXSampleGlowTexture));
   corona.SetFloat(kCoronaSize, 0, kKovanSFXSampleCoronaSize);
   for (int c = 0; c < 3; ++c) corona.SetFloat(kCoronaColour, c, kKovanSFXSampleCoronaColour[c]);
   corona.SetWord(kCoronaGlowFlags, kKovanSFXSampleBurstGlowFlags);
@@ -189,6 +191,21 @@ void AddGlassPane(Kovan_ChunkWriter& chunks) {
 }
 
 }  // namespace
+
+Kovan_TextureImage Kovan_SFXSample_GlowImage() {
+  constexpr uint32_t kSize = kKovanSFXSampleGlowTextureSize;
+  Kovan_TextureImage image = Kovan_TextureImage_Solid(kSize, kSize, 0x00FFFFFF);
+  const float half = static_cast<float>(kSize) * 0.5f;
+  for (uint32_t y = 0; y < kSize; ++y) {
+    for (uint32_t x = 0; x < kSize; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f - half) / half, dy = (static_cast<float>(y) + 0.5f - half) / half;
+      const float left = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+      const auto alpha = static_cast<uint32_t>(std::lround(255.0f * left * left));
+      image.m_auPixels[y * kSize + x] = alpha << 24 | 0x00FFFFFFu;
+    }
+  }
+  return image;
+}
 
 void Kovan_SFXSample_AddBurstCase(Kovan_ChunkWriter& chunks) {
   Kovan_ToolSkeleton skeleton;

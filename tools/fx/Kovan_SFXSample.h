@@ -7,10 +7,15 @@
 // corona's texture index points into.
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/textures/Kovan_TextureWriter.h"
 
 inline constexpr float kKovanSFXSampleCoronaPosition[3] = {5.0f, -2.6f, 6.0f};
 inline constexpr float kKovanSFXSampleCoronaSize = 0.6f;
 inline constexpr float kKovanSFXSampleCoronaColour[3] = {1.0f, 0.8f, 0.5f};
+// The burst's corona draws this round glow (a square texture would show the quad's edges),
+// the last of the look's textures.
+inline constexpr const char* kKovanSFXSampleGlowTexture = "\\Textures\\glow.dds";
+inline constexpr uint32_t kKovanSFXSampleGlowTextureSize = 32;
 inline constexpr const char* kKovanSFXSampleComposite = "Sample.Burst";
 // The burst's shaft: near radius, far radius, near distance, far distance; its colours;
 // glow flags 0x1E (hidden with the element, colour and intensity from the modulator).
@@ -38,5 +43,8 @@ inline constexpr const char* kKovanSFXSampleGlassPane = "Sample.GlassPane";
 inline constexpr float kKovanSFXSampleGlassStrength = 20.0f;
 
 void Kovan_SFXSample_AddEffects(Kovan_ChunkWriter& chunks);
+// The glow: white, its alpha falling from full at the centre to nothing at the rim as the
+// square of the distance left, so that the additive draw fades out before the quad's edge.
+Kovan_TextureImage Kovan_SFXSample_GlowImage();
 // The case's skeleton, bone box and model.
 void Kovan_SFXSample_AddBurstCase(Kovan_ChunkWriter& chunks);

@@ -7,6 +7,7 @@
 #include "engine/core/Kovan_Hash.h"
 
 #include "tools/fx/Kovan_BotanicalSample.h"
+#include "tools/fx/Kovan_SFXSample.h"
 #include "tools/physics/Kovan_AabbTreeBuilder.h"
 #include "tools/physics/Kovan_PhysicsChunkWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
@@ -137,7 +138,7 @@ Kovan_RenderMaterialDesc Pool() {
 void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
   Kovan_RenderChunk_AddTextureList(chunks, 3,
                                    {"\\Textures\\stone.dds", "\\Textures\\glass.dds", "\\Textures\\plaster.dds",
-                                    kKovanSampleGrassTexture});
+                                    kKovanSampleGrassTexture, kKovanSFXSampleGlowTexture});
   Kovan_LevelMaterialDesc stone, glass, plaster;
   stone.m_aiTextures[0] = 0;
   glass.m_aiTextures[0] = 1;

@@ -483,6 +483,7 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures() {
       {"Graphics\\Textures\\glass.dds", Dds(Kovan_TextureImage_Solid(8, 8, 0x8090B0D0))},
       {"Graphics\\Textures\\plaster.dds", Dds(Checker(0xFFC8B89A, 0xFFB8A88A))},
       {"Graphics\\Textures\\grass.dds", Dds(GrassBlade())},
+      {"Graphics\\Textures\\glow.dds", Dds(Kovan_SFXSample_GlowImage())},
       {"Graphics\\fonts\\KovanTools_page0.dds", OnlyPage(Kovan_FontBuilder_Build(tools))},
       {"Graphics\\console\\consbk.dds", Dds(ConsoleBackground())},
   };
