@@ -53,7 +53,10 @@ BH_CharacterClient::~BH_CharacterClient() {
   ReleaseMoves();
 }
 
-void BH_CharacterClient::SetSkin(std::unique_ptr<BH_CharacterSkin> skin) { m_pxSkin = std::move(skin); }
+void BH_CharacterClient::SetSkin(std::unique_ptr<BH_CharacterSkin> skin) {
+  if (m_pxSkin != nullptr) m_pxSkin->Release();
+  m_pxSkin = std::move(skin);
+}
 
 Kovan_Animation_HierarchyInstance* BH_CharacterClient::GetAnimatedInstance() const {
   return m_pxSkin != nullptr ? m_pxSkin->GetInstance() : nullptr;

@@ -9,7 +9,10 @@
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/anim/Kovan_Animation_Transition.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_SkinAttachmentReader.h"
+#include "game/characters/moves/BH_MotionController.h"
 #include "zell/anim/Zell_AnimTemplates.h"
 
 namespace {
@@ -95,6 +98,10 @@ void BH_CharacterSkin::CreateLayers(const Kovan_PropertySet& resource) {
 }
 
 void BH_CharacterSkin::Release() {
+  // The owner's moves play on the instance: the current one stops (without its stop
+  // message) while the instance is still there, or it would end on freed memory.
+  if (BH_ActorClient* owner = BH_ClientActor_Find(m_uOwnerGuid); owner != nullptr && owner->GetMoves() != nullptr)
+    owner->GetMoves()->GetController().StopMoveQuietly();
   m_pxInstance.reset();
   m_pxCurrentEntry = nullptr;
   m_bReaction = false;

@@ -59,7 +59,7 @@ class BH_CharacterSkin {
 
   // Makes (or switches) the instance for the resource's model and sets up its layers.
   virtual void Build(const Kovan_PropertySet& resource);
-  // Drops the instance and forgets the layers.
+  // Stops the owner's current move quietly, then drops the instance and forgets the layers.
   virtual void Release();
   virtual bool IsRagdoll() const { return false; }
   // False: a plain skin has no ragdoll to become.

@@ -14,6 +14,9 @@
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_HumanItems.h"
+#include "game/characters/moves/BH_GeneralMoves.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -332,6 +335,49 @@ TEST_F(CharacterTest, ADeathPlaysTheHitsReactionOrElseBecomesARagdoll) {
     client->OnKilled(c.event);
     EXPECT_EQ(skin->HasReaction(), c.reaction);
     EXPECT_EQ(skin->m_iRagdolls, c.ragdolls);
+    Kovan_Entity_DestroyAll();
+  }
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+// The held animation playing the rig's swing on the skin's instance.
+Kovan_Bytes HeldSwing() {
+  Kovan_MoveMessage head;
+  head.m_uMove = kBHMovePlayAnimationHeld;
+  uint8_t bytes[kKovanMovePayloadBytes];
+  head.Encode(bytes);
+  Kovan_ByteWriter out;
+  out.U32(Kovan_Hash_NameNoCase("Swing")).U32(Kovan_Hash_NameNoCase("Swing")).U32(0);
+  Kovan_Bytes payload(bytes, bytes + sizeof(bytes));
+  const Kovan_Bytes tail = out.Bytes();
+  payload.insert(payload.end(), tail.begin(), tail.end());
+  return payload;
+}
+
+// The move playing on the skin's instance is stopped, without a report, before the
+// instance goes: whether the skin rebuilds for its alternate model or another skin takes
+// its place (the move would end on the freed instance otherwise).
+TEST_F(CharacterTest, TheMovePlayingOnTheSkinStopsQuietlyBeforeItsInstanceGoes) {
+  for (int replaced = 0; replaced < 2; ++replaced) {
+    SCOPED_TRACE(replaced != 0 ? "another skin" : "the alternate model");
+    BH_CharacterClient* client = PlaceArmed();
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->GetAnimatedInstance(), nullptr);
+    ASSERT_TRUE(Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind, HeldSwing()));
+    Frames(1);
+    const Kovan_Move* playing = client->GetMoves()->GetController().GetCurrentMove();
+    ASSERT_NE(playing, nullptr);
+    ASSERT_EQ(playing->GetNameHash(), kBHMovePlayAnimationHeld);
+    testing::internal::CaptureStdout();
+    if (replaced != 0) {
+      client->SetSkin(std::make_unique<BH_CharacterSkin>(kGuid));
+    } else {
+      client->GetSkin()->SetAlternateModel(true, *client->GetResource());
+    }
+    Frames(2);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(client->GetMoves()->GetController().GetCurrentMove(), nullptr);
+    EXPECT_EQ(printed.find("ended"), std::string::npos) << printed;
     Kovan_Entity_DestroyAll();
   }
   Kovan_Animation_GetRegistry().Clear();
