@@ -76,6 +76,7 @@ void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
 
 void BH_CharacterClient::FrameUpdate() {
   BH_ActorClient::FrameUpdate();
+  // The jump companion's tick comes here, once the actor's update has moved the character.
   if (m_pxSkin == nullptr) return;
   const Kovan_FrameClock& clock = Kovan_Time_GetClock();
   m_pxSkin->UpdateSequence(clock.scaledTotal);
@@ -169,10 +170,13 @@ void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
   if (m_pxSkin == nullptr || IsSinglePlayersOwnCharacter() || event.m_uType == kBHDamageNoDeathReaction) return;
   uint32_t animation = 0;
   if (ChooseReactionAnimation(event, &animation)) {
-    BecomeRagdoll();
+    std::printf("characters: %u dies, %s\n", GetGuid(), BecomeRagdoll() ? "a ragdoll" : "no ragdoll to become");
   } else if (!m_pxSkin->IsRagdoll()) {
     m_pxSkin->PlayReaction(animation);
+    std::printf("characters: %u dies playing reaction 0x%08X%s\n", GetGuid(), animation,
+                m_pxSkin->HasReaction() ? "" : " (its model cannot play it)");
   }
+  std::fflush(stdout);
 }
 
 bool BH_CharacterClient::ChooseReactionAnimation(const BH_DamageEvent& event, uint32_t* animation) const {

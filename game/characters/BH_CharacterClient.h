@@ -77,6 +77,9 @@ class BH_CharacterClient : public BH_ActorClient {
   bool IsSinglePlayersOwnCharacter() const;
 
   std::unique_ptr<BH_CharacterSkin> m_pxSkin;
+  // The jump companion (BH_JumpControl) belongs here, beside the skin: made by the derived
+  // kinds, ticked in FrameUpdate right after the client actor's update, deleted when the
+  // character stops being player-controlled and with the character.
   BH_ClientRegions m_xRegions;
   // Far above anything: a landing before any recorded fall start is harmless.
   float m_fFallStart = 1e30f;
