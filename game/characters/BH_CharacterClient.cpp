@@ -21,8 +21,8 @@
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
-#include "game/characters/moves/BH_MoveHuman.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_MoveHuman.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_GameFlowLink.h"
@@ -167,10 +167,12 @@ void BH_CharacterClient::OnHit(const BH_DamageEvent& event) {
 void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
   BH_ActorClient::OnKilled(event);
   RemoveRegionsOf(event);
-  if (m_pxSkin == nullptr || IsSinglePlayersOwnCharacter() || event.m_uType == kBHDamageNoDeathReaction) return;
+  if (m_pxSkin == nullptr || IsSinglePlayersOwnCharacter() || event.m_uType == kBHDamageNoDeathReaction)
+    return;
   uint32_t animation = 0;
   if (ChooseReactionAnimation(event, &animation)) {
-    std::printf("characters: %u dies, %s\n", GetGuid(), BecomeRagdoll() ? "a ragdoll" : "no ragdoll to become");
+    std::printf("characters: %u dies, %s\n", GetGuid(),
+                BecomeRagdoll() ? "a ragdoll" : "no ragdoll to become");
   } else if (!m_pxSkin->IsRagdoll()) {
     m_pxSkin->PlayReaction(animation);
     std::printf("characters: %u dies playing reaction 0x%08X%s\n", GetGuid(), animation,
@@ -182,7 +184,8 @@ void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
 bool BH_CharacterClient::ChooseReactionAnimation(const BH_DamageEvent& event, uint32_t* animation) const {
   *animation = 0;
   const BH_Move_Human* move =
-      GetMoves() != nullptr ? dynamic_cast<const BH_Move_Human*>(GetMoves()->GetController().GetCurrentMove()) : nullptr;
+      GetMoves() != nullptr ? dynamic_cast<const BH_Move_Human*>(GetMoves()->GetController().GetCurrentMove())
+                            : nullptr;
   if (move != nullptr && (move->GetMoveFlags() & kBHMoveRagdollOnDeath) != 0) return true;
   *animation = ChooseHitReaction(event);
   return *animation == 0;
@@ -200,7 +203,8 @@ uint32_t BH_CharacterClient::ChooseHitReaction(const BH_DamageEvent& event) cons
   const Kovan_PropertySet* reactions = set != 0 ? Kovan_PropertySet_Find(kBHActorCategory, set) : nullptr;
   if (reactions == nullptr) return 0;
   constexpr uint32_t kHead = 1u << kBHRegionHead;
-  const bool headRemoved = ((m_xRegions.GetRemovedMask() | BH_Character_OutputToMask(event.m_afOutputs[0])) & kHead) != 0;
+  const bool headRemoved =
+      ((m_xRegions.GetRemovedMask() | BH_Character_OutputToMask(event.m_afOutputs[0])) & kHead) != 0;
   Kovan_Matrix33 orientation;
   GetLatestOrientationMatrix(&orientation);
   return BH_HitReaction_Choose(*reactions, headRemoved, orientation, event.m_xDirection, event.m_fPush);

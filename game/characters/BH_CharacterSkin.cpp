@@ -110,7 +110,8 @@ void BH_CharacterSkin::CreateLayers(const Kovan_PropertySet& resource) {
 void BH_CharacterSkin::Release() {
   // The owner's moves play on the instance: the current one stops (without its stop
   // message) while the instance is still there, or it would end on freed memory.
-  if (BH_ActorClient* owner = BH_ClientActor_Find(m_uOwnerGuid); owner != nullptr && owner->GetMoves() != nullptr)
+  if (BH_ActorClient* owner = BH_ClientActor_Find(m_uOwnerGuid);
+      owner != nullptr && owner->GetMoves() != nullptr)
     owner->GetMoves()->GetController().StopMoveQuietly();
   m_pxInstance.reset();
   m_pxCurrentEntry = nullptr;
@@ -160,8 +161,8 @@ bool BH_CharacterSkin::HasReaction() const { return m_bReaction; }
 
 // Action layer ----------------------------------------------------------------------------
 
-Kovan_Animation_Player* BH_CharacterSkin::StartOnActionLayer(uint32_t handle, uint32_t flags, uint32_t animation,
-                                                             float fade) {
+Kovan_Animation_Player* BH_CharacterSkin::StartOnActionLayer(uint32_t handle, uint32_t flags,
+                                                             uint32_t animation, float fade) {
   if (m_pxInstance == nullptr || animation == 0) return nullptr;
   Kovan_Animation_BlendNode* layer = m_pxInstance->FindBlendNode(kBHSkinActionLayer);
   if (layer == nullptr) return nullptr;

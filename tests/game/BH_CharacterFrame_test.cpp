@@ -16,7 +16,6 @@
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
-#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -34,8 +33,8 @@
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveMessageLink.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
-#include "platform/gfx/Kovan_GfxTexelCodec.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
+#include "tests/game/BH_MoveTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/render/level_render_fixture.h"
 #include "tools/render/Kovan_RenderSample.h"
@@ -68,6 +67,7 @@ class LevelRenderer : public LevelRenderFixture {
   void Start() { SetUp(); }
   void Stop() { TearDown(); }
   using LevelRenderFixture::ExpectBackBufferShape;
+  using LevelRenderFixture::MaterialTexelAtQuarter;
   using RenderChunkFixture::WriteFile;
   void TestBody() override {}
 };
@@ -143,30 +143,6 @@ class CharacterFrameTest : public BH_ObjectsTest {
     return BH_ClientCharacter_Find(kGuid);
   }
 
-  // The held-animation move playing the swing, as the level's start event sends it.
-  static Kovan_Bytes HeldSwing() {
-    Kovan_MoveMessage head;
-    head.m_uMove = kBHMovePlayAnimationHeld;
-    uint8_t bytes[kKovanMovePayloadBytes];
-    head.Encode(bytes);
-    Kovan_Bytes payload(bytes, bytes + sizeof(bytes));
-    const uint32_t swing = H(kKovanSampleCharacterSwing);
-    for (uint32_t word : {swing, swing, 0u})
-      for (int i = 0; i < 4; ++i) payload.push_back(static_cast<uint8_t>(word >> (8 * i)));
-    return payload;
-  }
-
-  // The texel the model's texture coordinate (0.25, 0.25) samples.
-  static uint32_t StoneTexel() {
-    const Kovan_RenderMaterial* stone = Kovan_RenderMaterial_Find(kKovanSampleStoneMaterial, false);
-    if (stone == nullptr || stone->m_aiTextureSlots[0] < 0) return 0;
-    IDirect3DBaseTexture9* texture = Kovan_PC_GetLoadedTexture(stone->m_aiTextureSlots[0]);
-    if (texture == nullptr) return 0;
-    IDirect3DSurface9* level = texture->Level(0, 0);
-    return Kovan_GfxTexel_Fetch(level->Format(), level->Bits(), level->Pitch(), level->Width() / 4,
-                                level->Height() / 4);
-  }
-
   std::unique_ptr<LevelRenderer> m_pxRenderer;
   bool m_bObjectsWereOn = false;
 };
@@ -188,17 +164,17 @@ TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheFrameShowsTheSecondBoneT
   Kovan_Animation_HierarchyInstance* instance = client->GetAnimatedInstance();
   ASSERT_NE(instance, nullptr) << "the skin is built from the sample's resource set";
   ASSERT_EQ(instance->GetHierarchy()->m_uNameHash, H(kKovanSampleTwoBonesModel));
-  const uint32_t texel = StoneTexel();
+  const uint32_t texel = LevelRenderer::MaterialTexelAtQuarter(kKovanSampleStoneMaterial);
   ASSERT_NE(texel & 0xFFFFFF, 0u);
   ASSERT_NE(texel & 0xFFFFFF, kClear & 0xFFFFFF);
 
-  ASSERT_TRUE(Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind, HeldSwing()));
+  ASSERT_TRUE(Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind,
+                   BH_Test_HeldAnimationStart(H(kKovanSampleCharacterSwing))));
   ASSERT_EQ(CurrentMove(client), kBHMovePlayAnimationHeld);
   // Half of the one-second swing in frames of 0.02 s: the middle key, where the second
   // bone stands a quarter turn's half about z.
   Frames(25);
-  ASSERT_EQ(CurrentMove(client), kBHMovePlayAnimationHeld)
-      << "the move still plays its swing";
+  ASSERT_EQ(CurrentMove(client), kBHMovePlayAnimationHeld) << "the move still plays its swing";
 
   // The second bone's pose: the swing's middle key (within its packed tracks' precision).
   Kovan_Vector3 offset;
@@ -219,7 +195,8 @@ TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheFrameShowsTheSecondBoneT
     for (int corner = 0; corner < 4; ++corner) {
       const float* c = kQuads[quad][corner];
       const Kovan_Vector3 local{c[0], c[1], c[2]};
-      ToScreen(facing.MultiplyVector(quad == 1 ? pose.MultiplyVector(local) + offset : local) + place, corners[quad][corner]);
+      ToScreen(facing.MultiplyVector(quad == 1 ? pose.MultiplyVector(local) + offset : local) + place,
+               corners[quad][corner]);
     }
   Kovan_PC_EndFrame();
 

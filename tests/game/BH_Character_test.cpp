@@ -14,11 +14,11 @@
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_HumanItems.h"
+#include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
-#include "engine/anim/moves/Kovan_MoveMessages.h"
-#include "game/characters/BH_WeaponAnims.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
+#include "tests/game/BH_MoveTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
@@ -96,14 +96,16 @@ class CharacterTest : public BH_ObjectsTest {
     rifle.m_uSetHash = kRifle;
     rifle.m_axEntries = {entry(kBHWeaponReactionsKey, kReactions)};
     calm.m_uSetHash = kCalmDamage;
-    calm.m_axEntries = {Kovan_PropertyEntry_Make(kBHDamageNoHitReactionKey, Kovan_PropertyVariant::FromBool(true))};
+    calm.m_axEntries = {
+        Kovan_PropertyEntry_Make(kBHDamageNoHitReactionKey, Kovan_PropertyVariant::FromBool(true))};
     auto category = [](uint32_t hash, std::vector<Kovan_PropertySetDesc> sets) {
       Kovan_PropertyCategoryDesc desc;
       desc.m_uHash = hash;
       desc.m_axSets = std::move(sets);
       return desc;
     };
-    BH_Test_LoadProperties({category(kBHActorCategory, {resource, reactions}), category(kBHItemsCategory, {rifle}),
+    BH_Test_LoadProperties({category(kBHActorCategory, {resource, reactions}),
+                            category(kBHItemsCategory, {rifle}),
                             category(Kovan_Hash_NameNoCase("Damage"), {calm})});
     PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(Record()));
     character->BindResource();
@@ -115,7 +117,8 @@ class CharacterTest : public BH_ObjectsTest {
     if (!weapons.GetItems().empty()) weapons.Select(weapons.GetItems().front().m_uId, true, 0);
     return client;
   }
-  static BH_DamageEvent Struck(uint32_t type, const Kovan_Vector3& direction, float impact, uint32_t destroyed = 0) {
+  static BH_DamageEvent Struck(uint32_t type, const Kovan_Vector3& direction, float impact,
+                               uint32_t destroyed = 0) {
     BH_DamageEvent event;
     event.m_uType = type;
     event.m_xDirection = direction;
@@ -301,10 +304,13 @@ TEST_F(CharacterTest, AHitsReactionComesFromTheSelectedWeaponsSetByDirectionAndS
     uint32_t reaction;
   };
   const Case cases[] = {
-      {"from the front left, strong", Struck(kBHDamageBullet, {-0.5f, 0.0f, 0.5f}, 3.0f), Kovan_Hash_NameNoCase("Swing")},
+      {"from the front left, strong", Struck(kBHDamageBullet, {-0.5f, 0.0f, 0.5f}, 3.0f),
+       Kovan_Hash_NameNoCase("Swing")},
       {"from the back right, weak", Struck(kBHDamageBullet, {0.5f, 0.0f, -0.5f}, 1.0f), 0xC1},
-      {"a direction and strength the set has nothing for", Struck(kBHDamageBullet, {0.5f, 0.0f, 0.5f}, 3.0f), 0},
-      {"the head in the hit's destroyed mask", Struck(kBHDamageBullet, {-0.5f, 0.0f, 0.5f}, 3.0f, 1u << 13), 0xB1},
+      {"a direction and strength the set has nothing for", Struck(kBHDamageBullet, {0.5f, 0.0f, 0.5f}, 3.0f),
+       0},
+      {"the head in the hit's destroyed mask", Struck(kBHDamageBullet, {-0.5f, 0.0f, 0.5f}, 3.0f, 1u << 13),
+       0xB1},
       {"a damage type that makes no reactions", Struck(kCalmDamage, {-0.5f, 0.0f, 0.5f}, 3.0f), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(client->ChooseHitReaction(c.event), c.reaction) << c.what;
@@ -321,7 +327,8 @@ TEST_F(CharacterTest, ADeathPlaysTheHitsReactionOrElseBecomesARagdoll) {
   const Case cases[] = {
       {"a reaction the rig can play", Struck(kBHDamageBullet, {-0.5f, 0.0f, 0.5f}, 3.0f), true, 0},
       {"no reaction: a ragdoll", Struck(kBHDamageBullet, {0.5f, 0.0f, 0.5f}, 3.0f), false, 1},
-      {"a death that leaves the skin as it is", Struck(kBHDamageNoDeathReaction, {-0.5f, 0.0f, 0.5f}, 3.0f), false, 0},
+      {"a death that leaves the skin as it is", Struck(kBHDamageNoDeathReaction, {-0.5f, 0.0f, 0.5f}, 3.0f),
+       false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -340,20 +347,6 @@ TEST_F(CharacterTest, ADeathPlaysTheHitsReactionOrElseBecomesARagdoll) {
   Kovan_Animation_GetRegistry().Clear();
 }
 
-// The held animation playing the rig's swing on the skin's instance.
-Kovan_Bytes HeldSwing() {
-  Kovan_MoveMessage head;
-  head.m_uMove = kBHMovePlayAnimationHeld;
-  uint8_t bytes[kKovanMovePayloadBytes];
-  head.Encode(bytes);
-  Kovan_ByteWriter out;
-  out.U32(Kovan_Hash_NameNoCase("Swing")).U32(Kovan_Hash_NameNoCase("Swing")).U32(0);
-  Kovan_Bytes payload(bytes, bytes + sizeof(bytes));
-  const Kovan_Bytes tail = out.Bytes();
-  payload.insert(payload.end(), tail.begin(), tail.end());
-  return payload;
-}
-
 // The move playing on the skin's instance is stopped, without a report, before the
 // instance goes: whether the skin rebuilds for its alternate model or another skin takes
 // its place (the move would end on the freed instance otherwise).
@@ -363,7 +356,8 @@ TEST_F(CharacterTest, TheMovePlayingOnTheSkinStopsQuietlyBeforeItsInstanceGoes) 
     BH_CharacterClient* client = PlaceArmed();
     ASSERT_NE(client, nullptr);
     ASSERT_NE(client->GetAnimatedInstance(), nullptr);
-    ASSERT_TRUE(Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind, HeldSwing()));
+    ASSERT_TRUE(Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind,
+                     BH_Test_HeldAnimationStart(Kovan_Hash_NameNoCase("Swing"))));
     Frames(1);
     const Kovan_Move* playing = client->GetMoves()->GetController().GetCurrentMove();
     ASSERT_NE(playing, nullptr);

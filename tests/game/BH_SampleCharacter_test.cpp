@@ -87,7 +87,8 @@ TEST(BH_SampleCharacter, TheShotCharacterDiesPlayingTheReactionItsSidearmNames) 
   const CharacterRun& run = g_xRun;
   ASSERT_TRUE(run.loaded);
   const std::string& printed = run.printed;
-  const size_t landing = printed.find("characters: moves of 100001 ended (chain 0xAF2A668D, ended 0xAF2A668D)");
+  const size_t landing =
+      printed.find("characters: moves of 100001 ended (chain 0xAF2A668D, ended 0xAF2A668D)");
   const size_t held = printed.find("characters: moves of 100001 ended (chain 0x56D90ADA, ended 0x56D90ADA)");
   char death[96];
   std::snprintf(death, sizeof(death), "characters: 100001 dies playing reaction 0x%08X\n",

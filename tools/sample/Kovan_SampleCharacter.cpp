@@ -25,8 +25,8 @@ constexpr uint32_t kDamageGeneric = 0xBF252A36;
 constexpr float kShotAmount = 1000.0f, kShotImpact = 3.0f;
 // The weapon's key naming its reaction set, and the reaction names a shot can build.
 constexpr uint32_t kWeaponReactionsKey = 0x8fc05488;
-constexpr const char* kStrongReactions[] = {"ForwardLeftStrong01", "ForwardRightStrong01", "BackwardLeftStrong01",
-                                            "BackwardRightStrong01"};
+constexpr const char* kStrongReactions[] = {"ForwardLeftStrong01", "ForwardRightStrong01",
+                                            "BackwardLeftStrong01", "BackwardRightStrong01"};
 
 constexpr int32_t kBones = 2;
 constexpr int kKeys = 5;
@@ -84,16 +84,16 @@ Kovan_PropertyCategoryDesc Kovan_SampleCharacter_Properties() {
   Kovan_CharacterSkinDesc skin;
   skin.m_auModels[0] = H(kKovanSampleTwoBonesModel);
   Kovan_PropertyCategoryDesc category = Kovan_CharacterProperties_Skin(H(kKovanSampleCharacterSet), skin);
-  category.m_axSets.front().m_axEntries.push_back(
-      Kovan_PropertyEntry_Make(H("Weapon01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterSidearm))));
+  category.m_axSets.front().m_axEntries.push_back(Kovan_PropertyEntry_Make(
+      H("Weapon01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterSidearm))));
   return category;
 }
 
 void Kovan_SampleCharacter_AddArms(std::vector<Kovan_PropertyCategoryDesc>& categories) {
   Kovan_PropertySetDesc sidearm;
   sidearm.m_uSetHash = H(kKovanSampleCharacterSidearm);
-  sidearm.m_axEntries = {
-      Kovan_PropertyEntry_Make(kWeaponReactionsKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterReactions)))};
+  sidearm.m_axEntries = {Kovan_PropertyEntry_Make(
+      kWeaponReactionsKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterReactions)))};
   Kovan_PropertyCategories_Add(categories, kKovanItemsCategory, sidearm);
   Kovan_PropertySetDesc reactions;
   reactions.m_uSetHash = H(kKovanSampleCharacterReactions);
@@ -114,7 +114,8 @@ Kovan_Bytes Kovan_SampleCharacter_Record(Kovan_ActorRecordDesc actor) {
 
 std::vector<Kovan_EventActionDesc> Kovan_SampleCharacter_MoveActions(uint32_t guid) {
   const uint32_t swing = H(kKovanSampleCharacterSwing);
-  return {Kovan_EventActionDesc{kMsgStartMove, guid, kFirstMoveDelay, 1.0f, 0, MoveStart(kLandingMove, swing, false)},
+  return {Kovan_EventActionDesc{kMsgStartMove, guid, kFirstMoveDelay, 1.0f, 0,
+                                MoveStart(kLandingMove, swing, false)},
           Kovan_EventActionDesc{kMsgStartMove, guid, kSecondMoveDelay, 1.0f, 0,
                                 MoveStart(kHeldAnimationMove, swing, true)},
           Kovan_EventActionDesc{kMsgDamage, guid, kShotDelay, 1.0f, 0, Shot(guid)}};
