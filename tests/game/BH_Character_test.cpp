@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "game/characters/BH_ActorBody.h"
@@ -17,6 +18,7 @@
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_MoveHuman.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_MoveTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -80,7 +82,7 @@ class CharacterTest : public BH_ObjectsTest {
   // from the front left ("Swing", an animation of the rig), a weak one from the back right
   // and one for a character without its head; a damage type that makes no reactions.
   static constexpr uint32_t kRifle = 0x7171, kReactions = 0x7272, kCalmDamage = 0x7373;
-  static BH_CharacterClient* PlaceArmed() {
+  static BH_CharacterClient* PlaceArmed(const Kovan_Quaternion& facing = {}) {
     Kovan_Animation_GetRegistry().Clear();
     Kovan_Test_LoadRigAnd({Kovan_Test_Motion("Swing")});
     auto entry = [](uint32_t key, uint32_t value) {
@@ -107,7 +109,9 @@ class CharacterTest : public BH_ObjectsTest {
     BH_Test_LoadProperties({category(kBHActorCategory, {resource, reactions}),
                             category(kBHItemsCategory, {rifle}),
                             category(Kovan_Hash_NameNoCase("Damage"), {calm})});
-    PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(Record()));
+    Kovan_CharacterRecordDesc record = Record();
+    record.m_xActor.m_xServer.m_xPhysics.m_xRotation = facing;
+    PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(record));
     character->BindResource();
     Kovan_Entity_PostLoadAll();
     Frames(2);
@@ -374,6 +378,44 @@ TEST_F(CharacterTest, TheMovePlayingOnTheSkinStopsQuietlyBeforeItsInstanceGoes) 
     EXPECT_EQ(printed.find("ended"), std::string::npos) << printed;
     Kovan_Entity_DestroyAll();
   }
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+// A move that holds the aim to the body's forward axis for as long as it runs.
+constexpr uint32_t kAimLockedMove = 0x7e57a002;
+class AimLockedMove : public BH_Move_Human {
+ public:
+  explicit AimLockedMove(BH_MotionController* controller) : BH_Move_Human(controller, kAimLockedMove) {
+    m_uMoveFlags |= kBHMoveAimLockForward;
+  }
+  bool IsFinished() const override { return false; }
+};
+
+// Turned a quarter about y, so that its forward axis is not the aim it starts with.
+TEST_F(CharacterTest, AMoveThatLocksTheAimTurnsItWithTheBody) {
+  Kovan_Quaternion quarter;
+  quarter.SetAxisAngle(1.5707964f, {0.0f, 1.0f, 0.0f});
+  BH_CharacterClient* client = PlaceArmed(quarter);
+  ASSERT_NE(client, nullptr);
+  BH_Character* character = BH_ServerCharacter_Find(kGuid);
+  ASSERT_NE(character, nullptr);
+  const Kovan_Vector3 forward = character->GetOrientation().GetColumn(2);
+  ASSERT_LT(forward.z, 0.5f);
+  const Kovan_Vector3 before = character->GetAimDirection();
+  Frames(1);
+  EXPECT_NEAR((character->GetAimDirection() - before).Length(), 0.0f, 1e-6f) << "no move: the aim stays";
+  new AimLockedMove(&client->GetMoves()->GetController());  // the controller owns it
+  Kovan_MoveMessage start;
+  start.m_uMove = kAimLockedMove;
+  uint8_t head[kKovanMovePayloadBytes];
+  start.Encode(head);
+  ASSERT_TRUE(Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind, Kovan_Bytes(head, head + sizeof(head))));
+  const Kovan_Move* playing = client->GetMoves()->GetController().GetCurrentMove();
+  ASSERT_NE(playing, nullptr);
+  ASSERT_EQ(playing->GetNameHash(), kAimLockedMove);
+  Frames(1);
+  EXPECT_NEAR((character->GetAimDirection() - forward).Length(), 0.0f, 1e-5f)
+      << "the move locks the aim forward";
   Kovan_Animation_GetRegistry().Clear();
 }
 
