@@ -183,6 +183,7 @@ class BH_Actor : public BH_ServerObject {
   void DropActorBody();
   // Whether the kind carries explosives (the sentry gun carries none).
   virtual bool CarriesExplosives() const { return true; }
+  void SetAimDirection(const Kovan_Vector3& direction) { m_xAimDirection = direction; }
 
  private:
   using Kovan_PhysicsServerEntity::PostToAgent;

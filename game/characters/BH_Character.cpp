@@ -7,8 +7,11 @@
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_MoveHuman.h"
 #include "game/objects/BH_GuidTable.h"
 
 namespace {
@@ -61,9 +64,20 @@ void BH_Character::SwitchDeadBodyToRagdoll() {
   if (skin == nullptr || skin->IsRagdoll()) DropActorBody();
 }
 
+// The move the client runs on this machine decides: one that locks the aim forward turns
+// it with the body.
+void BH_Character::LockAimToMove() {
+  BH_ActorClient* client = BH_ClientActor_Find(GetGuid());
+  if (GetActorBody() == nullptr || client == nullptr || client->GetMoves() == nullptr) return;
+  const auto* move = dynamic_cast<const BH_Move_Human*>(client->GetMoves()->GetController().GetCurrentMove());
+  if (move != nullptr && (move->GetMoveFlags() & kBHMoveAimLockMask) == kBHMoveAimLockForward)
+    SetAimDirection(GetOrientation().GetColumn(2));
+}
+
 void BH_Character::FrameUpdate() {
   SwitchDeadBodyToRagdoll();
   BH_Actor::FrameUpdate();
+  LockAimToMove();
 }
 
 void BH_Character::Read(Kovan_Stream& stream) {

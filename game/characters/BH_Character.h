@@ -4,9 +4,10 @@
 // it adds the fifteen body regions (bound from the character's resource, damaged per hit
 // region, saved with the level record), the destroyed-regions mask at bytes 220 to 223 of
 // its 224-byte snapshot (so severed limbs reach every machine), movement noise only while
-// the pose says it moves, and the switch of a dead character's body to its client's
-// ragdoll: the body is destroyed once the client's skin has become a ragdoll, or at once
-// when the client has no skin.
+// the pose says it moves, the switch of a dead character's body to its client's ragdoll
+// (the body is destroyed once the client's skin has become a ragdoll, or at once when the
+// client has no skin), and the aim held to the body's forward axis while the move its
+// client runs locks it so.
 //
 // Level record: a version word (1 written; its value is not read), the actor's record,
 // then the fifteen region healths, region 0 first.
@@ -58,6 +59,7 @@ class BH_Character : public BH_Actor {
 
  private:
   void SwitchDeadBodyToRagdoll();
+  void LockAimToMove();
 
   BH_BodyRegions m_xRegions;
 };

@@ -6,19 +6,26 @@
 
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Quaternion.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Character.h"
 #include "game/characters/BH_CharacterReactions.h"
 #include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/BH_HumanItems.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_MoveHuman.h"
 #include "game/objects/BH_GuidTable.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_GameFlowLink.h"
 
 namespace {
 
@@ -48,7 +55,10 @@ BH_CharacterClient::~BH_CharacterClient() {
   ReleaseMoves();
 }
 
-void BH_CharacterClient::SetSkin(std::unique_ptr<BH_CharacterSkin> skin) { m_pxSkin = std::move(skin); }
+void BH_CharacterClient::SetSkin(std::unique_ptr<BH_CharacterSkin> skin) {
+  if (m_pxSkin != nullptr) m_pxSkin->Release();
+  m_pxSkin = std::move(skin);
+}
 
 Kovan_Animation_HierarchyInstance* BH_CharacterClient::GetAnimatedInstance() const {
   return m_pxSkin != nullptr ? m_pxSkin->GetInstance() : nullptr;
@@ -168,13 +178,62 @@ void BH_CharacterClient::OnHit(const BH_DamageEvent& event) {
 void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
   BH_ActorClient::OnKilled(event);
   RemoveRegionsOf(event);
-  BecomeRagdoll();
+  if (m_pxSkin == nullptr || IsSinglePlayersOwnCharacter() || event.m_uType == kBHDamageNoDeathReaction)
+    return;
+  uint32_t animation = 0;
+  if (ChooseReactionAnimation(event, &animation)) {
+    std::printf("characters: %u dies, %s\n", GetGuid(),
+                BecomeRagdoll() ? "a ragdoll" : "no ragdoll to become");
+  } else if (!m_pxSkin->IsRagdoll()) {
+    m_pxSkin->PlayReaction(animation);
+    std::printf("characters: %u dies playing reaction 0x%08X%s\n", GetGuid(), animation,
+                m_pxSkin->HasReaction() ? "" : " (its model cannot play it)");
+  }
+  std::fflush(stdout);
+}
+
+bool BH_CharacterClient::ChooseReactionAnimation(const BH_DamageEvent& event, uint32_t* animation) const {
+  *animation = 0;
+  const BH_Move_Human* move =
+      GetMoves() != nullptr ? dynamic_cast<const BH_Move_Human*>(GetMoves()->GetController().GetCurrentMove())
+                            : nullptr;
+  if (move != nullptr && (move->GetMoveFlags() & kBHMoveRagdollOnDeath) != 0) return true;
+  *animation = ChooseHitReaction(event);
+  return *animation == 0;
+}
+
+uint32_t BH_CharacterClient::ChooseHitReaction(const BH_DamageEvent& event) const {
+  static const uint32_t kDamageCategory = Kovan_Hash_NameNoCase("Damage");
+  const Kovan_PropertySet* damage = Kovan_PropertySet_Find(kDamageCategory, event.m_uType);
+  if (damage != nullptr && damage->GetBool(kBHDamageNoHitReactionKey, false)) return 0;
+  if (m_pxSkin == nullptr || GetInventory() == nullptr) return 0;
+  const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(GetInventory());
+  if (weapon == nullptr) return 0;
+  const bool alternate = (m_pxSkin->GetFlags() & kBHSkinAlternateModel) != 0;
+  const uint32_t set = weapon->GetHash(alternate ? kBHWeaponAlternateReactionsKey : kBHWeaponReactionsKey, 0);
+  const Kovan_PropertySet* reactions = set != 0 ? Kovan_PropertySet_Find(kBHActorCategory, set) : nullptr;
+  if (reactions == nullptr) return 0;
+  constexpr uint32_t kHead = 1u << kBHRegionHead;
+  const bool headRemoved =
+      ((m_xRegions.GetRemovedMask() | BH_Character_OutputToMask(event.m_afOutputs[0])) & kHead) != 0;
+  Kovan_Matrix33 orientation;
+  GetLatestOrientationMatrix(&orientation);
+  return BH_HitReaction_Choose(*reactions, headRemoved, orientation, event.m_xDirection, event.m_fPush);
+}
+
+bool BH_CharacterClient::IsLocalPlayersCharacter() const {
+  const BH_LocalPlayer* player = BH_GameFlow_LocalPlayer();
+  return player != nullptr && player->GetControlledCharacter() == GetGuid();
+}
+
+bool BH_CharacterClient::IsSinglePlayersOwnCharacter() const {
+  return !BH_ActorRules_Get().IsMultiplayer() && IsLocalPlayersCharacter();
 }
 
 bool BH_CharacterClient::IsRagdoll() const { return m_pxSkin != nullptr && m_pxSkin->IsRagdoll(); }
 
 bool BH_CharacterClient::BecomeRagdoll() {
-  if (m_pxSkin == nullptr) return false;
+  if (m_pxSkin == nullptr || IsSinglePlayersOwnCharacter()) return false;
   if (m_pxSkin->IsRagdoll()) return true;
   Kovan_Matrix33 orientation;
   GetLatestOrientationMatrix(&orientation);

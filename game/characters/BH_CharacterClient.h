@@ -5,9 +5,10 @@
 // once a frame after the moves), the skin's sequence requests (message 61's record), the
 // body regions severed on this machine (from the damage outcomes' masks, the 0x80A8
 // severing and the 224-byte snapshots' destroyed mask, those no more than once a second),
-// the switch to a ragdoll through the skin, and the landing: the drop since the fall
-// began gives the fall damage it sends itself and the two landing animations. It holds
-// the character's jump companion, ticked once a frame after the rest of the update.
+// the death (a ragdoll, or the reaction animation its hit chooses by direction and
+// strength), and the landing: the drop since the fall began gives the fall damage it
+// sends itself and the two landing animations. It holds the character's jump companion,
+// ticked once a frame after the rest of the update.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,14 @@ struct BH_SequenceRef;
 // A region severed on the server (region index, points, direction, strength, health).
 inline constexpr uint16_t kBHMsgRegionSevered = 0x80A8;
 inline constexpr uint32_t kBHRegionSeveredBytes = 52;
+// A death of this type leaves the skin as it is: neither ragdoll nor reaction.
+inline constexpr uint32_t kBHDamageNoDeathReaction = 0xee8fe57e;
+// A damage type whose set holds this key true makes no hit reaction.
+inline constexpr uint32_t kBHDamageNoHitReactionKey = 0x5d20de74;
+// The weapon's keys naming its reaction set: with the alternate model, and otherwise.
+inline constexpr uint32_t kBHWeaponAlternateReactionsKey = 0x4c34c711;
+inline constexpr uint32_t kBHWeaponReactionsKey = 0x8fc05488;
+inline constexpr int32_t kBHRegionHead = 13;
 
 class BH_CharacterClient : public BH_ActorClient {
  public:
@@ -45,9 +54,18 @@ class BH_CharacterClient : public BH_ActorClient {
   // Another skin (the derived characters' own kinds); null leaves none.
   void SetSkin(std::unique_ptr<BH_CharacterSkin> skin);
   const BH_ClientRegions& GetRegions() const { return m_xRegions; }
-  // True when the skin is (or has now become) a ragdoll.
+  // True when the skin is (or has now become) a ragdoll; never for the local player's own
+  // character in single player, whose death plays on instead.
   bool BecomeRagdoll();
   bool IsRagdoll() const;
+  // The reaction animation of a hit (0 none): from the reaction set the selected weapon
+  // names for the model in use, one of the head-removed reactions once the head is gone,
+  // else one chosen by the hit's direction and strength.
+  uint32_t ChooseHitReaction(const BH_DamageEvent& event) const;
+  // True for a death as a ragdoll (the current move asks for one, or the hit has no
+  // reaction); false with the reaction animation to play instead.
+  bool ChooseReactionAnimation(const BH_DamageEvent& event, uint32_t* animation) const;
+  bool IsLocalPlayersCharacter() const;
 
   // The fall began here (the world's y axis points down).
   void StartFall();
@@ -66,10 +84,12 @@ class BH_CharacterClient : public BH_ActorClient {
   void QueueSkinSequence(const uint8_t* record, uint32_t length);
   void HandleRegionSevered(const Kovan_Message& message);
   void RemoveRegionsOf(const BH_DamageEvent& event);
+  bool IsSinglePlayersOwnCharacter() const;
 
   std::unique_ptr<BH_CharacterSkin> m_pxSkin;
   BH_ClientRegions m_xRegions;
-  float m_fFallStart = 0.0f;
+  // Far above anything: a landing before any recorded fall start is harmless.
+  float m_fFallStart = 1e30f;
   std::unique_ptr<BH_JumpControl> m_pxJump;
 };
 

@@ -9,7 +9,10 @@
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/anim/Kovan_Animation_Transition.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_SkinAttachmentReader.h"
+#include "game/characters/moves/BH_MotionController.h"
 #include "zell/anim/Zell_AnimTemplates.h"
 
 namespace {
@@ -29,6 +32,16 @@ constexpr float kReactionFade = 0.2f;
 constexpr float kLastEntryFade = 0.2f;
 constexpr float kLeadInFade = 0.2f;
 constexpr float kLeadInWindow = 0.01f;
+// The action layer's players: each takes the first free handle from its own (the layer
+// flags ask so), the timed ones from the last.
+constexpr uint32_t kLayerPlayer = 0x5e0c0004;
+constexpr uint32_t kActionPlayer = 0x5e0c0005;
+constexpr uint32_t kLoopPlayer = 0x5e0c0006;
+constexpr uint32_t kTimedPlayers = 0x5e0c0100;
+constexpr uint32_t kActionLayerPriority = 0x10000;
+constexpr uint32_t kLayerFlags = 7;
+constexpr uint32_t kActionFlags = 13;
+constexpr uint32_t kLoopFlags = 0x10007;
 
 // A layer joins the others at full weight: without a transition it would replace them.
 std::unique_ptr<Kovan_Animation_Transition> FullWeight() {
@@ -95,9 +108,15 @@ void BH_CharacterSkin::CreateLayers(const Kovan_PropertySet& resource) {
 }
 
 void BH_CharacterSkin::Release() {
+  // The owner's moves play on the instance: the current one stops (without its stop
+  // message) while the instance is still there, or it would end on freed memory.
+  if (BH_ActorClient* owner = BH_ClientActor_Find(m_uOwnerGuid);
+      owner != nullptr && owner->GetMoves() != nullptr)
+    owner->GetMoves()->GetController().StopMoveQuietly();
   m_pxInstance.reset();
   m_pxCurrentEntry = nullptr;
   m_bReaction = false;
+  m_uLayerAnimation = m_uActionAnimation = m_uLoopAnimation = 0;
 }
 
 void BH_CharacterSkin::SetAlternateModel(bool on, const Kovan_PropertySet& resource) {
@@ -139,6 +158,88 @@ void BH_CharacterSkin::PlayReaction(uint32_t animation) {
 }
 
 bool BH_CharacterSkin::HasReaction() const { return m_bReaction; }
+
+// Action layer ----------------------------------------------------------------------------
+
+Kovan_Animation_Player* BH_CharacterSkin::StartOnActionLayer(uint32_t handle, uint32_t flags,
+                                                             uint32_t animation, float fade) {
+  if (m_pxInstance == nullptr || animation == 0) return nullptr;
+  Kovan_Animation_BlendNode* layer = m_pxInstance->FindBlendNode(kBHSkinActionLayer);
+  if (layer == nullptr) return nullptr;
+  std::unique_ptr<Kovan_Animation_Transition> transition =
+      fade > 0.0f ? std::make_unique<Kovan_Animation_FadeTransition>(fade, fade, false) : FullWeight();
+  Kovan_Animation_Player* player =
+      m_pxInstance->StartPlayer(handle, flags, kActionLayerPriority, animation, std::move(transition), layer);
+  if (player != nullptr && player->GetTemplate() == nullptr) {
+    m_pxInstance->RemoveAnimation(player->m_uHandle);
+    return nullptr;
+  }
+  return player;
+}
+
+Kovan_Animation_Player* BH_CharacterSkin::FindPlayer(uint32_t handle) const {
+  return m_pxInstance != nullptr && handle != 0 ? m_pxInstance->FindPlayer(handle) : nullptr;
+}
+
+bool BH_CharacterSkin::IsPlaying(uint32_t handle) const {
+  const Kovan_Animation_Player* player = FindPlayer(handle);
+  return player != nullptr && player->GetState() == kKovanPlayerPlaying;
+}
+
+void BH_CharacterSkin::StopAnimation(uint32_t handle) {
+  if (Kovan_Animation_Player* player = FindPlayer(handle)) player->RequestState(kKovanPlayerFinished);
+}
+
+bool BH_CharacterSkin::HasAnimation(uint32_t handle) const { return FindPlayer(handle) != nullptr; }
+
+// A new player stands stopped until asked to play: the layer animation waits so.
+void BH_CharacterSkin::SetLayerAnimation(uint32_t animation) {
+  const Kovan_Animation_Player* player = StartOnActionLayer(kLayerPlayer, kLayerFlags, animation, 0.0f);
+  m_uLayerAnimation = player != nullptr ? player->m_uHandle : 0;
+}
+
+void BH_CharacterSkin::ResumeLayerAnimation() {
+  if (Kovan_Animation_Player* player = FindPlayer(m_uLayerAnimation)) {
+    player->RequestPlay();
+  } else if (m_pxInstance != nullptr && m_uActionAnimation != 0) {
+    m_pxInstance->RemoveAnimation(m_uActionAnimation);
+    m_uActionAnimation = 0;
+  }
+}
+
+void BH_CharacterSkin::StopLayerAnimation() { StopAnimation(m_uLayerAnimation); }
+
+bool BH_CharacterSkin::IsLayerAnimationPlaying() const { return IsPlaying(m_uLayerAnimation); }
+
+bool BH_CharacterSkin::PlayActionAnimation(uint32_t animation) {
+  Kovan_Animation_Player* player = StartOnActionLayer(kActionPlayer, kActionFlags, animation, 0.0f);
+  if (player != nullptr) player->RequestPlay();
+  m_uActionAnimation = player != nullptr ? player->m_uHandle : 0;
+  StopAnimation(m_uLoopAnimation);
+  return m_uActionAnimation != 0;
+}
+
+void BH_CharacterSkin::StopActionAnimation() { StopAnimation(m_uActionAnimation); }
+
+bool BH_CharacterSkin::IsActionAnimationPlaying() const { return IsPlaying(m_uActionAnimation); }
+
+bool BH_CharacterSkin::PlayLoopAnimation(uint32_t animation) {
+  Kovan_Animation_Player* player = StartOnActionLayer(kLoopPlayer, kLoopFlags, animation, 0.0f);
+  if (player == nullptr) return false;
+  player->RequestPlay();
+  m_uLoopAnimation = player->m_uHandle;
+  return true;
+}
+
+uint32_t BH_CharacterSkin::PlayTimedAnimation(uint32_t animation, float fade, bool looped, float duration,
+                                              bool inLengths) {
+  Kovan_Animation_Player* player =
+      StartOnActionLayer(kTimedPlayers, looped ? kLoopFlags : kLayerFlags, animation, fade);
+  if (player == nullptr) return 0;
+  player->SetDuration(inLengths ? duration * player->GetTemplate()->m_fLength : duration);
+  player->RequestPlay();
+  return player->m_uHandle;
+}
 
 bool BH_CharacterSkin::HasAttachedInstance(const Kovan_Animation_HierarchyInstance* other) const {
   return m_pxInstance != nullptr && other != nullptr && other->m_pxParent == m_pxInstance.get();

@@ -59,7 +59,7 @@ class BH_CharacterSkin {
 
   // Makes (or switches) the instance for the resource's model and sets up its layers.
   virtual void Build(const Kovan_PropertySet& resource);
-  // Drops the instance and forgets the layers.
+  // Stops the owner's current move quietly, then drops the instance and forgets the layers.
   virtual void Release();
   virtual bool IsRagdoll() const { return false; }
   // False: a plain skin has no ragdoll to become.
@@ -84,6 +84,30 @@ class BH_CharacterSkin {
   // A reaction or death animation, faded in over 0.2 s.
   void PlayReaction(uint32_t animation);
   bool HasReaction() const;
+  void ClearReaction() { m_bReaction = false; }
+
+  // The action layer's animations, each blended over what the layers below play. The layer
+  // animation waits paused until resumed (resuming without one removes the action
+  // animation); an action animation plays once and ends the loop animation; timed
+  // animations fade in and out and last the duration given (in seconds, or in lengths of
+  // the animation). An animation the instance cannot play starts nothing; 0 clears the
+  // layer and action animations.
+  void SetLayerAnimation(uint32_t animation);
+  void ResumeLayerAnimation();
+  void StopLayerAnimation();
+  bool IsLayerAnimationPlaying() const;
+  bool PlayActionAnimation(uint32_t animation);
+  void StopActionAnimation();
+  bool IsActionAnimationPlaying() const;
+  bool PlayLoopAnimation(uint32_t animation);
+  // The timed animation's player handle; 0 when it did not start.
+  uint32_t PlayTimedAnimation(uint32_t animation, float fade, bool looped, float duration, bool inLengths);
+  void StopAnimation(uint32_t handle);
+  bool HasAnimation(uint32_t handle) const;
+  // The players' handles (0 none).
+  uint32_t GetLayerAnimation() const { return m_uLayerAnimation; }
+  uint32_t GetActionAnimation() const { return m_uActionAnimation; }
+  uint32_t GetLoopAnimation() const { return m_uLoopAnimation; }
   bool HasAttachedInstance(const Kovan_Animation_HierarchyInstance* other) const;
 
   Kovan_Animation_HierarchyInstance* GetInstance() const { return m_pxInstance.get(); }
@@ -103,6 +127,9 @@ class BH_CharacterSkin {
 
  private:
   void CreateLayers(const Kovan_PropertySet& resource);
+  Kovan_Animation_Player* StartOnActionLayer(uint32_t handle, uint32_t flags, uint32_t animation, float fade);
+  Kovan_Animation_Player* FindPlayer(uint32_t handle) const;
+  bool IsPlaying(uint32_t handle) const;
   void EndSequencePlayer();
   void PlayEntry(const Zell_AnimTemplateEntry& entry, bool last, float elapsed, float timeInEntry);
 
@@ -115,5 +142,8 @@ class BH_CharacterSkin {
   uint32_t m_uFlags = 0;
   float m_fFadeTime = 0.0f;
   bool m_bReaction = false;
+  uint32_t m_uLayerAnimation = 0;
+  uint32_t m_uActionAnimation = 0;
+  uint32_t m_uLoopAnimation = 0;
   int32_t m_iBuilds = 0;
 };

@@ -159,11 +159,6 @@ void BH_HumanClient::ApplyEquipment(const Kovan_PropertySet& equipment) {
   BH_HumanEquipment_Attach(*model, equipment, IsLocalPlayersCharacter());
 }
 
-bool BH_HumanClient::IsLocalPlayersCharacter() const {
-  const BH_LocalPlayer* player = BH_GameFlow_LocalPlayer();
-  return player != nullptr && player->GetControlledCharacter() == GetGuid();
-}
-
 bool BH_HumanClient::IsCoverBusy() const {
   return m_uCoverPhase == 1 || m_uCoverPhase == 2 || m_uCoverPhase == 4 || m_uCoverPhase == 5;
 }

@@ -103,7 +103,6 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
 
   // The client character's draw, which the first-person pass brackets.
   void DrawModel() { BH_CharacterClient::Render(); }
-  bool IsLocalPlayersCharacter() const;
   bool IsKillMoveVictim() const;
   bool IsPlayerControlled() const { return (GetStateFlags() & kBHClientPlayerControlled) != 0; }
 

@@ -1,6 +1,7 @@
 // The character skin on the real animation runtime: the model its resource names (a
 // hierarchy of another bone count keeps the old one), the alternate model rebuilt only
-// when the choice changes, and the server's template sequences by their start times.
+// when the choice changes, the server's template sequences by their start times, and the
+// action layer's animations.
 #include "game/characters/BH_CharacterSkin.h"
 
 #include <memory>
@@ -181,6 +182,85 @@ TEST_F(CharacterSkinTest, APlayerThatFindsNoAnimationIsRemovedAgainAndAttachedMo
   EXPECT_TRUE(skin.HasAttachedInstance(&prop));
   ASSERT_TRUE(skin.GetInstance()->DetachInstance(&prop));
   EXPECT_FALSE(skin.HasAttachedInstance(&prop));
+}
+
+// The action layer's players on the real runtime, a step of the instance after each ask.
+TEST_F(CharacterSkinTest, TheLayerAnimationWaitsUntilResumedAndAnActionEndsTheLoop) {
+  BH_CharacterSkin skin(100600);
+  skin.SetLayerAnimation(H("Walk"));
+  EXPECT_FALSE(skin.PlayLoopAnimation(H("Walk"))) << "no instance yet";
+  skin.Build(Resource(1, "Rig"));
+  Kovan_Animation_HierarchyInstance& instance = *skin.GetInstance();
+  auto step = [&] { instance.Advance(0.05f, true); };
+
+  skin.SetLayerAnimation(H("Walk"));
+  step();
+  EXPECT_FALSE(skin.IsLayerAnimationPlaying()) << "set paused";
+  skin.ResumeLayerAnimation();
+  step();
+  EXPECT_TRUE(skin.IsLayerAnimationPlaying());
+  skin.StopLayerAnimation();
+  step();
+  EXPECT_FALSE(skin.IsLayerAnimationPlaying());
+  skin.SetLayerAnimation(H("Turn"));
+  ASSERT_NE(skin.GetLayerAnimation(), 0u);
+  EXPECT_EQ(instance.FindPlayer(skin.GetLayerAnimation())->GetTemplateHash(), H("Turn"))
+      << "a second layer animation is the one kept";
+
+  EXPECT_FALSE(skin.PlayLoopAnimation(0));
+  EXPECT_FALSE(skin.PlayLoopAnimation(H("Missing"))) << "an animation the instance cannot play";
+  ASSERT_TRUE(skin.PlayLoopAnimation(H("Turn")));
+  step();
+  const uint32_t loopHandle = skin.GetLoopAnimation();
+  const Kovan_Animation_Player* loop = instance.FindPlayer(loopHandle);
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->GetState(), kKovanPlayerPlaying);
+  EXPECT_TRUE(skin.PlayActionAnimation(H("Walk")));
+  step();
+  EXPECT_TRUE(skin.IsActionAnimationPlaying());
+  const Kovan_Animation_Player* ended = instance.FindPlayer(loopHandle);
+  EXPECT_TRUE(ended == nullptr || ended->IsFinished()) << "the action animation ends the loop";
+  skin.StopActionAnimation();
+  step();
+  EXPECT_FALSE(skin.IsActionAnimationPlaying());
+  EXPECT_FALSE(skin.PlayActionAnimation(0)) << "none clears the action animation";
+
+  // Resuming without a layer animation takes the action animation away.
+  ASSERT_TRUE(skin.PlayActionAnimation(H("Walk")));
+  const uint32_t action = skin.GetActionAnimation();
+  skin.SetLayerAnimation(0);
+  skin.ResumeLayerAnimation();
+  EXPECT_EQ(instance.FindPlayer(action), nullptr);
+  EXPECT_FALSE(skin.IsActionAnimationPlaying());
+}
+
+TEST_F(CharacterSkinTest, TimedAnimationsTakeHandlesOfTheirOwnAndLastTheirDuration) {
+  BH_CharacterSkin skin(100600);
+  EXPECT_EQ(skin.PlayTimedAnimation(H("Walk"), 0.1f, false, 1.0f, false), 0u) << "no instance yet";
+  skin.Build(Resource(1, "Rig"));
+  struct Case {
+    const char* what;
+    uint32_t animation;
+    bool inLengths;
+    float duration, seconds;
+  } const cases[] = {{"in seconds", H("Walk"), false, 3.0f, 3.0f},
+                     {"in lengths of the 2 s animation", H("Turn"), true, 1.5f, 3.0f},
+                     {"half a length", H("Walk"), true, 0.5f, 1.0f}};
+  std::vector<uint32_t> handles;
+  for (const Case& c : cases) {
+    const uint32_t handle = skin.PlayTimedAnimation(c.animation, 0.1f, false, c.duration, c.inLengths);
+    ASSERT_NE(handle, 0u) << c.what;
+    EXPECT_TRUE(skin.HasAnimation(handle)) << c.what;
+    EXPECT_FLOAT_EQ(skin.GetInstance()->FindPlayer(handle)->GetDuration(), c.seconds) << c.what;
+    for (uint32_t other : handles) EXPECT_NE(handle, other) << c.what;
+    handles.push_back(handle);
+  }
+  EXPECT_EQ(skin.PlayTimedAnimation(H("Missing"), 0.1f, true, 1.0f, false), 0u);
+  skin.StopAnimation(handles[0]);
+  skin.GetInstance()->Advance(0.05f, true);
+  const Kovan_Animation_Player* stopped = skin.GetInstance()->FindPlayer(handles[0]);
+  EXPECT_TRUE(stopped == nullptr || stopped->IsFinished());
+  EXPECT_FALSE(skin.HasAnimation(0));
 }
 
 }  // namespace

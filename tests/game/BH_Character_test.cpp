@@ -7,13 +7,20 @@
 #include <memory>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/BH_HumanItems.h"
+#include "game/characters/BH_WeaponAnims.h"
+#include "game/characters/moves/BH_GeneralMoves.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_MoveHuman.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
+#include "tests/game/BH_MoveTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
@@ -41,6 +48,17 @@ class RagdollSkin : public BH_CharacterSkin {
   bool IsRagdoll() const override { return true; }
 };
 
+// A skin that counts the calls to become a ragdoll (and always becomes one).
+class CountingRagdollSkin : public BH_CharacterSkin {
+ public:
+  using BH_CharacterSkin::BH_CharacterSkin;
+  bool BecomeRagdoll(const Kovan_Vector3&, const Kovan_Matrix33&) override {
+    ++m_iRagdolls;
+    return true;
+  }
+  int m_iRagdolls = 0;
+};
+
 class CharacterTest : public BH_ObjectsTest {
  protected:
   static Kovan_CharacterRecordDesc Record() {
@@ -59,6 +77,58 @@ class CharacterTest : public BH_ObjectsTest {
     Kovan_Entity_PostLoadAll();
     Frames(2);
     return character;
+  }
+  // A character on the rig that carries a rifle whose reaction set has a strong reaction
+  // from the front left ("Swing", an animation of the rig), a weak one from the back right
+  // and one for a character without its head; a damage type that makes no reactions.
+  static constexpr uint32_t kRifle = 0x7171, kReactions = 0x7272, kCalmDamage = 0x7373;
+  static BH_CharacterClient* PlaceArmed(const Kovan_Quaternion& facing = {}) {
+    Kovan_Animation_GetRegistry().Clear();
+    Kovan_Test_LoadRigAnd({Kovan_Test_Motion("Swing")});
+    auto entry = [](uint32_t key, uint32_t value) {
+      return Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromHash(value));
+    };
+    auto named = [&](const char* key, uint32_t value) { return entry(Kovan_Hash_NameNoCase(key), value); };
+    Kovan_PropertySetDesc resource, reactions, rifle, calm;
+    resource.m_uSetHash = kResource;
+    resource.m_axEntries = {entry(kBHSkinModelKey, Kovan_Hash_NameNoCase("Rig")), named("Weapon01", kRifle)};
+    reactions.m_uSetHash = kReactions;
+    reactions.m_axEntries = {named("ForwardLeftStrong01", Kovan_Hash_NameNoCase("Swing")),
+                             named("BackwardRightWeak01", 0xC1), named("HeadRemoved01", 0xB1)};
+    rifle.m_uSetHash = kRifle;
+    rifle.m_axEntries = {entry(kBHWeaponReactionsKey, kReactions)};
+    calm.m_uSetHash = kCalmDamage;
+    calm.m_axEntries = {
+        Kovan_PropertyEntry_Make(kBHDamageNoHitReactionKey, Kovan_PropertyVariant::FromBool(true))};
+    auto category = [](uint32_t hash, std::vector<Kovan_PropertySetDesc> sets) {
+      Kovan_PropertyCategoryDesc desc;
+      desc.m_uHash = hash;
+      desc.m_axSets = std::move(sets);
+      return desc;
+    };
+    BH_Test_LoadProperties({category(kBHActorCategory, {resource, reactions}),
+                            category(kBHItemsCategory, {rifle}),
+                            category(Kovan_Hash_NameNoCase("Damage"), {calm})});
+    Kovan_CharacterRecordDesc record = Record();
+    record.m_xActor.m_xServer.m_xPhysics.m_xRotation = facing;
+    PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(record));
+    character->BindResource();
+    Kovan_Entity_PostLoadAll();
+    Frames(2);
+    BH_CharacterClient* client = BH_ClientCharacter_Find(kGuid);
+    if (client == nullptr || client->GetInventory() == nullptr) return nullptr;
+    BH_ActorItemGroup& weapons = client->GetInventory()->Weapons();
+    if (!weapons.GetItems().empty()) weapons.Select(weapons.GetItems().front().m_uId, true, 0);
+    return client;
+  }
+  static BH_DamageEvent Struck(uint32_t type, const Kovan_Vector3& direction, float impact,
+                               uint32_t destroyed = 0) {
+    BH_DamageEvent event;
+    event.m_uType = type;
+    event.m_xDirection = direction;
+    event.m_fPush = impact;
+    event.m_afOutputs[0] = BH_Character_MaskToOutput(destroyed);
+    return event;
   }
   static BH_DamageRecord Hit(int32_t part, float amount) {
     BH_DamageRecord hit;
@@ -204,29 +274,179 @@ TEST_F(CharacterTest, ADeadCharactersBodyWaitsForItsSkinToBecomeARagdoll) {
   }
 }
 
+TEST_F(CharacterTest, OnlyAnEnabledCharacterInRangeTakesDamage) {
+  struct Case {
+    const char* what;
+    bool enabled, inRange;
+    float health;
+  };
+  const Case cases[] = {{"enabled and in range", true, true, 90.0f},
+                        {"switched off", false, true, 100.0f},
+                        {"out of range", true, false, 100.0f},
+                        {"neither", false, false, 100.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PartsAreRegions* character = Place();
+    character->SetEnabled(c.enabled);
+    character->SetInRange(c.inRange);
+    character->ApplyDamage(Hit(-1, 10.0f), false);
+    EXPECT_FLOAT_EQ(character->GetHealth(), c.health);
+    character->ApplyDamage(Hit(-1, 10.0f), true);
+    EXPECT_EQ(character->GetHealth() <= 0.0f, c.enabled && c.inRange) << "a forced kill passes the same gate";
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+// The character stands unturned: forward +z, its side +x.
+TEST_F(CharacterTest, AHitsReactionComesFromTheSelectedWeaponsSetByDirectionAndStrength) {
+  BH_CharacterClient* client = PlaceArmed();
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(BH_HumanItems_GetWeaponProperties(client->GetInventory()), nullptr);
+  struct Case {
+    const char* what;
+    BH_DamageEvent event;
+    uint32_t reaction;
+  };
+  const Case cases[] = {
+      {"from the front left, strong", Struck(kBHDamageBullet, {-0.5f, 0.0f, 0.5f}, 3.0f),
+       Kovan_Hash_NameNoCase("Swing")},
+      {"from the back right, weak", Struck(kBHDamageBullet, {0.5f, 0.0f, -0.5f}, 1.0f), 0xC1},
+      {"a direction and strength the set has nothing for", Struck(kBHDamageBullet, {0.5f, 0.0f, 0.5f}, 3.0f),
+       0},
+      {"the head in the hit's destroyed mask", Struck(kBHDamageBullet, {-0.5f, 0.0f, 0.5f}, 3.0f, 1u << 13),
+       0xB1},
+      {"a damage type that makes no reactions", Struck(kCalmDamage, {-0.5f, 0.0f, 0.5f}, 3.0f), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(client->ChooseHitReaction(c.event), c.reaction) << c.what;
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+TEST_F(CharacterTest, ADeathPlaysTheHitsReactionOrElseBecomesARagdoll) {
+  struct Case {
+    const char* what;
+    BH_DamageEvent event;
+    bool reaction;
+    int ragdolls;
+  };
+  const Case cases[] = {
+      {"a reaction the rig can play", Struck(kBHDamageBullet, {-0.5f, 0.0f, 0.5f}, 3.0f), true, 0},
+      {"no reaction: a ragdoll", Struck(kBHDamageBullet, {0.5f, 0.0f, 0.5f}, 3.0f), false, 1},
+      {"a death that leaves the skin as it is", Struck(kBHDamageNoDeathReaction, {-0.5f, 0.0f, 0.5f}, 3.0f),
+       false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_CharacterClient* client = PlaceArmed();
+    ASSERT_NE(client, nullptr);
+    auto owned = std::make_unique<CountingRagdollSkin>(kGuid);
+    CountingRagdollSkin* skin = owned.get();
+    client->SetSkin(std::move(owned));
+    skin->Build(*client->GetResource());
+    ASSERT_NE(skin->GetInstance(), nullptr);
+    client->OnKilled(c.event);
+    EXPECT_EQ(skin->HasReaction(), c.reaction);
+    EXPECT_EQ(skin->m_iRagdolls, c.ragdolls);
+    Kovan_Entity_DestroyAll();
+  }
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+// The move playing on the skin's instance is stopped, without a report, before the
+// instance goes: whether the skin rebuilds for its alternate model or another skin takes
+// its place (the move would end on the freed instance otherwise).
+TEST_F(CharacterTest, TheMovePlayingOnTheSkinStopsQuietlyBeforeItsInstanceGoes) {
+  for (int replaced = 0; replaced < 2; ++replaced) {
+    SCOPED_TRACE(replaced != 0 ? "another skin" : "the alternate model");
+    BH_CharacterClient* client = PlaceArmed();
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->GetAnimatedInstance(), nullptr);
+    ASSERT_TRUE(Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind,
+                     BH_Test_HeldAnimationStart(Kovan_Hash_NameNoCase("Swing"))));
+    Frames(1);
+    const Kovan_Move* playing = client->GetMoves()->GetController().GetCurrentMove();
+    ASSERT_NE(playing, nullptr);
+    ASSERT_EQ(playing->GetNameHash(), kBHMovePlayAnimationHeld);
+    testing::internal::CaptureStdout();
+    if (replaced != 0) {
+      client->SetSkin(std::make_unique<BH_CharacterSkin>(kGuid));
+    } else {
+      client->GetSkin()->SetAlternateModel(true, *client->GetResource());
+    }
+    Frames(2);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(client->GetMoves()->GetController().GetCurrentMove(), nullptr);
+    EXPECT_EQ(printed.find("ended"), std::string::npos) << printed;
+    Kovan_Entity_DestroyAll();
+  }
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+// A move that holds the aim to the body's forward axis for as long as it runs.
+constexpr uint32_t kAimLockedMove = 0x7e57a002;
+class AimLockedMove : public BH_Move_Human {
+ public:
+  explicit AimLockedMove(BH_MotionController* controller) : BH_Move_Human(controller, kAimLockedMove) {
+    m_uMoveFlags |= kBHMoveAimLockForward;
+  }
+  bool IsFinished() const override { return false; }
+};
+
+// Turned a quarter about y, so that its forward axis is not the aim it starts with.
+TEST_F(CharacterTest, AMoveThatLocksTheAimTurnsItWithTheBody) {
+  Kovan_Quaternion quarter;
+  quarter.SetAxisAngle(1.5707964f, {0.0f, 1.0f, 0.0f});
+  BH_CharacterClient* client = PlaceArmed(quarter);
+  ASSERT_NE(client, nullptr);
+  BH_Character* character = BH_ServerCharacter_Find(kGuid);
+  ASSERT_NE(character, nullptr);
+  const Kovan_Vector3 forward = character->GetOrientation().GetColumn(2);
+  ASSERT_LT(forward.z, 0.5f);
+  const Kovan_Vector3 before = character->GetAimDirection();
+  Frames(1);
+  EXPECT_NEAR((character->GetAimDirection() - before).Length(), 0.0f, 1e-6f) << "no move: the aim stays";
+  new AimLockedMove(&client->GetMoves()->GetController());  // the controller owns it
+  Kovan_MoveMessage start;
+  start.m_uMove = kAimLockedMove;
+  uint8_t head[kKovanMovePayloadBytes];
+  start.Encode(head);
+  ASSERT_TRUE(Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind, Kovan_Bytes(head, head + sizeof(head))));
+  const Kovan_Move* playing = client->GetMoves()->GetController().GetCurrentMove();
+  ASSERT_NE(playing, nullptr);
+  ASSERT_EQ(playing->GetNameHash(), kAimLockedMove);
+  Frames(1);
+  EXPECT_NEAR((character->GetAimDirection() - forward).Length(), 0.0f, 1e-5f)
+      << "the move locks the aim forward";
+  Kovan_Animation_GetRegistry().Clear();
+}
+
 TEST_F(CharacterTest, ALandingSendsTheFallDamageToTheCharacterItself) {
   BH_Test_LoadProperties({Kovan_CharacterProperties_Landing(kResource, {{2.0f, 10.0f, 0xa1, 0xb1}, {5.0f, 50.0f, 0xa2, 0xb2}})});
   struct Case {
     const char* what;
     float drop;
-    bool landed;
+    bool fell, landed;
     float health;
     uint32_t thirdPerson;
   };
-  const Case cases[] = {{"3.5 between 2 and 5: 30", 3.5f, true, 70.0f, 0xb1},
-                        {"beyond the last: its damage alone", 9.0f, true, 50.0f, 0xb2},
-                        {"short of the first: nothing", 1.0f, false, 100.0f, 0}};
+  const Case cases[] = {{"3.5 between 2 and 5: 30", 3.5f, true, true, 70.0f, 0xb1},
+                        {"beyond the last: its damage alone", 9.0f, true, true, 50.0f, 0xb2},
+                        {"short of the first: nothing", 1.0f, true, false, 100.0f, 0},
+                        {"no fall started: harmless", 9.0f, false, false, 100.0f, 0}};
   uint32_t guid = kGuid;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Kovan_CharacterRecordDesc record = Record();
-    record.m_xActor.m_xServer.m_xPhysics.m_xPosition = {0.0f, c.drop, 0.0f};  // y points down
+    record.m_xActor.m_xServer.m_xPhysics.m_xPosition = {0.0f, 0.0f, 0.0f};
     BH_Character* character = Make<PartsAreRegions>(guid, Kovan_CharacterRecord_Write(record));
     character->BindResource();
     Kovan_Entity_PostLoadAll();
     Frames(2);
     BH_CharacterClient* client = BH_ClientCharacter_Find(guid++);
     ASSERT_NE(client, nullptr);
+    if (c.fell) client->StartFall();
+    character->SetPosition({0.0f, c.drop, 0.0f});  // y points down
+    Frames(10);
+    ASSERT_NEAR(client->GetLatestPosition().y, c.drop, 1e-4f) << "the client follows its server down";
     uint32_t firstPerson = 1, thirdPerson = 1;
     EXPECT_EQ(client->Land(&firstPerson, &thirdPerson), c.landed);
     EXPECT_EQ(thirdPerson, c.thirdPerson);

@@ -122,15 +122,7 @@ class HumanSkinFrameTest : public LevelRenderFixture {
   }
 
   // The texel the figure's texture coordinate (0.25, 0.25) samples.
-  static uint32_t StoneTexel() {
-    const Kovan_RenderMaterial* stone = Kovan_RenderMaterial_Find(0x5A3E0001, false);
-    if (stone == nullptr || stone->m_aiTextureSlots[0] < 0) return 0;
-    IDirect3DBaseTexture9* texture = Kovan_PC_GetLoadedTexture(stone->m_aiTextureSlots[0]);
-    if (texture == nullptr) return 0;
-    IDirect3DSurface9* level = texture->Level(0, 0);
-    return Kovan_GfxTexel_Fetch(level->Format(), level->Bits(), level->Pitch(), level->Width() / 4,
-                                level->Height() / 4);
-  }
+  static uint32_t StoneTexel() { return MaterialTexelAtQuarter(0x5A3E0001); }
 
   // A box of the figure turned and placed as the human stands, then through the frame's
   // view-projection.

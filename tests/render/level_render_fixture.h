@@ -24,6 +24,7 @@
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxLog.h"
+#include "platform/gfx/Kovan_GfxTexelCodec.h"
 #include "tests/render/render_chunk_fixture.h"
 
 class LevelRenderFixture : public RenderChunkFixture {
@@ -69,6 +70,18 @@ class LevelRenderFixture : public RenderChunkFixture {
   }
 
  protected:
+  // The texel a loaded material's first texture holds at texture coordinate (0.25, 0.25),
+  // where the sample's models sample it; 0 without one.
+  static uint32_t MaterialTexelAtQuarter(uint32_t material) {
+    const Kovan_RenderMaterial* found = Kovan_RenderMaterial_Find(material, false);
+    if (found == nullptr || found->m_aiTextureSlots[0] < 0) return 0;
+    IDirect3DBaseTexture9* texture = Kovan_PC_GetLoadedTexture(found->m_aiTextureSlots[0]);
+    if (texture == nullptr) return 0;
+    IDirect3DSurface9* level = texture->Level(0, 0);
+    return Kovan_GfxTexel_Fetch(level->Format(), level->Bits(), level->Pitch(), level->Width() / 4,
+                                level->Height() / 4);
+  }
+
   // Each pixel of the back buffer against `texel` where `inside` holds at its centre and
   // `clear` elsewhere (colours without alpha); the first five mismatches are reported.
   // The count of pixels inside.

@@ -17,6 +17,16 @@ constexpr uint32_t kHeldAnimationMove = 0x56d90ada;
 // The first move starts shortly after the character is enabled; the swing lasts a second.
 constexpr float kFirstMoveDelay = 0.5f;
 constexpr float kSecondMoveDelay = 2.5f;
+// Once both moves are over, a generic shot from the front kills it, strong enough for a
+// strong reaction (the reaction sets' threshold is 2.5 by default).
+constexpr float kShotDelay = 5.0f;
+constexpr uint16_t kMsgDamage = 0x8087;
+constexpr uint32_t kDamageGeneric = 0xBF252A36;
+constexpr float kShotAmount = 1000.0f, kShotImpact = 3.0f;
+// The weapon's key naming its reaction set, and the reaction names a shot can build.
+constexpr uint32_t kWeaponReactionsKey = 0x8fc05488;
+constexpr const char* kStrongReactions[] = {"ForwardLeftStrong01", "ForwardRightStrong01",
+                                            "BackwardLeftStrong01", "BackwardRightStrong01"};
 
 constexpr int32_t kBones = 2;
 constexpr int kKeys = 5;
@@ -56,6 +66,16 @@ Kovan_Bytes MoveStart(uint32_t move, uint32_t animation, bool hold) {
   return out.Bytes();
 }
 
+// The shot's damage record as the damage message carries it (92 bytes): the type, no
+// attacker, the amount, where it strikes and along what, its impact, no hit part.
+Kovan_Bytes Shot(uint32_t guid) {
+  Kovan_ByteWriter out;
+  out.U32(0).U32(kDamageGeneric).U32(999).U32(999).U32(999).U32(0).U32(0).U32(guid).F32(kShotAmount);
+  out.F32(4.0f).F32(-1.0f).F32(12.5f).F32(0.0f).F32(0.0f).F32(-1.0f).Zeros(12).F32(kShotImpact);
+  out.I32(-1).I32(-1).U32(0).Zeros(4);
+  return out.Bytes();
+}
+
 }  // namespace
 
 void Kovan_SampleCharacter_AddChunks(Kovan_ChunkWriter& chunks) { Kovan_AnimWriter_AddHcan(chunks, Swing()); }
@@ -63,7 +83,24 @@ void Kovan_SampleCharacter_AddChunks(Kovan_ChunkWriter& chunks) { Kovan_AnimWrit
 Kovan_PropertyCategoryDesc Kovan_SampleCharacter_Properties() {
   Kovan_CharacterSkinDesc skin;
   skin.m_auModels[0] = H(kKovanSampleTwoBonesModel);
-  return Kovan_CharacterProperties_Skin(H(kKovanSampleCharacterSet), skin);
+  Kovan_PropertyCategoryDesc category = Kovan_CharacterProperties_Skin(H(kKovanSampleCharacterSet), skin);
+  category.m_axSets.front().m_axEntries.push_back(Kovan_PropertyEntry_Make(
+      H("Weapon01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterSidearm))));
+  return category;
+}
+
+void Kovan_SampleCharacter_AddArms(std::vector<Kovan_PropertyCategoryDesc>& categories) {
+  Kovan_PropertySetDesc sidearm;
+  sidearm.m_uSetHash = H(kKovanSampleCharacterSidearm);
+  sidearm.m_axEntries = {Kovan_PropertyEntry_Make(
+      kWeaponReactionsKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterReactions)))};
+  Kovan_PropertyCategories_Add(categories, kKovanItemsCategory, sidearm);
+  Kovan_PropertySetDesc reactions;
+  reactions.m_uSetHash = H(kKovanSampleCharacterReactions);
+  for (const char* name : kStrongReactions)
+    reactions.m_axEntries.push_back(
+        Kovan_PropertyEntry_Make(H(name), Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterSwing))));
+  Kovan_PropertyCategories_Add(categories, kActorCategory, reactions);
 }
 
 Kovan_Bytes Kovan_SampleCharacter_Record(Kovan_ActorRecordDesc actor) {
@@ -77,7 +114,9 @@ Kovan_Bytes Kovan_SampleCharacter_Record(Kovan_ActorRecordDesc actor) {
 
 std::vector<Kovan_EventActionDesc> Kovan_SampleCharacter_MoveActions(uint32_t guid) {
   const uint32_t swing = H(kKovanSampleCharacterSwing);
-  return {Kovan_EventActionDesc{kMsgStartMove, guid, kFirstMoveDelay, 1.0f, 0, MoveStart(kLandingMove, swing, false)},
+  return {Kovan_EventActionDesc{kMsgStartMove, guid, kFirstMoveDelay, 1.0f, 0,
+                                MoveStart(kLandingMove, swing, false)},
           Kovan_EventActionDesc{kMsgStartMove, guid, kSecondMoveDelay, 1.0f, 0,
-                                MoveStart(kHeldAnimationMove, swing, true)}};
+                                MoveStart(kHeldAnimationMove, swing, true)},
+          Kovan_EventActionDesc{kMsgDamage, guid, kShotDelay, 1.0f, 0, Shot(guid)}};
 }

@@ -126,6 +126,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   for (Kovan_PropertyCategoryDesc& category : Kovan_SampleOptions_Tuning())
     categories.push_back(std::move(category));
   Kovan_SampleHumanTables_AddProperties(categories);
+  Kovan_SampleCharacter_AddArms(categories);
   Kovan_SampleHuman_AddProperties(categories);
   Kovan_SampleSentry_AddProperties(categories);
   Kovan_SampleRoutes_AddScoreRows(categories);

@@ -1,0 +1,108 @@
+// The sample's character through the program's own start-up, on the machine that runs the
+// server (single player): the level's start event plays its two moves in turn and then
+// shoots it dead from the front; its client, a character whose sidearm's reaction set
+// answers a strong hit with the model's swing, dies playing that swing rather than
+// becoming a ragdoll, and the server character keeps its body (no ragdoll takes over).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/levelstate/Kovan_LevelState.h"
+#include "game/characters/BH_Character.h"
+#include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_CharacterSkin.h"
+#include "game/flow/BH_EngineHooks.h"
+#include "game/flow/BH_SampleLoader.h"
+#include "tests/game/BH_SampleRunSupport.h"
+#include "tools/sample/Kovan_SampleCharacter.h"
+
+namespace {
+
+constexpr uint32_t kCharacter = 100001;
+constexpr float kFrameSeconds = 0.05f;
+// Ten seconds: the start event comes within the first, the shot 5 s after it.
+constexpr int kFrames = 200;
+
+struct CharacterRun {
+  bool loaded = false;
+  std::string printed;
+  float health = 1.0f;
+  bool bodyKept = false;
+  bool reaction = false;
+  bool ragdoll = true;
+};
+CharacterRun g_xRun;
+
+// The printed lines that name the character, for a failure's message.
+std::string LinesOfTheCharacter(const std::string& printed) {
+  std::string lines;
+  size_t start = 0;
+  while (start < printed.size()) {
+    const size_t end = std::min(printed.find('\n', start), printed.size());
+    const std::string line = printed.substr(start, end - start);
+    if (line.find("100001") != std::string::npos) lines += line + "\n";
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool CharacterFrame() {
+  CharacterRun& run = g_xRun;
+  if (!BH_SampleRun_Begin()) return false;
+  BH_Game_InstallEngineHooks();  // as the game's init does: the moves' message link among them
+  for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
+    if (std::string(file.m_pcPath) == "Misc\\Common.kvr") BH_SampleLoader_LoadFile(file);
+  }
+  testing::internal::CaptureStdout();
+  run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+  Kovan_Entity_PostLoadAll();  // as the game's session start does: the starting items
+  for (int frame = 0; frame < kFrames; ++frame) {
+    BH_SampleRun_AdvanceClock(kFrameSeconds);
+    Kovan_Entity_FrameStep();
+    Kovan_Entity_ServerPass(true);
+    Kovan_Physics_Update();
+  }
+  run.printed = testing::internal::GetCapturedStdout();
+  if (const BH_Character* character = BH_ServerCharacter_Find(kCharacter)) {
+    run.health = character->GetHealth();
+    run.bodyKept = character->GetActorBody() != nullptr;
+  }
+  if (const BH_CharacterClient* client = BH_ClientCharacter_Find(kCharacter); client != nullptr) {
+    run.reaction = client->GetSkin() != nullptr && client->GetSkin()->HasReaction();
+    run.ragdoll = client->IsRagdoll();
+  }
+  Kovan_Level_Reset();
+  BH_Game_RemoveEngineHooks();
+  BH_SampleRun_End();
+  return false;
+}
+
+TEST(BH_SampleCharacter, TheShotCharacterDiesPlayingTheReactionItsSidearmNames) {
+  g_xRun = CharacterRun{};
+  BH_RunSampleFrame(CharacterFrame);
+  const CharacterRun& run = g_xRun;
+  ASSERT_TRUE(run.loaded);
+  const std::string& printed = run.printed;
+  const size_t landing =
+      printed.find("characters: moves of 100001 ended (chain 0xAF2A668D, ended 0xAF2A668D)");
+  const size_t held = printed.find("characters: moves of 100001 ended (chain 0x56D90ADA, ended 0x56D90ADA)");
+  char death[96];
+  std::snprintf(death, sizeof(death), "characters: 100001 dies playing reaction 0x%08X\n",
+                Kovan_Hash_NameNoCase(kKovanSampleCharacterSwing));
+  const size_t died = printed.find(death);
+  ASSERT_NE(landing, std::string::npos) << LinesOfTheCharacter(printed);
+  ASSERT_NE(held, std::string::npos);
+  ASSERT_NE(died, std::string::npos) << "no death with the swing:\n" << LinesOfTheCharacter(printed);
+  EXPECT_LT(landing, held);
+  EXPECT_LT(held, died) << "shot before its moves were over";
+  EXPECT_LE(run.health, 0.0f);
+  EXPECT_TRUE(run.reaction);
+  EXPECT_FALSE(run.ragdoll);
+  EXPECT_TRUE(run.bodyKept) << "the body goes only once a ragdoll takes over";
+}
+
+}  // namespace
