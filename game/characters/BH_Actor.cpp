@@ -22,6 +22,7 @@
 #include "game/characters/BH_ActorStance.h"
 #include "game/characters/BH_SentryGun.h"
 #include "game/objects/BH_ClientObject.h"
+#include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
 #include "zell/perception/Zell_SoundRegistry.h"
@@ -239,6 +240,16 @@ void BH_Actor::HoldBackOrForward(Kovan_Message* message) {
   m_xHeldBack.push_back(copy);
 }
 
+// The grenade's body carries this character's body owner, so that what it strikes is
+// this character's doing; the character remembers the last grenade it threw.
+void BH_Actor::ThrowGrenade(const Kovan_Message& message) {
+  const uint32_t bodyOwner = GetBody() != nullptr ? GetBody()->GetOwnerEntity() : kKovanNoOwnerEntity;
+  if (const BH_Grenade* grenade = BH_SpawnGrenade(message, bodyOwner)) {
+    m_uLastGrenade = grenade->GetGuid();
+    Kovan_Console_PrintfA("characters: %u throws grenade %u\n", GetGuid(), m_uLastGrenade);
+  }
+}
+
 void BH_Actor::HandleGrenadeReleased() {
   m_uActorFlags |= kBHActorGrenadeReleased;
   if (!IsGrenadeHeld()) return;
@@ -284,6 +295,12 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
       return true;
     case kBHMsgGrenadeReleased:
       HandleGrenadeReleased();
+      return true;
+    case kBHMsgThrowProjectile:
+      BH_SpawnThrownProjectile(*message, Kovan_Entity_NextGuid());
+      return true;
+    case kBHMsgThrowGrenade:
+      ThrowGrenade(*message);
       return true;
     case kBHMsgSpawnPickup:
       // The weapon the character let go of for a new one stays in the world to be taken.
