@@ -25,6 +25,7 @@
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_RunReport.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 
 namespace {
@@ -246,7 +247,7 @@ void BH_Actor::ThrowGrenade(const Kovan_Message& message) {
   const uint32_t bodyOwner = GetBody() != nullptr ? GetBody()->GetOwnerEntity() : kKovanNoOwnerEntity;
   if (const BH_Grenade* grenade = BH_SpawnGrenade(message, bodyOwner)) {
     m_uLastGrenade = grenade->GetGuid();
-    Kovan_Console_PrintfA("characters: %u throws grenade %u\n", GetGuid(), m_uLastGrenade);
+    BH_RunReport("characters: %u throws grenade %u\n", GetGuid(), m_uLastGrenade);
   }
 }
 

@@ -24,3 +24,5 @@ void BH_PlayerControl_Rebuild(uint32_t id);
 // <gun guid>" takes the gun, "BH.Player.LeaveSentryGun" leaves it, and
 // "BH.Player.IsOnSentryGun" prints 1 while the human is mounted on a gun, else 0.
 void BH_PlayerControl_RegisterSentryGunCommands();
+// BH.Player.ThrowGrenade <template>: the controlled human throws (for scripted runs).
+void BH_PlayerControl_RegisterThrowCommand();
