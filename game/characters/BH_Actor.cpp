@@ -241,11 +241,9 @@ void BH_Actor::HoldBackOrForward(Kovan_Message* message) {
   m_xHeldBack.push_back(copy);
 }
 
-// The grenade's body carries this character's body owner, so that what it strikes is
-// this character's doing; the character remembers the last grenade it threw.
+// The character remembers the last grenade it threw.
 void BH_Actor::ThrowGrenade(const Kovan_Message& message) {
-  const uint32_t bodyOwner = GetBody() != nullptr ? GetBody()->GetOwnerEntity() : kKovanNoOwnerEntity;
-  if (const BH_Grenade* grenade = BH_SpawnGrenade(message, bodyOwner)) {
+  if (const BH_Grenade* grenade = BH_SpawnGrenade(message)) {
     m_uLastGrenade = grenade->GetGuid();
     BH_RunReport("characters: %u throws grenade %u\n", GetGuid(), m_uLastGrenade);
   }

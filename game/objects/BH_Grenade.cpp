@@ -27,17 +27,14 @@ bool HasTemplateSet(uint32_t templateHash) {
   return Kovan_PropertySet_Find(kBHThrownObjectCategory, templateHash) != nullptr;
 }
 
-// Binds the template and throws or attaches as the payload asks. The body carries the
-// owner given (the thrower's character body), so that its impacts are the thrower's.
+// Binds the template and throws or attaches as the payload asks.
 template <typename Thrown>
-Thrown* Start(Thrown* object, const BH_LaunchPayload& launch, uint32_t thrower,
-              uint32_t bodyOwner = kKovanNoOwnerEntity) {
+Thrown* Start(Thrown* object, const BH_LaunchPayload& launch, uint32_t thrower) {
   if (object == nullptr) return nullptr;
   if (!object->BindTemplate(launch.m_uTemplate)) {
     object->DeleteAndBroadcast();
     return nullptr;
   }
-  if (object->GetBody() != nullptr && bodyOwner != kKovanNoOwnerEntity) object->GetBody()->SetOwnerEntity(bodyOwner);
   const BH_ThrownObjectTemplate& t = *object->GetTemplate();
   if (launch.m_bThrow) {
     object->Launch(launch.m_xPosition, launch.m_xRotation.ToMatrix33(), launch.LaunchVelocity(t), {},
@@ -174,16 +171,14 @@ BH_ThrownProjectile* BH_SpawnThrownProjectile(const Kovan_Message& message, uint
 }
 
 // A grenade of a template without its set still flies, with every default.
-BH_Grenade* BH_SpawnGrenade(const Kovan_Message& message, uint32_t bodyOwner) {
-  return BH_SpawnGrenadeFromPayload(message.m_pPayload, message.m_uLength, message.m_uSource, bodyOwner);
+BH_Grenade* BH_SpawnGrenade(const Kovan_Message& message) {
+  return BH_SpawnGrenadeFromPayload(message.m_pPayload, message.m_uLength, message.m_uSource);
 }
 
-BH_Grenade* BH_SpawnGrenadeFromPayload(const uint8_t* payload, uint32_t length, uint32_t thrower,
-                                       uint32_t bodyOwner) {
+BH_Grenade* BH_SpawnGrenadeFromPayload(const uint8_t* payload, uint32_t length, uint32_t thrower) {
   BH_LaunchPayload launch;
   if (!BH_LaunchPayload::FromPayload(payload, length, &launch)) return nullptr;
-  BH_Grenade* grenade =
-      Start(new (std::nothrow) BH_Grenade(Kovan_Entity_NextGuid()), launch, thrower, bodyOwner);
+  BH_Grenade* grenade = Start(new (std::nothrow) BH_Grenade(Kovan_Entity_NextGuid()), launch, thrower);
   if (grenade != nullptr) grenade->SetKeptByte(launch.m_uKept);
   return grenade;
 }

@@ -80,13 +80,11 @@ class BH_Grenade : public BH_ThrownProjectile {
 
 // The object a launch message makes: null without a payload of 72 bytes, and for a
 // projectile whose template has no property set (a grenade then takes the defaults). A
-// grenade gets a new guid, and its body the owner id of the thrower's character body when
-// a character throws it (999: none).
+// grenade gets a new guid.
 BH_ThrownProjectile* BH_SpawnThrownProjectile(const Kovan_Message& message, uint32_t guid);
-BH_Grenade* BH_SpawnGrenade(const Kovan_Message& message, uint32_t bodyOwner = 999);
+BH_Grenade* BH_SpawnGrenade(const Kovan_Message& message);
 // The same for a launch payload made here (a dispenser's), in the name of `thrower`.
-BH_Grenade* BH_SpawnGrenadeFromPayload(const uint8_t* payload, uint32_t length, uint32_t thrower,
-                                       uint32_t bodyOwner = 999);
+BH_Grenade* BH_SpawnGrenadeFromPayload(const uint8_t* payload, uint32_t length, uint32_t thrower);
 
 class BH_ThrownObjectClient : public BH_ClientObject {
  public:

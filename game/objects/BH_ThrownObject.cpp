@@ -12,6 +12,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "game/objects/BH_AttackRecords.h"
+#include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_RecordImage.h"
 #include "game/objects/BH_RunReport.h"
@@ -33,6 +34,13 @@ class ThroughFilter : public Kovan_Collision_MultiHitFilter {
   float GetEntityWeight(const Kovan_Collision_RayResult&, uint32_t) override { return 0.0f; }
   float GetSurfaceWeight(uint32_t) override { return 0.0f; }
 };
+
+// What the thrower's body names as its owner, so that what the throw strikes is the
+// thrower's doing (999 for a thrower without a body: a dispenser).
+uint32_t ThrowerBodyOwner(uint32_t thrower) {
+  const Kovan_PhysicsServerEntity* entity = Kovan_PhysicsEntity_Find(thrower);
+  return entity != nullptr && entity->GetBody() != nullptr ? entity->GetBody()->GetOwnerEntity() : kKovanNoOwnerEntity;
+}
 
 }  // namespace
 
@@ -81,6 +89,7 @@ void BH_ThrownObject::Launch(const Kovan_Vector3& position, const Kovan_Matrix33
     m_pxBody->SetDisabled(false);
     m_pxBody->Wake();
     m_pxBody->SetVelocities(velocity, angular);
+    m_pxBody->SetOwnerEntity(ThrowerBodyOwner(owner));
   }
   SetEnabled(true);
   Announce();
@@ -244,6 +253,8 @@ void BH_ThrownObject::Detonate() {
   if (!m_bHarmless && m_pxTemplate != nullptr) {
     for (const BH_ThrownBlast& blast : m_pxTemplate->m_axBlasts) ApplyBlast(blast);
   }
+  // The AI hears the throw go off from the thrower, as a throw of this kind.
+  BH_Explosion_ReportHeard(GetPosition(), m_uOwner, GetType());
   DeleteAndBroadcast();
 }
 

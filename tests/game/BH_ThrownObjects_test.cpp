@@ -4,7 +4,7 @@
 // thrower's velocity with the template's fuse, a launch naming a template without its set
 // or a short payload making nothing, the thrower never hurt by its throw, impact mode 1
 // detonating exactly once, a steep hit sticking (and a stuck object no longer sweeping)
-// where a shallow one does not, the fuse's end by template, the grenade's save record, and
+// where a shallow one does not, the AI hearing a detonation, the fuse's end by template, the grenade's save record, and
 // its client keeping the owner and going when a record's word at 92 is 1.
 #include <cmath>
 #include <vector>
@@ -14,9 +14,12 @@
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_RecordImage.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "zell/perception/Zell_SoundRegistry.h"
+#include "zell/system/Zell_System.h"
 
 namespace {
 
@@ -188,6 +191,30 @@ TEST_F(ThrownObjectsTest, ImpactModeOneDetonatesExactlyOnce) {
   object->OnHitSurface({2.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f});
   object->Detonate();
   EXPECT_FLOAT_EQ(BH_GameServerObject_Find(kTarget)->GetHealth(), after);
+}
+
+// The AI hears a detonation as an explosion from the thrower, of the thrown object's type,
+// and the object's body names what the thrower's body names as its owner.
+TEST_F(ThrownObjectsTest, TheAIHearsTheDetonationFromTheThrowerWhoseBodyOwnsTheThrow) {
+  PlaceBodies();
+  Zell_SoundRegistry_Clear();
+  Zell_System_Init();
+  BH_ThrownProjectile* object = Throw("Impact");
+  ASSERT_NE(object->GetBody(), nullptr);
+  const Kovan_PhysicsServerEntity* thrower = Kovan_PhysicsEntity_Find(kThrower);
+  ASSERT_NE(thrower, nullptr);
+  ASSERT_NE(thrower->GetBody()->GetOwnerEntity(), kKovanNoOwnerEntity);
+  EXPECT_EQ(object->GetBody()->GetOwnerEntity(), thrower->GetBody()->GetOwnerEntity());
+  object->OnHitSurface({2.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f});
+  const std::vector<Zell_SoundRecord> heard = Zell_SoundRegistry_GetNewestFirst();
+  Zell_System_Shutdown();
+  Zell_SoundRegistry_Clear();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].m_iKindFlags, kBHExplosionStimulusKind);
+  EXPECT_FLOAT_EQ(heard[0].m_fRadius, 45.0f);
+  EXPECT_EQ(heard[0].m_uSourceId, kThrower);
+  EXPECT_EQ(heard[0].m_uSourceType, kBHTypeThrownProjectile);
+  EXPECT_FLOAT_EQ(heard[0].m_xPosition.x, 2.0f);
 }
 
 TEST_F(ThrownObjectsTest, ASteepHitSticksAndAStuckObjectNoLongerSweeps) {
