@@ -8,6 +8,7 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
+#include "engine/physics/dynamics/Kovan_Physics_ContactRecords.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
@@ -135,6 +136,7 @@ void BH_ThrownObject::SweepHits() {
   std::vector<Kovan_Collision_RayResult> hits;
   for (int i = 0; i < count; ++i) hits.push_back(*Kovan_Collision_GetMultiHit(i));
   bool reported = false;
+  bool struck = false;
   for (const Kovan_Collision_RayResult& hit : hits) {
     if (m_bDetonated || m_bStuck || IsDeleted()) return;
     const bool entity = hit.m_uEntityId != 0 && hit.m_uEntityId != kNone;
@@ -142,6 +144,7 @@ void BH_ThrownObject::SweepHits() {
     if (!std::exchange(reported, true)) ReportImpact(ray, hit, entity);
     const Kovan_Vector3 point = ray.m_xStart + ray.m_xDirection * hit.m_fDistance;
     if ((hit.m_uFaceFlags & kPenetrableFace) == 0) {
+      struck = true;
       if (entity) {
         OnHitEntity(ray, hit, true);
       } else {
@@ -158,6 +161,26 @@ void BH_ThrownObject::SweepHits() {
       }
     }
   }
+  if (!struck && !m_bDetonated && !m_bStuck && !IsDeleted()) HitWhatTheStepTouched(ray);
+}
+
+// A path that crossed nothing may still end against what the physics step met: the body
+// the object rests on (struck back along the path) or else a face of the world it touched.
+void BH_ThrownObject::HitWhatTheStepTouched(const Kovan_Collision_Ray& path) {
+  if (m_pxBody == nullptr) return;
+  if (m_pxBody->IsOnGround()) {
+    const Kovan_Physics_BodyContact* under = m_pxBody->GetBodyContacts();
+    Kovan_Collision_RayResult ground;
+    ground.Init(path.m_fMaxLength);
+    ground.m_uEntityId = under != nullptr ? under->m_uOwnerEntity : kNone;
+    ground.m_fDistance = 0.0f;
+    const Kovan_Collision_Ray back(GetPosition(), path.m_xDirection * -1.0f, m_uOwner, path.m_fMaxLength);
+    OnHitEntity(back, ground, true);
+    return;
+  }
+  const Kovan_Physics_EnvironmentContact* touched = m_pxBody->GetEnvironmentContacts();
+  if (!m_pxBody->HadContact() || touched == nullptr) return;
+  OnHitSurface(GetPosition(), {touched->m_xNormal.x, touched->m_xNormal.y, touched->m_xNormal.z});
 }
 
 // The first thing struck in an update makes the surfaces' impact, as a physics contact
