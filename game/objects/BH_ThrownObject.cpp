@@ -8,7 +8,6 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
-#include "engine/physics/dynamics/Kovan_Physics_ContactRecords.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
@@ -36,11 +35,11 @@ class ThroughFilter : public Kovan_Collision_MultiHitFilter {
   float GetSurfaceWeight(uint32_t) override { return 0.0f; }
 };
 
-// What the thrower's body names as its owner, so that what the throw strikes is the
-// thrower's doing (999 for a thrower without a body: a dispenser).
-uint32_t ThrowerBodyOwner(uint32_t thrower) {
+// The thrower's body, which the throw's body never collides with on its way out of the
+// thrower's hand (-1 for a thrower without a body: a dispenser).
+int32_t ThrowerBody(uint32_t thrower) {
   const Kovan_PhysicsServerEntity* entity = Kovan_PhysicsEntity_Find(thrower);
-  return entity != nullptr && entity->GetBody() != nullptr ? entity->GetBody()->GetOwnerEntity() : kKovanNoOwnerEntity;
+  return entity != nullptr && entity->GetBody() != nullptr ? entity->GetBody()->GetBody()->m_iIndex : -1;
 }
 
 }  // namespace
@@ -90,7 +89,7 @@ void BH_ThrownObject::Launch(const Kovan_Vector3& position, const Kovan_Matrix33
     m_pxBody->SetDisabled(false);
     m_pxBody->Wake();
     m_pxBody->SetVelocities(velocity, angular);
-    m_pxBody->SetOwnerEntity(ThrowerBodyOwner(owner));
+    m_pxBody->SetIgnoredBody(ThrowerBody(owner));
   }
   SetEnabled(true);
   Announce();
@@ -169,18 +168,16 @@ void BH_ThrownObject::SweepHits() {
 void BH_ThrownObject::HitWhatTheStepTouched(const Kovan_Collision_Ray& path) {
   if (m_pxBody == nullptr) return;
   if (m_pxBody->IsOnGround()) {
-    const Kovan_Physics_BodyContact* under = m_pxBody->GetBodyContacts();
     Kovan_Collision_RayResult ground;
     ground.Init(path.m_fMaxLength);
-    ground.m_uEntityId = under != nullptr ? under->m_uOwnerEntity : kNone;
+    ground.m_uEntityId = m_pxBody->GetFirstContactOwner();
     ground.m_fDistance = 0.0f;
     const Kovan_Collision_Ray back(GetPosition(), path.m_xDirection * -1.0f, m_uOwner, path.m_fMaxLength);
     OnHitEntity(back, ground, true);
     return;
   }
-  const Kovan_Physics_EnvironmentContact* touched = m_pxBody->GetEnvironmentContacts();
-  if (!m_pxBody->HadContact() || touched == nullptr) return;
-  OnHitSurface(GetPosition(), {touched->m_xNormal.x, touched->m_xNormal.y, touched->m_xNormal.z});
+  Kovan_Vector3 normal;
+  if (m_pxBody->HadContact() && m_pxBody->GetFirstEnvironmentNormal(&normal)) OnHitSurface(GetPosition(), normal);
 }
 
 // The first thing struck in an update makes the surfaces' impact, as a physics contact

@@ -217,8 +217,8 @@ TEST_F(ActorTest, AReleaseWithoutAHeldGrenadeOnlyMarksItReleased) {
 }
 
 // A character throws what its launch messages describe, in its own name: a grenade
-// (0x8079, a template without its set flying on the defaults) whose body carries the
-// character body's owner and which the character remembers, and a projectile (0x8076) of
+// (0x8079, a template without its set flying on the defaults) whose body ignores the
+// character's body and which the character remembers, and a projectile (0x8076) of
 // a known template under a new guid; an unknown projectile template or a payload a byte
 // short throws nothing and leaves the remembered grenade as it was.
 TEST_F(ActorTest, ThrowMessagesLaunchInTheCharactersNameAndTheLastGrenadeIsKept) {
@@ -248,7 +248,8 @@ TEST_F(ActorTest, ThrowMessagesLaunchInTheCharactersNameAndTheLastGrenadeIsKept)
   EXPECT_EQ(grenade->GetType(), kBHTypeGrenade);
   EXPECT_EQ(grenade->GetOwner(), kGuid);
   ASSERT_NE(grenade->GetBody(), nullptr);
-  EXPECT_EQ(grenade->GetBody()->GetOwnerEntity(), actor->GetBody()->GetOwnerEntity());
+  EXPECT_EQ(grenade->GetBody()->GetIgnoredBody(), actor->GetBody()->GetBody()->m_iIndex);
+  EXPECT_NE(grenade->GetBody()->GetIgnoredBody(), -1);
   const uint32_t thrown = actor->GetLastGrenade();
 
   struct Case {

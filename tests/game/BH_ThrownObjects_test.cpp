@@ -240,8 +240,8 @@ TEST_F(ThrownObjectsTest, ASweepThatCrossesNothingStrikesWhatTheStepTouched) {
 }
 
 // The AI hears a detonation as an explosion from the thrower, of the thrown object's type,
-// and the object's body names what the thrower's body names as its owner.
-TEST_F(ThrownObjectsTest, TheAIHearsTheDetonationFromTheThrowerWhoseBodyOwnsTheThrow) {
+// and the object's body never collides with the thrower's.
+TEST_F(ThrownObjectsTest, TheAIHearsTheDetonationFromTheThrowerWhoseBodyTheThrowIgnores) {
   PlaceBodies();
   Zell_SoundRegistry_Clear();
   Zell_System_Init();
@@ -249,8 +249,8 @@ TEST_F(ThrownObjectsTest, TheAIHearsTheDetonationFromTheThrowerWhoseBodyOwnsTheT
   ASSERT_NE(object->GetBody(), nullptr);
   const Kovan_PhysicsServerEntity* thrower = Kovan_PhysicsEntity_Find(kThrower);
   ASSERT_NE(thrower, nullptr);
-  ASSERT_NE(thrower->GetBody()->GetOwnerEntity(), kKovanNoOwnerEntity);
-  EXPECT_EQ(object->GetBody()->GetOwnerEntity(), thrower->GetBody()->GetOwnerEntity());
+  ASSERT_NE(thrower->GetBody(), nullptr);
+  EXPECT_EQ(object->GetBody()->GetIgnoredBody(), thrower->GetBody()->GetBody()->m_iIndex);
   object->OnHitSurface({2.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f});
   const std::vector<Zell_SoundRecord> heard = Zell_SoundRegistry_GetNewestFirst();
   Zell_System_Shutdown();
