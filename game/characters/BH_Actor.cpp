@@ -22,8 +22,10 @@
 #include "game/characters/BH_ActorStance.h"
 #include "game/characters/BH_SentryGun.h"
 #include "game/objects/BH_ClientObject.h"
+#include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_RunReport.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 
 namespace {
@@ -239,6 +241,14 @@ void BH_Actor::HoldBackOrForward(Kovan_Message* message) {
   m_xHeldBack.push_back(copy);
 }
 
+// The character remembers the last grenade it threw.
+void BH_Actor::ThrowGrenade(const Kovan_Message& message) {
+  if (const BH_Grenade* grenade = BH_SpawnGrenade(message)) {
+    m_uLastGrenade = grenade->GetGuid();
+    BH_RunReport("characters: %u throws grenade %u\n", GetGuid(), m_uLastGrenade);
+  }
+}
+
 void BH_Actor::HandleGrenadeReleased() {
   m_uActorFlags |= kBHActorGrenadeReleased;
   if (!IsGrenadeHeld()) return;
@@ -284,6 +294,12 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
       return true;
     case kBHMsgGrenadeReleased:
       HandleGrenadeReleased();
+      return true;
+    case kBHMsgThrowProjectile:
+      BH_SpawnThrownProjectile(*message, Kovan_Entity_NextGuid());
+      return true;
+    case kBHMsgThrowGrenade:
+      ThrowGrenade(*message);
       return true;
     case kBHMsgSpawnPickup:
       // The weapon the character let go of for a new one stays in the world to be taken.

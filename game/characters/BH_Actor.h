@@ -169,6 +169,8 @@ class BH_Actor : public BH_ServerObject {
   // The volume the actor is assigned to (999 none); finishing moves take it as their
   // kill-move point while bit 0x80 is set.
   uint32_t GetZoneGuid() const { return m_uZoneGuid; }
+  // The guid of the last grenade this actor threw (999 none).
+  uint32_t GetLastGrenade() const { return m_uLastGrenade; }
   void SetZoneGuid(uint32_t guid) { m_uZoneGuid = guid; }
 
  protected:
@@ -192,6 +194,7 @@ class BH_Actor : public BH_ServerObject {
   bool IsSameTeamHit(const BH_DamageRecord& request) const;
   void HoldBackOrForward(Kovan_Message* message);
   void HandleGrenadeReleased();
+  void ThrowGrenade(const Kovan_Message& message);
   void SelectPoseItem(uint32_t key, bool weapon);
   bool ReadVersionFields(Kovan_Stream& stream, uint32_t version);
   void ApplyReadFields(uint32_t version);
@@ -208,6 +211,7 @@ class BH_Actor : public BH_ServerObject {
   uint32_t m_uControllingPlayer = kBHNoPlayer;
   uint32_t m_uLinkedActor = kBHNoPlayer;
   uint32_t m_uOwnerObject = kBHNoPlayer;
+  uint32_t m_uLastGrenade = kBHNoPlayer;
   uint8_t m_auSkinRecord[kBHActorSkinRecordBytes] = {};
   uint32_t m_auWords[2] = {0, 0};
   bool m_bFlagByte = true;

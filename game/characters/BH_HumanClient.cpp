@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
+#include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_SurfaceEffects.h"
@@ -460,6 +462,22 @@ void BH_HumanClient::AskForSentryGun(uint32_t gun) {
       Kovan_Message_Alloc(leave ? kBHMsgLeaveSentryGun : kBHMsgUseSentryGun, leave ? 0 : 4, GetType(), nullptr);
   if (message == nullptr) return;
   if (!leave) Kovan_StoreLittleEndian32(gun, message->m_pPayload);
+  message->m_uFlags |= kKovanMessageReliable;
+  SendMessage(message, GetGuid());
+}
+
+void BH_HumanClient::AskToThrowGrenade(uint32_t templateHash) {
+  BH_LaunchPayload launch;
+  GetPosition(&launch.m_xPosition);
+  launch.m_xRotation = Kovan_Quaternion::FromMatrix33(GetOrientationRef());
+  GetVelocity(&launch.m_xBaseVelocity);
+  launch.m_uTemplate = templateHash;
+  launch.m_bThrow = true;
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgThrowGrenade, kBHLaunchPayloadBytes, GetType(), nullptr);
+  if (message == nullptr) return;
+  uint8_t payload[kBHLaunchPayloadBytes];
+  launch.ToPayload(payload);
+  std::memcpy(message->m_pPayload, payload, sizeof(payload));
   message->m_uFlags |= kKovanMessageReliable;
   SendMessage(message, GetGuid());
 }

@@ -173,6 +173,10 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   // The player asks its server human to take the sentry gun (0x8046 {gun}), or, given
   // 999, to leave the gun it uses (0x8047); the server's record then mounts it here.
   void AskForSentryGun(uint32_t gun);
+  // The player asks its server human to throw a grenade of the template (0x8079): from the
+  // eyes, along the facing at the template's launch speed, with the human's own velocity
+  // and the template's fuse.
+  void AskToThrowGrenade(uint32_t templateHash);
 
   // The torch, switched by its item; the projector follows it each frame.
   void SetTorchOn(bool on) { m_bTorchOn = on; }

@@ -7,6 +7,8 @@
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -403,6 +405,21 @@ bool StrikeMayDamage(uint32_t strike, uint32_t actor) {
          from->MayDamageActor(Services().ActorTeam(actor), Services().ActorStateFlags(actor));
 }
 
+// With the refinement byte a blast strikes what it reaches where its ray meets the shape
+// the target shows (its client entity on this machine), on the part met there; a target
+// without one, or one the ray misses, is struck at its centre.
+void RefineBySight(const Kovan_Vector3& centre, float reach, BH_DamageRecord& request) {
+  auto* shown = dynamic_cast<Kovan_PlacedClientEntity*>(Kovan_Entity_FindClient(request.m_uTarget));
+  if (shown == nullptr) return;
+  const Kovan_Collision_Ray ray(centre, request.m_xDirection, kNone, reach);
+  Kovan_Collision_RayResult hit;
+  hit.Init(reach);
+  if (!shown->TestRay(ray, hit)) return;
+  request.m_xPosition = centre + request.m_xDirection * hit.m_fDistance;
+  request.m_xSecond = hit.m_xNormal;
+  request.m_iPassThrough = hit.m_iPartIndex;
+}
+
 }  // namespace
 
 bool BH_BlastRecord::ApplyAt(const Kovan_Entity* object, const Kovan_Vector3& point) const {
@@ -456,6 +473,7 @@ bool BH_BlastRecord::ApplyAt(const Kovan_Entity* object, const Kovan_Vector3& po
     request.m_xSecond = -request.m_xDirection;
     request.m_iPassThrough = -1;
     request.m_uThirdId = self;
+    if (m_bRefine) RefineBySight(c, m_fOuterRadius, request);
     const float before = reached->GetHealth();
     if (!BH_DamageRecord_Deliver(request)) continue;
     applied = true;

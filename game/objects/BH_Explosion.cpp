@@ -238,21 +238,19 @@ int32_t SpawnPieces(const BH_ExplosionTemplate& t, const Kovan_Vector3& at, cons
   return made;
 }
 
-// The AI hears every explosion within its reach, as a sound of the explosion kind from
-// its instigator; nothing while there is no AI world.
-void ReportToTheAI(const BH_ExplosionMessage& m) {
+}  // namespace
+
+// The AI hears every explosion within its reach; nothing while there is no AI world.
+void BH_Explosion_ReportHeard(const Kovan_Vector3& position, uint32_t source, uint32_t sourceType) {
   if (Zell_System_Get() == nullptr) return;
   Zell_SoundRecord sound;
-  sound.m_xPosition = m.m_xPosition;
+  sound.m_xPosition = position;
   sound.m_fRadius = kBHExplosionHeardRadius;
   sound.m_iKindFlags = kBHExplosionStimulusKind;
-  sound.m_uSourceId = m.m_uInstigator;
-  const Kovan_Entity* instigator = Kovan_Entity_FindServer(m.m_uInstigator);
-  sound.m_uSourceType = instigator != nullptr ? instigator->GetType() : 0;
+  sound.m_uSourceId = source;
+  sound.m_uSourceType = sourceType;
   Zell_SoundRegistry_Add(sound);
 }
-
-}  // namespace
 
 int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& m) {
   const BH_ExplosionTemplate* t = BH_Explosion_FindTemplate(m.m_uTemplate);
@@ -269,7 +267,8 @@ int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& m) {
     spawned += Spawn(t->m_uWaterRipples, surface, facing, true);
   }
   SpawnPieces(*t, m.m_xPosition, facing, 0);
-  ReportToTheAI(m);
+  const Kovan_Entity* instigator = Kovan_Entity_FindServer(m.m_uInstigator);
+  BH_Explosion_ReportHeard(m.m_xPosition, m.m_uInstigator, instigator != nullptr ? instigator->GetType() : 0);
   if (t->m_uDecal != 0) Kovan_Decal_Place(m.m_xPosition, facing, t->m_uDecal, -1, 1.0f, 0.0f);
   return spawned;
 }

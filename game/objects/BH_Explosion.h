@@ -99,6 +99,9 @@ bool BH_Explosion_Detonate(uint32_t instigator, uint32_t second, const Kovan_Vec
 // How the AI hears an explosion (a sound record of this kind and reach).
 inline constexpr int32_t kBHExplosionStimulusKind = 4;
 inline constexpr float kBHExplosionHeardRadius = 45.0f;
+// A sound record of that kind and reach at `position`, naming its source and the source's
+// type; nothing while there is no AI world.
+void BH_Explosion_ReportHeard(const Kovan_Vector3& position, uint32_t source, uint32_t sourceType);
 // The effects spawned (0 for an unknown template), the template's debris pieces, the AI's
 // stimulus (while the AI world exists) and the decal.
 int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& message);

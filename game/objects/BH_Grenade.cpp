@@ -1,5 +1,6 @@
 #include "game/objects/BH_Grenade.h"
 
+#include <cstring>
 #include <new>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
@@ -66,6 +67,26 @@ bool BH_LaunchPayload::FromPayload(const uint8_t* payload, uint32_t length, BH_L
   out->m_bUseFuse = payload[67] != 0;
   out->m_uKept = payload[68];
   return true;
+}
+
+void BH_LaunchPayload::ToPayload(uint8_t (&payload)[kBHLaunchPayloadBytes]) const {
+  std::memset(payload, 0, sizeof(payload));
+  const BH_ImageWriter w{payload};
+  w.Vector(0, m_xPosition);
+  w.Float(12, m_xRotation.x);
+  w.Float(16, m_xRotation.y);
+  w.Float(20, m_xRotation.z);
+  w.Float(24, m_xRotation.w);
+  w.Vector(28, m_xBaseVelocity);
+  w.Vector(40, m_xLaunchVector);
+  w.Float(52, m_fFuse);
+  w.Float(56, m_fStrength);
+  w.Word(60, m_uTemplate);
+  payload[64] = m_bThrow ? 1 : 0;
+  payload[65] = m_bAttach ? 1 : 0;
+  payload[66] = m_bUseLaunchVector ? 1 : 0;
+  payload[67] = m_bUseFuse ? 1 : 0;
+  payload[68] = m_uKept;
 }
 
 Kovan_Vector3 BH_LaunchPayload::LaunchVelocity(const BH_ThrownObjectTemplate& t) const {

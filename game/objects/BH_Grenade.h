@@ -39,6 +39,8 @@ struct BH_LaunchPayload {
 
   // False for a payload shorter than 72 bytes.
   static bool FromPayload(const uint8_t* payload, uint32_t length, BH_LaunchPayload* out);
+  // The 72 bytes of this launch (the padding zero).
+  void ToPayload(uint8_t (&payload)[kBHLaunchPayloadBytes]) const;
   // The velocity and fuse a template gives this launch.
   Kovan_Vector3 LaunchVelocity(const BH_ThrownObjectTemplate& t) const;
   float LaunchFuse(const BH_ThrownObjectTemplate& t) const { return m_bUseFuse ? m_fFuse : t.m_fFuse; }

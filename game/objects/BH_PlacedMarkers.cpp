@@ -178,21 +178,17 @@ bool BH_GrenadeDispenser::HandleMessage(Kovan_Message* message) {
 }
 
 uint32_t BH_GrenadeDispenser::Launch() {
-  uint8_t payload[kBHLaunchPayloadBytes] = {};
-  const BH_ImageWriter w{payload};
-  const Kovan_Quaternion q = Kovan_Quaternion::FromMatrix33(m_xTransform.m_xOrientation);
-  w.Vector(0, m_xTransform.m_xPosition);
-  w.Float(12, q.x);
-  w.Float(16, q.y);
-  w.Float(20, q.z);
-  w.Float(24, q.w);
-  w.Vector(40, {0.0f, 0.0f, m_fLaunchSpeed});
-  w.Float(52, m_fFuse);
-  w.Float(56, 1.0f);
-  w.Word(60, m_uTemplate);
-  payload[64] = 1;
-  payload[66] = 1;
-  payload[67] = 1;
+  BH_LaunchPayload launch;
+  launch.m_xPosition = m_xTransform.m_xPosition;
+  launch.m_xRotation = Kovan_Quaternion::FromMatrix33(m_xTransform.m_xOrientation);
+  launch.m_xLaunchVector = {0.0f, 0.0f, m_fLaunchSpeed};
+  launch.m_fFuse = m_fFuse;
+  launch.m_uTemplate = m_uTemplate;
+  launch.m_bThrow = true;
+  launch.m_bUseLaunchVector = true;
+  launch.m_bUseFuse = true;
+  uint8_t payload[kBHLaunchPayloadBytes];
+  launch.ToPayload(payload);
   const BH_Grenade* grenade = BH_SpawnGrenadeFromPayload(payload, sizeof(payload), GetGuid());
   if (grenade == nullptr) return kNone;
   BH_RunReport("objects: dispenser %u throws grenade %u\n", GetGuid(), grenade->GetGuid());

@@ -12,6 +12,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "game/objects/BH_AttackRecords.h"
+#include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_RecordImage.h"
 #include "game/objects/BH_RunReport.h"
@@ -33,6 +34,13 @@ class ThroughFilter : public Kovan_Collision_MultiHitFilter {
   float GetEntityWeight(const Kovan_Collision_RayResult&, uint32_t) override { return 0.0f; }
   float GetSurfaceWeight(uint32_t) override { return 0.0f; }
 };
+
+// The thrower's body, which the throw's body never collides with on its way out of the
+// thrower's hand (-1 for a thrower without a body: a dispenser).
+int32_t ThrowerBody(uint32_t thrower) {
+  const Kovan_PhysicsServerEntity* entity = Kovan_PhysicsEntity_Find(thrower);
+  return entity != nullptr && entity->GetBody() != nullptr ? entity->GetBody()->GetBody()->m_iIndex : -1;
+}
 
 }  // namespace
 
@@ -81,6 +89,7 @@ void BH_ThrownObject::Launch(const Kovan_Vector3& position, const Kovan_Matrix33
     m_pxBody->SetDisabled(false);
     m_pxBody->Wake();
     m_pxBody->SetVelocities(velocity, angular);
+    m_pxBody->SetIgnoredBody(ThrowerBody(owner));
   }
   SetEnabled(true);
   Announce();
@@ -126,6 +135,7 @@ void BH_ThrownObject::SweepHits() {
   std::vector<Kovan_Collision_RayResult> hits;
   for (int i = 0; i < count; ++i) hits.push_back(*Kovan_Collision_GetMultiHit(i));
   bool reported = false;
+  bool struck = false;
   for (const Kovan_Collision_RayResult& hit : hits) {
     if (m_bDetonated || m_bStuck || IsDeleted()) return;
     const bool entity = hit.m_uEntityId != 0 && hit.m_uEntityId != kNone;
@@ -133,6 +143,7 @@ void BH_ThrownObject::SweepHits() {
     if (!std::exchange(reported, true)) ReportImpact(ray, hit, entity);
     const Kovan_Vector3 point = ray.m_xStart + ray.m_xDirection * hit.m_fDistance;
     if ((hit.m_uFaceFlags & kPenetrableFace) == 0) {
+      struck = true;
       if (entity) {
         OnHitEntity(ray, hit, true);
       } else {
@@ -149,6 +160,24 @@ void BH_ThrownObject::SweepHits() {
       }
     }
   }
+  if (!struck && !m_bDetonated && !m_bStuck && !IsDeleted()) HitWhatTheStepTouched(ray);
+}
+
+// A path that crossed nothing may still end against what the physics step met: the body
+// the object rests on (struck back along the path) or else a face of the world it touched.
+void BH_ThrownObject::HitWhatTheStepTouched(const Kovan_Collision_Ray& path) {
+  if (m_pxBody == nullptr) return;
+  if (m_pxBody->IsOnGround()) {
+    Kovan_Collision_RayResult ground;
+    ground.Init(path.m_fMaxLength);
+    ground.m_uEntityId = m_pxBody->GetFirstContactOwner();
+    ground.m_fDistance = 0.0f;
+    const Kovan_Collision_Ray back(GetPosition(), path.m_xDirection * -1.0f, m_uOwner, path.m_fMaxLength);
+    OnHitEntity(back, ground, true);
+    return;
+  }
+  Kovan_Vector3 normal;
+  if (m_pxBody->HadContact() && m_pxBody->GetFirstEnvironmentNormal(&normal)) OnHitSurface(GetPosition(), normal);
 }
 
 // The first thing struck in an update makes the surfaces' impact, as a physics contact
@@ -244,6 +273,8 @@ void BH_ThrownObject::Detonate() {
   if (!m_bHarmless && m_pxTemplate != nullptr) {
     for (const BH_ThrownBlast& blast : m_pxTemplate->m_axBlasts) ApplyBlast(blast);
   }
+  // The AI hears the throw go off from the thrower, as a throw of this kind.
+  BH_Explosion_ReportHeard(GetPosition(), m_uOwner, GetType());
   DeleteAndBroadcast();
 }
 

@@ -36,7 +36,8 @@ class BH_ThrownObject : public BH_ServerObject {
   // One step of the fuse; at 0 the object detonates when its template says so, else it
   // goes quietly.
   void UpdateFuse(float seconds);
-  // The sweep from where the object was to where its body is now.
+  // The sweep from where the object was to where its body is now; when it strikes nothing,
+  // what the body rests on or touched this step is struck instead.
   void SweepHits();
   virtual void OnHitSurface(const Kovan_Vector3& point, const Kovan_Vector3& normal);
   virtual void OnHitEntity(const Kovan_Collision_Ray& ray, const Kovan_Collision_RayResult& hit,
@@ -63,6 +64,7 @@ class BH_ThrownObject : public BH_ServerObject {
 
  private:
   void PlaceAt(const Kovan_Vector3& point, const Kovan_Vector3& normal);
+  void HitWhatTheStepTouched(const Kovan_Collision_Ray& path);
   void ReportImpact(const Kovan_Collision_Ray& ray, const Kovan_Collision_RayResult& hit, bool entity) const;
   void DeliverHitDamage(const Kovan_Collision_Ray& ray, const Kovan_Collision_RayResult& hit,
                         const Kovan_Vector3& point);

@@ -128,6 +128,7 @@ BH_LocalPlayer::BH_LocalPlayer()
   }
   BH_PlayerScript_RegisterCommand();
   BH_PlayerControl_RegisterSentryGunCommands();
+  BH_PlayerControl_RegisterThrowCommand();
 }
 
 BH_LocalPlayer::~BH_LocalPlayer() {

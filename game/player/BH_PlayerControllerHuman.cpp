@@ -375,7 +375,21 @@ bool IsOnSentryGunQuery(bool help) {
   return true;
 }
 
+bool ThrowGrenadeCommand(const char* templateName, bool noArgument, bool help) {
+  if (help || noArgument) {
+    Kovan_Console_PrintfA("BH.Player.ThrowGrenade <template>: the controlled human throws a grenade of the template\n");
+    return true;
+  }
+  if (BH_HumanClient* human = ControlledHuman()) human->AskToThrowGrenade(Kovan_Hash_NameNoCase(templateName));
+  return true;
+}
+
 }  // namespace
+
+void BH_PlayerControl_RegisterThrowCommand() {
+  if (!Kovan_Console_CommandExists(u"BH.Player.ThrowGrenade"))
+    Kovan_Console_RegisterCommandTextA({u"BH.Player.ThrowGrenade", ThrowGrenadeCommand, 1, 0});
+}
 
 void BH_PlayerControl_RegisterSentryGunCommands() {
   if (!Kovan_Console_CommandExists(u"BH.Player.UseSentryGun"))

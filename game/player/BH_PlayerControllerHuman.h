@@ -34,3 +34,5 @@ const BH_PlayerCamera* BH_PlayerControl_GetCamera();
 // <gun guid>" takes the gun, "BH.Player.LeaveSentryGun" leaves it, and
 // "BH.Player.IsOnSentryGun" prints 1 while the human is mounted on a gun, else 0.
 void BH_PlayerControl_RegisterSentryGunCommands();
+// BH.Player.ThrowGrenade <template>: the controlled human throws (for scripted runs).
+void BH_PlayerControl_RegisterThrowCommand();

@@ -12,12 +12,14 @@
 #include "game/characters/BH_ActorPickups.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_ActorSenderChecks.h"
+#include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_Pickup.h"
 #include "tests/game/BH_ActorTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/chunks/Kovan_GamePropertyWriter.h"
+#include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "zell/agent/Zell_Agent.h"
 #include "zell/agent/Zell_Behaviour.h"
 #include "zell/perception/Zell_SoundRegistry.h"
@@ -212,6 +214,65 @@ TEST_F(ActorTest, AReleaseWithoutAHeldGrenadeOnlyMarksItReleased) {
   Send(kBHMsgGrenadeHeld, kGuid, kGuid, kSoldier, {});
   EXPECT_TRUE(actor->IsGrenadeHeld());
   EXPECT_FALSE(actor->IsGrenadeReleased());
+}
+
+// A character throws what its launch messages describe, in its own name: a grenade
+// (0x8079, a template without its set flying on the defaults) whose body ignores the
+// character's body and which the character remembers, and a projectile (0x8076) of
+// a known template under a new guid; an unknown projectile template or a payload a byte
+// short throws nothing and leaves the remembered grenade as it was.
+TEST_F(ActorTest, ThrowMessagesLaunchInTheCharactersNameAndTheLastGrenadeIsKept) {
+  constexpr uint32_t kLaunchSpeedKey = 0xDA28923E;
+  Kovan_PropertyCategoryDesc templates;
+  templates.m_uHash = kBHThrownObjectCategory;
+  templates.m_sName = "ThrownObjects";
+  Kovan_PropertySetDesc knife;
+  knife.m_uSetHash = Kovan_Hash_NameNoCase("Knife");
+  knife.m_sName = "Knife";
+  knife.m_axEntries = {Kovan_PropertyEntry_Make(kLaunchSpeedKey, Kovan_PropertyVariant::FromFloat(6.0f))};
+  templates.m_axSets = {knife};
+  BH_Test_LoadProperties({templates});
+  BH_Actor* actor = Place(kGuid, Soldier(0.0f));
+  ASSERT_NE(actor, nullptr);
+  ASSERT_NE(actor->GetBody(), nullptr);
+  EXPECT_EQ(actor->GetLastGrenade(), kBHNoPlayer);
+
+  const auto launch = [](const char* templateName) {
+    Kovan_LaunchPayloadDesc desc;
+    desc.m_uTemplate = templateName != nullptr ? Kovan_Hash_NameNoCase(templateName) : 0;
+    return Kovan_LaunchPayload_Write(desc);
+  };
+  Send(kBHMsgThrowGrenade, kGuid, kGuid, kSoldier, launch(nullptr));
+  const BH_ThrownObject* grenade = BH_ThrownObject_Find(actor->GetLastGrenade());
+  ASSERT_NE(grenade, nullptr);
+  EXPECT_EQ(grenade->GetType(), kBHTypeGrenade);
+  EXPECT_EQ(grenade->GetOwner(), kGuid);
+  ASSERT_NE(grenade->GetBody(), nullptr);
+  EXPECT_EQ(grenade->GetBody()->GetIgnoredBody(), actor->GetBody()->GetBody()->m_iIndex);
+  EXPECT_NE(grenade->GetBody()->GetIgnoredBody(), -1);
+  const uint32_t thrown = actor->GetLastGrenade();
+
+  struct Case {
+    const char* what;
+    uint16_t id;
+    Kovan_Bytes payload;
+    int32_t made;
+  };
+  Kovan_Bytes shortLaunch = launch(nullptr);
+  shortLaunch.pop_back();
+  const Case cases[] = {{"a known projectile", kBHMsgThrowProjectile, launch("Knife"), 1},
+                        {"an unknown projectile", kBHMsgThrowProjectile, launch("Missing"), 0},
+                        {"a short grenade launch", kBHMsgThrowGrenade, shortLaunch, 0},
+                        {"a short projectile launch", kBHMsgThrowProjectile, shortLaunch, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t before = BH_ThrownObject_Count();
+    Send(c.id, kGuid, kGuid, kSoldier, c.payload);
+    EXPECT_EQ(BH_ThrownObject_Count() - before, c.made);
+    EXPECT_EQ(actor->GetLastGrenade(), thrown);
+  }
+  EXPECT_EQ(BH_ThrownObject_Find(kGuid), nullptr);  // the projectile has a guid of its own
+  BH_ThrownObjectTemplate_Clear();
 }
 
 // A character that takes a new weapon lets its old one go: the drop request it sends

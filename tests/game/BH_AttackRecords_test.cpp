@@ -45,7 +45,12 @@ class Target : public BH_ServerObject {
     SetPosition(at);
   }
   float Lost() const { return kHealth - GetHealth(); }
+  void ApplyDamage(const BH_DamageRecord& request, bool forceKill) override {
+    m_xLastRequest = request;
+    BH_ServerObject::ApplyDamage(request, forceKill);
+  }
   int32_t m_iHitPart = 0;
+  BH_DamageRecord m_xLastRequest;
 };
 
 // The target's client object, in the ray-test list as the program's are: a shot's
@@ -220,6 +225,34 @@ TEST_F(AttackRecordsTest, TheLevelBetweenBlastAndTargetSparesIt) {
   Blast(2.0f, 6.0f).ApplyAt(nullptr, {});
   EXPECT_FLOAT_EQ(behind->Lost(), 0.0f);
   EXPECT_FLOAT_EQ(before->Lost(), 40.0f);
+}
+
+// A blast strikes a target at its centre, on no part; with the refinement byte, where its
+// ray meets the shape the target shows, on the part met there (the cube's near face).
+TEST_F(AttackRecordsTest, TheRefinementByteStrikesWhereTheRayMeetsTheShownShape) {
+  struct Case {
+    const char* what;
+    bool refine;
+    Kovan_Vector3 at;
+    Kovan_Vector3 struckAt;
+    int32_t part;
+    Kovan_Vector3 normal;
+  };
+  const Case cases[] = {{"unrefined", false, {3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, -1, {-1.0f, 0.0f, 0.0f}},
+                        {"refined", true, {0.0f, 0.0f, 3.0f}, {0.0f, 0.0f, 3.0f - kHalf}, 7, {0.0f, 0.0f, -1.0f}}};
+  uint32_t index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Target* target = Add(index++, c.at);
+    target->m_iHitPart = 7;
+    BH_BlastRecord blast = Blast(2.0f, 6.0f);
+    blast.m_bRefine = c.refine;
+    blast.ApplyAt(nullptr, {0.0f, 0.0f, 0.0f});
+    const BH_DamageRecord& struck = target->m_xLastRequest;
+    EXPECT_NEAR((struck.m_xPosition - c.struckAt).Length(), 0.0f, 1e-4f);
+    EXPECT_NEAR((struck.m_xSecond - c.normal).Length(), 0.0f, 1e-4f);
+    EXPECT_EQ(struck.m_iPassThrough, c.part);
+  }
 }
 
 TEST_F(AttackRecordsTest, ABlastSparesTheObjectItIsAppliedForAndFrozenOnes) {

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "engine/anim/moves/Kovan_Move.h"
+#include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/entity/Kovan_Entity.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
@@ -30,6 +33,7 @@
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/flow/BH_SessionPlayer.h"
+#include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_SurfaceEffects.h"
 #include "game/player/BH_PlayerController.h"
@@ -808,6 +812,35 @@ TEST_F(HumanClientTest, TheMantleControlComesWithControlOrWithTheLevelsLeaveToMa
   EXPECT_NE(dynamic_cast<const BH_MantleControl*>(made), nullptr);
   soldier.FrameUpdate();
   EXPECT_EQ(soldier.GetJumpControl(), made) << "made once";
+  Kovan_Input_ClearActionStacks();
+}
+
+// The throw command works the controlled human only: it asks its server twin, which throws
+// a grenade in the human's name from the human's eyes, straight along its facing at the
+// launch speed of a template without a set (20).
+TEST_F(HumanClientTest, TheThrowCommandAsksTheControlledHumansTwinToThrowFromItsEyes) {
+  BH_PlayerControl_RegisterThrowCommand();
+  BH_HumanClient& human = Human(kVictim, 1);
+  auto* twin = new BH_Actor(kVictim, kBHTypeHuman);  // the level owns it
+  bool result = false;
+  Kovan_Console_Execute(u"BH.Player.ThrowGrenade Sample.Grenade", &result, nullptr);
+  EXPECT_EQ(twin->GetLastGrenade(), 999u) << "no human is controlled yet";
+  BH_HumanPlayerServices& services = BH_HumanPlayerServices_Get();
+  services.TakeControl(kVictim, 1);
+  Kovan_Console_Execute(u"BH.Player.ThrowGrenade Sample.Grenade", &result, nullptr);
+  Kovan_Entity_ServerPass(true);
+  const BH_ThrownObject* grenade = BH_ThrownObject_Find(twin->GetLastGrenade());
+  ASSERT_NE(grenade, nullptr);
+  EXPECT_EQ(grenade->GetOwner(), kVictim);
+  Kovan_Vector3 eyes;
+  human.GetPosition(&eyes);
+  const Kovan_Vector3 at = grenade->GetPosition();
+  EXPECT_FLOAT_EQ(at.x, eyes.x);
+  EXPECT_FLOAT_EQ(at.y, eyes.y);
+  EXPECT_FLOAT_EQ(at.z, eyes.z);
+  ASSERT_NE(grenade->GetBody(), nullptr);
+  EXPECT_FLOAT_EQ(grenade->GetVelocity().z, 20.0f);
+  services.ReleaseControl(kVictim);
   Kovan_Input_ClearActionStacks();
 }
 

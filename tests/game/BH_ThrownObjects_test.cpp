@@ -4,7 +4,8 @@
 // thrower's velocity with the template's fuse, a launch naming a template without its set
 // or a short payload making nothing, the thrower never hurt by its throw, impact mode 1
 // detonating exactly once, a steep hit sticking (and a stuck object no longer sweeping)
-// where a shallow one does not, the fuse's end by template, the grenade's save record, and
+// where a shallow one does not, a sweep that crosses nothing striking what the body
+// touched, the AI hearing a detonation, the fuse's end by template, the grenade's save record, and
 // its client keeping the owner and going when a record's word at 92 is 1.
 #include <cmath>
 #include <vector>
@@ -13,10 +14,14 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
+#include "engine/physics/dynamics/Kovan_Physics_ContactRecords.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_RecordImage.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "zell/perception/Zell_SoundRegistry.h"
+#include "zell/system/Zell_System.h"
 
 namespace {
 
@@ -68,6 +73,7 @@ Kovan_PropertyCategoryDesc Templates(float stickAngle) {
       Set("Sticky", {I(kImpactModeKey, kBHImpactStickWhenSteep), I(0x80CF4C26, 1)}),
       Set("Knife", {Hash(kHitTypeKey, kBHDamageGeneric), F(kHitAmountKey, 10.0f)}),
       Set("Swept", {Hash(kHitTypeKey, kBHDamageGeneric), F(kHitAmountKey, 10.0f), I(kSweepsKey, 1)}),
+      Set("SweptImpact", {I(kImpactModeKey, kBHImpactDetonate), I(kSweepsKey, 1)}),
   };
   return category;
 }
@@ -188,6 +194,73 @@ TEST_F(ThrownObjectsTest, ImpactModeOneDetonatesExactlyOnce) {
   object->OnHitSurface({2.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f});
   object->Detonate();
   EXPECT_FLOAT_EQ(BH_GameServerObject_Find(kTarget)->GetHealth(), after);
+}
+
+// A path that crosses nothing still meets what the physics step left the body against: a
+// body it rests on is struck (an impact object goes off), the level's ground under it is
+// no entity and spares it, a face of the world it touched is struck, and with no contact
+// at all nothing happens.
+TEST_F(ThrownObjectsTest, ASweepThatCrossesNothingStrikesWhatTheStepTouched) {
+  PlaceBodies();
+  namespace Flag = Kovan_Physics_BodyFlag;
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    uint32_t under;  // the owner of the body beneath, 0 for none
+    bool wallFace;
+    bool detonates;
+  };
+  const Case cases[] = {{"resting on a body", Flag::kOnGround, kTarget, false, true},
+                        {"resting on the level's ground", Flag::kOnGround, 0, false, false},
+                        {"touching a wall's face", Flag::kAnyContact, 0, true, true},
+                        {"a contact without a face", Flag::kAnyContact, 0, false, false},
+                        {"touching nothing", 0, 0, true, false}};
+  uint32_t guid = kObjectGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Message* message = Message(kBHMsgThrowProjectile, Launch("SweptImpact", {}, {}));
+    BH_ThrownProjectile* object = BH_SpawnThrownProjectile(*message, ++guid);
+    Kovan_Message_Free(message);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->SweepsThisFrame());
+    Kovan_Physics_RigidBody& body = *object->GetBody()->GetBody();
+    Kovan_Physics_BodyContact beneath{0, c.under, nullptr};
+    Kovan_Physics_EnvironmentContact face{};
+    face.m_xNormal = Kovan_Vector4(-1.0f, 0.0f, 0.0f, 0.0f);
+    object->GetBody()->SetPosition({1.0f, -5.0f, 0.0f});
+    body.Set(c.flags, true);
+    if (c.under != 0) body.m_pBodyContacts = &beneath;
+    if (c.wallFace) body.m_pEnvironmentContacts = &face;
+    object->FrameUpdate();
+    body.m_pBodyContacts = nullptr;
+    body.m_pEnvironmentContacts = nullptr;
+    body.Set(Flag::kFrameContactBits, false);
+    EXPECT_EQ(object->HasDetonated(), c.detonates);
+  }
+}
+
+// The AI hears a detonation as an explosion from the thrower, of the thrown object's type,
+// and the object's body never collides with the thrower's.
+TEST_F(ThrownObjectsTest, TheAIHearsTheDetonationFromTheThrowerWhoseBodyTheThrowIgnores) {
+  PlaceBodies();
+  Zell_SoundRegistry_Clear();
+  Zell_System_Init();
+  BH_ThrownProjectile* object = Throw("Impact");
+  ASSERT_NE(object->GetBody(), nullptr);
+  const Kovan_PhysicsServerEntity* thrower = Kovan_PhysicsEntity_Find(kThrower);
+  ASSERT_NE(thrower, nullptr);
+  ASSERT_NE(thrower->GetBody(), nullptr);
+  EXPECT_EQ(object->GetBody()->GetIgnoredBody(), thrower->GetBody()->GetBody()->m_iIndex);
+  object->OnHitSurface({2.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f});
+  const std::vector<Zell_SoundRecord> heard = Zell_SoundRegistry_GetNewestFirst();
+  Zell_System_Shutdown();
+  Zell_SoundRegistry_Clear();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].m_iKindFlags, kBHExplosionStimulusKind);
+  EXPECT_FLOAT_EQ(heard[0].m_fRadius, 45.0f);
+  EXPECT_EQ(heard[0].m_uSourceId, kThrower);
+  EXPECT_EQ(heard[0].m_uSourceType, kBHTypeThrownProjectile);
+  EXPECT_FLOAT_EQ(heard[0].m_xPosition.x, 2.0f);
 }
 
 TEST_F(ThrownObjectsTest, ASteepHitSticksAndAStuckObjectNoLongerSweeps) {

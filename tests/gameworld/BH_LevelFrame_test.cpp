@@ -20,6 +20,7 @@
 
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Matrix.h"
@@ -72,6 +73,8 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/objects/BH_FxSurfaceImpact.h"
+#include "game/objects/BH_DamageRecords.h"
+#include "game/objects/BH_ThrownObjectTemplate.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_World.h"
@@ -85,6 +88,7 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/sample/Kovan_SampleLevel.h"
+#include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SamplePlacedEffects.h"
 #include "tools/sample/Kovan_SampleContent.h"
@@ -499,6 +503,29 @@ TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
     EXPECT_EQ(StartingItems::clips[i], kKovanSampleRifleClip) << StartingItems::humans[i];
     EXPECT_EQ(StartingItems::snapshotWeapons[i], Kovan_Hash_NameNoCase(kKovanSampleWeapon)) << StartingItems::humans[i];
   }
+}
+
+// Start-up registers the player's throw command, and the common file's properties hold the
+// grenade template it names, whose blast is its own.
+struct PlayerThrow {
+  static inline bool command = false;
+  static inline uint32_t blastType = 0;
+  static void Look() {
+    command = Kovan_Console_CommandExists(u"BH.Player.ThrowGrenade");
+    const BH_ThrownObjectTemplate* grenade =
+        BH_ThrownObjectTemplate_GetOrCreate(Kovan_Hash_NameNoCase(kKovanSampleGrenadeTemplate));
+    blastType = grenade != nullptr ? grenade->m_axBlasts[0].m_uDamageType : 0;
+  }
+};
+
+TEST_F(LevelFrameTest, StartUpRegistersThePlayersThrowCommandAndTheLevelHasItsGrenade) {
+  LevelRun::frameCount = 1;
+  LevelRun::beforeRender = PlayerThrow::Look;
+  LevelRun::withCommon = true;
+  Run();
+  EXPECT_TRUE(PlayerThrow::command);
+  EXPECT_EQ(PlayerThrow::blastType, kBHDamageExplosive);
+  BH_ThrownObjectTemplate_Clear();
 }
 
 // The first frame that shows the level's objects, light by light: each light the program's

@@ -23,6 +23,9 @@ inline constexpr uint32_t kKovanSampleDispenserGuid = 100641;
 inline constexpr uint32_t kKovanSampleGlassPaneGuid = 102150;
 
 Kovan_PropertyCategoryDesc Kovan_SampleCombat_Explosions();
+// The thrown-object templates: the player's grenade.
+inline constexpr const char* kKovanSampleGrenadeTemplate = "Sample.Grenade";
+Kovan_PropertyCategoryDesc Kovan_SampleCombat_ThrownObjects();
 // The start event's actions: the strike's trigger, the door's opening and the dispenser's
 // throw.
 std::vector<Kovan_EventActionDesc> Kovan_SampleCombat_StartActions();

@@ -121,7 +121,8 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
       Category("AI", {Set("BaseSoldier", nullptr, {Float("SightRange", 30.0f), Float("Accuracy", 0.5f)}),
                       Set("Guard", "BaseSoldier", {Float("Accuracy", 0.2f, kKovanPropertyAdd)})});
   std::vector<Kovan_PropertyCategoryDesc> categories = {players, weapons, ai, Kovan_SampleFsfx_LevelCategory(),
-                                                        Kovan_SampleCombat_Explosions(), Kovan_SampleCharacter_Properties()};
+                                                        Kovan_SampleCombat_Explosions(), Kovan_SampleCombat_ThrownObjects(),
+                                                        Kovan_SampleCharacter_Properties()};
   // The options' and effects' tuning.
   for (Kovan_PropertyCategoryDesc& category : Kovan_SampleOptions_Tuning())
     categories.push_back(std::move(category));

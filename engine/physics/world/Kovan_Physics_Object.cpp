@@ -6,6 +6,7 @@
 
 #include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
 #include "engine/physics/dynamics/Kovan_Physics_Contact.h"
+#include "engine/physics/dynamics/Kovan_Physics_ContactRecords.h"
 #include "engine/physics/dynamics/Kovan_Physics_ShapeInstance.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
@@ -367,4 +368,15 @@ bool Kovan_Physics_Object::SharesCarrierWith(const Kovan_Physics_Object* other) 
   if (mine == theirs) return mine->Has(kCarrier);
   if (mine->Has(kCarrier)) return false;
   return theirs->Has(kCarrier) && mine->m_pCarrierFrame == theirs->m_pCarrierFrame;
+}
+
+uint32_t Kovan_Physics_Object::GetFirstContactOwner() const {
+  return m_pBody->m_pBodyContacts != nullptr ? m_pBody->m_pBodyContacts->m_uOwnerEntity : kKovanNoOwnerEntity;
+}
+
+bool Kovan_Physics_Object::GetFirstEnvironmentNormal(Kovan_Vector3* normal) const {
+  const Kovan_Physics_EnvironmentContact* first = m_pBody->m_pEnvironmentContacts;
+  if (first == nullptr) return false;
+  *normal = {first->m_xNormal.x, first->m_xNormal.y, first->m_xNormal.z};
+  return true;
 }

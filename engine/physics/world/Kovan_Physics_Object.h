@@ -98,6 +98,10 @@ class Kovan_Physics_Object {
   const Kovan_Physics_EnvironmentContact* GetEnvironmentContacts() const {
     return m_pBody->m_pEnvironmentContacts;
   }
+  // The owner of the first body touched this step (999 none) and the normal of the first
+  // world face touched (false none).
+  uint32_t GetFirstContactOwner() const;
+  bool GetFirstEnvironmentNormal(Kovan_Vector3* normal) const;
   bool HadGroundContact() const { return m_pBody->Has(Kovan_Physics_BodyFlag::kGroundContact); }
   bool HadContact() const { return m_pBody->Has(Kovan_Physics_BodyFlag::kAnyContact); }
   bool HadBodyContact() const { return m_pBody->Has(Kovan_Physics_BodyFlag::kBodyContact); }
