@@ -390,7 +390,21 @@ void BH_HumanClient::UpdateWeaponRequests(float dt) {
   }
   const float rate = weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 1.0f);
   m_fShotTimer = rate > 0.0f ? 1.0f / rate : 0.0f;
+  if (inventory->IsControlled()) SendShotNotice(*selected);
   if (m_iShotsFired++ == 0) ReportWeapon("fires");
+}
+
+// The server's human keeps the rounds this machine counts.
+void BH_HumanClient::SendShotNotice(const BH_ActorItem& weapon) {
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgItemUseNotice, kBHItemNoticeBytes, GetType(), nullptr);
+  if (message == nullptr) return;
+  BH_ItemNotice notice;
+  notice.m_uGroup = kBHGroupWeapon;
+  notice.m_uItem = weapon.m_uId;
+  notice.m_uAction = kBHItemActionFired;
+  notice.m_uQuantity = static_cast<uint16_t>(std::clamp(weapon.m_iClip, 0, 0xFFFF));
+  notice.Encode(message->m_pPayload);
+  SendMessage(message, GetGuid());
 }
 
 void BH_HumanClient::AskForSentryGun(uint32_t gun) {

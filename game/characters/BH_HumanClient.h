@@ -228,6 +228,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   void Splat(const BH_DamageEvent& event, const Kovan_Vector3& direction, float reach) const;
 
   void ReportWeapon(const char* action) const;
+  void SendShotNotice(const BH_ActorItem& weapon);
 
   uint32_t m_uRequests = kBHRequestFresh;
   float m_fShotTimer = 0.0f;
