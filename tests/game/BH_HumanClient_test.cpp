@@ -16,6 +16,8 @@
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/entity/Kovan_Entity.h"
+#include "engine/world/entity/Kovan_ServerEntity.h"
+#include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
@@ -265,12 +267,26 @@ TEST_F(HumanClientTest, TheRecordAppliesOnlyAtItsSizeAndNeverFromTheOtherCharact
   EXPECT_EQ(human.GetEquipmentSlot(0), 10);
 }
 
+// The server object of the human: the use notices it is sent.
+class NoticeSink : public Kovan_ServerEntity {
+ public:
+  explicit NoticeSink(uint32_t guid) : Kovan_ServerEntity(guid) {}
+  bool HandleMessage(Kovan_Message* message) override {
+    BH_ItemNotice notice;
+    if (message->m_uId == kBHMsgItemUseNotice && BH_ItemNotice::Decode(message->m_pPayload, message->m_uLength, &notice))
+      m_axNotices.push_back(notice);
+    return true;
+  }
+  std::vector<BH_ItemNotice> m_axNotices;
+};
+
 // The fire and reload requests work the selected rifle (3 rounds, 4 in reserve, 8 shots a
 // second): fire spends a round at most every eighth of a second, a reload fills the clip
 // and ends both requests, a player's empty clip asks for the reload itself, and a human
 // without a weapon drops both requests; the player who takes the human gives it its first
 // weapon.
 TEST_F(HumanClientTest, TheWeaponRequestsSpendRoundsAtTheRateAndReloadFromTheStore) {
+  auto* server = new NoticeSink(kVictim);
   constexpr uint32_t kRifle = 0x5151, kSet = 0x4402;
   Kovan_PropertySetDesc actor;
   actor.m_uSetHash = kSet;
@@ -336,6 +352,16 @@ TEST_F(HumanClientTest, TheWeaponRequestsSpendRoundsAtTheRateAndReloadFromTheSto
   EXPECT_EQ(weapon.m_iClip, 2) << "a player's empty clip reloads what the store has left";
   EXPECT_FLOAT_EQ(inventory->GetAmmo(kRifle), 0.0f);
   EXPECT_EQ(human.GetShotsFired(), 5);
+  EXPECT_TRUE(server->m_axNotices.empty()) << "the shots of a human another machine controls";
+  // The machine that controls the human tells its server each round it spends.
+  inventory->SetControlled(true);
+  human.SetRequests(kBHRequestFire, true);
+  human.UpdateWeaponRequests(0.2f);
+  ASSERT_EQ(server->m_axNotices.size(), 1u);
+  EXPECT_EQ(server->m_axNotices[0].m_uGroup, kBHGroupWeapon);
+  EXPECT_EQ(server->m_axNotices[0].m_uItem, kRifle);
+  EXPECT_EQ(server->m_axNotices[0].m_uQuantity, 1u);
+  EXPECT_EQ(server->m_axNotices[0].m_uAction, kBHItemActionFired);
 }
 
 TEST_F(HumanClientTest, TheLadderFollowsTheServersGrabAndUpdatesOnlyOnceGrabbed) {
