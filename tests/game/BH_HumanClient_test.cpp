@@ -17,6 +17,8 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
@@ -85,7 +87,11 @@ class RecordingServices : public BH_HumanClientServices {
     m_asCalls.push_back(std::string("torch ") + desc.m_pszTexture);
     return 7;
   }
-  void PlaceTorchProjector(uint32_t handle, const Kovan_Vector3& position, float angle) override {
+  bool TorchView(Kovan_Matrix33* orientation) override {
+    *orientation = Kovan_Matrix33::Identity();
+    return m_bCamera;
+  }
+  void PlaceTorchProjector(uint32_t handle, const Kovan_Vector3& position, const Kovan_Matrix33&, float angle) override {
     m_asCalls.push_back("place " + std::to_string(handle) + " y " + std::to_string(position.y) + " angle " +
                         std::to_string(angle));
   }
@@ -858,6 +864,41 @@ TEST_F(HumanClientTest, TheWorldLinkInstallsTheHumansServicesOfBothHalves) {
   BH_GameFlow_UnlinkWorld();
   EXPECT_NE(&BH_PlayerServices_Get(), &BH_HumanPlayerServices_Get());
   EXPECT_NE(&BH_HumanServices_Get(), &BH_HumanTwinServices_Get());
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own torch: a light projector of the deferred pass, made as the human asks,
+// shining where the render camera looks from where it is placed, gone when put out.
+TEST(HumanTorchLightTest, TheTorchIsALightProjectorAlongTheViewUntilItIsPutOut) {
+  BH_HumanClientServices_Install(nullptr);
+  Kovan_Projector_Init();
+  BH_HumanClientServices& services = BH_HumanClientServices_Get();
+  const float turned[3][3] = {{0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}};
+  Kovan_RenderCamera_SetOrientation(turned);
+  Kovan_Matrix33 view;
+  ASSERT_TRUE(services.TorchView(&view));
+  EXPECT_FLOAT_EQ(view.GetColumn(2).x, 1.0f);
+  const uint32_t handle = services.CreateTorchProjector(BH_TorchProjectorDesc{});
+  ASSERT_NE(handle, 0u);
+  services.PlaceTorchProjector(handle, {1.0f, -2.0f, 3.0f}, view, 0.8f);
+  Kovan_Projector* light = Kovan_Projector_Find(static_cast<int32_t>(handle) - 1);
+  ASSERT_NE(light, nullptr);
+  EXPECT_TRUE(light->m_bLight);
+  EXPECT_FLOAT_EQ(light->m_fNear, 0.2f);
+  EXPECT_FLOAT_EQ(light->m_fFar, 25.0f);
+  EXPECT_FLOAT_EQ(light->m_fFieldOfView, 0.8f);
+  EXPECT_FLOAT_EQ(light->m_xPosition.y, -2.0f);
+  EXPECT_FLOAT_EQ(light->Direction().x, 1.0f);
+  EXPECT_GT(light->WeightAt({6.0f, -2.0f, 3.0f}), 0.0f) << "lit ahead of the view";
+  EXPECT_LT(light->WeightAt({6.0f, -2.0f, 8.0f}), 0.0f) << "dark beside the cone";
+  services.DestroyTorchProjector(handle);
+  EXPECT_EQ(Kovan_Projector_Find(static_cast<int32_t>(handle) - 1), nullptr);
+  const float straight[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+  Kovan_RenderCamera_SetOrientation(straight);
+  Kovan_Projector_Shutdown();
 }
 
 }  // namespace
