@@ -1,5 +1,6 @@
 #include "game/characters/BH_Human.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_AIAgentKinds.h"
@@ -24,6 +26,7 @@
 #include "game/characters/BH_HumanWeaponStanceOwner.h"
 #include "game/characters/BH_StanceGraph.h"
 #include "game/objects/BH_GuidTable.h"
+#include "game/objects/BH_Pickup.h"
 #include "game/options/BH_HeartRate.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 
@@ -81,6 +84,9 @@ constexpr float kFinishAmount = 1000.0f;
 constexpr uint16_t kMsgNetState = 123;
 constexpr float kHurtSoundRadius = 20.0f;
 constexpr int32_t kHurtSoundKind = 0x10001;
+// A weapon let go of at death slides off along the aim at this speed and lies there for good.
+constexpr float kDropSpeed = 0.1f;
+constexpr float kDropLifetime = -1.0f;
 
 float GameTime() { return Kovan_Time_GetClock().scaledTotal; }
 bool IsSinglePlayer() { return !BH_ActorRules_Get().IsMultiplayer(); }
@@ -276,7 +282,26 @@ void BH_Human::OnDamaged(const BH_DamageEvent& event) {
 
 void BH_Human::OnKilled(const BH_DamageEvent& event) {
   if (IsSinglePlayer() && IsPlayerControlled() && Kovan_Console_GetVarBoolA(kBHResurrectOnDeathVar)) return;
+  DropWeaponAtDeath(event);
   BH_Character::OnKilled(event);
+}
+
+// A dead soldier's gun stays where it fell, for anyone to take; a single player's own gun
+// goes with the level's end instead. A finishing move leaves it lying still.
+void BH_Human::DropWeaponAtDeath(const BH_DamageEvent& event) {
+  const BH_ActorItem* weapon = GetInventory() != nullptr ? GetInventory()->Weapons().GetSelectedItem() : nullptr;
+  if (weapon == nullptr || (IsPlayerControlled() && !BH_ActorRules_Get().IsMultiplayer())) return;
+  const Kovan_Vector3 aim = GetAimDirection();
+  const float length = aim.Length();
+  const Kovan_Vector3 velocity =
+      event.m_uType == kBHDamageFinish || !(length > 0.0f) ? Kovan_Vector3(0.0f, 0.0f, 0.0f) : aim * (kDropSpeed / length);
+  BH_Pickup* pickup = BH_SpawnPickup(Kovan_Entity_NextGuid(), GetPosition(), Kovan_Matrix33::Identity(), velocity,
+                                     weapon->m_uPickupKey, kDropLifetime);
+  if (pickup == nullptr) return;
+  pickup->MarkDropped(BH_HumanItems_DropAmount(*GetInventory(), *weapon));
+  std::printf("humans: %u drops weapon 0x%08X as pickup %u with %d rounds\n", GetGuid(), weapon->m_uPickupKey,
+              pickup->GetGuid(), pickup->GetAmount());
+  std::fflush(stdout);
 }
 
 // Resource -----------------------------------------------------------------------------
@@ -376,9 +401,29 @@ bool BH_Human::HandleMessage(Kovan_Message* message) {
     case kBHMsgForClient:
       Kovan_Message_SendCopy(message, kKovanRouteSourceClient, GetGuid(), true, true);
       return true;
+    case kBHMsgItemUseNotice:
+      TakeRoundCount(message->m_pPayload, message->m_uLength);
+      return BH_Character::HandleMessage(message);
     default:
       return BH_Character::HandleMessage(message);
   }
+}
+
+// The machine that controls the human counts its shots; the weapon here holds what that
+// machine's clip holds, so a weapon dropped at death carries the rounds truly left.
+void BH_Human::TakeRoundCount(const uint8_t* payload, uint32_t length) {
+  BH_ItemNotice notice;
+  if (!BH_ItemNotice::Decode(payload, length, &notice) || notice.m_uGroup != kBHGroupWeapon ||
+      GetInventory() == nullptr)
+    return;
+  BH_ActorItem* weapon = GetInventory()->Weapons().FindItem(notice.m_uItem);
+  if (weapon == nullptr || weapon->m_iClipSize <= 0) return;
+  weapon->m_iClip = std::min<int32_t>(notice.m_uQuantity, weapon->m_iClipSize);
+  if (m_bRoundCountReported) return;
+  m_bRoundCountReported = true;
+  std::printf("humans: server %u counts %d rounds left in weapon 0x%08X\n", GetGuid(), weapon->m_iClip,
+              weapon->m_uPickupKey);
+  std::fflush(stdout);
 }
 
 void BH_Human::SendMove(uint32_t move) {

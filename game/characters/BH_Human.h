@@ -183,6 +183,8 @@ class BH_Human : public BH_Character {
   friend struct BH_HumanState;
 
   void ApplyControllerState(const uint8_t* payload, uint32_t length);
+  void TakeRoundCount(const uint8_t* payload, uint32_t length);
+  void DropWeaponAtDeath(const BH_DamageEvent& event);
   void ChangePosture(uint32_t bit, bool on, bool stanceChange);
   bool IsHeavyHit(const BH_DamageRecord& request, bool forced) const;
   void SayKillerLine(const BH_DamageRecord& request) const;
@@ -205,6 +207,7 @@ class BH_Human : public BH_Character {
   float m_fLastStateTime = 0.0f;
   bool m_bHeavyHit = false;
   bool m_bStartingItemsReported = false;
+  bool m_bRoundCountReported = false;
   uint32_t m_uEquipmentSet = kBHDefaultEquipmentSet;
   int32_t m_iEquipmentMode = 3;
   int32_t m_aiEquipmentSlots[kBHEquipmentSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};

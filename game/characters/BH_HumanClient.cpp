@@ -13,6 +13,7 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/moves/Kovan_Move.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Scalar.h"
@@ -59,6 +60,8 @@ constexpr float kLadderCoverTimer = 0.05f;
 constexpr float kFirstPersonNearPlane = 0.02f;
 constexpr float kTorchHeight = 1.0f;
 constexpr float kTorchAngle = 0.8f;
+// Lights the torch whatever its item says.
+constexpr const char* kDebugTorchVar = "BH.Player.DebugTorch";
 constexpr uint8_t kHideForCover = 2;  // below the engine's inactive reason
 constexpr uint32_t kActorStateMask = 0xF;
 constexpr uint32_t kActorStateTargetable = 2;
@@ -453,7 +456,21 @@ void BH_HumanClient::UpdateWeaponRequests(float dt) {
   }
   const float rate = weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 1.0f);
   m_fShotTimer = rate > 0.0f ? 1.0f / rate : 0.0f;
+  if (inventory->IsControlled()) SendShotNotice(*selected);
   if (m_iShotsFired++ == 0) ReportWeapon("fires");
+}
+
+// The server's human keeps the rounds this machine counts.
+void BH_HumanClient::SendShotNotice(const BH_ActorItem& weapon) {
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgItemUseNotice, kBHItemNoticeBytes, GetType(), nullptr);
+  if (message == nullptr) return;
+  BH_ItemNotice notice;
+  notice.m_uGroup = kBHGroupWeapon;
+  notice.m_uItem = weapon.m_uId;
+  notice.m_uAction = kBHItemActionFired;
+  notice.m_uQuantity = static_cast<uint16_t>(std::clamp(weapon.m_iClip, 0, 0xFFFF));
+  notice.Encode(message->m_pPayload);
+  SendMessage(message, GetGuid());
 }
 
 void BH_HumanClient::AskForSentryGun(uint32_t gun) {
@@ -544,11 +561,20 @@ void BH_HumanClient::UpdateTorch() {
     m_bTorchSaved = false;
     m_bTorchOn = true;
   }
-  if (!services.HasCharacterCamera()) return;
-  if (m_bTorchOn) {
-    if (m_uTorchProjector == 0) m_uTorchProjector = services.CreateTorchProjector(BH_TorchProjectorDesc{});
+  Kovan_Matrix33 view;
+  if (!services.TorchView(&view)) return;
+  if (m_bTorchOn || Kovan_Console_GetVarBoolA(kDebugTorchVar)) {
+    const bool lighting = m_uTorchProjector == 0;
+    if (lighting) m_uTorchProjector = services.CreateTorchProjector(BH_TorchProjectorDesc{});
     const Kovan_Vector3 position = GetLatestPosition() - Kovan_Vector3{0.0f, kTorchHeight, 0.0f};
-    if (m_uTorchProjector != 0) services.PlaceTorchProjector(m_uTorchProjector, position, kTorchAngle);
+    if (m_uTorchProjector == 0) return;
+    services.PlaceTorchProjector(m_uTorchProjector, position, view, kTorchAngle);
+    if (lighting) {
+      const Kovan_Vector3 along = view.GetColumn(2);
+      std::printf("characters: %u lights its torch at (%.2f, %.2f, %.2f) along (%.2f, %.2f, %.2f)\n", GetGuid(),
+                  position.x, position.y, position.z, along.x, along.y, along.z);
+      std::fflush(stdout);
+    }
   } else if (m_uTorchProjector != 0) {
     services.DestroyTorchProjector(m_uTorchProjector);
     m_uTorchProjector = 0;

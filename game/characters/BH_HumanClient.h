@@ -252,6 +252,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
 
   void ReportWeapon(const char* action) const;
   void Settle();
+  void SendShotNotice(const BH_ActorItem& weapon);
 
   uint32_t m_uRequests = kBHRequestFresh;
   uint32_t m_uPendingMove = kBHPendingMoveNone;

@@ -1,7 +1,10 @@
 #include "game/characters/BH_HumanClientServices.h"
 
+#include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_Texture.h"
+#include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/world/types/Kovan_LogicTypes.h"
 #include "game/characters/BH_EquipmentSkin.h"
 #include "game/characters/BH_HumanClient.h"
@@ -12,7 +15,51 @@ BH_HumanClientServices g_xDefaults;
 BH_EquipmentEffects g_xNoEquipmentEffects;
 BH_HumanClientServices* g_pxInstalled = nullptr;
 
+// Projector handles start at 0; the human's 0 means "none".
+Kovan_Projector* FindTorch(uint32_t handle) {
+  return handle != 0 ? Kovan_Projector_Find(static_cast<int32_t>(handle) - 1) : nullptr;
+}
+
+int32_t FindTexture(const char* path) { return Kovan_Texture_FindByHash(Kovan_Hash_NameNoCase(path)); }
+
 }  // namespace
+
+bool BH_HumanClientServices::TorchView(Kovan_Matrix33* orientation) {
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  if (camera == nullptr) return false;
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) orientation->m[row][column] = camera->m_afOrientation[row][column];
+  return true;
+}
+
+uint32_t BH_HumanClientServices::CreateTorchProjector(const BH_TorchProjectorDesc& desc) {
+  Kovan_Projector* projector = Kovan_Projector_Create();
+  if (projector == nullptr) return 0;
+  projector->m_bLight = true;
+  projector->m_bColoured = true;
+  projector->m_iProjectedTexture = FindTexture(desc.m_pszTexture);
+  projector->m_iFalloffTexture = FindTexture(desc.m_pszFalloff);
+  projector->m_fFieldOfView = desc.m_fAngle;
+  projector->m_fNear = desc.m_fNear;
+  projector->m_fFar = desc.m_fFar;
+  projector->m_fFadeStart = desc.m_afFurther[0];
+  projector->m_fFadeRange = desc.m_afFurther[1];
+  projector->m_fIntensity = desc.m_fScale;
+  projector->m_xColour = desc.m_xColour;
+  return static_cast<uint32_t>(projector->m_iHandle) + 1;
+}
+
+void BH_HumanClientServices::PlaceTorchProjector(uint32_t handle, const Kovan_Vector3& position,
+                                                 const Kovan_Matrix33& orientation, float angle) {
+  Kovan_Projector* projector = FindTorch(handle);
+  if (projector == nullptr) return;
+  projector->m_xPosition = position;
+  projector->m_xOrientation = orientation;
+  projector->m_fFieldOfView = angle;
+  projector->UpdateFrustum();
+}
+
+void BH_HumanClientServices::DestroyTorchProjector(uint32_t handle) { Kovan_Projector_Destroy(FindTorch(handle)); }
 
 BH_EquipmentEffects& BH_HumanClientServices::GetEquipmentEffects() { return g_xNoEquipmentEffects; }
 

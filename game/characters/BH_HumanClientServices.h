@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
 
 class BH_EquipmentEffects;
@@ -54,17 +55,15 @@ class BH_HumanClientServices {
   virtual bool HasCharacterCamera() { return false; }
   virtual int32_t CameraMode() { return 0; }
 
-  // The torch projector: a handle (0 none), placed each frame, destroyed when the torch goes out.
-  virtual uint32_t CreateTorchProjector(const BH_TorchProjectorDesc& desc) {
-    (void)desc;
-    return 0;
-  }
-  virtual void PlaceTorchProjector(uint32_t handle, const Kovan_Vector3& position, float angle) {
-    (void)handle;
-    (void)position;
-    (void)angle;
-  }
-  virtual void DestroyTorchProjector(uint32_t handle) { (void)handle; }
+  // The view the torch shines along: the character camera's, which the render camera
+  // shows (the defaults take the render camera's). False when there is none.
+  virtual bool TorchView(Kovan_Matrix33* orientation);
+  // The torch projector, a light of the deferred pass: a handle (0 none), placed each
+  // frame with the view's orientation, destroyed when the torch goes out.
+  virtual uint32_t CreateTorchProjector(const BH_TorchProjectorDesc& desc);
+  virtual void PlaceTorchProjector(uint32_t handle, const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                                   float angle);
+  virtual void DestroyTorchProjector(uint32_t handle);
 
   // The local player's visible characters (at most `capacity`, written to `out`).
   virtual int32_t VisibleCharacters(BH_AimCandidate* out, int32_t capacity) {

@@ -1,6 +1,7 @@
 #include "game/characters/BH_HumanItems.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Kovan_Hash.h"
@@ -96,6 +97,11 @@ bool BH_HumanItems_IsOutOfAmmo(BH_ActorInventory* inventory) {
   BH_ActorItem* weapon = inventory != nullptr ? inventory->Weapons().GetSelectedItem() : nullptr;
   return weapon != nullptr && weapon->m_iClipSize > 0 && weapon->m_iClip <= 0 &&
          inventory->GetAmmo(weapon->m_uAmmoKind) < 1.0f;
+}
+
+int32_t BH_HumanItems_DropAmount(const BH_ActorInventory& inventory, const BH_ActorItem& weapon) {
+  const float amount = weapon.m_iClip > 0 ? static_cast<float>(weapon.m_iClip) : inventory.GetAmmo(weapon.m_uAmmoKind);
+  return static_cast<int32_t>(std::ceil(amount - 0.5f));
 }
 
 bool BH_HumanItems_SelectNextWeapon(BH_ActorItemGroup& weapons) {

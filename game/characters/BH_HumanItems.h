@@ -45,5 +45,8 @@ int32_t BH_HumanItems_Reload(BH_ActorInventory* inventory);
 bool BH_HumanItems_CanReload(BH_ActorInventory* inventory);
 // The clip is empty and so is the store: nothing to fire until rounds are picked up.
 bool BH_HumanItems_IsOutOfAmmo(BH_ActorInventory* inventory);
+// The rounds a weapon let go of takes with it: its clip's, or with an empty clip the store
+// of its kind, to the nearest whole round (half a round goes down).
+int32_t BH_HumanItems_DropAmount(const BH_ActorInventory& inventory, const BH_ActorItem& weapon);
 // "weapon 0x..., torch, detonator, night vision" (each weapon by key), or "nothing".
 std::string BH_HumanItems_Describe(const BH_ActorInventory& inventory);

@@ -26,6 +26,8 @@ uint32_t RequiredLength(uint16_t id) {
       return 4;
     case kBHMsgClimb:
       return kBHClimbRecordBytes;
+    case kBHMsgItemUseNotice:
+      return kBHItemNoticeBytes;
     default:
       return 0;
   }
@@ -52,6 +54,7 @@ bool BH_HumanSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgClimb:
     case kBHMsgUseSentryGun:
     case kBHMsgLeaveSentryGun:
+    case kBHMsgItemUseNotice:
       return FromController(message, *human) || Refuse(message, "not the controlling machine");
     case kBHMsgFinishOff:
     case kBHMsgDieNow:

@@ -19,6 +19,10 @@
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/entity/Kovan_ServerEntity.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
@@ -87,7 +91,11 @@ class RecordingServices : public BH_HumanClientServices {
     m_asCalls.push_back(std::string("torch ") + desc.m_pszTexture);
     return 7;
   }
-  void PlaceTorchProjector(uint32_t handle, const Kovan_Vector3& position, float angle) override {
+  bool TorchView(Kovan_Matrix33* orientation) override {
+    *orientation = Kovan_Matrix33::Identity();
+    return m_bCamera;
+  }
+  void PlaceTorchProjector(uint32_t handle, const Kovan_Vector3& position, const Kovan_Matrix33&, float angle) override {
     m_asCalls.push_back("place " + std::to_string(handle) + " y " + std::to_string(position.y) + " angle " +
                         std::to_string(angle));
   }
@@ -269,12 +277,26 @@ TEST_F(HumanClientTest, TheRecordAppliesOnlyAtItsSizeAndNeverFromTheOtherCharact
   EXPECT_EQ(human.GetEquipmentSlot(0), 10);
 }
 
+// The server object of the human: the use notices it is sent.
+class NoticeSink : public Kovan_ServerEntity {
+ public:
+  explicit NoticeSink(uint32_t guid) : Kovan_ServerEntity(guid) {}
+  bool HandleMessage(Kovan_Message* message) override {
+    BH_ItemNotice notice;
+    if (message->m_uId == kBHMsgItemUseNotice && BH_ItemNotice::Decode(message->m_pPayload, message->m_uLength, &notice))
+      m_axNotices.push_back(notice);
+    return true;
+  }
+  std::vector<BH_ItemNotice> m_axNotices;
+};
+
 // The fire and reload requests work the selected rifle (3 rounds, 4 in reserve, 8 shots a
 // second): fire spends a round at most every eighth of a second, a reload fills the clip
 // and ends both requests, a player's empty clip asks for the reload itself, and a human
 // without a weapon drops both requests; the player who takes the human gives it its first
 // weapon.
 TEST_F(HumanClientTest, TheWeaponRequestsSpendRoundsAtTheRateAndReloadFromTheStore) {
+  auto* server = new NoticeSink(kVictim);
   constexpr uint32_t kRifle = 0x5151, kSet = 0x4402;
   Kovan_PropertySetDesc actor;
   actor.m_uSetHash = kSet;
@@ -340,6 +362,16 @@ TEST_F(HumanClientTest, TheWeaponRequestsSpendRoundsAtTheRateAndReloadFromTheSto
   EXPECT_EQ(weapon.m_iClip, 2) << "a player's empty clip reloads what the store has left";
   EXPECT_FLOAT_EQ(inventory->GetAmmo(kRifle), 0.0f);
   EXPECT_EQ(human.GetShotsFired(), 5);
+  EXPECT_TRUE(server->m_axNotices.empty()) << "the shots of a human another machine controls";
+  // The machine that controls the human tells its server each round it spends.
+  inventory->SetControlled(true);
+  human.SetRequests(kBHRequestFire, true);
+  human.UpdateWeaponRequests(0.2f);
+  ASSERT_EQ(server->m_axNotices.size(), 1u);
+  EXPECT_EQ(server->m_axNotices[0].m_uGroup, kBHGroupWeapon);
+  EXPECT_EQ(server->m_axNotices[0].m_uItem, kRifle);
+  EXPECT_EQ(server->m_axNotices[0].m_uQuantity, 1u);
+  EXPECT_EQ(server->m_axNotices[0].m_uAction, kBHItemActionFired);
 }
 
 TEST_F(HumanClientTest, TheLadderFollowsTheServersGrabAndUpdatesOnlyOnceGrabbed) {
@@ -865,6 +897,41 @@ TEST_F(HumanClientTest, TheWorldLinkInstallsTheHumansServicesOfBothHalves) {
   BH_GameFlow_UnlinkWorld();
   EXPECT_NE(&BH_PlayerServices_Get(), &BH_HumanPlayerServices_Get());
   EXPECT_NE(&BH_HumanServices_Get(), &BH_HumanTwinServices_Get());
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own torch: a light projector of the deferred pass, made as the human asks,
+// shining where the render camera looks from where it is placed, gone when put out.
+TEST(HumanTorchLightTest, TheTorchIsALightProjectorAlongTheViewUntilItIsPutOut) {
+  BH_HumanClientServices_Install(nullptr);
+  Kovan_Projector_Init();
+  BH_HumanClientServices& services = BH_HumanClientServices_Get();
+  const float turned[3][3] = {{0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}};
+  Kovan_RenderCamera_SetOrientation(turned);
+  Kovan_Matrix33 view;
+  ASSERT_TRUE(services.TorchView(&view));
+  EXPECT_FLOAT_EQ(view.GetColumn(2).x, 1.0f);
+  const uint32_t handle = services.CreateTorchProjector(BH_TorchProjectorDesc{});
+  ASSERT_NE(handle, 0u);
+  services.PlaceTorchProjector(handle, {1.0f, -2.0f, 3.0f}, view, 0.8f);
+  Kovan_Projector* light = Kovan_Projector_Find(static_cast<int32_t>(handle) - 1);
+  ASSERT_NE(light, nullptr);
+  EXPECT_TRUE(light->m_bLight);
+  EXPECT_FLOAT_EQ(light->m_fNear, 0.2f);
+  EXPECT_FLOAT_EQ(light->m_fFar, 25.0f);
+  EXPECT_FLOAT_EQ(light->m_fFieldOfView, 0.8f);
+  EXPECT_FLOAT_EQ(light->m_xPosition.y, -2.0f);
+  EXPECT_FLOAT_EQ(light->Direction().x, 1.0f);
+  EXPECT_GT(light->WeightAt({6.0f, -2.0f, 3.0f}), 0.0f) << "lit ahead of the view";
+  EXPECT_LT(light->WeightAt({6.0f, -2.0f, 8.0f}), 0.0f) << "dark beside the cone";
+  services.DestroyTorchProjector(handle);
+  EXPECT_EQ(Kovan_Projector_Find(static_cast<int32_t>(handle) - 1), nullptr);
+  const float straight[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+  Kovan_RenderCamera_SetOrientation(straight);
+  Kovan_Projector_Shutdown();
 }
 
 }  // namespace

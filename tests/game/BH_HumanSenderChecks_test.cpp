@@ -66,6 +66,9 @@ TEST_F(HumanSenderCheckTest, OnlyTheControllingMachineSteersAndOnlyTheHostDecide
       {"sentry gun of 3 bytes from the controller", kBHMsgUseSentryGun, 3, kGuid, kController, false},
       {"sentry gun left by the controller", kBHMsgLeaveSentryGun, 0, kGuid, kController, true},
       {"sentry gun left by another client", kBHMsgLeaveSentryGun, 0, kGuid, kStranger, false},
+      {"rounds counted by the controller", kBHMsgItemUseNotice, 16, kGuid, kController, true},
+      {"rounds counted by another client", kBHMsgItemUseNotice, 16, kGuid, kStranger, false},
+      {"a count of 15 bytes from the controller", kBHMsgItemUseNotice, 15, kGuid, kController, false},
       {"an id the rules do not name", kBHMsgSay, 4, kGuid, kStranger, true},
   };
   uint8_t payload[96] = {};

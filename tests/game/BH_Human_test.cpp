@@ -11,7 +11,9 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/objects/BH_Pickup.h"
 #include "game/options/BH_HeartRate.h"
 #include "tests/game/BH_HumanTestSupport.h"
 #include "zell/perception/Zell_SoundRegistry.h"
@@ -524,6 +526,102 @@ TEST_F(HumanTest, TheResourceGivesTheTypeCodeVoiceAndEquipmentUnlessTheSlotsAreE
     EXPECT_EQ(human->GetVoiceSet(), 3u);
     EXPECT_EQ(human->GetEquipmentSet(), c.set);
     EXPECT_EQ(human->GetEquipmentMode(), c.modeAfter);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The human's rifle: clip of 30, the store holding `reserve` of its rounds.
+constexpr uint32_t kRifle = 0x51F1E;
+
+BH_ActorItem& GiveRifle(BH_Human& human, int32_t clip, float reserve = 0.0f) {
+  BH_ActorItem& rifle = human.GetInventory()->Weapons().Add(kRifle);
+  rifle.m_uPickupKey = kRifle;
+  rifle.m_uAmmoKind = kRifle;
+  rifle.m_iClipSize = 30;
+  rifle.m_iClip = clip;
+  human.GetInventory()->AddAmmo(kRifle, reserve);
+  human.GetInventory()->Weapons().Select(kRifle, true, 0);
+  return rifle;
+}
+
+Kovan_Bytes Notice(uint32_t group, uint32_t item, uint16_t quantity, size_t length = kBHItemNoticeBytes) {
+  BH_ItemNotice notice;
+  notice.m_uGroup = group;
+  notice.m_uItem = item;
+  notice.m_uAction = kBHItemActionFired;
+  notice.m_uQuantity = quantity;
+  Kovan_Bytes bytes(kBHItemNoticeBytes);
+  notice.Encode(bytes.data());
+  bytes.resize(length);
+  return bytes;
+}
+
+TEST_F(HumanTest, TheServersWeaponKeepsTheRoundsTheShootersNoticeCounts) {
+  struct Case {
+    const char* what;
+    Kovan_Bytes payload;
+    int32_t clip;
+  } cases[] = {
+      {"a shot of the rifle", Notice(kBHGroupWeapon, kRifle, 29), 29},
+      {"the last round", Notice(kBHGroupWeapon, kRifle, 0), 0},
+      {"more than a clip holds", Notice(kBHGroupWeapon, kRifle, 40), 30},
+      {"an explosive's notice", Notice(kBHGroupExplosive, kRifle, 5), 12},
+      {"a weapon it does not carry", Notice(kBHGroupWeapon, kRifle + 1, 5), 12},
+      {"15 bytes", Notice(kBHGroupWeapon, kRifle, 5, 15), 12},
+  };
+  BH_TestHuman* human = Place(kGuid, Record());
+  BH_ActorItem& rifle = GiveRifle(*human, 12);
+  for (const Case& c : cases) {
+    rifle.m_iClip = 12;
+    Send(kBHMsgItemUseNotice, kGuid, kGuid, 0x8033, c.payload);
+    EXPECT_EQ(rifle.m_iClip, c.clip) << c.what;
+  }
+}
+
+// Where a human dies its weapon stays, as a dropped pickup with the rounds left: an AI
+// soldier's always, a player's only in multiplayer.
+TEST_F(HumanTest, ADyingHumansWeaponIsLeftWhereItFellWithItsRounds) {
+  const BH_ActorRules match = {Yes, Yes, No, No, NoTeam};
+  struct Case {
+    const char* what;
+    bool player, multiplayer, armed;
+    int32_t clip;
+    float reserve;
+    int32_t dropped;  // -1: no pickup
+  } cases[] = {
+      {"an AI soldier", false, false, true, 17, 60.0f, 17},
+      {"an empty clip takes the store", false, false, true, 0, 12.5f, 12},
+      {"and half a round more goes up", false, false, true, 0, 12.6f, 13},
+      {"a single player's own human", true, false, true, 17, 0.0f, -1},
+      {"a player in a match", true, true, true, 17, 0.0f, 17},
+      {"an unarmed soldier", false, false, false, 0, 0.0f, -1},
+  };
+  for (const Case& c : cases) {
+    BH_ActorRules_Set(c.multiplayer ? &match : nullptr);
+    Kovan_HumanRecordDesc record = Record();
+    if (c.player) record.m_xCharacter.m_xActor.m_uActorFlags = 1 | kBHActorPlayerControlled;
+    BH_TestHuman* human = Place(kGuid, record);
+    if (c.armed) GiveRifle(*human, c.clip, c.reserve);
+    static const BH_Pickup* dropped;
+    dropped = nullptr;
+    human->OnKilled(BH_DamageEvent{});
+    BH_Pickup_ForEach([](BH_Pickup& pickup) { dropped = &pickup; });
+    if (c.dropped < 0) {
+      EXPECT_EQ(dropped, nullptr) << c.what;
+    } else if (dropped == nullptr) {
+      ADD_FAILURE() << c.what << ": nothing dropped";
+    } else {
+      EXPECT_EQ(dropped->GetItemHash(), kRifle) << c.what;
+      EXPECT_EQ(dropped->GetAmount(), c.dropped) << c.what;
+      EXPECT_NE(dropped->GetPickupFlags() & kBHPickupDropped, 0u) << c.what;
+      EXPECT_FLOAT_EQ(dropped->GetLifetime(), -1.0f) << c.what;
+      EXPECT_FLOAT_EQ(dropped->GetPosition().x, human->GetPosition().x) << c.what;
+      EXPECT_FLOAT_EQ(dropped->GetPosition().y, human->GetPosition().y - 1.4f) << c.what;
+    }
+    Kovan_Entity_DestroyAll();
   }
 }
 

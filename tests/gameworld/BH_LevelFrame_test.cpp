@@ -69,6 +69,11 @@
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanItems.h"
+#include "game/characters/BH_Human.h"
+#include "game/objects/BH_Pickup.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
@@ -526,6 +531,47 @@ TEST_F(LevelFrameTest, StartUpRegistersThePlayersThrowCommandAndTheLevelHasItsGr
   EXPECT_TRUE(PlayerThrow::command);
   EXPECT_EQ(PlayerThrow::blastType, kBHDamageExplosive);
   BH_ThrownObjectTemplate_Clear();
+}
+
+// A soldier of the sample finished off in play leaves its rifle where it fell, holding
+// the rounds of its full clip.
+struct FallenRifle {
+  static constexpr uint32_t kSoldier = 100002;
+  static inline bool killed = false;
+  static inline int32_t found = 0, amount = -1;
+  static inline Kovan_Vector3 at, fellAt;
+  static void Kill() {
+    if (killed) return;
+    BH_Actor* soldier = BH_ServerActor_Find(kSoldier);
+    Kovan_Message* message = Kovan_Message_Alloc(kBHMsgFinishOff, 4, 0, nullptr);
+    if (soldier == nullptr || message == nullptr) return;
+    killed = true;
+    fellAt = soldier->GetPosition();
+    Kovan_StoreLittleEndian32(101000, message->m_pPayload);
+    message->m_uDestination = kSoldier;
+    message->m_uSource = kSoldier;
+    Kovan_Message_Send(message, true, true);
+    BH_Pickup_ForEach([](BH_Pickup& pickup) {
+      if (pickup.GetItemHash() != Kovan_Hash_NameNoCase(kKovanSampleWeapon) ||
+          (pickup.GetPickupFlags() & kBHPickupDropped) == 0)
+        return;
+      ++found;
+      amount = pickup.GetAmount();
+      at = pickup.GetPosition();
+    });
+  }
+};
+
+TEST_F(LevelFrameTest, ASoldierKilledInPlayLeavesItsRifleWithItsRounds) {
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = FallenRifle::Kill;
+  LevelRun::withCommon = true;
+  Run();
+  ASSERT_TRUE(FallenRifle::killed);
+  EXPECT_EQ(FallenRifle::found, 1);
+  EXPECT_EQ(FallenRifle::amount, kKovanSampleRifleClip);
+  EXPECT_FLOAT_EQ(FallenRifle::at.x, FallenRifle::fellAt.x);
+  EXPECT_FLOAT_EQ(FallenRifle::at.z, FallenRifle::fellAt.z);
 }
 
 // The first frame that shows the level's objects, light by light: each light the program's
