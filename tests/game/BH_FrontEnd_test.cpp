@@ -1004,9 +1004,12 @@ TEST_F(BH_HudPagesTest, AMissingPadShowsItsPageAfterASecondAndPausesUntilThePage
   Kovan_Input_UseXInputPad(user);
   Kovan_Input_PollPad();
   const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
+  // As the menus' frame: the watch, the message pages, then the GUI's update (which
+  // carries the pages' fades).
   const auto step = [](float seconds) {
     BH_PadWatch_Update(seconds);
     BH_MessagePages_Run();
+    Kovan_GUIMenu_Update();
   };
   step(2.0f);
   EXPECT_FALSE(BH_MessagePage_IsRequested(kBHPadRemovedMessage)) << "the pad is there";
@@ -1025,6 +1028,7 @@ TEST_F(BH_HudPagesTest, AMissingPadShowsItsPageAfterASecondAndPausesUntilThePage
   for (int32_t i = 0; i < 3; ++i) step(0.5f);
   EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage)) << "the pad back does not close it";
   BH_Menu_ClosePageNow(padPage);  // as its button does
+  step(0.5f);  // its fade-out ends in the GUI's update; the next run notes it closed
   step(0.5f);
   EXPECT_FALSE(BH_MessagePage_IsRequested(kBHPadRemovedMessage));
   EXPECT_FALSE(BH_MessagePage_Get(kBHPadRemovedMessage).m_bShown);
@@ -1045,6 +1049,7 @@ TEST_F(BH_HudPagesTest, AMessagePageAskedForAgainWhileItFadesOutEndsItsFadeAtOnc
   BH_MessagePages_Run();
   ASSERT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage));
   EXPECT_FALSE(page->TestFlags(kKovanGuiFlagHidden)) << "shown though it was hidden";
+  Kovan_GUIMenu_Update();  // its fade-in ends; a stop waits for that
   BH_MessagePage_Stop(kBHPadRemovedMessage);
   BH_MessagePages_Run();
   ASSERT_EQ(page->GetState(), kKovanPageClosing);
