@@ -51,7 +51,6 @@ void AdvanceUnlessTheGuiDoes(Kovan_GUIMenu_MenuPage& page) {
   if (Kovan_GUIMenu_IsPageAdvancedByUpdate(&page)) return;
   const Kovan_GUIMenu_Clock& clock = Kovan_GUIMenu_GetClock();
   page.Update(BH_Seams_Get().m_pxPlatform->GetRealFrameTime() * clock.m_fTimeScale);
-  Kovan_GUIMenu_DispatchMessages();
 }
 
 bool InTransition(const Kovan_GUIMenu_MenuPage& page) {
@@ -90,6 +89,7 @@ void RunActive(Kovan_GUIMenu_MenuPage& page) {
     Kovan_GUIMenu_SendInputToPage(&page);
   }
   AdvanceUnlessTheGuiDoes(page);
+  Kovan_GUIMenu_DispatchMessages();
   if (lendFocus) Kovan_GUIMenu_SetFocusedPage(focused, true);
   page.SetHidden(false);
   // Lending the focus pushed the navigation map, which holds the next frame's input back.
@@ -115,8 +115,12 @@ bool RunShown(BH_MessagePage& record, Kovan_GUIMenu_MenuPage& page, bool active)
     record.m_bRequested = false;
     return true;
   }
-  if (active) RunActive(page);
-  else AdvanceUnlessTheGuiDoes(page);
+  if (active) {
+    RunActive(page);
+  } else {
+    AdvanceUnlessTheGuiDoes(page);
+    Kovan_GUIMenu_DispatchMessages();
+  }
   if (!InTransition(page) && Kovan_GUIMenu_IsPageUpdating(&page)) Kovan_GUIMenu_RemoveUpdatingPage(&page);
   return false;
 }

@@ -55,6 +55,7 @@
 #include "game/frontend/BH_LoadingScreen.h"
 #include "game/frontend/BH_MenuPages.h"
 #include "game/frontend/BH_MessagePages.h"
+#include "game/frontend/BH_TuningVariables.h"
 #include "game/frontend/BH_WeaponDialogues.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/options/BH_OptionsCommands.h"
@@ -1060,6 +1061,130 @@ TEST_F(BH_HudPagesTest, AMessagePageAskedForAgainWhileItFadesOutEndsItsFadeAtOnc
   BH_MessagePages_Run();
   EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage)) << "the next request opens it again";
   BH_Menu_ClosePageNow(padPage);
+  BH_MessagePages_Reset();
+}
+
+namespace {
+
+// The controlled character's HUD radar, as the overlay asks for it.
+class RadarCharacter : public BH_LocalPlayerSeam {
+ public:
+  bool Exists() override { return true; }
+  uint32_t GetCharacterId() override { return m_uCharacter; }
+  bool DrawCharacterRadar() override {
+    ++m_iDraws;
+    return m_bHasHud;
+  }
+  uint32_t m_uCharacter = kKovanGuidNone;
+  bool m_bHasHud = false;
+  int32_t m_iDraws = 0;
+};
+
+}  // namespace
+
+// After the menus the radar is drawn unless a menu holds the game: a paused single-player
+// game, or a blocking page over a match (whose clock runs on); a character without a HUD
+// draws none, and the alive bits tell whether one was drawn.
+TEST_F(BH_HudPagesTest, ThePlayersRadarIsDrawnOverTheMenusUnlessAMenuHoldsTheGame) {
+  BH_TuningVars_RegisterPermanent();
+  RadarCharacter character;
+  BH_Seams_Install({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &character});
+  BH_Menus_Init();
+  const struct {
+    bool m_bNetworked, m_bPauseOpen, m_bCharacter, m_bHasHud;
+    int32_t m_iDraws, m_iAliveBits;
+  } cases[] = {
+      {false, false, true, true, 1, 1},  {false, true, true, true, 0, 0},  {true, true, true, true, 0, 0},
+      {true, false, true, true, 1, 1},   {false, false, false, true, 0, 0}, {false, false, true, false, 1, 0},
+  };
+  for (const auto& c : cases) {
+    BH_Game_GetSetup().m_bNetworked = c.m_bNetworked;
+    if (c.m_bPauseOpen) ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+    m_xPlatform.m_bClockStopped = c.m_bPauseOpen && !c.m_bNetworked;
+    character.m_uCharacter = c.m_bCharacter ? 1000u : kKovanGuidNone;
+    character.m_bHasHud = c.m_bHasHud;
+    character.m_iDraws = 0;
+    Kovan_Console_SetVarInt("BH.HUD.RenderMPAliveBits", 1);
+    BH_Menus_Draw();
+    EXPECT_EQ(character.m_iDraws, c.m_iDraws) << c.m_bNetworked << c.m_bPauseOpen << c.m_bCharacter << c.m_bHasHud;
+    EXPECT_EQ(Kovan_Console_GetVarIntA("BH.HUD.RenderMPAliveBits"), c.m_iAliveBits)
+        << c.m_bNetworked << c.m_bPauseOpen << c.m_bCharacter << c.m_bHasHud;
+    Hud().CloseAllPages();
+  }
+  m_xPlatform.m_bClockStopped = false;
+}
+
+// The page asked for takes the input for the frame whoever holds the focus: under the
+// focused pause menu or with nothing focused, its button answers the accept press, the
+// focus stays where it was and the GUI samples the next frame's input.
+TEST_F(BH_HudPagesTest, AMessagePageAskedForTakesTheInputWhoeverHoldsTheFocus) {
+  const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
+  const uint32_t pausePage = BH_HUD_GetPageHash(kBHHudPausePage);
+  const struct {
+    bool m_bPauseFocused;
+    uint32_t m_uFocusAfter;
+  } cases[] = {{true, pausePage}, {false, 0u}};
+  m_xPlatform.m_fFrameTime = 0.25f;
+  for (const auto& c : cases) {
+    BH_MessagePages_Reset();
+    if (c.m_bPauseFocused) ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+    BH_MessagePage_Request(kBHPadRemovedMessage);
+    BH_MessagePages_Run();
+    EXPECT_NE(Kovan_GUIMenu_GetFocusedPageHash(), padPage) << "opened without the focus";
+    EXPECT_TRUE(BH_Menu_IsExcludedFromCloseAll(padPage));
+    Kovan_GUIMenu_Update();  // the fade-in ends
+    const float timer = Kovan_GUIMenu_FindPage(padPage)->GetStateTimer();
+    BH_MessagePages_Run();
+    EXPECT_FLOAT_EQ(Kovan_GUIMenu_FindPage(padPage)->GetStateTimer(), timer)
+        << "an open page is the GUI's to advance, not the run's";
+    Kovan_GUIMenu_SetInputSource([] { return kKovanInputAccept; });
+    BH_MessagePage_Request(kBHPadRemovedMessage);
+    BH_MessagePages_Run();
+    Kovan_GUIMenu_SetInputSource(nullptr);
+    EXPECT_EQ(BH_MessagePages_GetActive(), kBHPadRemovedMessage) << c.m_bPauseFocused;
+    EXPECT_EQ(Kovan_GUIMenu_FindPage(padPage)->GetState(), kKovanPageClosing)
+        << "its Continue button took the press" << c.m_bPauseFocused;
+    EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), c.m_uFocusAfter) << c.m_bPauseFocused;
+    EXPECT_FALSE(Kovan_GUIMenu_IsIgnoringInput()) << c.m_bPauseFocused;
+    Kovan_GUIMenu_Update();
+    BH_MessagePages_Run();
+    EXPECT_FALSE(BH_MessagePage_Get(kBHPadRemovedMessage).m_bShown) << c.m_bPauseFocused;
+    Hud().CloseAllPages();
+  }
+  BH_MessagePages_Reset();
+}
+
+// A message page the GUI neither updates nor draws (an overlay, opened by message) fades in
+// while the GUI lists it, is advanced by the run once open and drawn after the GUI, with
+// the bars it asks for.
+TEST_F(BH_HudPagesTest, AnOverlayMessagePageIsListedWhileItFadesThenAdvancedAndDrawnByTheRun) {
+  BH_MessagePages_Reset();
+  Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(Kovan_Hash_NameNoCase("TRC_PadRemoved"));
+  ASSERT_NE(page, nullptr);
+  const uint32_t flags = page->GetPageFlags();
+  page->SetPageFlags(flags | kKovanPageOverlay | kKovanPageLetterbox);
+  m_xPlatform.m_fFrameTime = 0.25f;
+  BH_MessagePage_Request(kBHPadRemovedMessage);
+  BH_MessagePages_Run();
+  EXPECT_EQ(page->GetState(), kKovanPageOpening);
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageUpdating(page));
+  Kovan_GUIMenu_Update();
+  ASSERT_EQ(page->GetState(), kKovanPageOpen) << "the GUI advanced the listed page";
+  BH_MessagePages_Run();
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageUpdating(page)) << "no longer fading";
+  const float opened = page->GetStateTimer();
+  BH_MessagePages_Run();
+  EXPECT_FLOAT_EQ(page->GetStateTimer(), opened + 0.25f) << "the run advances it by the real frame time";
+  Kovan_GUIMenu_Update();
+  EXPECT_FLOAT_EQ(page->GetStateTimer(), opened + 0.25f) << "the GUI does not";
+  Kovan_GUIMenu_Render();
+  EXPECT_FALSE(Kovan_GUIMenu_HasLetterboxRequest()) << "the GUI does not draw it";
+  BH_MessagePages_Draw();
+  EXPECT_TRUE(Kovan_GUIMenu_HasLetterboxRequest()) << "the message pages do";
+  BH_MessagePage_Stop(kBHPadRemovedMessage);
+  BH_MessagePages_Run();
+  EXPECT_EQ(page->GetState(), kKovanPageClosing);
+  page->SetPageFlags(flags);
   BH_MessagePages_Reset();
 }
 
