@@ -1,5 +1,7 @@
 #include "game/frontend/BH_MessagePages.h"
 
+#include <cstdio>
+
 #include "engine/app/input/Kovan_GuiInputMap.h"
 #include "engine/app/input/Kovan_InputPad.h"
 #include "engine/app/input/Kovan_InputPadList.h"
@@ -71,11 +73,15 @@ void PostToPage(const Kovan_GUIMenu_MenuPage& page, uint32_t kind) {
 
 // The first frame of a request: the page opens from its top, out of close-all's reach, and
 // shows even where something hid it (a back link leaving it as an overlay).
-void OpenFirstFrame(Kovan_GUIMenu_MenuPage& page) {
+void OpenFirstFrame(const BH_MessagePage& record, Kovan_GUIMenu_MenuPage& page) {
   page.ResetScroll();
   BH_Menu_ExcludeFromCloseAll(page.GetId());
   PostToPage(page, kKovanGuiMsgOpen);
   page.SetHidden(false);
+  // Headless runs see the message by this line.
+  const Kovan_GUIMenu_MenuPage* focused = Kovan_GUIMenu_GetFocusedPage();
+  std::printf("menus: the message page %s of row %d opens over %s, kept from close-all\n", page.GetName().c_str(),
+              static_cast<int>(record.m_iHudRow), focused != nullptr ? focused->GetName().c_str() : "no page");
 }
 
 // The page being answered takes the input for a moment, whoever holds the focus. A page
@@ -142,7 +148,7 @@ bool Run(BH_MessagePage& record, bool activeTaken) {
   bool active = false;
   if (record.m_bRequested && !record.m_bStopRequested) {
     if (!record.m_bShown) {
-      OpenFirstFrame(*page);
+      OpenFirstFrame(record, *page);
       record.m_bShown = true;
     }
     active = !activeTaken;
