@@ -59,6 +59,7 @@
 #include "game/frontend/BH_WeaponDialogues.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/options/BH_OptionsCommands.h"
+#include "game/persistence/BH_GameRegistration.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/world/BH_EngineWorldServices.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
@@ -124,8 +125,10 @@ class BH_FrontEndTest : public BH_FlowTest {
  protected:
   void SetUp() override {
     BH_FlowTest::SetUp();
-    BH_Seams_Install({&m_xPlatform, nullptr, nullptr, nullptr, nullptr, nullptr, &m_xMenuRegistration,
-                      nullptr, nullptr, nullptr});
+    BH_RegistrationSeam* registration = &m_xMenuRegistration;
+    if (m_bProgramsRegistration) registration = &BH_GameRegistration_Get();
+    BH_Seams_Install({&m_xPlatform, nullptr, nullptr, nullptr, nullptr, nullptr, registration, nullptr, nullptr,
+                      nullptr});
     char pattern[] = "/tmp/bh_frontend_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_sRoot = pattern;
@@ -226,6 +229,9 @@ class BH_FrontEndTest : public BH_FlowTest {
   }
 
   MenuRegistration m_xMenuRegistration;
+  // The program's own registrations (the in-game menus among them) in place of the menus'
+  // stand-in, set before SetUp.
+  bool m_bProgramsRegistration = false;
   std::string m_sRoot;
   // The first mission's loading screen was open in a frame of PlayUntilPlaying.
   bool m_bFirstLoadingPageSeen = false;
@@ -293,6 +299,56 @@ TEST_F(BH_FrontEndTest, ReturnOnPlayPlaysTheFirstMission) {
   // within a frame still opens it.
   EXPECT_TRUE(m_bFirstLoadingPageSeen) << "the mission's loading screen, by its HUD row";
   EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Kovan_Hash_NameNoCase("Loading01_Phase01"))) << "closed for play";
+}
+
+// Through the game's start-up and frames: in the first mission the pause menu, and over it
+// the controller-removed message page a script line asks for, both drawn; the pause menu
+// keeps the focus, closing every page leaves the message page up, and its Continue
+// button, lent the frame's input while the page is asked for, closes it.
+namespace {
+
+class BH_ProgramMenusTest : public BH_FrontEndTest {
+ protected:
+  void SetUp() override {
+    m_bProgramsRegistration = true;
+    BH_FrontEndTest::SetUp();
+  }
+};
+
+}  // namespace
+
+TEST_F(BH_ProgramMenusTest, InAMissionTheMessagePageShowsOverThePauseMenuUntilItsButtonClosesIt) {
+  ShowMainMenu();
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  MenuFrame(kAccept);
+  MenuFrame();
+  PlayUntilPlaying();
+  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
+  const uint32_t pausePage = Kovan_Hash_NameNoCase("InGame_Pause");
+  BH_Pause_Enter(true);
+  bool result = false;
+  Kovan_Console_ExecuteLine(u"BH.Sample.RequestMessagePage 0", true, false, &result, nullptr);
+  ASSERT_TRUE(result) << "start-up registered the script's command";
+  MenuFrame();  // the page opens and fades in
+  const std::vector<DrawnText> drawn = MenuFrame();
+  const auto wasDrawn = [&drawn](const char16_t* text) {
+    return std::any_of(drawn.begin(), drawn.end(), [text](const DrawnText& t) { return t.text == text; });
+  };
+  EXPECT_TRUE(wasDrawn(u"PAUSED"));
+  EXPECT_TRUE(wasDrawn(u"CONTROLLER REMOVED"));
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), pausePage);
+  Kovan_Console_ExecuteLine(u"BH.CloseAllMenuPages", true, false, &result, nullptr);
+  MenuFrame();
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage)) << "out of close-all's reach";
+  BH_Pause_Enter(true);
+  Kovan_Console_ExecuteLine(u"BH.Sample.RequestMessagePage 0", true, false, &result, nullptr);
+  MenuFrame(kAccept);
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(padPage)) << "its Continue button took the press";
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), pausePage) << "the pause menu kept the focus";
+  MenuFrame();
+  EXPECT_FALSE(BH_MessagePage_Get(kBHPadRemovedMessage).m_bShown);
+  BH_MessagePages_Reset();
 }
 
 // Keys pressed while a level loads reach no menu, nor while the loading screen waits for
