@@ -45,7 +45,7 @@ constexpr size_t kGeneratedNameSize = 64;  // names are cut to 63 characters
 
 struct PageSlot {
   std::unique_ptr<Kovan_GUIMenu_MenuPage> page;
-  uint8_t state = 0;  // bit 0 open, bit 1 overlay
+  uint8_t state = 0;  // bit 0 open, bit 1 overlay, bit 2 drawn by the game
 };
 
 struct RegisteredObject {
@@ -290,7 +290,15 @@ bool LoadEmbeddedSound(Kovan_Stream& stream, uint32_t dataSize, uint32_t, uint32
   return Kovan_Sound_LoadSample(stream, dataSize, flags, name);
 }
 
+constexpr uint8_t kDrawnByGame = 0x4;
+
+bool IsDrawnByGame(const Kovan_GUIMenu_MenuPage* page) {
+  const int32_t index = IndexOf(page->GetId());
+  return index >= 0 && (g_xManager.pages[index].state & kDrawnByGame) != 0;
+}
+
 void DrawPage(Kovan_GUIMenu_MenuPage* page) {
+  if (IsDrawnByGame(page)) return;
   page->Draw(0xFFFFFFFF);
   Kovan_GUIMenu_FlushBatches();
 }
@@ -677,8 +685,15 @@ bool Kovan_GUIMenu_IsPageAdvancedByUpdate(const Kovan_GUIMenu_MenuPage* page) {
 
 bool Kovan_GUIMenu_IsPageDrawnByRender(const Kovan_GUIMenu_MenuPage* page) {
   const int32_t index = page != nullptr ? IndexOf(page->GetId()) : -1;
-  if (index < 0) return false;
+  if (index < 0 || (g_xManager.pages[index].state & kDrawnByGame) != 0) return false;
   return (g_xManager.pages[index].state & 1) != 0 || Kovan_GUIMenu_IsPageClosing(page);
+}
+
+void Kovan_GUIMenu_SetPageDrawnByGame(uint32_t id, bool byGame) {
+  const int32_t index = IndexOf(id);
+  if (index < 0) return;
+  uint8_t& state = g_xManager.pages[index].state;
+  state = byGame ? (state | kDrawnByGame) : (state & ~kDrawnByGame);
 }
 
 bool Kovan_GUIMenu_RegisterPage(Kovan_GUIMenu_MenuPage* page) {

@@ -67,8 +67,12 @@ void Kovan_GUIMenu_RemoveUpdatingPage(Kovan_GUIMenu_MenuPage* page);
 bool Kovan_GUIMenu_IsPageUpdating(const Kovan_GUIMenu_MenuPage* page);
 // Whether the update advances the page this frame by itself: open, closing or listed.
 bool Kovan_GUIMenu_IsPageAdvancedByUpdate(const Kovan_GUIMenu_MenuPage* page);
-// Whether the render draws the page by itself: open, or fading out in the closing list.
+// Whether the render draws the page by itself: open, or fading out in the closing list,
+// and not left to the game.
 bool Kovan_GUIMenu_IsPageDrawnByRender(const Kovan_GUIMenu_MenuPage* page);
+// A page the game draws itself after the render (over every other page) is passed over
+// by the render; it is still updated, focused and closed as any other.
+void Kovan_GUIMenu_SetPageDrawnByGame(uint32_t id, bool byGame);
 // Takes the page: true when added; otherwise the page is destroyed (a page of a name
 // already loaded raises that page's load count; a 161st page is logged).
 bool Kovan_GUIMenu_RegisterPage(Kovan_GUIMenu_MenuPage* page);

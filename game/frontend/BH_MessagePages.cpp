@@ -78,10 +78,13 @@ void OpenFirstFrame(const BH_MessagePage& record, Kovan_GUIMenu_MenuPage& page) 
   BH_Menu_ExcludeFromCloseAll(page.GetId());
   PostToPage(page, kKovanGuiMsgOpen);
   page.SetHidden(false);
+  // Message pages are drawn after the GUI, over the menus they interrupt.
+  Kovan_GUIMenu_SetPageDrawnByGame(page.GetId(), true);
   // Headless runs see the message by this line.
   const Kovan_GUIMenu_MenuPage* focused = Kovan_GUIMenu_GetFocusedPage();
   std::printf("menus: the message page %s of row %d opens over %s, kept from close-all\n", page.GetName().c_str(),
               static_cast<int>(record.m_iHudRow), focused != nullptr ? focused->GetName().c_str() : "no page");
+  std::fflush(stdout);
 }
 
 // The page being answered takes the input for a moment, whoever holds the focus. A page
@@ -114,6 +117,7 @@ bool RunShown(BH_MessagePage& record, Kovan_GUIMenu_MenuPage& page, bool active)
   if (page.GetState() == kKovanPageClosed) {
     // Closed by its own button: the request is met.
     record.m_bRequested = record.m_bShown = false;
+    Kovan_GUIMenu_SetPageDrawnByGame(page.GetId(), false);
     return true;
   }
   if (record.m_bStopRequested) {
@@ -233,7 +237,7 @@ void BH_MessagePages_Draw() {
   const bool barsAsked = Kovan_GUIMenu_HasLetterboxRequest();
   const auto draw = [](const BH_MessagePage& record) {
     Kovan_GUIMenu_MenuPage* page = PageOf(record);
-    // The GUI's render has drawn the pages it shows or fades out.
+    // The GUI's render has drawn the pages it shows or fades out and were not left to us.
     if (!record.m_bShown || page == nullptr || Kovan_GUIMenu_IsPageDrawnByRender(page)) return;
     page->Draw(0xFFFFFFFFu);
     Kovan_GUIMenu_FlushBatches();
@@ -245,7 +249,13 @@ void BH_MessagePages_Draw() {
   if (!barsAsked && Kovan_GUIMenu_HasLetterboxRequest()) Kovan_GUIMenu_DrawLetterbox();
 }
 
-void BH_MessagePages_Reset() { g_xState = MessagePagesState{}; }
+void BH_MessagePages_Reset() {
+  // A page left to the message pages goes back to the GUI's render.
+  for (const BH_MessagePage& record : g_xState.m_axPages) {
+    if (const Kovan_GUIMenu_MenuPage* page = PageOf(record)) Kovan_GUIMenu_SetPageDrawnByGame(page->GetId(), false);
+  }
+  g_xState = MessagePagesState{};
+}
 
 void BH_PadWatch_Update(float realSeconds) {
   const Kovan_InputPad& pad = Kovan_Input_GetActivePad();

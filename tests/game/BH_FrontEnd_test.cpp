@@ -332,11 +332,14 @@ TEST_F(BH_ProgramMenusTest, InAMissionTheMessagePageShowsOverThePauseMenuUntilIt
   ASSERT_TRUE(result) << "start-up registered the script's command";
   MenuFrame();  // the page opens and fades in
   const std::vector<DrawnText> drawn = MenuFrame();
-  const auto wasDrawn = [&drawn](const char16_t* text) {
-    return std::any_of(drawn.begin(), drawn.end(), [text](const DrawnText& t) { return t.text == text; });
+  const auto drawnAt = [&drawn](const char16_t* text) {
+    return std::find_if(drawn.begin(), drawn.end(), [text](const DrawnText& t) { return t.text == text; }) -
+           drawn.begin();
   };
-  EXPECT_TRUE(wasDrawn(u"PAUSED"));
-  EXPECT_TRUE(wasDrawn(u"CONTROLLER REMOVED"));
+  const auto paused = drawnAt(u"PAUSED"), message = drawnAt(u"CONTROLLER REMOVED");
+  ASSERT_LT(paused, static_cast<std::ptrdiff_t>(drawn.size()));
+  ASSERT_LT(message, static_cast<std::ptrdiff_t>(drawn.size()));
+  EXPECT_GT(message, paused) << "the message is drawn over the focused pause menu";
   EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), pausePage);
   Kovan_Console_ExecuteLine(u"BH.CloseAllMenuPages", true, false, &result, nullptr);
   MenuFrame();

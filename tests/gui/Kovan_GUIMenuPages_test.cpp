@@ -181,7 +181,7 @@ TEST_F(Kovan_GuiPageTest, AListedOverlayIsAdvancedByTheUpdateAndTheListHoldsFour
   ASSERT_TRUE(Kovan_GUIMenu_AddUpdatingPage(overlay));
   Frame();
   EXPECT_EQ(overlay->GetState(), kKovanPageOpen);
-  EXPECT_FALSE(Kovan_GUIMenu_IsPageDrawnByRender(overlay)) << "the game draws what it lists";
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageDrawnByRender(overlay)) << "an overlay opened by message is not the render's";
   std::vector<Kovan_GUIMenu_MenuPage*> others;
   for (int32_t i = 0; i < 4; ++i) {
     others.push_back(static_cast<Kovan_GUIMenu_MenuPage*>(Kovan_GUIMenu_CreateObject(kKovanGuiTypePage, {})));
