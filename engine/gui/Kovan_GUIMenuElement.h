@@ -72,6 +72,10 @@ class Kovan_GUIMenu_Element_Text : public Kovan_GUIMenu_Element {
   bool Contains(const Kovan_GUIMenu_Point& point) const override;
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
   void DrawElement(uint32_t stateFlags, const Kovan_GUIMenu_Rect& rect) override;
+  void ResetScroll() override {
+    m_fMarqueeOffset = 0.0f;
+    Kovan_GUIMenu_Element::ResetScroll();
+  }
 
   void SetText(const char16_t* text);
   void SetTextKey(uint32_t key);

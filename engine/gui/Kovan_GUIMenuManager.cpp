@@ -1,6 +1,7 @@
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuMovieCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -44,7 +45,7 @@ constexpr size_t kGeneratedNameSize = 64;  // names are cut to 63 characters
 
 struct PageSlot {
   std::unique_ptr<Kovan_GUIMenu_MenuPage> page;
-  uint8_t state = 0;  // bit 0 open, bit 1 overlay
+  uint8_t state = 0;  // bit 0 open, bit 1 overlay, bit 2 drawn by the game
 };
 
 struct RegisteredObject {
@@ -65,6 +66,8 @@ struct Manager {
   int32_t focusedPage = 0;
   Kovan_GUIMenu_MenuPage* closing[kKovanGuiMaxClosing] = {};
   int32_t closingCount = 0;
+  Kovan_GUIMenu_MenuPage* updating[kKovanGuiMaxUpdating] = {};
+  int32_t updatingCount = 0;
   Kovan_GUIMenu_Message queue[kKovanGuiQueueSize];
   int32_t queueTexts[kKovanGuiQueueSize] = {};  // text slot + 1 of each queued message, 0 none
   int32_t queueCount = 0;
@@ -226,9 +229,11 @@ uint32_t StickBits(float value, float previous, uint32_t heldPositive, uint32_t 
   return bits;
 }
 
+}  // namespace
+
 // The 16:9 bars a page asked for: only with a target resolution and a camera whose aspect
 // is not already 16:9.
-void DrawLetterbox() {
+void Kovan_GUIMenu_DrawLetterbox() {
   constexpr float kWide = 1.7777778f;
   const float aspect = Kovan_RenderCamera_GetAspectRatio();
   if (!Kovan_GUIMenu_HasTargetResolution() || std::fabs(aspect - kWide) < 0.001f) return;
@@ -238,6 +243,8 @@ void DrawLetterbox() {
   Kovan_GUIMenu_DrawBox({0.0f, height - bar, width, height}, 0xFF000000, -1, 0);
   Kovan_GUIMenu_FlushBatches();
 }
+
+namespace {
 
 const char* WidgetWord(uint32_t type) {
   constexpr const char* kWords[] = {"Button", "CheckBox", "Slider", "TextBox", "TextListBox", "Group",
@@ -283,7 +290,15 @@ bool LoadEmbeddedSound(Kovan_Stream& stream, uint32_t dataSize, uint32_t, uint32
   return Kovan_Sound_LoadSample(stream, dataSize, flags, name);
 }
 
+constexpr uint8_t kDrawnByGame = 0x4;
+
+bool IsDrawnByGame(const Kovan_GUIMenu_MenuPage* page) {
+  const int32_t index = IndexOf(page->GetId());
+  return index >= 0 && (g_xManager.pages[index].state & kDrawnByGame) != 0;
+}
+
 void DrawPage(Kovan_GUIMenu_MenuPage* page) {
+  if (IsDrawnByGame(page)) return;
   page->Draw(0xFFFFFFFF);
   Kovan_GUIMenu_FlushBatches();
 }
@@ -354,6 +369,8 @@ void Kovan_GUIMenu_SetFrameTimeSource(Kovan_GUIMenu_FrameTimeSource source) { g_
 void Kovan_GUIMenu_SetTimeScale(float scale) { Kovan_GUIMenu_GetClock().m_fTimeScale = scale; }
 
 void Kovan_GUIMenu_IgnoreInputForFrame() { g_xManager.inputArmed = false; }
+void Kovan_GUIMenu_StopIgnoringInput() { g_xManager.inputArmed = true; }
+bool Kovan_GUIMenu_IsIgnoringInput() { return !g_xManager.inputArmed; }
 
 void Kovan_GUIMenu_Update() {
   Manager& m = g_xManager;
@@ -368,7 +385,8 @@ void Kovan_GUIMenu_Update() {
   Kovan_GUIMenu_DispatchMessages();
   for (size_t i = 0; i < m.pages.size(); ++i) {
     Kovan_GUIMenu_MenuPage* page = m.pages[i].page.get();
-    if ((m.pages[i].state & 1) == 0 && page->GetState() != kKovanPageClosing) continue;
+    const bool open = (m.pages[i].state & 1) != 0;
+    if (!open && page->GetState() != kKovanPageClosing && !Kovan_GUIMenu_IsPageUpdating(page)) continue;
     if (page == Kovan_GUIMenu_GetFocusedPage() && m.textEntryWidget == 0) {
       Kovan_GUIMenu_InputState input;
       input.m_uBits = m.inputBits;
@@ -397,7 +415,7 @@ void Kovan_GUIMenu_Render() {
   } else if (focused != nullptr) {
     DrawPage(focused);
   }
-  if (m.letterbox) DrawLetterbox();
+  if (m.letterbox) Kovan_GUIMenu_DrawLetterbox();
   SetAlphaTest(false, kDefaultAlphaReference);
 }
 
@@ -549,6 +567,7 @@ bool Kovan_GUIMenu_UnloadPage(uint32_t id, bool force) {
   if (index < 0) return false;
   Kovan_GUIMenu_MenuPage* page = m.pages[index].page.get();
   Kovan_GUIMenu_RemoveClosingPage(page);
+  Kovan_GUIMenu_RemoveUpdatingPage(page);
   Kovan_GUIMenu_RemoveMessagesFor(id);
   page->SetLoadCount(page->GetLoadCount() - 1);
   bool destroyed = false;
@@ -580,6 +599,7 @@ void Kovan_GUIMenu_DestroyAllPages() {
   }
   while (!m.pages.empty()) m.pages.pop_back();
   m.closingCount = 0;
+  m.updatingCount = 0;
 }
 
 Kovan_GUIMenu_Object* Kovan_GUIMenu_FindObject(uint32_t id) {
@@ -631,6 +651,50 @@ bool Kovan_GUIMenu_IsPageClosing(const Kovan_GUIMenu_MenuPage* page) {
 }
 
 int32_t Kovan_GUIMenu_GetClosingCount() { return g_xManager.closingCount; }
+
+bool Kovan_GUIMenu_AddUpdatingPage(Kovan_GUIMenu_MenuPage* page) {
+  Manager& m = g_xManager;
+  if (page == nullptr) return false;
+  if (Kovan_GUIMenu_IsPageUpdating(page)) return true;
+  if (m.updatingCount >= kKovanGuiMaxUpdating) return false;
+  m.updating[m.updatingCount++] = page;
+  return true;
+}
+
+void Kovan_GUIMenu_RemoveUpdatingPage(Kovan_GUIMenu_MenuPage* page) {
+  Manager& m = g_xManager;
+  for (int32_t i = 0; i < m.updatingCount; ++i) {
+    if (m.updating[i] != page) continue;
+    m.updating[i] = m.updating[--m.updatingCount];
+    m.updating[m.updatingCount] = nullptr;
+    return;
+  }
+}
+
+bool Kovan_GUIMenu_IsPageUpdating(const Kovan_GUIMenu_MenuPage* page) {
+  const Manager& m = g_xManager;
+  return std::find(m.updating, m.updating + m.updatingCount, page) != m.updating + m.updatingCount;
+}
+
+bool Kovan_GUIMenu_IsPageAdvancedByUpdate(const Kovan_GUIMenu_MenuPage* page) {
+  const int32_t index = page != nullptr ? IndexOf(page->GetId()) : -1;
+  if (index < 0) return false;
+  return (g_xManager.pages[index].state & 1) != 0 || page->GetState() == kKovanPageClosing ||
+         Kovan_GUIMenu_IsPageUpdating(page);
+}
+
+bool Kovan_GUIMenu_IsPageDrawnByRender(const Kovan_GUIMenu_MenuPage* page) {
+  const int32_t index = page != nullptr ? IndexOf(page->GetId()) : -1;
+  if (index < 0 || (g_xManager.pages[index].state & kDrawnByGame) != 0) return false;
+  return (g_xManager.pages[index].state & 1) != 0 || Kovan_GUIMenu_IsPageClosing(page);
+}
+
+void Kovan_GUIMenu_SetPageDrawnByGame(uint32_t id, bool byGame) {
+  const int32_t index = IndexOf(id);
+  if (index < 0) return;
+  uint8_t& state = g_xManager.pages[index].state;
+  state = byGame ? (state | kDrawnByGame) : (state & ~kDrawnByGame);
+}
 
 bool Kovan_GUIMenu_RegisterPage(Kovan_GUIMenu_MenuPage* page) {
   std::unique_ptr<Kovan_GUIMenu_MenuPage> owned(page);

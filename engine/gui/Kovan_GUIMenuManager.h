@@ -19,6 +19,7 @@ class Kovan_GUIMenu_Widget;
 
 inline constexpr int32_t kKovanGuiMaxPages = 160;
 inline constexpr int32_t kKovanGuiMaxClosing = 4;
+inline constexpr int32_t kKovanGuiMaxUpdating = 4;
 inline constexpr int32_t kKovanGuiQueueSize = 128;
 
 void Kovan_GUIMenu_Init();
@@ -59,6 +60,19 @@ void Kovan_GUIMenu_PushClosingPage(Kovan_GUIMenu_MenuPage* page);
 void Kovan_GUIMenu_RemoveClosingPage(Kovan_GUIMenu_MenuPage* page);
 bool Kovan_GUIMenu_IsPageClosing(const Kovan_GUIMenu_MenuPage* page);
 int32_t Kovan_GUIMenu_GetClosingCount();
+// Pages the update advances although it would not otherwise (an overlay the game opened by
+// message fades in only while listed); at most four, a fifth is refused (false).
+bool Kovan_GUIMenu_AddUpdatingPage(Kovan_GUIMenu_MenuPage* page);
+void Kovan_GUIMenu_RemoveUpdatingPage(Kovan_GUIMenu_MenuPage* page);
+bool Kovan_GUIMenu_IsPageUpdating(const Kovan_GUIMenu_MenuPage* page);
+// Whether the update advances the page this frame by itself: open, closing or listed.
+bool Kovan_GUIMenu_IsPageAdvancedByUpdate(const Kovan_GUIMenu_MenuPage* page);
+// Whether the render draws the page by itself: open, or fading out in the closing list,
+// and not left to the game.
+bool Kovan_GUIMenu_IsPageDrawnByRender(const Kovan_GUIMenu_MenuPage* page);
+// A page the game draws itself after the render (over every other page) is passed over
+// by the render; it is still updated, focused and closed as any other.
+void Kovan_GUIMenu_SetPageDrawnByGame(uint32_t id, bool byGame);
 // Takes the page: true when added; otherwise the page is destroyed (a page of a name
 // already loaded raises that page's load count; a 161st page is logged).
 bool Kovan_GUIMenu_RegisterPage(Kovan_GUIMenu_MenuPage* page);
@@ -94,6 +108,10 @@ using Kovan_GUIMenu_InputSource = uint32_t (*)();
 void Kovan_GUIMenu_SetInputSource(Kovan_GUIMenu_InputSource source);
 // The next update samples no input; the one after samples again.
 void Kovan_GUIMenu_IgnoreInputForFrame();
+// Undoes a pending ignore (the one a newly pushed navigation map sets, for one): the next
+// update samples the input.
+void Kovan_GUIMenu_StopIgnoringInput();
+bool Kovan_GUIMenu_IsIgnoringInput();
 // Outside text entry: the page's HandleInput with freshly sampled bits (the current bits
 // stay as they were).
 void Kovan_GUIMenu_SendInputToPage(Kovan_GUIMenu_MenuPage* page);
@@ -127,6 +145,8 @@ Kovan_GUIMenu_Rect Kovan_GUIMenu_GetScreenRect();
 void Kovan_GUIMenu_RequestLetterbox();
 // Whether a page drawn in the last render asked for the bars.
 bool Kovan_GUIMenu_HasLetterboxRequest();
+// The 16:9 bars over the back buffer, as the render draws them for a page that asks.
+void Kovan_GUIMenu_DrawLetterbox();
 // Loads the GUI sound set "GUIMenu\GUIAudio.kvr" with its sound events and their waves,
 // whose readers it installs (the renderer's reader of embedded sounds until shutdown).
 bool Kovan_GUIMenu_LoadGuiAudio();

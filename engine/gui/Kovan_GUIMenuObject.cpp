@@ -101,6 +101,10 @@ void Kovan_GUIMenu_Object::Update(float seconds) {
 }
 
 uint32_t Kovan_GUIMenu_Object::HandleInput(const Kovan_GUIMenu_InputState&) { return 0; }
+
+void Kovan_GUIMenu_Object::ResetScroll() {
+  for (int32_t i = 0; i < GetChildCount(); ++i) GetChild(i)->ResetScroll();
+}
 bool Kovan_GUIMenu_Object::HandleMessage(const Kovan_GUIMenu_Message&) { return false; }
 
 void Kovan_GUIMenu_Object::SetRect(const Kovan_GUIMenu_Rect& rect) {

@@ -36,6 +36,9 @@ class Kovan_GUIMenu_Object {
   // and value tests, 4 geometry and state bits, 5 colour and blend mode, 6 event actions.
   virtual void CopyPart(const Kovan_GUIMenu_Object& other, int32_t part);
   virtual uint32_t HandleInput(const Kovan_GUIMenu_InputState& input);
+  // Back to the first line of every text this object and its children scroll (a page
+  // shown again starts from the top); the base only passes it on to the children.
+  virtual void ResetScroll();
   virtual bool HandleMessage(const Kovan_GUIMenu_Message& message);
   virtual Kovan_GUIMenu_Point GetOrigin() const { return {}; }
   // The authored screen size of a page (0 x 0 for none and for other objects).

@@ -135,6 +135,11 @@ void Kovan_GUIMenu_Widget_TextBox::Update(float seconds) {
   m_fScrollLimit = height != 0.0f ? m_pText->GetDesignRect().Height() - height : 0.0f;
 }
 
+void Kovan_GUIMenu_Widget_TextBox::ResetScroll() {
+  if (m_pText != nullptr) m_pText->SetOffsetY(0.0f);
+  Kovan_GUIMenu_Widget::ResetScroll();
+}
+
 // Accept held: the stick moves the text a pixel a frame, between offset 0 and the limit
 // that brings its bottom to the box's bottom.
 uint32_t Kovan_GUIMenu_Widget_TextBox::Scroll(uint32_t bits) {

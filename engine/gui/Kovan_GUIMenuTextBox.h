@@ -21,6 +21,7 @@ class Kovan_GUIMenu_Widget_TextBox : public Kovan_GUIMenu_Widget {
 
   void Draw(uint32_t stateFlags) override;
   void Update(float seconds) override;
+  void ResetScroll() override;
   void CopyFrom(const Kovan_GUIMenu_Object& other) override;
   void CopyPart(const Kovan_GUIMenu_Object& other, int32_t part) override;
   uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;

@@ -372,6 +372,10 @@ bool BH_LocalPlayerSeam::SelectLoadoutIndex(int32_t) {
 }
 void BH_LocalPlayerSeam::SelectExplosive(uint32_t) { BH_Seams_Record("LocalPlayer.SelectExplosive"); }
 void BH_LocalPlayerSeam::TellHudPageOpened() { BH_Seams_Record("LocalPlayer.TellHudPageOpened"); }
+bool BH_LocalPlayerSeam::DrawCharacterRadar() {
+  BH_Seams_Record("LocalPlayer.DrawCharacterRadar");
+  return false;
+}
 // In single player this machine is the host, which permits the spawn at once.
 void BH_LocalPlayerSeam::RequestSpawn() {
   BH_Seams_Record("LocalPlayer.RequestSpawn");

@@ -317,6 +317,9 @@ class BH_LocalPlayerSeam {
   virtual void SelectExplosive(uint32_t key);
   // A HUD page that tells the player's HUD opened.
   virtual void TellHudPageOpened();
+  // The radar of the controlled character's HUD, after the menus each drawn frame; false
+  // (nothing drawn) when the character has no HUD.
+  virtual bool DrawCharacterRadar();
 };
 
 struct BH_Seams {

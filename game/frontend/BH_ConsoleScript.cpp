@@ -24,6 +24,7 @@
 #include "game/flow/BH_Seams.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_MessagePages.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/net/Kovan_Sockets.h"
 
@@ -174,6 +175,14 @@ int32_t ScriptPlace(uint32_t* page) {
   return kFrontEndPage;
 }
 
+// Nothing in the sample loses its pad, so a script asks for a message page itself (once:
+// the page then stays until its button closes it).
+bool RequestMessagePageCommand(int32_t index, bool noArgument, bool help) {
+  if (help || noArgument) return false;
+  BH_MessagePage_Request(index);
+  return true;
+}
+
 }  // namespace
 
 BH_ConsoleScript& BH_ConsoleScript_Get() {
@@ -187,6 +196,7 @@ void BH_ConsoleScript_RegisterCommands() {
   Kovan_Console_RegisterCommandNoArg({u"BH.Sample.LeaveLevelWhenAlone", LeaveWhenAloneCommand, 0, 0});
   Kovan_Console_RegisterCommandTextA({u"BH.Sample.SearchAddress", SearchAddressCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Sample.IsLinkUp", IsLinkUpCommand, 0, 0});
+  Kovan_Console_RegisterCommandInt({u"BH.Sample.RequestMessagePage", RequestMessagePageCommand, 0, 0});
 }
 
 bool BH_ConsoleScript::IsWaitingForLink() const { return m_bNeedsLink && !Kovan_NetLink_IsConnected(); }

@@ -20,6 +20,7 @@
 #include "game/frontend/BH_GameVariables.h"
 #include "game/frontend/BH_HudPages.h"
 #include "game/frontend/BH_MessagePages.h"
+#include "game/frontend/BH_PlayerHudOverlay.h"
 #include "game/frontend/BH_WeaponDialogues.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/persistence/BH_Profile.h"
@@ -328,7 +329,11 @@ void BH_Menus_Update() {
 void BH_Menus_Draw() {
   if (!g_bInitialised) return;
   BH_GameVariables_Get().m_bHudGamePaused = BH_Game_IsPausedByMenu();
-  if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_Render();
+  if (Kovan_GUIMenu_IsInitialised()) {
+    Kovan_GUIMenu_Render();
+    BH_MessagePages_Draw();
+  }
+  BH_PlayerHUD_DrawOverlay();
 }
 
 void BH_Mission_StartNextLevel() {

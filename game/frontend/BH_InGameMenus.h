@@ -26,7 +26,8 @@ bool BH_Menus_IsInitialised();
 // once per game frame.
 void BH_Menus_Update();
 BH_MenuRequests& BH_Menus_GetRequests();
-// At the end of each drawn frame: "BH.HUD.IsGamePaused" refreshed, then the menus drawn.
+// At the end of each drawn frame: "BH.HUD.IsGamePaused" refreshed, the menus and the message
+// pages drawn, then the player HUD's overlay.
 void BH_Menus_Draw();
 // "BH.CurrentObjectiveDistance", beside the static "BH.ObjectiveText", for the HUD's
 // objective text.

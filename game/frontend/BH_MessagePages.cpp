@@ -1,8 +1,12 @@
 #include "game/frontend/BH_MessagePages.h"
 
+#include <cstdio>
+
 #include "engine/app/input/Kovan_GuiInputMap.h"
 #include "engine/app/input/Kovan_InputPad.h"
 #include "engine/app/input/Kovan_InputPadList.h"
+#include "engine/gui/Kovan_GUIMenuAnimation.h"
+#include "engine/gui/Kovan_GUIMenuDraw.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "game/flow/BH_GameSetup.h"
@@ -28,6 +32,7 @@ struct MessagePagesState {
   float m_fPadLostSeconds = 0.0f;
   float m_fPadPollSeconds = 0.0f;
   int32_t m_iPolledPads = -1;
+  int32_t m_iActivePage = -1;
 
   MessagePagesState() {
     for (int32_t i = 0; i < kBHMessagePages; ++i) m_axPages[i].m_iHudRow = kMessageRows[i];
@@ -42,50 +47,119 @@ Kovan_GUIMenu_MenuPage* PageOf(const BH_MessagePage& record) {
   return Kovan_GUIMenu_FindPage(BH_HUD_GetPageHash(record.m_iHudRow));
 }
 
+// The GUI's update already advances the pages it shows, fades out or lists; any other
+// shown page (an overlay opened by message) moves on only here.
+void AdvanceUnlessTheGuiDoes(Kovan_GUIMenu_MenuPage& page) {
+  if (Kovan_GUIMenu_IsPageAdvancedByUpdate(&page)) return;
+  const Kovan_GUIMenu_Clock& clock = Kovan_GUIMenu_GetClock();
+  page.Update(BH_Seams_Get().m_pxPlatform->GetRealFrameTime() * clock.m_fTimeScale);
+}
+
+bool InTransition(const Kovan_GUIMenu_MenuPage& page) {
+  return page.GetState() == kKovanPageOpening || page.GetState() == kKovanPageClosing;
+}
+
 // A page asked for again while it still fades (out after a stop, or in) ends its fade at
 // once, so the request starts from a settled page.
 void EndTransition(const BH_MessagePage& record) {
   Kovan_GUIMenu_MenuPage* page = PageOf(record);
-  if (page == nullptr) return;
-  if (page->GetState() == kKovanPageOpening || page->GetState() == kKovanPageClosing)
-    page->Update(kEndTransitionSeconds);
+  if (page != nullptr && InTransition(*page)) page->Update(kEndTransitionSeconds);
 }
 
-// A message page shows even where something hid it (a back link leaving it as an overlay).
-void Unhide(const BH_MessagePage& record) {
-  if (Kovan_GUIMenu_MenuPage* page = PageOf(record)) page->SetHidden(false);
+void PostToPage(const Kovan_GUIMenu_MenuPage& page, uint32_t kind) {
+  Kovan_GUIMenu_PostMessage(page.GetId(), 0, kind, 0, 0);
+  Kovan_GUIMenu_DispatchMessages();
 }
 
-// One page's frame; true when it is up and wants the input.
-bool Run(BH_MessagePage& record) {
+// The first frame of a request: the page opens from its top, out of close-all's reach, and
+// shows even where something hid it (a back link leaving it as an overlay).
+void OpenFirstFrame(const BH_MessagePage& record, Kovan_GUIMenu_MenuPage& page) {
+  page.ResetScroll();
+  BH_Menu_ExcludeFromCloseAll(page.GetId());
+  PostToPage(page, kKovanGuiMsgOpen);
+  page.SetHidden(false);
+  // Message pages are drawn after the GUI, over the menus they interrupt.
+  Kovan_GUIMenu_SetPageDrawnByGame(page.GetId(), true);
+  // Headless runs see the message by this line.
+  const Kovan_GUIMenu_MenuPage* focused = Kovan_GUIMenu_GetFocusedPage();
+  std::printf("menus: the message page %s of row %d opens over %s, kept from close-all\n", page.GetName().c_str(),
+              static_cast<int>(record.m_iHudRow), focused != nullptr ? focused->GetName().c_str() : "no page");
+  std::fflush(stdout);
+}
+
+// The page being answered takes the input for a moment, whoever holds the focus. A page
+// that holds it already has its input from the GUI's update, and a page the update
+// advances (open, fading out or listed) is not advanced twice.
+void RunActive(Kovan_GUIMenu_MenuPage& page) {
+  const uint32_t focused = Kovan_GUIMenu_GetFocusedPageHash();
+  const bool lendFocus = focused != page.GetId();
+  if (lendFocus) {
+    Kovan_GUIMenu_SetFocusedPage(page.GetId(), true);
+    Kovan_GUIMenu_SendInputToPage(&page);
+  }
+  AdvanceUnlessTheGuiDoes(page);
+  Kovan_GUIMenu_DispatchMessages();
+  if (lendFocus) Kovan_GUIMenu_SetFocusedPage(focused, true);
+  page.SetHidden(false);
+  // Lending the focus pushed the navigation map, which holds the next frame's input back.
+  Kovan_GUIMenu_StopIgnoringInput();
+}
+
+// What a shown page does each frame once its open request is in; true when a stop asked
+// for stays asked for (the run ended at a fade, a close or the stop itself).
+bool RunShown(BH_MessagePage& record, Kovan_GUIMenu_MenuPage& page, bool active) {
+  Kovan_GUIMenu_DispatchMessages();
+  if (InTransition(page)) {
+    Kovan_GUIMenu_AddUpdatingPage(&page);
+    record.m_bRequested = false;
+    return true;
+  }
+  if (page.GetState() == kKovanPageClosed) {
+    // Closed by its own button: the request is met.
+    record.m_bRequested = record.m_bShown = false;
+    Kovan_GUIMenu_SetPageDrawnByGame(page.GetId(), false);
+    return true;
+  }
+  if (record.m_bStopRequested) {
+    PostToPage(page, kKovanGuiMsgClose);
+    record.m_bRequested = false;
+    return true;
+  }
+  if (active) {
+    RunActive(page);
+  } else {
+    AdvanceUnlessTheGuiDoes(page);
+    Kovan_GUIMenu_DispatchMessages();
+  }
+  if (!InTransition(page) && Kovan_GUIMenu_IsPageUpdating(&page)) Kovan_GUIMenu_RemoveUpdatingPage(&page);
+  return false;
+}
+
+// One page's frame; true when it is the first of the frame asked for, which then takes
+// the input.
+bool Run(BH_MessagePage& record, bool activeTaken) {
   if (!record.m_bRequested && !record.m_bShown) {
     record.m_bStopRequested = false;
     return false;
   }
-  const uint32_t page = BH_HUD_GetPageHash(record.m_iHudRow);
-  if (!Kovan_GUIMenu_IsPageLoaded(page)) {
+  Kovan_GUIMenu_MenuPage* page = PageOf(record);
+  if (page == nullptr) {
     record.m_bShown = false;
     if (record.m_bStopRequested) record.m_bRequested = false;
     record.m_bStopRequested = false;
     return false;
   }
-  if (record.m_bRequested && !record.m_bStopRequested && !record.m_bShown) {
-    BH_Menu_ExcludeFromCloseAll(page);
-    BH_Seams_Get().m_pxHud->OpenPage(record.m_iHudRow);
-    Unhide(record);
-    record.m_bShown = true;
+  bool active = false;
+  if (record.m_bRequested && !record.m_bStopRequested) {
+    if (!record.m_bShown) {
+      OpenFirstFrame(record, *page);
+      record.m_bShown = true;
+    }
+    active = !activeTaken;
   }
-  if (!Kovan_GUIMenu_IsPageOpen(page)) {
-    // Closed by its own button: the request is met.
-    record.m_bRequested = record.m_bShown = false;
-    return false;
-  }
-  if (record.m_bStopRequested) {
-    BH_Seams_Get().m_pxHud->ClosePage(record.m_iHudRow);
-    record.m_bRequested = false;
-    return false;
-  }
-  return true;
+  if (record.m_bShown && RunShown(record, *page, active)) return active;
+  record.m_bStopRequested = false;
+  return active;
 }
 
 int32_t CountAttachedControllers() {
@@ -143,16 +217,13 @@ const BH_MessagePage& BH_MessagePage_Get(int32_t index) {
 bool& BH_MessagePage_PadRemovedPending() { return g_xState.m_bPadRemovedPending; }
 
 void BH_MessagePages_Run() {
+  g_xState.m_iActivePage = -1;
   bool anyRequested = false;
   for (const BH_MessagePage& record : g_xState.m_axPages) anyRequested = anyRequested || record.m_bRequested;
   bool anyStillRequested = false;
-  bool activeFound = false;
-  for (BH_MessagePage& record : g_xState.m_axPages) {
-    // The first page up is the one the player answers; it stays visible.
-    if (Run(record) && !activeFound) {
-      Unhide(record);
-      activeFound = true;
-    }
+  for (int32_t i = 0; i < kBHMessagePages; ++i) {
+    BH_MessagePage& record = g_xState.m_axPages[i];
+    if (Run(record, g_xState.m_iActivePage >= 0)) g_xState.m_iActivePage = i;
     anyStillRequested = anyStillRequested || record.m_bRequested;
   }
   // The last message gone with nothing focused under it: no page keeps the input.
@@ -160,7 +231,31 @@ void BH_MessagePages_Run() {
     Kovan_GUIMenu_SetFocusedPage(0, false);
 }
 
-void BH_MessagePages_Reset() { g_xState = MessagePagesState{}; }
+int32_t BH_MessagePages_GetActive() { return g_xState.m_iActivePage; }
+
+void BH_MessagePages_Draw() {
+  const bool barsAsked = Kovan_GUIMenu_HasLetterboxRequest();
+  const auto draw = [](const BH_MessagePage& record) {
+    Kovan_GUIMenu_MenuPage* page = PageOf(record);
+    // The GUI's render has drawn the pages it shows or fades out and were not left to us.
+    if (!record.m_bShown || page == nullptr || Kovan_GUIMenu_IsPageDrawnByRender(page)) return;
+    page->Draw(0xFFFFFFFFu);
+    Kovan_GUIMenu_FlushBatches();
+  };
+  for (int32_t i = 0; i < kBHMessagePages; ++i) {
+    if (i != g_xState.m_iActivePage) draw(g_xState.m_axPages[i]);
+  }
+  if (g_xState.m_iActivePage >= 0) draw(g_xState.m_axPages[g_xState.m_iActivePage]);
+  if (!barsAsked && Kovan_GUIMenu_HasLetterboxRequest()) Kovan_GUIMenu_DrawLetterbox();
+}
+
+void BH_MessagePages_Reset() {
+  // A page left to the message pages goes back to the GUI's render.
+  for (const BH_MessagePage& record : g_xState.m_axPages) {
+    if (const Kovan_GUIMenu_MenuPage* page = PageOf(record)) Kovan_GUIMenu_SetPageDrawnByGame(page->GetId(), false);
+  }
+  g_xState = MessagePagesState{};
+}
 
 void BH_PadWatch_Update(float realSeconds) {
   const Kovan_InputPad& pad = Kovan_Input_GetActivePad();

@@ -22,8 +22,14 @@ bool BH_MessagePage_IsRequested(int32_t index);
 const BH_MessagePage& BH_MessagePage_Get(int32_t index);
 // Set by each request of the controller-removed page; the world's update clears it.
 bool& BH_MessagePage_PadRemovedPending();
-// Every page once a frame, in order.
+// Every page once a frame, in order: a page asked for opens (by message, out of close-all's
+// reach) and the first one asked for takes the input for the frame.
 void BH_MessagePages_Run();
+// The record that took the input in this frame's run; -1 for none.
+int32_t BH_MessagePages_GetActive();
+// After the GUI's render: the shown pages it did not draw, the one taking the input last,
+// with the 16:9 bars when one of them asks for them.
+void BH_MessagePages_Draw();
 // As at start-up (tests and the menus' reset).
 void BH_MessagePages_Reset();
 

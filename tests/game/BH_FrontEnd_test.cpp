@@ -55,9 +55,11 @@
 #include "game/frontend/BH_LoadingScreen.h"
 #include "game/frontend/BH_MenuPages.h"
 #include "game/frontend/BH_MessagePages.h"
+#include "game/frontend/BH_TuningVariables.h"
 #include "game/frontend/BH_WeaponDialogues.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/options/BH_OptionsCommands.h"
+#include "game/persistence/BH_GameRegistration.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/world/BH_EngineWorldServices.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
@@ -123,8 +125,10 @@ class BH_FrontEndTest : public BH_FlowTest {
  protected:
   void SetUp() override {
     BH_FlowTest::SetUp();
-    BH_Seams_Install({&m_xPlatform, nullptr, nullptr, nullptr, nullptr, nullptr, &m_xMenuRegistration,
-                      nullptr, nullptr, nullptr});
+    BH_RegistrationSeam* registration = &m_xMenuRegistration;
+    if (m_bProgramsRegistration) registration = &BH_GameRegistration_Get();
+    BH_Seams_Install({&m_xPlatform, nullptr, nullptr, nullptr, nullptr, nullptr, registration, nullptr, nullptr,
+                      nullptr});
     char pattern[] = "/tmp/bh_frontend_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_sRoot = pattern;
@@ -225,6 +229,9 @@ class BH_FrontEndTest : public BH_FlowTest {
   }
 
   MenuRegistration m_xMenuRegistration;
+  // The program's own registrations (the in-game menus among them) in place of the menus'
+  // stand-in, set before SetUp.
+  bool m_bProgramsRegistration = false;
   std::string m_sRoot;
   // The first mission's loading screen was open in a frame of PlayUntilPlaying.
   bool m_bFirstLoadingPageSeen = false;
@@ -292,6 +299,59 @@ TEST_F(BH_FrontEndTest, ReturnOnPlayPlaysTheFirstMission) {
   // within a frame still opens it.
   EXPECT_TRUE(m_bFirstLoadingPageSeen) << "the mission's loading screen, by its HUD row";
   EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Kovan_Hash_NameNoCase("Loading01_Phase01"))) << "closed for play";
+}
+
+// Through the game's start-up and frames: in the first mission the pause menu, and over it
+// the controller-removed message page a script line asks for, both drawn; the pause menu
+// keeps the focus, closing every page leaves the message page up, and its Continue
+// button, lent the frame's input while the page is asked for, closes it.
+namespace {
+
+class BH_ProgramMenusTest : public BH_FrontEndTest {
+ protected:
+  void SetUp() override {
+    m_bProgramsRegistration = true;
+    BH_FrontEndTest::SetUp();
+  }
+};
+
+}  // namespace
+
+TEST_F(BH_ProgramMenusTest, InAMissionTheMessagePageShowsOverThePauseMenuUntilItsButtonClosesIt) {
+  ShowMainMenu();
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  MenuFrame(kAccept);
+  MenuFrame();
+  PlayUntilPlaying();
+  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
+  const uint32_t pausePage = Kovan_Hash_NameNoCase("InGame_Pause");
+  BH_Pause_Enter(true);
+  bool result = false;
+  Kovan_Console_ExecuteLine(u"BH.Sample.RequestMessagePage 0", true, false, &result, nullptr);
+  ASSERT_TRUE(result) << "start-up registered the script's command";
+  MenuFrame();  // the page opens and fades in
+  const std::vector<DrawnText> drawn = MenuFrame();
+  const auto drawnAt = [&drawn](const char16_t* text) {
+    return std::find_if(drawn.begin(), drawn.end(), [text](const DrawnText& t) { return t.text == text; }) -
+           drawn.begin();
+  };
+  const auto paused = drawnAt(u"PAUSED"), message = drawnAt(u"CONTROLLER REMOVED");
+  ASSERT_LT(paused, static_cast<std::ptrdiff_t>(drawn.size()));
+  ASSERT_LT(message, static_cast<std::ptrdiff_t>(drawn.size()));
+  EXPECT_GT(message, paused) << "the message is drawn over the focused pause menu";
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), pausePage);
+  Kovan_Console_ExecuteLine(u"BH.CloseAllMenuPages", true, false, &result, nullptr);
+  MenuFrame();
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage)) << "out of close-all's reach";
+  BH_Pause_Enter(true);
+  Kovan_Console_ExecuteLine(u"BH.Sample.RequestMessagePage 0", true, false, &result, nullptr);
+  MenuFrame(kAccept);
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(padPage)) << "its Continue button took the press";
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), pausePage) << "the pause menu kept the focus";
+  MenuFrame();
+  EXPECT_FALSE(BH_MessagePage_Get(kBHPadRemovedMessage).m_bShown);
+  BH_MessagePages_Reset();
 }
 
 // Keys pressed while a level loads reach no menu, nor while the loading screen waits for
@@ -1004,9 +1064,12 @@ TEST_F(BH_HudPagesTest, AMissingPadShowsItsPageAfterASecondAndPausesUntilThePage
   Kovan_Input_UseXInputPad(user);
   Kovan_Input_PollPad();
   const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
+  // As the menus' frame: the watch, the message pages, then the GUI's update (which
+  // carries the pages' fades).
   const auto step = [](float seconds) {
     BH_PadWatch_Update(seconds);
     BH_MessagePages_Run();
+    Kovan_GUIMenu_Update();
   };
   step(2.0f);
   EXPECT_FALSE(BH_MessagePage_IsRequested(kBHPadRemovedMessage)) << "the pad is there";
@@ -1025,6 +1088,7 @@ TEST_F(BH_HudPagesTest, AMissingPadShowsItsPageAfterASecondAndPausesUntilThePage
   for (int32_t i = 0; i < 3; ++i) step(0.5f);
   EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage)) << "the pad back does not close it";
   BH_Menu_ClosePageNow(padPage);  // as its button does
+  step(0.5f);  // its fade-out ends in the GUI's update; the next run notes it closed
   step(0.5f);
   EXPECT_FALSE(BH_MessagePage_IsRequested(kBHPadRemovedMessage));
   EXPECT_FALSE(BH_MessagePage_Get(kBHPadRemovedMessage).m_bShown);
@@ -1045,6 +1109,7 @@ TEST_F(BH_HudPagesTest, AMessagePageAskedForAgainWhileItFadesOutEndsItsFadeAtOnc
   BH_MessagePages_Run();
   ASSERT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage));
   EXPECT_FALSE(page->TestFlags(kKovanGuiFlagHidden)) << "shown though it was hidden";
+  Kovan_GUIMenu_Update();  // its fade-in ends; a stop waits for that
   BH_MessagePage_Stop(kBHPadRemovedMessage);
   BH_MessagePages_Run();
   ASSERT_EQ(page->GetState(), kKovanPageClosing);
@@ -1055,6 +1120,130 @@ TEST_F(BH_HudPagesTest, AMessagePageAskedForAgainWhileItFadesOutEndsItsFadeAtOnc
   BH_MessagePages_Run();
   EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage)) << "the next request opens it again";
   BH_Menu_ClosePageNow(padPage);
+  BH_MessagePages_Reset();
+}
+
+namespace {
+
+// The controlled character's HUD radar, as the overlay asks for it.
+class RadarCharacter : public BH_LocalPlayerSeam {
+ public:
+  bool Exists() override { return true; }
+  uint32_t GetCharacterId() override { return m_uCharacter; }
+  bool DrawCharacterRadar() override {
+    ++m_iDraws;
+    return m_bHasHud;
+  }
+  uint32_t m_uCharacter = kKovanGuidNone;
+  bool m_bHasHud = false;
+  int32_t m_iDraws = 0;
+};
+
+}  // namespace
+
+// After the menus the radar is drawn unless a menu holds the game: a paused single-player
+// game, or a blocking page over a match (whose clock runs on); a character without a HUD
+// draws none, and the alive bits tell whether one was drawn.
+TEST_F(BH_HudPagesTest, ThePlayersRadarIsDrawnOverTheMenusUnlessAMenuHoldsTheGame) {
+  BH_TuningVars_RegisterPermanent();
+  RadarCharacter character;
+  BH_Seams_Install({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &character});
+  BH_Menus_Init();
+  const struct {
+    bool m_bNetworked, m_bPauseOpen, m_bCharacter, m_bHasHud;
+    int32_t m_iDraws, m_iAliveBits;
+  } cases[] = {
+      {false, false, true, true, 1, 1},  {false, true, true, true, 0, 0},  {true, true, true, true, 0, 0},
+      {true, false, true, true, 1, 1},   {false, false, false, true, 0, 0}, {false, false, true, false, 1, 0},
+  };
+  for (const auto& c : cases) {
+    BH_Game_GetSetup().m_bNetworked = c.m_bNetworked;
+    if (c.m_bPauseOpen) ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+    m_xPlatform.m_bClockStopped = c.m_bPauseOpen && !c.m_bNetworked;
+    character.m_uCharacter = c.m_bCharacter ? 1000u : kKovanGuidNone;
+    character.m_bHasHud = c.m_bHasHud;
+    character.m_iDraws = 0;
+    Kovan_Console_SetVarInt("BH.HUD.RenderMPAliveBits", 1);
+    BH_Menus_Draw();
+    EXPECT_EQ(character.m_iDraws, c.m_iDraws) << c.m_bNetworked << c.m_bPauseOpen << c.m_bCharacter << c.m_bHasHud;
+    EXPECT_EQ(Kovan_Console_GetVarIntA("BH.HUD.RenderMPAliveBits"), c.m_iAliveBits)
+        << c.m_bNetworked << c.m_bPauseOpen << c.m_bCharacter << c.m_bHasHud;
+    Hud().CloseAllPages();
+  }
+  m_xPlatform.m_bClockStopped = false;
+}
+
+// The page asked for takes the input for the frame whoever holds the focus: under the
+// focused pause menu or with nothing focused, its button answers the accept press, the
+// focus stays where it was and the GUI samples the next frame's input.
+TEST_F(BH_HudPagesTest, AMessagePageAskedForTakesTheInputWhoeverHoldsTheFocus) {
+  const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
+  const uint32_t pausePage = BH_HUD_GetPageHash(kBHHudPausePage);
+  const struct {
+    bool m_bPauseFocused;
+    uint32_t m_uFocusAfter;
+  } cases[] = {{true, pausePage}, {false, 0u}};
+  m_xPlatform.m_fFrameTime = 0.25f;
+  for (const auto& c : cases) {
+    BH_MessagePages_Reset();
+    if (c.m_bPauseFocused) ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+    BH_MessagePage_Request(kBHPadRemovedMessage);
+    BH_MessagePages_Run();
+    EXPECT_NE(Kovan_GUIMenu_GetFocusedPageHash(), padPage) << "opened without the focus";
+    EXPECT_TRUE(BH_Menu_IsExcludedFromCloseAll(padPage));
+    Kovan_GUIMenu_Update();  // the fade-in ends
+    const float timer = Kovan_GUIMenu_FindPage(padPage)->GetStateTimer();
+    BH_MessagePages_Run();
+    EXPECT_FLOAT_EQ(Kovan_GUIMenu_FindPage(padPage)->GetStateTimer(), timer)
+        << "an open page is the GUI's to advance, not the run's";
+    Kovan_GUIMenu_SetInputSource([] { return kKovanInputAccept; });
+    BH_MessagePage_Request(kBHPadRemovedMessage);
+    BH_MessagePages_Run();
+    Kovan_GUIMenu_SetInputSource(nullptr);
+    EXPECT_EQ(BH_MessagePages_GetActive(), kBHPadRemovedMessage) << c.m_bPauseFocused;
+    EXPECT_EQ(Kovan_GUIMenu_FindPage(padPage)->GetState(), kKovanPageClosing)
+        << "its Continue button took the press" << c.m_bPauseFocused;
+    EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), c.m_uFocusAfter) << c.m_bPauseFocused;
+    EXPECT_FALSE(Kovan_GUIMenu_IsIgnoringInput()) << c.m_bPauseFocused;
+    Kovan_GUIMenu_Update();
+    BH_MessagePages_Run();
+    EXPECT_FALSE(BH_MessagePage_Get(kBHPadRemovedMessage).m_bShown) << c.m_bPauseFocused;
+    Hud().CloseAllPages();
+  }
+  BH_MessagePages_Reset();
+}
+
+// A message page the GUI neither updates nor draws (an overlay, opened by message) fades in
+// while the GUI lists it, is advanced by the run once open and drawn after the GUI, with
+// the bars it asks for.
+TEST_F(BH_HudPagesTest, AnOverlayMessagePageIsListedWhileItFadesThenAdvancedAndDrawnByTheRun) {
+  BH_MessagePages_Reset();
+  Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(Kovan_Hash_NameNoCase("TRC_PadRemoved"));
+  ASSERT_NE(page, nullptr);
+  const uint32_t flags = page->GetPageFlags();
+  page->SetPageFlags(flags | kKovanPageOverlay | kKovanPageLetterbox);
+  m_xPlatform.m_fFrameTime = 0.25f;
+  BH_MessagePage_Request(kBHPadRemovedMessage);
+  BH_MessagePages_Run();
+  EXPECT_EQ(page->GetState(), kKovanPageOpening);
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageUpdating(page));
+  Kovan_GUIMenu_Update();
+  ASSERT_EQ(page->GetState(), kKovanPageOpen) << "the GUI advanced the listed page";
+  BH_MessagePages_Run();
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageUpdating(page)) << "no longer fading";
+  const float opened = page->GetStateTimer();
+  BH_MessagePages_Run();
+  EXPECT_FLOAT_EQ(page->GetStateTimer(), opened + 0.25f) << "the run advances it by the real frame time";
+  Kovan_GUIMenu_Update();
+  EXPECT_FLOAT_EQ(page->GetStateTimer(), opened + 0.25f) << "the GUI does not";
+  Kovan_GUIMenu_Render();
+  EXPECT_FALSE(Kovan_GUIMenu_HasLetterboxRequest()) << "the GUI does not draw it";
+  BH_MessagePages_Draw();
+  EXPECT_TRUE(Kovan_GUIMenu_HasLetterboxRequest()) << "the message pages do";
+  BH_MessagePage_Stop(kBHPadRemovedMessage);
+  BH_MessagePages_Run();
+  EXPECT_EQ(page->GetState(), kKovanPageClosing);
+  page->SetPageFlags(flags);
   BH_MessagePages_Reset();
 }
 

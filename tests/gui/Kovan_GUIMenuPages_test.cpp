@@ -166,6 +166,33 @@ TEST_F(Kovan_GuiTest, SampleContentOpensItsFrontEndFromTheConsole) {
   EXPECT_TRUE(Kovan_Test_Gui().log.empty());
 }
 
+// An overlay the game opened by message fades in only while listed for updating; the list
+// holds four pages, and a page unloaded leaves it.
+TEST_F(Kovan_GuiPageTest, AListedOverlayIsAdvancedByTheUpdateAndTheListHoldsFour) {
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Overlay", 0x117));
+  ASSERT_TRUE(Load(chunks, "overlay.kvr"));
+  Kovan_GUIMenu_MenuPage* overlay = Page("Overlay");
+  Kovan_GUIMenu_PostMessage(Id("Overlay"), 0, kKovanGuiMsgOpen, 0, 0);
+  Kovan_GUIMenu_DispatchMessages();
+  Frame();
+  EXPECT_EQ(overlay->GetState(), kKovanPageOpening) << "not open, not closing, not listed";
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageAdvancedByUpdate(overlay));
+  ASSERT_TRUE(Kovan_GUIMenu_AddUpdatingPage(overlay));
+  Frame();
+  EXPECT_EQ(overlay->GetState(), kKovanPageOpen);
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageDrawnByRender(overlay)) << "an overlay opened by message is not the render's";
+  std::vector<Kovan_GUIMenu_MenuPage*> others;
+  for (int32_t i = 0; i < 4; ++i) {
+    others.push_back(static_cast<Kovan_GUIMenu_MenuPage*>(Kovan_GUIMenu_CreateObject(kKovanGuiTypePage, {})));
+  }
+  for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(Kovan_GUIMenu_AddUpdatingPage(others[i])) << i;
+  EXPECT_FALSE(Kovan_GUIMenu_AddUpdatingPage(others[3])) << "a fifth";
+  EXPECT_TRUE(Kovan_GUIMenu_AddUpdatingPage(others[0])) << "one listed already";
+  ASSERT_TRUE(Kovan_GUIMenu_UnloadPage(Id("Overlay"), true));
+  EXPECT_TRUE(Kovan_GUIMenu_AddUpdatingPage(others[3])) << "the unloaded page left its place";
+}
+
 TEST_F(Kovan_GuiTest, ObjectsCreatedAtRunTimeGetGeneratedNames) {
   Kovan_GUIMenu_Object* page = Kovan_GUIMenu_CreateObject(kKovanGuiTypePage, {0.0f, 0.0f, 320.0f, 240.0f});
   ASSERT_NE(page, nullptr);

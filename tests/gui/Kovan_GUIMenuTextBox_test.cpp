@@ -2,6 +2,7 @@
 // a password, the placeholder while empty), the records' versions, the variable that
 // an empty box leaves empty and a password variable listed by the console.
 
+#include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuTextBox.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
 
@@ -154,6 +155,33 @@ TEST_F(Kovan_GuiTextBoxTest, HoldingAcceptScrollsALongTextAPixelAFrameBetweenIts
   EXPECT_EQ(text->GetOffsetY(), 0.0f) << "and the top at offset 0";
   box.SetState(kKovanStateDisabled);
   EXPECT_EQ(hold(kDownHeld, 5), 0u);
+  EXPECT_EQ(text->GetOffsetY(), 0.0f);
+  Kovan_GUIMenu_SetTextLink(&Kovan_Test_TextLink());
+}
+
+// A page shown again starts its texts from the top: resetting the page's scroll brings a
+// text box's scrolled text, anywhere under it, back to offset 0.
+TEST_F(Kovan_GuiTextBoxTest, ResettingAPagesScrollBringsItsTextBoxesBackToTheTop) {
+  static const Kovan_GUIMenu_TextLink tall{
+      Kovan_Test_TextWidth, [](const Kovan_GUIMenu_TextRequest&) { return 100.0f; }, nullptr,
+      [](uint32_t) { return 0; }};
+  Kovan_GUIMenu_SetTextLink(&tall);
+  Kovan_GUIMenu_MenuPage page;
+  auto* box = new Kovan_GUIMenu_Widget_TextBox();
+  auto* text = new Kovan_GUIMenu_Element_Text();
+  text->SetId(6);
+  text->SetDesignRect({0.0f, 0.0f, 100.0f, 40.0f});
+  text->SetText(u"a long text");
+  text->SetFontByName("Body");
+  ASSERT_TRUE(box->AddChild(text));
+  ASSERT_TRUE(box->SetTextChild(6));
+  ASSERT_TRUE(page.AddChild(box));
+  box->Update(0.1f);
+  Kovan_GUIMenu_InputState scroll;
+  scroll.m_uBits = (kKovanInputAccept << 15) | (kKovanInputDown << 15);
+  for (int frame = 0; frame < 10; ++frame) box->HandleInput(scroll);
+  ASSERT_EQ(text->GetOffsetY(), -10.0f);
+  page.ResetScroll();
   EXPECT_EQ(text->GetOffsetY(), 0.0f);
   Kovan_GUIMenu_SetTextLink(&Kovan_Test_TextLink());
 }
