@@ -188,6 +188,15 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
     return true;
   }
 
+  // A projector caster's environment drawn into map 0.
+  static void DrawProjectorMap(Kovan_ShadowCaster_Light& caster) {
+    Kovan_ShadowTarget target{&caster, 0, kMapSize};
+    Kovan_PC_GetD3DDevice()->BeginScene();
+    Kovan_ShadowMaps_BeginMap(caster, target);
+    caster.RenderToTarget(target);
+    Kovan_PC_GetD3DDevice()->EndScene();
+  }
+
   // Depth z / w of a point `distance` ahead of the caster.
   static float DepthAhead(float distance) { return (distance - kNear) * kFar / ((kFar - kNear) * distance); }
 };
@@ -195,11 +204,7 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
 TEST_F(EnvironmentCasterTest, TheMapHoldsTheLevelsShadowingGeometryAsTheProjectorSeesIt) {
   Kovan_ShadowCaster_Light caster(Request());
   ASSERT_TRUE(caster.IsEnvironment());
-  Kovan_ShadowTarget target{&caster, 0, kMapSize};
-  Kovan_PC_GetD3DDevice()->BeginScene();
-  Kovan_ShadowMaps_BeginMap(caster, target);
-  caster.RenderToTarget(target);
-  Kovan_PC_GetD3DDevice()->EndScene();
+  DrawProjectorMap(caster);
   IDirect3DTexture9* map = Kovan_ShadowMaps_GetTexture(0);
   ASSERT_NE(map, nullptr);
   const std::vector<float>& depths = map->Level(0, 0)->Depth();
@@ -227,11 +232,7 @@ TEST_F(EnvironmentCasterTest, TheMapHoldsTheLevelsShadowingGeometryAsTheProjecto
 TEST_F(EnvironmentCasterTest, WithoutLoadedGeometryTheMapStaysCleared) {
   Kovan_PC_GetEnvironmentGeometry().m_bLoaded = false;
   Kovan_ShadowCaster_Light caster(Request());
-  Kovan_ShadowTarget target{&caster, 0, kMapSize};
-  Kovan_PC_GetD3DDevice()->BeginScene();
-  Kovan_ShadowMaps_BeginMap(caster, target);
-  caster.RenderToTarget(target);
-  Kovan_PC_GetD3DDevice()->EndScene();
+  DrawProjectorMap(caster);
   ASSERT_NE(Kovan_ShadowMaps_GetTexture(0), nullptr);
   for (const float depth : Kovan_ShadowMaps_GetTexture(0)->Level(0, 0)->Depth()) ASSERT_EQ(depth, 1.0f);
 }
@@ -240,11 +241,7 @@ TEST_F(EnvironmentCasterTest, WithoutLoadedGeometryTheMapStaysCleared) {
 TEST_F(EnvironmentCasterTest, SquaresFacingTheLightAreCulledFromTheMap) {
   ASSERT_TRUE(MakeGeometry(false, true));
   Kovan_ShadowCaster_Light caster(Request());
-  Kovan_ShadowTarget target{&caster, 0, kMapSize};
-  Kovan_PC_GetD3DDevice()->BeginScene();
-  Kovan_ShadowMaps_BeginMap(caster, target);
-  caster.RenderToTarget(target);
-  Kovan_PC_GetD3DDevice()->EndScene();
+  DrawProjectorMap(caster);
   ASSERT_NE(Kovan_ShadowMaps_GetTexture(0), nullptr);
   for (const float depth : Kovan_ShadowMaps_GetTexture(0)->Level(0, 0)->Depth()) ASSERT_EQ(depth, 1.0f);
 }
@@ -260,18 +257,15 @@ TEST_F(EnvironmentCasterTest, TheEnvironmentDrawsWithTheShadowEffectAtTheMapsTec
   for (const Case& c : {Case{false, "Technique0"}, Case{true, "Technique1"}}) {
     SCOPED_TRACE(c.technique);
     Kovan_ShadowCaster_Light caster(Request(c.cube));
-    Kovan_ShadowTarget target{&caster, 0, kMapSize};
-    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
     Kovan_Gfx_GetControl().drawLog.clear();
     Kovan_Gfx_GetControl().logDraws = true;
-    device->BeginScene();
     if (c.cube) {
+      Kovan_PC_GetD3DDevice()->BeginScene();
       Kovan_ShadowMaps_DrawCube(caster);
+      Kovan_PC_GetD3DDevice()->EndScene();
     } else {
-      Kovan_ShadowMaps_BeginMap(caster, target);
-      caster.RenderToTarget(target);
+      DrawProjectorMap(caster);
     }
-    device->EndScene();
     Kovan_Gfx_GetControl().logDraws = false;
     uint32_t draws = 0;
     for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog) {
