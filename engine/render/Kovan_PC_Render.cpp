@@ -12,6 +12,7 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_Fog.h"
 #include "engine/render/lighting/Kovan_PC_HDR.h"
@@ -37,6 +38,7 @@ void Kovan_PC_RenderInit() {
   Kovan_PC_Effect_CreateAll();
   Kovan_PC_Skin_CreateShaders();
   Kovan_PC_FlatEnvironment_Create();
+  Kovan_PC_EnvShadow_Create();
   Kovan_PC_EnvWater_Create();
   Kovan_PC_Fog_Init();
   Kovan_PC_HDR_Init();
@@ -58,6 +60,7 @@ void Kovan_PC_RenderShutdown() {
   Kovan_PC_EnvWater_Release();
   Kovan_PC_Effect_DestroyAll();
   Kovan_PC_Skin_ReleaseShaders();
+  Kovan_PC_EnvShadow_Release();
   Kovan_PC_FlatEnvironment_Release();
   Kovan_Env_FreeVisibility();
   Kovan_PC_MaterialShaderCache_Clear();

@@ -233,6 +233,9 @@ Kovan_GfxEffectForm FormOf(const std::string& name) {
   if (name == "Fog") {
     for (Kovan_GfxEffectParameterForm& parameter : FogParameters()) form.parameters.push_back(parameter);
   }
+  // The environment's shadow pass picks its technique by the map it fills: 0 for a
+  // projector's map, 1 for a face of a point light's cube.
+  if (name == "Env_Shadow") form.techniques.push_back(Kovan_EffectForm_Technique("Technique1", 1));
   if (name == "Env_Water") {
     for (Kovan_GfxEffectParameterForm& parameter : MaterialParameters()) form.parameters.push_back(parameter);
     for (Kovan_GfxEffectParameterForm& parameter : WaterParameters()) form.parameters.push_back(parameter);

@@ -32,8 +32,6 @@ constexpr uint32_t kWideVertexBytes = 68;
 // face never meets its own depth. Seen through the shadow camera (its y negated) those are
 // the counter-clockwise ones on this device, as the light volumes' windings are reversed too.
 constexpr int32_t kCullLitFaces = 2;
-// The level's geometry is open (a floor, walls seen from inside): both sides reach the map.
-constexpr int32_t kCullNone = 0;
 constexpr int32_t kLessEqual = 0;
 constexpr int32_t kOpaque = 0;
 
@@ -283,12 +281,11 @@ void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Ko
 }
 
 // The level's shadowing batches into the bound map, seen from `source` through `camera`
-// out to `far`.
+// out to `far`; `cube` when the map is a face of the shared cube (the pass's technique).
 void DrawEnvironmentSeenBy(IDirect3DDevice9* device, const Kovan_Vector3& source, float far,
-                           const float camera[4][4]) {
+                           const float camera[4][4], bool cube) {
   if (!Kovan_PC_GetEnvironmentGeometry().m_bLoaded) return;
   SetDepthOnlyStates();
-  Kovan_PC_GetRenderStates().SetCullMode(kCullNone);
   SetCameraTransforms(device, camera, Kovan_PC_MaterialResponse_Identity());
   Kovan_PC_EnvShadowCamera view;
   view.m_afPosition[0] = source.x;
@@ -296,7 +293,7 @@ void DrawEnvironmentSeenBy(IDirect3DDevice9* device, const Kovan_Vector3& source
   view.m_afPosition[2] = source.z;
   view.m_fFar = far;
   std::copy(&camera[0][0], &camera[0][0] + 16, &view.m_afViewProjection[0][0]);
-  Kovan_PC_Env_RenderShadow(device, view);
+  Kovan_PC_Env_RenderShadow(device, view, cube ? 1u : 0u);
 }
 
 }  // namespace
@@ -375,7 +372,7 @@ void Kovan_ShadowMaps_DrawEnvironment(Kovan_ShadowCaster& caster, Kovan_ShadowTa
   const MapTarget bound(device, target);
   float camera[4][4];
   Kovan_ShadowMaps_CameraMatrix(caster, camera);
-  if (bound.IsBound()) DrawEnvironmentSeenBy(device, caster.m_xSource, caster.m_xFrustum.m_fFar, camera);
+  if (bound.IsBound()) DrawEnvironmentSeenBy(device, caster.m_xSource, caster.m_xFrustum.m_fFar, camera, false);
 }
 
 void Kovan_ShadowMaps_DrawCube(const Kovan_ShadowCaster& caster) {
@@ -390,7 +387,7 @@ void Kovan_ShadowMaps_DrawCube(const Kovan_ShadowCaster& caster) {
     device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     float camera[4][4];
     Kovan_ShadowMaps_CubeFaceCamera(caster, face, camera);
-    DrawEnvironmentSeenBy(device, caster.m_xSource, caster.m_xFrustum.m_fFar, camera);
+    DrawEnvironmentSeenBy(device, caster.m_xSource, caster.m_xFrustum.m_fFar, camera, true);
   }
 }
 

@@ -1,16 +1,45 @@
 #include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 
 #include <utility>
+#include <vector>
 
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_Release.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/lighting/Kovan_PC_EnvBatches.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
 
+constexpr char kVertexRoutine[] = "vs_env_shadow";
+constexpr char kPixelRoutine[] = "ps_env_shadow";
+// The shadow camera's view x projection, rows in c0 to c3.
+constexpr uint32_t kViewProjectionRegister = 0;
+
 uint32_t g_uShadowBatchesDrawn = 0;
+IDirect3DVertexShader9* g_pxVertexShader = nullptr;
+IDirect3DPixelShader9* g_pxPixelShader = nullptr;
+
+void ShadowVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+  for (uint32_t column = 0; column < 4; ++column) {
+    float sum = 0.0f;
+    for (uint32_t row = 0; row < 4; ++row)
+      sum += (row < 3 ? in.position[row] : 1.0f) * constants[(kViewProjectionRegister + row) * 4 + column];
+    out->position[column] = sum;
+  }
+}
+
+// Only the depth the rasteriser keeps matters; the colour beside it is left white, the
+// cleared value of a map's colour.
+void ShadowPixel(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float out[4]) {
+  out[0] = out[1] = out[2] = out[3] = 1.0f;
+}
 
 // Bounds are (min x, max x, min y, max y, min z, max z).
 bool OverlapsSearchBox(const float bounds[6], const Kovan_PC_EnvShadowCamera& camera) {
@@ -55,6 +84,23 @@ bool MaterialCasts(const Kovan_RenderMaterial* material) {
          (!material->TestModeOne() && !material->IsBlended() && !Kovan_RenderMaterial_IsWater(*material));
 }
 
+// The faces that look at the light are culled, so a lit surface never meets its own depth
+// in the map. Seen through a shadow camera (its y negated on this device) those are the
+// counter-clockwise ones, as for the shapes drawn into the same maps.
+constexpr int32_t kCullLitFaces = 2;
+constexpr int32_t kLessEqual = 0;
+
+void SetShadowStates() {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetAlphaTest(false);
+  states.m_iAlphaReference = 10;
+  states.SetCullMode(kCullLitFaces);
+  states.SetDither(true);
+  states.SetLighting(false);
+  states.SetDepthFunc(kLessEqual);
+  states.SetDepthTest(true);
+}
+
 }  // namespace
 
 bool Kovan_PC_Env_CastsShadow(uint32_t batch, const Kovan_PC_EnvShadowCamera& camera) {
@@ -64,17 +110,48 @@ bool Kovan_PC_Env_CastsShadow(uint32_t batch, const Kovan_PC_EnvShadowCamera& ca
          MaterialCasts(Kovan_PC_Env_GetBatchMaterial(batch, 0));
 }
 
-uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, const Kovan_PC_EnvShadowCamera& camera) {
+uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, const Kovan_PC_EnvShadowCamera& camera,
+                                   uint32_t technique) {
   const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
-  if (device == nullptr || !g.m_bLoaded) return 0;
+  if (device == nullptr || !g.m_bLoaded || g.m_axBatches.empty()) return 0;
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("Env_Shadow", technique);
+  if (effect == nullptr || effect->m_pxEffect == nullptr || g_pxVertexShader == nullptr) return 0;
+  SetShadowStates();
+  effect->BeginPass(0);
+  device->SetVertexDeclaration(Kovan_PC_FlatEnvironment_GetDeclaration());
+  device->SetVertexShader(g_pxVertexShader);
+  device->SetPixelShader(g_pxPixelShader);
+  device->SetVertexShaderConstantF(kViewProjectionRegister, &camera.m_afViewProjection[0][0], 4);
   uint32_t drawn = 0;
   for (uint32_t index = 0; index < g.m_axBatches.size(); ++index) {
     if (!Kovan_PC_Env_CanDrawBatch(index) || !Kovan_PC_Env_CastsShadow(index, camera)) continue;
     Kovan_PC_Env_DrawBatchGeometry(device, index);
     ++drawn;
   }
+  effect->EndPass();
+  Kovan_PC_Effect_EndIfCurrent(effect);
   g_uShadowBatchesDrawn += drawn;
   return drawn;
 }
 
 uint32_t Kovan_PC_Env_TakeShadowBatchCount() { return std::exchange(g_uShadowBatchesDrawn, 0u); }
+
+bool Kovan_PC_EnvShadow_Create() {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return false;
+  Kovan_PC_EnvShadow_Release();
+  Kovan_Gfx_RegisterVertexRoutine(kVertexRoutine, ShadowVertex);
+  Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, ShadowPixel);
+  const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kVertexRoutine);
+  const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kPixelRoutine);
+  if (device->CreateVertexShader(vertex.data(), &g_pxVertexShader) == D3D_OK &&
+      device->CreatePixelShader(pixel.data(), &g_pxPixelShader) == D3D_OK)
+    return true;
+  Kovan_PC_EnvShadow_Release();
+  return false;
+}
+
+void Kovan_PC_EnvShadow_Release() {
+  Kovan_PC_Release(g_pxVertexShader);
+  Kovan_PC_Release(g_pxPixelShader);
+}

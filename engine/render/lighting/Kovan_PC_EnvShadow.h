@@ -7,9 +7,10 @@
 // drawn blended (decals are not: they sit on a surface that casts already) or is water
 // is left out. The drawing also skips a batch whose buffers lie outside the loaded ones.
 //
-// The pass draws with the render states and transforms its caller set (the shadow maps
-// draw depth only), so that the same batches go into a projector's map and each face of
-// a cube.
+// The pass draws with the effect "Env_Shadow" at the caller's technique (0 for a
+// projector's map, 1 for a cube face), culling the faces that look at the light, depth
+// tested less-or-equal, through the transforms and target its caller set; nothing is
+// drawn without the effect.
 //
 // Main thread only.
 
@@ -27,8 +28,12 @@ struct Kovan_PC_EnvShadowCamera {
 // The choice alone (false past the batch count).
 bool Kovan_PC_Env_CastsShadow(uint32_t batch, const Kovan_PC_EnvShadowCamera& camera);
 // Draws the casting batches as triangle strips; returns how many were drawn (0 with no
-// loaded geometry).
-uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, const Kovan_PC_EnvShadowCamera& camera);
+// loaded geometry or no "Env_Shadow").
+uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, const Kovan_PC_EnvShadowCamera& camera,
+                                   uint32_t technique);
 // The batches drawn by the pass since the last call (a frame's, for its report); the count
 // starts again at 0.
 uint32_t Kovan_PC_Env_TakeShadowBatchCount();
+// The pass's programs, made with the device and released before it.
+bool Kovan_PC_EnvShadow_Create();
+void Kovan_PC_EnvShadow_Release();

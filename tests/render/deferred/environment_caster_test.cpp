@@ -17,8 +17,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
@@ -27,9 +31,11 @@
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
+#include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "tests/render/deferred/lit_view_fixture.h"
 #include "tests/render/skin_model_fixture.h"
@@ -63,8 +69,10 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
   }
 
   // Level squares, one strip of four vertices each: the plate, then the blended, the
-  // shadowless and the water squares over it (and the opaque occluder when asked).
-  static bool MakeGeometry(bool occluder = false) {
+  // shadowless and the water squares over it (and the opaque occluder when asked). Each is
+  // wound to turn its back to the light, as a ceiling's top does, since the faces that look
+  // at the light are culled; `facingLight` turns them all round.
+  static bool MakeGeometry(bool occluder = false, bool facingLight = false) {
     struct Square {
       float m_fCentreX, m_fCentreZ, m_fDrop, m_fHalf;
       uint32_t m_uMaterial;
@@ -87,7 +95,9 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
                                    square.m_fCentreZ + corners[v][1] * square.m_fHalf};
         std::memcpy(vertices.data() + (s * 4 + v) * kKovanEnvVertexBytes, position, sizeof(position));
       }
-      for (const uint16_t corner : {0, 1, 3, 2}) indices.push_back(static_cast<uint16_t>(s * 4 + corner));
+      static constexpr uint16_t kBackToLight[4] = {1, 0, 2, 3}, kFacingLight[4] = {0, 1, 3, 2};
+      for (const uint16_t corner : facingLight ? kFacingLight : kBackToLight)
+        indices.push_back(static_cast<uint16_t>(s * 4 + corner));
       Kovan_PC_EnvironmentBatch batch;
       batch.m_auWords[0] = 2;
       batch.m_auWords[2] = s * 4;
@@ -178,6 +188,15 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
     return true;
   }
 
+  // A projector caster's environment drawn into map 0.
+  static void DrawProjectorMap(Kovan_ShadowCaster_Light& caster) {
+    Kovan_ShadowTarget target{&caster, 0, kMapSize};
+    Kovan_PC_GetD3DDevice()->BeginScene();
+    Kovan_ShadowMaps_BeginMap(caster, target);
+    caster.RenderToTarget(target);
+    Kovan_PC_GetD3DDevice()->EndScene();
+  }
+
   // Depth z / w of a point `distance` ahead of the caster.
   static float DepthAhead(float distance) { return (distance - kNear) * kFar / ((kFar - kNear) * distance); }
 };
@@ -185,11 +204,7 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
 TEST_F(EnvironmentCasterTest, TheMapHoldsTheLevelsShadowingGeometryAsTheProjectorSeesIt) {
   Kovan_ShadowCaster_Light caster(Request());
   ASSERT_TRUE(caster.IsEnvironment());
-  Kovan_ShadowTarget target{&caster, 0, kMapSize};
-  Kovan_PC_GetD3DDevice()->BeginScene();
-  Kovan_ShadowMaps_BeginMap(caster, target);
-  caster.RenderToTarget(target);
-  Kovan_PC_GetD3DDevice()->EndScene();
+  DrawProjectorMap(caster);
   IDirect3DTexture9* map = Kovan_ShadowMaps_GetTexture(0);
   ASSERT_NE(map, nullptr);
   const std::vector<float>& depths = map->Level(0, 0)->Depth();
@@ -217,13 +232,74 @@ TEST_F(EnvironmentCasterTest, TheMapHoldsTheLevelsShadowingGeometryAsTheProjecto
 TEST_F(EnvironmentCasterTest, WithoutLoadedGeometryTheMapStaysCleared) {
   Kovan_PC_GetEnvironmentGeometry().m_bLoaded = false;
   Kovan_ShadowCaster_Light caster(Request());
-  Kovan_ShadowTarget target{&caster, 0, kMapSize};
-  Kovan_PC_GetD3DDevice()->BeginScene();
-  Kovan_ShadowMaps_BeginMap(caster, target);
-  caster.RenderToTarget(target);
-  Kovan_PC_GetD3DDevice()->EndScene();
+  DrawProjectorMap(caster);
   ASSERT_NE(Kovan_ShadowMaps_GetTexture(0), nullptr);
   for (const float depth : Kovan_ShadowMaps_GetTexture(0)->Level(0, 0)->Depth()) ASSERT_EQ(depth, 1.0f);
+}
+
+// The level's squares turned to face the light are culled: nothing reaches the map.
+TEST_F(EnvironmentCasterTest, SquaresFacingTheLightAreCulledFromTheMap) {
+  ASSERT_TRUE(MakeGeometry(false, true));
+  Kovan_ShadowCaster_Light caster(Request());
+  DrawProjectorMap(caster);
+  ASSERT_NE(Kovan_ShadowMaps_GetTexture(0), nullptr);
+  for (const float depth : Kovan_ShadowMaps_GetTexture(0)->Level(0, 0)->Depth()) ASSERT_EQ(depth, 1.0f);
+}
+
+// The environment goes into a projector's map with "Env_Shadow"'s first technique and into
+// the cube's faces with its second, culling the faces that look at the light (counter-clockwise
+// through the shadow camera); without the effect nothing is drawn.
+TEST_F(EnvironmentCasterTest, TheEnvironmentDrawsWithTheShadowEffectAtTheMapsTechnique) {
+  struct Case {
+    bool cube;
+    const char* technique;
+  };
+  for (const Case& c : {Case{false, "Technique0"}, Case{true, "Technique1"}}) {
+    SCOPED_TRACE(c.technique);
+    Kovan_ShadowCaster_Light caster(Request(c.cube));
+    Kovan_Gfx_GetControl().drawLog.clear();
+    Kovan_Gfx_GetControl().logDraws = true;
+    if (c.cube) {
+      Kovan_PC_GetD3DDevice()->BeginScene();
+      Kovan_ShadowMaps_DrawCube(caster);
+      Kovan_PC_GetD3DDevice()->EndScene();
+    } else {
+      DrawProjectorMap(caster);
+    }
+    Kovan_Gfx_GetControl().logDraws = false;
+    uint32_t draws = 0;
+    for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog) {
+      if (record.kind != Kovan_GfxRecordKind::Draw) continue;
+      ++draws;
+      ASSERT_TRUE(record.hasEffect);
+      EXPECT_EQ(record.effect.effect, "Env_Shadow");
+      EXPECT_EQ(record.effect.technique, c.technique);
+      EXPECT_EQ(record.cullMode, static_cast<DWORD>(D3DCULL_CCW));
+    }
+    Kovan_Gfx_GetControl().drawLog.clear();
+    EXPECT_GT(draws, 0u) << "the plate casts";
+  }
+}
+
+TEST_F(EnvironmentCasterTest, WithoutTheShadowEffectNoBatchIsDrawn) {
+  // The effect is there but failed to load.
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("Env_Shadow"));
+  ASSERT_NE(effect, nullptr);
+  ID3DXEffect* loaded = std::exchange(effect->m_pxEffect, nullptr);
+  const Kovan_ShadowCaster_Light caster(CubeRequest());
+  Kovan_PC_Env_TakeShadowBatchCount();
+  const bool drawn = DrawAndBindCube(caster);
+  effect->m_pxEffect = loaded;
+  ASSERT_TRUE(drawn);
+  Kovan_ShadowMaps_UnbindCube(Kovan_PC_GetD3DDevice());
+  EXPECT_EQ(Kovan_PC_Env_TakeShadowBatchCount(), 0u);
+  for (int32_t face = 0; face < kKovanCubeFaces; ++face) {
+    IDirect3DSurface9* surface = nullptr;
+    Kovan_ShadowMaps_GetCube()->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface);
+    ASSERT_NE(surface, nullptr);
+    for (const float depth : surface->Depth()) ASSERT_EQ(depth, 1.0f) << "face " << face;
+    surface->Release();
+  }
 }
 
 // The shared cube holds the view of the caster it was last drawn for: drawn for one light and
