@@ -337,7 +337,9 @@ void BH_AIAgent::Load(Kovan_Stream& stream) {
   Zell_Agent::Load(stream);
   stream.ReadUInt32(flags);
   if (stream.IsInError()) return;
-  m_uAgentFlags = flags & ~kBHAIAgentRegistrationBits;
+  // The registration bits tell the agent's live standing with its groups, which reading a
+  // record does not change: the agent keeps its own.
+  m_uAgentFlags = (flags & ~kBHAIAgentRegistrationBits) | (m_uAgentFlags & kBHAIAgentRegistrationBits);
   if (version < kRulesVersion) return;
   uint32_t count = 0;
   stream.ReadUInt32(count);

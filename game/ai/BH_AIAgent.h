@@ -21,7 +21,7 @@
 // agent's 0.1 s tick.
 //
 // Agent record: version word (3 written), a word (0) and the Zell_Agent record, the
-// agent flags (the registration bits 2 to 4 are not restored), the rule count and the
+// agent flags (the registration bits 2 to 4 are not restored: the agent keeps its own), the rule count and the
 // rules, and whether a route follows (none is written yet: its fields are skipped when
 // read). Version 2 ends after the rules, version 1 after the flags. A record that starts
 // with the Zell_Agent record's own version (4 to 6) is read as that record alone. A rule
