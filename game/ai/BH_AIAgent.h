@@ -28,6 +28,7 @@
 // of another version (or a count beyond the record) ends the read there: the record is
 // the last part of its entity's.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/ai/BH_AIAttitudeRules.h"
@@ -59,8 +60,13 @@ class BH_AIAgent : public Zell_Agent {
   explicit BH_AIAgent(uint32_t ownerId) : Zell_Agent(ownerId) {}
   ~BH_AIAgent() override;
 
+  // Behaviours are made in blocks of the behaviour pool (BH_AIBehaviourPool) and given
+  // back to it; none when the pool is full.
   Zell_Behaviour* CreateBehaviour(int32_t type, const Kovan_Message* message) override;
   void DestroyBehaviour(Zell_Behaviour** behaviour) override;
+  // The size of the largest behaviour the game's agents make: the pool's block size (the
+  // kinds' behaviours are the ones this class makes; the squad's agent makes none).
+  static size_t GetLargestBehaviourSize();
   void ResetBehaviours() override;
   void PerFrameUpdate(float dt) override;
   void TimedUpdate(float dt) override;

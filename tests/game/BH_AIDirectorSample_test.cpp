@@ -1,6 +1,8 @@
 // The sample level's AI director through the program's own start-up: the level factory
 // makes it from its record, and every soldier's agent, whose registration waits for a
-// director, completes it in the level's frames and is found on the director's list.
+// director, completes it in the level's frames and is found on the director's list. The
+// agents' behaviours stand in the pool the start-up's AI system made, and the level's
+// reset gives every block back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,9 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/ai/BH_AIAgentHuman.h"
+#include "game/ai/BH_AIBehaviourPool.h"
 #include "game/characters/BH_Actor.h"
+#include "game/flow/BH_EngineHooks.h"
 #include "game/objects/BH_AIDirector.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/sample/Kovan_SamplePopulation.h"
@@ -29,6 +33,9 @@ struct DirectorRun {
   bool loaded = false;
   uint32_t director = 0;
   std::vector<SoldierRegistration> soldiers;
+  bool pooled = false;
+  uint32_t blocksInLevel = 0;
+  uint32_t blocksAfterReset = 99;
 };
 DirectorRun g_xRun;
 
@@ -56,14 +63,19 @@ bool DirectorFrame() {
     g_xRun.director = director->GetGuid();
     NoteSoldiers(director);
   }
+  g_xRun.pooled = BH_AIBehaviourPool_Exists();
+  g_xRun.blocksInLevel = BH_AIBehaviourPool_InUse();
   Kovan_Level_Reset();
+  g_xRun.blocksAfterReset = BH_AIBehaviourPool_InUse();
   BH_SampleRun_End();
   return false;
 }
 
-TEST(BH_AIDirectorSample, EverySoldierOfTheSampleLevelRegistersWithItsDirector) {
+TEST(BH_AIDirectorSample, EverySoldierRegistersWithTheDirectorAndTheAgentsBehavioursStandInThePool) {
   g_xRun = DirectorRun{};
+  BH_Game_InstallEngineHooks();  // as the program's main does: they install the game's AI system
   BH_RunSampleFrame(DirectorFrame);
+  BH_Game_RemoveEngineHooks();
   ASSERT_TRUE(g_xRun.loaded);
   EXPECT_EQ(g_xRun.director, kKovanSampleDirectorGuid);
   ASSERT_FALSE(g_xRun.soldiers.empty());
@@ -71,6 +83,9 @@ TEST(BH_AIDirectorSample, EverySoldierOfTheSampleLevelRegistersWithItsDirector) 
     EXPECT_EQ(soldier.bits, kBHAIAgentRegistered) << soldier.owner << ": registered, nothing pending";
     EXPECT_TRUE(soldier.listed) << soldier.owner;
   }
+  EXPECT_TRUE(g_xRun.pooled);
+  EXPECT_GE(g_xRun.blocksInLevel, g_xRun.soldiers.size()) << "each soldier's root behaviour at least";
+  EXPECT_EQ(g_xRun.blocksAfterReset, 0u);
 }
 
 }  // namespace
