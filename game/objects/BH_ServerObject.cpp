@@ -19,6 +19,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_ClientObject.h"
+#include "game/objects/BH_RunReport.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StreamLimits.h"
 
@@ -269,7 +270,13 @@ void BH_ServerObject::RefreshCollisionProxies(bool rebuild) {
   owner.skeleton = Kovan_Animation_GetRegistry().FindHierarchy(GetModelId());
   owner.fallback = m_pxBody != nullptr ? Kovan_Physics_GetCollisionShape(GetCollisionKey(), GetShapeId(), GetGuid())
                                        : nullptr;
+  const bool wasReady = m_xProxies.IsReady();
   m_xProxies.Refresh(owner, rebuild);
+  if (wasReady || !m_xProxies.IsReady()) return;
+  for (int32_t slot = 0; slot < kBHProxyCount; ++slot) {
+    if (m_xProxies.GetBody(slot) == nullptr) continue;
+    BH_RunReport("objects: %u's collision proxy %d follows bone %d\n", GetGuid(), slot, GetProxyBones()[slot]);
+  }
 }
 
 void BH_ServerObject::FrameUpdate() {
