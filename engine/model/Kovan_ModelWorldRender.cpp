@@ -60,6 +60,15 @@ class RenderedModel final : public Kovan_ModelInstance {
   bool GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* rotation) override {
     return HasAnimated() && Animated().GetMarkerTransform(marker, position, rotation, true);
   }
+  bool GetBoneTransform(int32_t bone, Kovan_Vector3* position, Kovan_Matrix33* rotation) override {
+    return HasAnimated() && Animated().GetBoneTransform(bone, position, rotation, true);
+  }
+  bool EvaluatePose() override {
+    const Kovan_Animation_Hierarchy* skeleton = HasAnimated() ? Animated().GetHierarchy(0) : nullptr;
+    if (skeleton == nullptr) return false;
+    Animated().EvaluatePose(0, skeleton->GetBoneCount() - 1);
+    return true;
+  }
   void SetAttachmentHidden(bool hidden) override { Animated().SetAlpha(hidden ? 0.0f : 1.0f, true); }
   void SetTimeScale(float scale) override { m_xObject.SetAnimationSpeed(scale); }
   // The skinned draw has no texture animations yet: the index changes nothing drawn.

@@ -47,6 +47,16 @@ class Kovan_ModelInstance {
     (void)userValue;
     return false;
   }
+  // The bone's world transform in the pose last evaluated; false without such a bone or
+  // while the pose has not been evaluated.
+  virtual bool GetBoneTransform(int32_t bone, Kovan_Vector3* position, Kovan_Matrix33* rotation) {
+    (void)bone;
+    (void)position;
+    (void)rotation;
+    return false;
+  }
+  // Evaluates the pose over all bones; false when there is no animation to evaluate.
+  virtual bool EvaluatePose() { return false; }
   // The marker's world transform; false when the instance has no such marker.
   virtual bool GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* rotation) {
     (void)marker;

@@ -1,9 +1,12 @@
 #include "game/objects/BH_ClientObject.h"
 
+#include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "game/objects/BH_GuidTable.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_ServerObject.h"
 
 namespace {
@@ -34,10 +37,27 @@ void BH_ClientObject::ApplySnapshot(const uint8_t* record, uint32_t length, floa
     return;
   }
   for (int32_t slot = 0; slot < 4; ++slot) {
-    m_aiProxyBones[slot] = static_cast<int32_t>(Kovan_LoadLittleEndian32(record + kProxyBonesOffset + 4 * slot));
+    m_xProxies.SetBone(slot, static_cast<int32_t>(Kovan_LoadLittleEndian32(record + kProxyBonesOffset + 4 * slot)));
   }
   m_bIgnoreFlaggedRays = record[kRayFlagOffset] != 0;
   ApplyNetRecord(record, time, snap);
+  // In single player the server object of the same guid moves the proxies.
+  if (!BH_Game_IsSinglePlayer()) UpdateCollisionProxies();
+}
+
+void BH_ClientObject::RefreshCollisionProxies(bool rebuild) {
+  BH_ProxyOwner owner;
+  owner.guid = GetGuid();
+  owner.active = IsActive();
+  owner.skeleton = Kovan_Animation_GetRegistry().FindHierarchy(GetRenderObject().m_uModel);
+  m_xProxies.Refresh(owner, rebuild);
+}
+
+void BH_ClientObject::UpdateCollisionProxies() {
+  if (!m_xProxies.IsReady()) RefreshCollisionProxies(true);
+  if (m_xProxies.EnableNamedBones(GetGuid())) RefreshCollisionProxies(false);
+  Kovan_ModelInstance* model = GetModelInstance();
+  if (model != nullptr) m_xProxies.Follow(*model, nullptr);
 }
 
 bool BH_ClientObject::HandleDamageEvent(const Kovan_Message* message) {
@@ -54,6 +74,23 @@ bool BH_ClientObject::HandleDamageEvent(const Kovan_Message* message) {
     OnHit(event);
   }
   return true;
+}
+
+void BH_ClientObject::Kill() {
+  BH_DamageEvent event;
+  event.m_uType = kBHDamageKill;
+  event.m_auIds[0] = m_uLastAttacker;
+  event.m_uVictim = GetGuid();
+  OnKilled(event);
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgKill, 4, GetType(), nullptr);
+  if (message != nullptr) {
+    Kovan_StoreLittleEndian32(m_uLastAttacker, message->m_pPayload);
+    message->m_uFlags |= kKovanMessageReliable;
+    SendMessage(message, kKovanGuidNone);
+  }
+  if (!BH_Game_IsLocalPlayerId(GetGuid())) return;
+  BH_PlayerEntityClient* player = BH_PlayerEntityClient_Find(BH_Game_GetLocalPlayerId());
+  if (player != nullptr) player->SetCharacter(kKovanGuidNone);
 }
 
 bool BH_ClientObject::HandleMessage(Kovan_Message* message) {

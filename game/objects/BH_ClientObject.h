@@ -2,8 +2,10 @@
 // BH_ClientObject: what each machine shows of a game object, with the same guid as its
 // BH_ServerObject. It applies the 92-byte network record (message 122: the rigid-body
 // record, then the proxy bone indices and the ray flag byte), takes the server's damage
-// outcomes (message 0x808B) into its shown health and calls OnKilled or OnHit, and is
-// found by guid in the game client object table. Built with the pending guid of the
+// outcomes (message 0x808B) into its shown health and calls OnKilled or OnHit, moves
+// collision proxies with the bones the record names (in a networked game, where this
+// machine may not run the server side), and is found by guid in the game client object
+// table. Built with the pending guid of the
 // message whose handling makes it.
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
+#include "game/objects/BH_CollisionProxies.h"
 #include "game/objects/BH_DamageRecords.h"
 
 class Kovan_PropertySet;
@@ -23,6 +26,9 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   virtual int32_t GetSurfaceType() const { return m_iSurfaceType; }
   virtual void OnKilled(const BH_DamageEvent& event) { (void)event; }
   virtual void OnHit(const BH_DamageEvent& event) { (void)event; }
+  // This machine ends the object: its own kill event to OnKilled, the kill message to the
+  // server object of the guid, and a local player's character is taken from its player.
+  virtual void Kill();
 
   bool HandleMessage(Kovan_Message* message) override;
   void ApplyProperties(const Kovan_PropertySet& properties) override;
@@ -31,6 +37,11 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   // The network record: proxy bones and the ray flag, then the rigid-body part.
   void ApplySnapshot(const uint8_t* record, uint32_t length, float time, bool snap);
   void SetCastsShadow(bool casts);
+  // Slots whose record bone is above 0 get bodies; every body follows its bone.
+  void UpdateCollisionProxies();
+  // Bodies and the bones' boxes (all made again with `rebuild`); a bone without a box
+  // leaves its body without a shape.
+  void RefreshCollisionProxies(bool rebuild);
 
   // The world place of the model's marker (either output may be null); false without a
   // model instance or such a marker.
@@ -41,8 +52,11 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   Kovan_Vector3 GetMarkerPositionB();
 
   float GetAttributeHealth() const { return m_fAttributeHealth; }
-  const int32_t* GetProxyBones() const { return m_aiProxyBones; }
+  const int32_t* GetProxyBones() const { return m_xProxies.GetBones(); }
+  const BH_CollisionProxies& GetProxies() const { return m_xProxies; }
   uint32_t GetClientFlags() const { return m_uClientFlags; }
+  uint32_t GetLastAttacker() const { return m_uLastAttacker; }
+  void SetLastAttacker(uint32_t guid) { m_uLastAttacker = guid; }
 
  protected:
   bool HandleDamageEvent(const Kovan_Message* message);
@@ -51,8 +65,9 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   Kovan_Vector3 MarkerPositionOr(uint32_t marker);
 
   float m_fAttributeHealth = 100.0f;
-  int32_t m_aiProxyBones[4] = {0, 0, 0, 0};
+  BH_CollisionProxies m_xProxies;
   bool m_bIgnoreFlaggedRays = false;
+  uint32_t m_uLastAttacker = kKovanGuidNone;
   uint32_t m_uClientFlags = 0;
   int32_t m_iSurfaceType = 0;
 };

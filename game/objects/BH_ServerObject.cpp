@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "game/objects/BH_GuidTable.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -18,6 +19,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_ClientObject.h"
+#include "game/objects/BH_RunReport.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StreamLimits.h"
 
@@ -261,10 +263,48 @@ void BH_ServerObject::OnActivated() {
   if (BH_GameClientObject_Find(GetGuid()) == nullptr) Update();
 }
 
-void BH_ServerObject::SetProxy(int32_t slot, int32_t bone, bool enabled) {
-  if (slot < 0 || slot >= kBHProxyCount) return;
-  m_aiProxyBones[slot] = bone;
-  m_abProxyEnabled[slot] = enabled;
+void BH_ServerObject::RefreshCollisionProxies(bool rebuild) {
+  BH_ProxyOwner owner;
+  owner.guid = GetGuid();
+  owner.active = IsActive();
+  owner.skeleton = Kovan_Animation_GetRegistry().FindHierarchy(GetModelId());
+  owner.fallback = m_pxBody != nullptr ? Kovan_Physics_GetCollisionShape(GetCollisionKey(), GetShapeId(), GetGuid())
+                                       : nullptr;
+  const bool wasReady = m_xProxies.IsReady();
+  m_xProxies.Refresh(owner, rebuild);
+  if (wasReady || !m_xProxies.IsReady()) return;
+  for (int32_t slot = 0; slot < kBHProxyCount; ++slot) {
+    if (m_xProxies.GetBody(slot) == nullptr) continue;
+    BH_RunReport("objects: %u's collision proxy %d follows bone %d\n", GetGuid(), slot, GetProxyBones()[slot]);
+  }
+}
+
+void BH_ServerObject::FrameUpdate() {
+  Kovan_RigidBodyEntity::FrameUpdate();
+  if (!m_xProxies.IsReady()) RefreshCollisionProxies(true);
+  BH_ClientObject* client = BH_GameClientObject_Find(GetGuid());
+  Kovan_ModelInstance* model = client != nullptr ? client->GetModelInstance() : nullptr;
+  if (model == nullptr) return;
+  const Kovan_Matrix33 orientation = GetOrientation();
+  m_xProxies.Follow(*model, &orientation);
+}
+
+bool BH_ServerObject::GetBoundingSphere(Kovan_Vector3* centre, float* radius) const {
+  BH_ClientObject* client = BH_GameClientObject_Find(GetGuid());
+  Kovan_ModelInstance* model = client != nullptr ? client->GetModelInstance() : nullptr;
+  if (model != nullptr) {
+    Kovan_Bounds box;
+    model->GetBounds(client->GetPositionRef(), client->GetOrientationRef(), &box);
+    *centre = box.Centre();
+    *radius = box.GetRadius();
+    return true;
+  }
+  if (m_pxBody == nullptr) return false;
+  const Kovan_BoxVolume* shape = Kovan_Physics_GetCollisionShape(GetCollisionKey(), GetShapeId(), GetGuid());
+  if (shape == nullptr) return false;
+  *centre = GetOrientation().MultiplyVector(shape->GetBounds().Centre()) + GetPosition();
+  *radius = shape->GetBounds().GetRadius();
+  return true;
 }
 
 void BH_ServerObject::ReadProxies(Kovan_Stream& stream) {
@@ -276,6 +316,7 @@ void BH_ServerObject::ReadProxies(Kovan_Stream& stream) {
     stream.ReadInt32(bone);
     SetProxy(slot, bone, static_cast<uint32_t>(slot) < count);
   }
+  RefreshCollisionProxies(false);
 }
 
 void BH_ServerObject::ReadRecordedMultipliers(Kovan_Stream& stream) {
@@ -327,11 +368,11 @@ void BH_ServerObject::Write(Kovan_Stream& stream) const {
   stream.WriteInt32(kBHServerRecordVersion);
   Kovan_PhysicsServerEntity::Write(stream);
   int32_t enabled = 0;
-  for (bool on : m_abProxyEnabled) enabled += on ? 1 : 0;
+  for (int32_t slot = 0; slot < kBHProxyCount; ++slot) enabled += m_xProxies.IsEnabled(slot) ? 1 : 0;
   stream.WriteInt32(enabled);
   for (bool wanted : {true, false}) {
     for (int32_t slot = 0; slot < kBHProxyCount; ++slot) {
-      if (m_abProxyEnabled[slot] == wanted) stream.WriteInt32(m_aiProxyBones[slot]);
+      if (m_xProxies.IsEnabled(slot) == wanted) stream.WriteInt32(GetProxyBones()[slot]);
     }
   }
   stream.WriteUInt32(m_uGameFlags);
@@ -346,7 +387,7 @@ void BH_ServerObject::FillNetworkRecord(uint8_t* record) const {
   std::memset(record, 0, kBHNetRecordBytes);
   std::memcpy(record, physics, sizeof(physics));
   for (int32_t slot = 0; slot < kBHProxyCount; ++slot) {
-    Kovan_StoreLittleEndian32(static_cast<uint32_t>(m_aiProxyBones[slot]), record + kKovanNetRecordBytes + 4 * slot);
+    Kovan_StoreLittleEndian32(static_cast<uint32_t>(GetProxyBones()[slot]), record + kKovanNetRecordBytes + 4 * slot);
   }
   record[88] = (m_uGameFlags & kBHObjIgnoreFlaggedRays) != 0 ? 1 : 0;
 }

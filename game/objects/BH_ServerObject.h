@@ -2,7 +2,7 @@
 // BH_ServerObject: the server side of the game's world objects: a rigid-body entity that
 // takes damage by the game's model (per-type acceptance and multipliers, surface
 // absorption, the kill rule, the push on the body), reads its attributes from its tuning
-// set, keeps the bone indices of up to four collision proxies for its client, and is
+// set, moves up to four collision proxies with bones of its client's model, and is
 // found by guid in the game server object table. Its client counterpart is
 // BH_ClientObject; both share the 92-byte network record of message 122 (the physics
 // part's 72 bytes, the four proxy bone indices at 72, the ray flag byte at 88).
@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
+#include "game/objects/BH_CollisionProxies.h"
 #include "game/objects/BH_DamageRecords.h"
 
 inline constexpr uint32_t kBHNetRecordBytes = 92;
 inline constexpr uint32_t kBHServerRecordVersion = 10;
 inline constexpr uint32_t kBHObjectCategory = 0x6B08945D;
-inline constexpr int32_t kBHProxyCount = 4;
 inline constexpr uint32_t kBHAllDamageTypes = 15;
 
 // Game object flags.
@@ -64,6 +64,8 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
   // the object has no collisions or is frozen, on otherwise.
   void Activate() override;
   void OnActivated() override;
+  // The physics part's step, then the collision proxies follow the model's bones.
+  void FrameUpdate() override;
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
@@ -87,6 +89,12 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
   // `route`, from this object; false when no message could be had.
   bool SendNetworkRecord(uint16_t id, uint32_t extraBytes, const uint8_t* extra, uint32_t target);
 
+  // The proxies get their bodies and bone boxes (all made again with `rebuild`).
+  void RefreshCollisionProxies(bool rebuild);
+  // The model's bounding sphere when this machine shows the object with a model, else
+  // the sphere about the physics part's box as it stands; false without either.
+  bool GetBoundingSphere(Kovan_Vector3* centre, float* radius) const;
+
   // The marker of the model this machine shows the object with (its client object of the
   // same guid); false without that client object, its model or the marker.
   bool GetClientMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* orientation) const;
@@ -94,9 +102,10 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
   uint32_t GetAcceptedDamageMask() const { return m_uAcceptedMask; }
   uint32_t GetGameFlags() const { return m_uGameFlags; }
   void SetGameFlags(uint32_t flags) { m_uGameFlags = flags; }
-  const int32_t* GetProxyBones() const { return m_aiProxyBones; }
-  bool IsProxyEnabled(int32_t slot) const { return m_abProxyEnabled[slot]; }
-  void SetProxy(int32_t slot, int32_t bone, bool enabled);
+  const int32_t* GetProxyBones() const { return m_xProxies.GetBones(); }
+  bool IsProxyEnabled(int32_t slot) const { return m_xProxies.IsEnabled(slot); }
+  void SetProxy(int32_t slot, int32_t bone, bool enabled) { m_xProxies.Set(slot, bone, enabled); }
+  const BH_CollisionProxies& GetProxies() const { return m_xProxies; }
   const std::map<uint32_t, float>& GetDamageMultipliers() const { return m_xMultipliers; }
   const std::vector<std::pair<uint32_t, float>>& GetRecordedMultipliers() const { return m_axRecorded; }
 
@@ -108,8 +117,7 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
   bool HandleDamageMessage(Kovan_Message* message);
 
   uint32_t m_uAcceptedMask = kBHAllDamageTypes;
-  int32_t m_aiProxyBones[kBHProxyCount] = {0, 0, 0, 0};
-  bool m_abProxyEnabled[kBHProxyCount] = {false, false, false, false};
+  BH_CollisionProxies m_xProxies;
   int32_t m_iSurfaceType = 0;
   std::map<uint32_t, float> m_xMultipliers;
   uint32_t m_uGameFlags = 0;

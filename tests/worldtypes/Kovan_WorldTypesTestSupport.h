@@ -141,6 +141,19 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
     return true;
   }
   bool IsHolding() const override { return false; }
+  // Bone b of the evaluated pose stands b units above the instance, turned a quarter
+  // about y; there are kBones bones, and a pose only while an animation plays.
+  bool GetBoneTransform(int32_t bone, Kovan_Vector3* position, Kovan_Matrix33* rotation) override {
+    if (!m_bPoseEvaluated || bone < 0 || bone >= kBones) return false;
+    *position = m_xPosition + Kovan_Vector3{0.0f, static_cast<float>(bone), 0.0f};
+    *rotation = QuarterTurnY();
+    return true;
+  }
+  bool EvaluatePose() override {
+    m_bPoseEvaluated = m_uCurrent != 0;
+    ++m_iEvaluations;
+    return m_bPoseEvaluated;
+  }
   bool AttachEffect(uint32_t templateHash, uint32_t marker, const Kovan_Vector3& localPosition,
                     uint32_t userValue) override {
     if (marker == kNoMarker) return false;
@@ -164,6 +177,17 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
     float m_fBlend;
   };
   static constexpr uint32_t kNoMarker = 0xDEAD;
+  static constexpr int32_t kBones = 4;
+  static Kovan_Matrix33 QuarterTurnY() {
+    Kovan_Matrix33 turn;
+    turn.m[0][0] = 0.0f;
+    turn.m[0][2] = 1.0f;
+    turn.m[2][0] = -1.0f;
+    turn.m[2][2] = 0.0f;
+    return turn;
+  }
+  bool m_bPoseEvaluated = false;
+  int32_t m_iEvaluations = 0;
   std::vector<Call> m_xCalls;
   std::vector<Kovan_ModelInstance*> m_apxChildren;
   Kovan_Vector3 m_xPosition;

@@ -309,6 +309,11 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
     physics.m_uObjectFlags = 1;
     Kovan_ServerObjectRecordDesc server;
     server.m_xPhysics = physics;
+    // The figure's second bone carries a collision proxy, so shots meet the raised arm.
+    if (entry.m_pszModel != nullptr) {
+      server.m_uProxyCount = 1;
+      server.m_aiProxyBones[0] = 1;
+    }
     Kovan_EntityChunk_Add(chunks, 0, entry.m_uGuid, 7, Kovan_PhysicsObjectRecord_Write(body, server));
   }
 }
