@@ -6,6 +6,7 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/fx/Kovan_FXAttachments.h"
 #include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeRecords.h"
@@ -168,6 +169,7 @@ void Kovan_FXCompositeEntity::SendToMachine(uint32_t playerGuid, bool reliable) 
 }
 
 void Kovan_FXCompositeEntity::Update() {
+  CountAttachments();
   if (!m_bAnnounced && IsActive()) {
     m_bAnnounced = true;
     SendToMachine(kEveryMachine, true);
@@ -290,7 +292,31 @@ bool Kovan_FXCompositeEntity::HasLiveCounter() const {
   return live;
 }
 
+void Kovan_FXCompositeEntity::CountAttachments() {
+  // A moving object is watched until it rests, even when no list changed meanwhile.
+  const uint32_t stamp = Kovan_FXAttachments_ChangeCount();
+  if (m_bAttachCounted && stamp == m_uAttachStamp && !m_bMovingAttachments) return;
+  m_bAttachCounted = true;
+  m_uAttachStamp = stamp;
+  m_iAttached = 0;
+  m_iAccepted = 0;
+  m_bMovingAttachments = false;
+  for (const Kovan_FXAttachedObject& attached : Kovan_FXAttachments_Of(GetGuid())) {
+    ++m_iAttached;
+    if (FindElement(attached.m_iPath) != nullptr) ++m_iAccepted;
+    m_bMovingAttachments = m_bMovingAttachments || Kovan_FXAttachments_IsMoving(attached.m_pxBody);
+  }
+}
+
+void Kovan_FXCompositeEntity::FollowAttachmentMotion() {
+  if (m_bMovingAttachments == m_bEveryPass) return;
+  m_bEveryPass = m_bMovingAttachments;
+  SetUpdateMode(m_bEveryPass);
+}
+
 void Kovan_FXCompositeEntity::FrameUpdate() {
+  CountAttachments();
+  FollowAttachmentMotion();
   if (m_fExpiry > 0.0f && m_fExpiry < Kovan_Message_GetGameTime()) Expire();
 }
 

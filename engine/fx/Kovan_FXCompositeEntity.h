@@ -106,6 +106,11 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   const Kovan_FXComposite_FlatDef* FindTag(uint32_t tagId, bool byDefinition) const;
   // Whether some counter of the tree has parameters and is above 0.
   bool HasLiveCounter() const;
+  // The objects attached to this guid, how many of them the tree's elements accept, and
+  // whether some are still moving (which keeps the entity updated on every pass).
+  int32_t GetAttachedCount() const { return m_iAttached; }
+  int32_t GetAcceptedCount() const { return m_iAccepted; }
+  bool HasMovingAttachments() const { return m_bMovingAttachments; }
   Kovan_FXComposite_ServerController* GetControllers() const { return m_pxControllers.get(); }
   int32_t GetCounterCount() const { return m_iCounters; }
 
@@ -121,6 +126,9 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   // A tree for the key unless the one held is for it already.
   void RebuildControllers();
   void FirePercentLinks(float oldPercent, float newPercent);
+  void CountAttachments();
+  // Every pass while attached objects move; one last update once they rest.
+  void FollowAttachmentMotion();
 
   uint32_t m_uKey = 0;
   Kovan_Vector3 m_xPosition;
@@ -133,6 +141,12 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   float m_fExpiry = -1.0f;
   std::unique_ptr<Kovan_FXComposite_ServerController> m_pxControllers;
   int32_t m_iCounters = 0;
+  int32_t m_iAttached = 0;
+  int32_t m_iAccepted = 0;
+  uint32_t m_uAttachStamp = 0;
+  bool m_bAttachCounted = false;
+  bool m_bMovingAttachments = false;
+  bool m_bEveryPass = false;
 };
 
 // The factory the registry holds for server entities, as a Kovan_FXCompositeEntity pointer.

@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
+#include "engine/app/console/Kovan_Console.h"
 #include "engine/fx/Kovan_Corona.h"
+#include "engine/fx/Kovan_FXAttachments.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/fx/Kovan_FXComposite_Leaves.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/world/volume/Kovan_BoxVolume.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
 #include "tests/world/Kovan_LevelLogicTestSupport.h"
@@ -501,6 +506,81 @@ TEST(FXCompositePaths, ChildPathsStopAtTheFourthLevelAndTheTwoHundredFiftySixthC
   };
   for (const Case& c : cases)
     EXPECT_EQ(Kovan_FXComposite_ChildPath(c.parent, c.index), c.path) << c.parent << " " << c.index;
+}
+
+// Bodies attached to the effect's guid: a moving one keeps the entity updated on every
+// pass until it rests; one at a path the grown tree lacks is attached but not accepted.
+class FXCompositeAttachments : public FXCompositeEntity {
+ protected:
+  void SetUp() override {
+    FXCompositeEntity::SetUp();
+    Kovan_Console_Init();
+    Kovan_Physics_Init();
+    Kovan_FXAttachments_Clear();
+  }
+  void TearDown() override {
+    Kovan_FXAttachments_Clear();
+    Kovan_Physics_Shutdown();
+    Kovan_Console_Shutdown();
+    FXCompositeEntity::TearDown();
+  }
+  static Kovan_Physics_Object* Body(int32_t motionType, bool moving) {
+    static const Kovan_BoxVolume kBox(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f);
+    Kovan_Physics_Object* body = Kovan_Physics_CreateObject(motionType);
+    EXPECT_NE(body, nullptr);
+    body->SetShape(&kBox);
+    if (moving) {
+      body->Wake();
+      body->SetVelocity({0.0f, -2.0f, 0.0f});
+    } else if (motionType == kKovanMotionDynamic) {
+      body->Sleep();
+    }
+    return body;
+  }
+};
+
+TEST_F(FXCompositeAttachments, MovingBodiesKeepTheEntityOnEveryPassAndOnlyTreeElementsAcceptThem) {
+  const int32_t sparks = Kovan_FXComposite_ChildPath(0, 0);
+  struct Case {
+    const char* name;
+    int32_t motionType;
+    bool moving;
+    int32_t path;
+    int32_t accepted;
+    bool everyPass;
+  };
+  const Case cases[] = {
+      {"fixed body at the sparks", kKovanMotionStatic, false, sparks, 1, false},
+      {"sleeping body at the sparks", kKovanMotionDynamic, false, sparks, 1, false},
+      {"falling body at the sparks", kKovanMotionDynamic, true, sparks, 1, true},
+      {"falling body at a path the tree lacks", kKovanMotionDynamic, true, 77, 0, true},
+  };
+  for (const Case& c : cases) {
+    CountingComposite* entity = MakeEntity(Burst());
+    entity->PostLoad();
+    entity->OnActivated();
+    entity->SendToMachine(kKovanGuidNone, true);
+    entity->RemoveFromUpdateList();
+    Kovan_Physics_Object* body = Body(c.motionType, c.moving);
+    Kovan_FXAttachments_Attach(kGuid, body, c.path);
+    entity->FrameUpdate();
+    EXPECT_EQ(entity->GetAttachedCount(), 1) << c.name;
+    EXPECT_EQ(entity->GetAcceptedCount(), c.accepted) << c.name;
+    EXPECT_EQ(entity->HasMovingAttachments(), c.moving) << c.name;
+    EXPECT_EQ(entity->GetUpdateMode(), c.everyPass ? kKovanUpdateEveryCycle : -1) << c.name;
+    // Once the body rests (no list changed), one last update sends where it came to lie.
+    body->Sleep();
+    entity->FrameUpdate();
+    EXPECT_FALSE(entity->HasMovingAttachments()) << c.name;
+    EXPECT_EQ(entity->GetUpdateMode(), c.everyPass ? kKovanUpdateCountdown : -1) << c.name;
+    // A detached body no longer counts.
+    EXPECT_TRUE(Kovan_FXAttachments_Detach(kGuid, body)) << c.name;
+    EXPECT_FALSE(Kovan_FXAttachments_Detach(kGuid, body)) << c.name;
+    entity->FrameUpdate();
+    EXPECT_EQ(entity->GetAttachedCount(), 0) << c.name;
+    Kovan_Physics_DestroyObject(body);
+    Kovan_Entity_DestroyAll();
+  }
 }
 
 }  // namespace
