@@ -14,10 +14,14 @@
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/fx/Kovan_PFX_Log.h"
+#include "engine/physics/dynamics/Kovan_Physics_ShapeInstance.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "engine/world_types/Kovan_RouteBlockScratch.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
 
 namespace {
@@ -176,6 +180,9 @@ void Kovan_FXCompositeEntity::Update() {
     return;
   }
   SendRecord(kKovanMsgCompositeParameters, Kovan_FXComposite_EncodeParameters(m_xParameters), false);
+  // The tree's body is there once this machine has grown it; a tree without one keeps the
+  // record's links.
+  if (FindBody() != nullptr) RecomputeBlockedLinks(false);
 }
 
 void Kovan_FXCompositeEntity::SendRecord(uint16_t id, const std::vector<uint8_t>& bytes, bool reliable) {
@@ -331,6 +338,63 @@ void Kovan_FXCompositeEntity::SetBlockedLinks(const std::vector<Kovan_FXBlockedL
   BlockLinks(false);
   m_axLinks.assign(links.begin(), links.begin() + std::min<size_t>(links.size(), kKovanCompositeMaxBlockedLinks));
   RefreshLinkBlocking();
+}
+
+namespace {
+
+bool AnyParameterSet(const Kovan_FxParamList& list) {
+  for (uint32_t i = 0; i < list.m_uCount; ++i) {
+    if (list.m_auValues[i] != 0 && list.m_auValues[i] != kKovanFXParamUnset) return true;
+  }
+  return false;
+}
+
+// The box of the body's shape in its own frame.
+Kovan_Bounds LocalShapeBox(const Kovan_Physics_Object& body) {
+  const Kovan_Physics_ShapeInstance* shape = body.GetBody()->m_pShape;
+  if (shape == nullptr) return {};
+  const Kovan_Vector4& c = shape->m_xCentreOffset;
+  const Kovan_Vector4& h = shape->m_xHalfExtents;
+  return {c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y, c.z - h.z, c.z + h.z};
+}
+
+std::vector<Kovan_FXBlockedLink> CollectedLinks() {
+  std::vector<Kovan_FXBlockedLink> links;
+  const Kovan_RouteBlockScratch* scratch = Kovan_RouteBlockScratch_Get();
+  const int32_t count = std::min<int32_t>(scratch->m_xPairs.m_iCount, kKovanCompositeMaxBlockedLinks);
+  for (int32_t i = 0; i < count; ++i)
+    links.push_back({scratch->m_xPairs.m_pxEntries[i].m_uNode, scratch->m_xPairs.m_pxEntries[i].m_uLink});
+  return links;
+}
+
+}  // namespace
+
+Kovan_Physics_Object* Kovan_FXCompositeEntity::FindBody() const {
+  const auto* client = dynamic_cast<const Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(GetGuid()));
+  Kovan_FXComposite_Element* root = client != nullptr ? client->GetRoot() : nullptr;
+  const auto* model = dynamic_cast<const Kovan_FXComposite_ModelElement*>(root != nullptr ? root->Query(kKovanFXAnyBody)
+                                                                                           : nullptr);
+  return model != nullptr ? model->GetPhysics() : nullptr;
+}
+
+bool Kovan_FXCompositeEntity::RecomputeBlockedLinks(bool force) {
+  Kovan_Physics_Object* body = FindBody();
+  if (body == nullptr) {
+    const bool had = !m_axLinks.empty();
+    SetBlockedLinks({});
+    return had;
+  }
+  if (!m_axLinks.empty() && !force) return false;
+  std::vector<Kovan_FXBlockedLink> links;
+  const bool ownScratch = !Kovan_RouteBlockScratch_Exists();
+  if (AnyParameterSet(m_xParameters) && Kovan_RouteBlockScratch_Create() &&
+      Kovan_RouteLinks_CollectBlocked(*body, LocalShapeBox(*body))) {
+    links = CollectedLinks();
+  }
+  if (ownScratch) Kovan_RouteBlockScratch_Destroy();
+  const bool changed = links != m_axLinks;
+  SetBlockedLinks(links);
+  return changed;
 }
 
 void Kovan_FXCompositeEntity::BlockLinks(bool block) {

@@ -52,6 +52,7 @@ struct Kovan_FXElementAdvance {
 };
 
 class Kovan_FXComposite_Element;
+class Kovan_Physics_Object;
 
 class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
  public:
@@ -86,6 +87,10 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   const std::vector<Kovan_FXBlockedLink>& GetBlockedLinks() const { return m_axLinks; }
   bool AreLinksBlocked() const { return m_bLinksBlocked; }
   void SetBlockedLinks(const std::vector<Kovan_FXBlockedLink>& links);
+  // The links the tree's physics body stands across (collected when there are none yet or
+  // when forced, and only while some parameter is set); without a body the links go.
+  // Answers whether the list changed.
+  bool RecomputeBlockedLinks(bool force);
   // Game time at which the entity deletes itself; 0 or less never.
   void SetExpiry(float gameTime) { m_fExpiry = gameTime; }
   void SetTransform(const Kovan_Vector3& position, const Kovan_Quaternion& orientation);
@@ -127,6 +132,8 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   void RebuildControllers();
   void FirePercentLinks(float oldPercent, float newPercent);
   void CountAttachments();
+  // The physics object of the first model in the tree this machine grew for the guid.
+  Kovan_Physics_Object* FindBody() const;
   // Every pass while attached objects move; one last update once they rest.
   void FollowAttachmentMotion();
 

@@ -287,6 +287,23 @@ TEST_F(FXCompositeEntity, LinksAreBlockedOnceWhileActiveAndFreedOnDeactivation) 
   EXPECT_EQ(Routes().calls, (std::vector<std::string>{"3.1+", "4.0+", "3.1-", "4.0-"}));
 }
 
+TEST_F(FXCompositeEntity, RecomputingWithoutABodyInTheTreeUnblocksAndDropsTheLinks) {
+  Kovan_FXCompositeRecordDesc record = Burst();
+  record.m_axLinks = {{3, 1}, {4, 0}};
+  CountingComposite* entity = MakeEntity(record);
+  entity->PostLoad();
+  entity->OnActivated();
+  entity->SendToMachine(kKovanGuidNone, true);
+  ASSERT_NE(Client(), nullptr);
+  // The record's links stay while the tree's updates find no body to collect around.
+  entity->Update();
+  EXPECT_EQ(entity->GetBlockedLinks().size(), 2u);
+  EXPECT_TRUE(entity->RecomputeBlockedLinks(false));
+  EXPECT_TRUE(entity->GetBlockedLinks().empty());
+  EXPECT_EQ(Routes().calls, (std::vector<std::string>{"3.1+", "4.0+", "3.1-", "4.0-"}));
+  EXPECT_FALSE(entity->RecomputeBlockedLinks(true));
+}
+
 TEST_F(FXCompositeEntity, ExpiryDeletesOnceWithItsEndLinksAndMinusOneNeverDoes) {
   const uint16_t ended = Event(4321);
   Kovan_FXCompositeRecordDesc record = Burst();
