@@ -179,10 +179,32 @@ void Kovan_FXCompositeEntity::Update() {
     SendToMachine(kEveryMachine, true);
     return;
   }
-  SendRecord(kKovanMsgCompositeParameters, Kovan_FXComposite_EncodeParameters(m_xParameters), false);
+  SendState();
   // The tree's body is there once this machine has grown it; a tree without one keeps the
   // record's links.
   if (FindBody() != nullptr) RecomputeBlockedLinks(false);
+}
+
+std::vector<Kovan_FXCompositeTransform> Kovan_FXCompositeEntity::RecordedTransforms() const {
+  std::vector<Kovan_FXCompositeTransform> transforms;
+  if (m_pxControllers == nullptr) return transforms;
+  m_pxControllers->Visit([&transforms](Kovan_FXComposite_ServerController& controller) {
+    const auto* model = dynamic_cast<const Kovan_FXComposite_ModelController*>(&controller);
+    Kovan_FXPhysicsState state;
+    if (model == nullptr || transforms.size() >= kKovanCompositeTransformSlots || !model->GetState(&state)) return;
+    transforms.push_back({state.m_xPosition, state.m_xOrientation, model->m_iPath});
+  });
+  return transforms;
+}
+
+void Kovan_FXCompositeEntity::SendState() {
+  const std::vector<Kovan_FXCompositeTransform> transforms = RecordedTransforms();
+  if (transforms.empty()) {
+    SendRecord(kKovanMsgCompositeParameters, Kovan_FXComposite_EncodeParameters(m_xParameters), false);
+    return;
+  }
+  const uint16_t id = transforms.size() == 1 ? kKovanMsgCompositeOneTransform : kKovanMsgCompositeTransforms;
+  SendRecord(id, Kovan_FXComposite_EncodeTransforms(m_xParameters, transforms), false);
 }
 
 void Kovan_FXCompositeEntity::SendRecord(uint16_t id, const std::vector<uint8_t>& bytes, bool reliable) {

@@ -21,6 +21,7 @@
 
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
+#include "engine/fx/Kovan_FXCompositeRecords.h"
 #include "engine/fx/Kovan_FXComposite_Controllers.h"
 #include "engine/fx/Kovan_FXComposite_Variation.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
@@ -121,6 +122,10 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
 
  private:
   void ApplyParameterMessage(const Kovan_Message& message);
+  // The models' recorded physics states, at most five, by path.
+  std::vector<Kovan_FXCompositeTransform> RecordedTransforms() const;
+  // The parameters with those states: 122 without any, 171 for one, 172 for more.
+  void SendState();
   // To the client objects of this guid.
   void SendRecord(uint16_t id, const std::vector<uint8_t>& bytes, bool reliable);
   void Expire();

@@ -304,6 +304,51 @@ TEST_F(FXCompositeEntity, RecomputingWithoutABodyInTheTreeUnblocksAndDropsTheLin
   EXPECT_FALSE(entity->RecomputeBlockedLinks(true));
 }
 
+// The state an update sends carries the models' recorded physics states: none in 122, one
+// in 171, up to five in 172; the client object keeps what arrived.
+TEST_F(FXCompositeEntity, UpdatesSendTheModelsRecordedStatesInTheMessageTheirNumberCalls) {
+  constexpr uint32_t kCrates = 9100, kFirstCrate = 9101;
+  auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, kCrates));
+  for (uint32_t i = 0; i < 6; ++i) {
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(Kovan_FXComposite_NewKeyed(kKovanFXModel, kFirstCrate + i)));
+    group->m_auChildren.push_back(kFirstCrate + i);
+  }
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
+  struct Case {
+    uint32_t recorded;
+    size_t arrived;
+  } const cases[] = {{0, 0}, {1, 1}, {2, 2}, {6, 5}};
+  for (const Case& c : cases) {
+    Kovan_FXCompositeRecordDesc record = Burst();
+    record.m_uKey = kCrates;
+    CountingComposite* entity = MakeEntity(record);
+    entity->PostLoad();
+    entity->OnActivated();
+    entity->SendToMachine(kKovanGuidNone, true);
+    ASSERT_NE(Client(), nullptr) << c.recorded;
+    for (uint32_t i = 0; i < c.recorded; ++i) {
+      auto* model = dynamic_cast<Kovan_FXComposite_ModelController*>(
+          entity->GetControllers()->FindByPath(Kovan_FXComposite_ChildPath(0, i)));
+      ASSERT_NE(model, nullptr) << i;
+      Kovan_FXPhysicsState state;
+      state.m_xPosition = {static_cast<float>(i), 2.0f, 0.0f};
+      model->SetState(state);
+    }
+    entity->Update();
+    const std::vector<Kovan_FXCompositeTransform>& arrived = Client()->GetTransforms();
+    ASSERT_EQ(arrived.size(), c.arrived) << c.recorded;
+    // Each state arrives under its model's path (the first five models in the tree's order).
+    for (const Kovan_FXCompositeTransform& transform : arrived) {
+      uint32_t child = 0;
+      int32_t rest = 0;
+      ASSERT_TRUE(Kovan_FXComposite_SplitPath(transform.m_iPath, &child, &rest)) << c.recorded;
+      EXPECT_LT(child, 5u) << c.recorded;
+      EXPECT_NEAR(transform.m_xPosition.x, static_cast<float>(child), 0.01f) << c.recorded;
+    }
+    Kovan_Entity_DestroyAll();
+  }
+}
+
 TEST_F(FXCompositeEntity, ExpiryDeletesOnceWithItsEndLinksAndMinusOneNeverDoes) {
   const uint16_t ended = Event(4321);
   Kovan_FXCompositeRecordDesc record = Burst();
