@@ -310,6 +310,16 @@ const Kovan_FXComposite_FlatDef* Kovan_FXCompositeEntity::FindTag(uint32_t tagId
   return client != nullptr ? client->FindTag(tagId, false) : nullptr;
 }
 
+bool Kovan_FXCompositeEntity::GetElementVelocity(int32_t path, Kovan_Vector3* linear, Kovan_Vector3* angular) const {
+  const auto* model = dynamic_cast<const Kovan_FXComposite_ModelController*>(
+      m_pxControllers != nullptr ? m_pxControllers->FindByPath(path) : nullptr);
+  Kovan_FXPhysicsState state;
+  if (model == nullptr || !model->GetState(&state)) return false;
+  *linear = state.m_xLinear;
+  *angular = state.m_xAngular;
+  return true;
+}
+
 bool Kovan_FXCompositeEntity::HasLiveCounter() const {
   bool live = false;
   if (m_pxControllers != nullptr) {

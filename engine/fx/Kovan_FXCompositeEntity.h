@@ -110,6 +110,9 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   // As the client object's FindTag: the tree searched is the one the client object of this
   // guid holds on this machine (none without one).
   const Kovan_FXComposite_FlatDef* FindTag(uint32_t tagId, bool byDefinition) const;
+  // The velocities recorded for the model at the path; false without such a model or
+  // without a recorded state.
+  bool GetElementVelocity(int32_t path, Kovan_Vector3* linear, Kovan_Vector3* angular) const;
   // Whether some counter of the tree has parameters and is above 0.
   bool HasLiveCounter() const;
   // The objects attached to this guid, how many of them the tree's elements accept, and

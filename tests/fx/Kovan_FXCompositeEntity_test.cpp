@@ -332,8 +332,20 @@ TEST_F(FXCompositeEntity, UpdatesSendTheModelsRecordedStatesInTheMessageTheirNum
       ASSERT_NE(model, nullptr) << i;
       Kovan_FXPhysicsState state;
       state.m_xPosition = {static_cast<float>(i), 2.0f, 0.0f};
+      state.m_xLinear = {0.0f, -static_cast<float>(i), 0.0f};
+      state.m_xAngular = {0.5f, 0.0f, 0.0f};
       model->SetState(state);
     }
+    // The recorded velocities are the game's through the model's path; a model without a
+    // state and a path outside the tree have none.
+    Kovan_Vector3 linear, angular;
+    for (uint32_t i = 0; i < 6; ++i) {
+      const bool found = entity->GetElementVelocity(Kovan_FXComposite_ChildPath(0, i), &linear, &angular);
+      EXPECT_EQ(found, i < c.recorded) << c.recorded << " " << i;
+      if (found) EXPECT_EQ(linear.y, -static_cast<float>(i));
+      if (found) EXPECT_EQ(angular.x, 0.5f);
+    }
+    EXPECT_FALSE(entity->GetElementVelocity(Kovan_FXComposite_ChildPath(0, 9), &linear, &angular));
     entity->Update();
     const std::vector<Kovan_FXCompositeTransform>& arrived = Client()->GetTransforms();
     ASSERT_EQ(arrived.size(), c.arrived) << c.recorded;
