@@ -21,7 +21,6 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
-#include "engine/world_types/Kovan_RouteBlockScratch.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
 
 namespace {
@@ -390,15 +389,6 @@ Kovan_Bounds LocalShapeBox(const Kovan_Physics_Object& body) {
   return {c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y, c.z - h.z, c.z + h.z};
 }
 
-std::vector<Kovan_FXBlockedLink> CollectedLinks() {
-  std::vector<Kovan_FXBlockedLink> links;
-  const Kovan_RouteBlockScratch* scratch = Kovan_RouteBlockScratch_Get();
-  const int32_t count = std::min<int32_t>(scratch->m_xPairs.m_iCount, kKovanCompositeMaxBlockedLinks);
-  for (int32_t i = 0; i < count; ++i)
-    links.push_back({scratch->m_xPairs.m_pxEntries[i].m_uNode, scratch->m_xPairs.m_pxEntries[i].m_uLink});
-  return links;
-}
-
 }  // namespace
 
 Kovan_Physics_Object* Kovan_FXCompositeEntity::FindBody() const {
@@ -418,12 +408,11 @@ bool Kovan_FXCompositeEntity::RecomputeBlockedLinks(bool force) {
   }
   if (!m_axLinks.empty() && !force) return false;
   std::vector<Kovan_FXBlockedLink> links;
-  const bool ownScratch = !Kovan_RouteBlockScratch_Exists();
-  if (AnyParameterSet(m_xParameters) && Kovan_RouteBlockScratch_Create() &&
-      Kovan_RouteLinks_CollectBlocked(*body, LocalShapeBox(*body))) {
-    links = CollectedLinks();
+  std::vector<Kovan_RouteLinkPair> pairs;
+  if (AnyParameterSet(m_xParameters) && Kovan_RouteLinks_CollectBlockedPairs(*body, LocalShapeBox(*body), &pairs)) {
+    pairs.resize(std::min<size_t>(pairs.size(), kKovanCompositeMaxBlockedLinks));
+    for (const Kovan_RouteLinkPair& pair : pairs) links.push_back({pair.m_uNode, pair.m_uLink});
   }
-  if (ownScratch) Kovan_RouteBlockScratch_Destroy();
   const bool changed = links != m_axLinks;
   SetBlockedLinks(links);
   return changed;

@@ -629,6 +629,20 @@ bool Kovan_RouteLinks_CollectBlocked(Kovan_Physics_Object& body, const Kovan_Bou
   return true;
 }
 
+bool Kovan_RouteLinks_CollectBlockedPairs(Kovan_Physics_Object& body, const Kovan_Bounds& localBox,
+                                          std::vector<Kovan_RouteLinkPair>* pairs) {
+  pairs->clear();
+  const bool ownScratch = !Kovan_RouteBlockScratch_Exists();
+  if (!Kovan_RouteBlockScratch_Create()) return false;
+  const bool collected = Kovan_RouteLinks_CollectBlocked(body, localBox);
+  if (collected) {
+    const Kovan_RouteBlockScratch* scratch = Kovan_RouteBlockScratch_Get();
+    pairs->assign(scratch->m_xPairs.m_pxEntries, scratch->m_xPairs.m_pxEntries + scratch->m_xPairs.m_iCount);
+  }
+  if (ownScratch) Kovan_RouteBlockScratch_Destroy();
+  return collected;
+}
+
 bool Kovan_PhysicsServerEntity::CollectBlockedRouteLinks(Kovan_Physics_Object* body, bool force) {
   Kovan_RouteBlockScratch* scratch = Kovan_RouteBlockScratch_Get();
   if (scratch == nullptr || body == nullptr) return false;

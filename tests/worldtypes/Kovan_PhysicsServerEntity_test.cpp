@@ -183,8 +183,8 @@ TEST_F(PhysicsEntityTest, BlockedLinksAreCountedAndReleased) {
 }
 
 // The collection every route-blocking body shares (physics entities and composite
-// effects): the links a box stands across, each with its way back, and nothing to
-// collect from without the scratch lists.
+// effects): the links a box stands across, each with its way back; the bare form has
+// nothing to collect into without the scratch lists.
 TEST_F(PhysicsEntityTest, ABodysBoxBlocksTheLinksThatCrossItAndTheirWaysBack) {
   for (int i = 0; i < 6; ++i) Kovan_TestRouteGraph::Get().m_axNodes.push_back({static_cast<float>(i), 0.0f, 0.0f});
   Kovan_RouteLinks_Install(&Kovan_TestRouteGraph::Table());
@@ -211,6 +211,14 @@ TEST_F(PhysicsEntityTest, ABodysBoxBlocksTheLinksThatCrossItAndTheirWaysBack) {
     body->SetShape(&kBox);
     body->Teleport(c.at);
     EXPECT_FALSE(Kovan_RouteLinks_CollectBlocked(*body, localBox)) << c.name;  // no scratch yet
+    // The form that brings its own scratch lists gives the same pairs and leaves none behind.
+    std::vector<Kovan_RouteLinkPair> own;
+    EXPECT_TRUE(Kovan_RouteLinks_CollectBlockedPairs(*body, localBox, &own)) << c.name;
+    EXPECT_FALSE(Kovan_RouteBlockScratch_Exists()) << c.name;
+    std::vector<std::pair<uint16_t, uint16_t>> ownPairs;
+    for (const Kovan_RouteLinkPair& pair : own) ownPairs.emplace_back(pair.m_uNode, pair.m_uLink);
+    std::sort(ownPairs.begin(), ownPairs.end());
+    EXPECT_EQ(ownPairs, c.pairs) << c.name;
     ASSERT_TRUE(Kovan_RouteBlockScratch_Create());
     EXPECT_TRUE(Kovan_RouteLinks_CollectBlocked(*body, localBox)) << c.name;
     const Kovan_RouteBlockScratch* scratch = Kovan_RouteBlockScratch_Get();
