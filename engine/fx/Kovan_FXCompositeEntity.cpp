@@ -6,6 +6,7 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/fx/Kovan_FXAttachments.h"
 #include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeRecords.h"
@@ -13,10 +14,13 @@
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/fx/Kovan_PFX_Log.h"
+#include "engine/physics/dynamics/Kovan_Physics_ShapeInstance.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
 
 namespace {
@@ -168,12 +172,38 @@ void Kovan_FXCompositeEntity::SendToMachine(uint32_t playerGuid, bool reliable) 
 }
 
 void Kovan_FXCompositeEntity::Update() {
+  CountAttachments();
   if (!m_bAnnounced && IsActive()) {
     m_bAnnounced = true;
     SendToMachine(kEveryMachine, true);
     return;
   }
-  SendRecord(kKovanMsgCompositeParameters, Kovan_FXComposite_EncodeParameters(m_xParameters), false);
+  SendState();
+  // The tree's body is there once this machine has grown it; a tree without one keeps the
+  // record's links.
+  if (FindBody() != nullptr) RecomputeBlockedLinks(false);
+}
+
+std::vector<Kovan_FXCompositeTransform> Kovan_FXCompositeEntity::RecordedTransforms() const {
+  std::vector<Kovan_FXCompositeTransform> transforms;
+  if (m_pxControllers == nullptr) return transforms;
+  m_pxControllers->Visit([&transforms](Kovan_FXComposite_ServerController& controller) {
+    const auto* model = dynamic_cast<const Kovan_FXComposite_ModelController*>(&controller);
+    Kovan_FXPhysicsState state;
+    if (model == nullptr || transforms.size() >= kKovanCompositeTransformSlots || !model->GetState(&state)) return;
+    transforms.push_back({state.m_xPosition, state.m_xOrientation, model->m_iPath});
+  });
+  return transforms;
+}
+
+void Kovan_FXCompositeEntity::SendState() {
+  const std::vector<Kovan_FXCompositeTransform> transforms = RecordedTransforms();
+  if (transforms.empty()) {
+    SendRecord(kKovanMsgCompositeParameters, Kovan_FXComposite_EncodeParameters(m_xParameters), false);
+    return;
+  }
+  const uint16_t id = transforms.size() == 1 ? kKovanMsgCompositeOneTransform : kKovanMsgCompositeTransforms;
+  SendRecord(id, Kovan_FXComposite_EncodeTransforms(m_xParameters, transforms), false);
 }
 
 void Kovan_FXCompositeEntity::SendRecord(uint16_t id, const std::vector<uint8_t>& bytes, bool reliable) {
@@ -279,6 +309,16 @@ const Kovan_FXComposite_FlatDef* Kovan_FXCompositeEntity::FindTag(uint32_t tagId
   return client != nullptr ? client->FindTag(tagId, false) : nullptr;
 }
 
+bool Kovan_FXCompositeEntity::GetElementVelocity(int32_t path, Kovan_Vector3* linear, Kovan_Vector3* angular) const {
+  const auto* model = dynamic_cast<const Kovan_FXComposite_ModelController*>(
+      m_pxControllers != nullptr ? m_pxControllers->FindByPath(path) : nullptr);
+  Kovan_FXPhysicsState state;
+  if (model == nullptr || !model->GetState(&state)) return false;
+  *linear = state.m_xLinear;
+  *angular = state.m_xAngular;
+  return true;
+}
+
 bool Kovan_FXCompositeEntity::HasLiveCounter() const {
   bool live = false;
   if (m_pxControllers != nullptr) {
@@ -290,7 +330,31 @@ bool Kovan_FXCompositeEntity::HasLiveCounter() const {
   return live;
 }
 
+void Kovan_FXCompositeEntity::CountAttachments() {
+  // A moving object is watched until it rests, even when no list changed meanwhile.
+  const uint32_t stamp = Kovan_FXAttachments_ChangeCount();
+  if (m_bAttachCounted && stamp == m_uAttachStamp && !m_bMovingAttachments) return;
+  m_bAttachCounted = true;
+  m_uAttachStamp = stamp;
+  m_iAttached = 0;
+  m_iAccepted = 0;
+  m_bMovingAttachments = false;
+  for (const Kovan_FXAttachedObject& attached : Kovan_FXAttachments_Of(GetGuid())) {
+    ++m_iAttached;
+    if (FindElement(attached.m_iPath) != nullptr) ++m_iAccepted;
+    m_bMovingAttachments = m_bMovingAttachments || Kovan_FXAttachments_IsMoving(attached.m_pxBody);
+  }
+}
+
+void Kovan_FXCompositeEntity::FollowAttachmentMotion() {
+  if (m_bMovingAttachments == m_bEveryPass) return;
+  m_bEveryPass = m_bMovingAttachments;
+  SetUpdateMode(m_bEveryPass);
+}
+
 void Kovan_FXCompositeEntity::FrameUpdate() {
+  CountAttachments();
+  FollowAttachmentMotion();
   if (m_fExpiry > 0.0f && m_fExpiry < Kovan_Message_GetGameTime()) Expire();
 }
 
@@ -305,6 +369,53 @@ void Kovan_FXCompositeEntity::SetBlockedLinks(const std::vector<Kovan_FXBlockedL
   BlockLinks(false);
   m_axLinks.assign(links.begin(), links.begin() + std::min<size_t>(links.size(), kKovanCompositeMaxBlockedLinks));
   RefreshLinkBlocking();
+}
+
+namespace {
+
+bool AnyParameterSet(const Kovan_FxParamList& list) {
+  for (uint32_t i = 0; i < list.m_uCount; ++i) {
+    if (list.m_auValues[i] != 0 && list.m_auValues[i] != kKovanFXParamUnset) return true;
+  }
+  return false;
+}
+
+// The box of the body's shape in its own frame.
+Kovan_Bounds LocalShapeBox(const Kovan_Physics_Object& body) {
+  const Kovan_Physics_ShapeInstance* shape = body.GetBody()->m_pShape;
+  if (shape == nullptr) return {};
+  const Kovan_Vector4& c = shape->m_xCentreOffset;
+  const Kovan_Vector4& h = shape->m_xHalfExtents;
+  return {c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y, c.z - h.z, c.z + h.z};
+}
+
+}  // namespace
+
+Kovan_Physics_Object* Kovan_FXCompositeEntity::FindBody() const {
+  const auto* client = dynamic_cast<const Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(GetGuid()));
+  Kovan_FXComposite_Element* root = client != nullptr ? client->GetRoot() : nullptr;
+  const auto* model = dynamic_cast<const Kovan_FXComposite_ModelElement*>(root != nullptr ? root->Query(kKovanFXAnyBody)
+                                                                                           : nullptr);
+  return model != nullptr ? model->GetPhysics() : nullptr;
+}
+
+bool Kovan_FXCompositeEntity::RecomputeBlockedLinks(bool force) {
+  Kovan_Physics_Object* body = FindBody();
+  if (body == nullptr) {
+    const bool had = !m_axLinks.empty();
+    SetBlockedLinks({});
+    return had;
+  }
+  if (!m_axLinks.empty() && !force) return false;
+  std::vector<Kovan_FXBlockedLink> links;
+  std::vector<Kovan_RouteLinkPair> pairs;
+  if (AnyParameterSet(m_xParameters) && Kovan_RouteLinks_CollectBlockedPairs(*body, LocalShapeBox(*body), &pairs)) {
+    pairs.resize(std::min<size_t>(pairs.size(), kKovanCompositeMaxBlockedLinks));
+    for (const Kovan_RouteLinkPair& pair : pairs) links.push_back({pair.m_uNode, pair.m_uLink});
+  }
+  const bool changed = links != m_axLinks;
+  SetBlockedLinks(links);
+  return changed;
 }
 
 void Kovan_FXCompositeEntity::BlockLinks(bool block) {

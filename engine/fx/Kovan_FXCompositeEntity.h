@@ -21,6 +21,7 @@
 
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
+#include "engine/fx/Kovan_FXCompositeRecords.h"
 #include "engine/fx/Kovan_FXComposite_Controllers.h"
 #include "engine/fx/Kovan_FXComposite_Variation.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
@@ -52,6 +53,7 @@ struct Kovan_FXElementAdvance {
 };
 
 class Kovan_FXComposite_Element;
+class Kovan_Physics_Object;
 
 class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
  public:
@@ -86,6 +88,10 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   const std::vector<Kovan_FXBlockedLink>& GetBlockedLinks() const { return m_axLinks; }
   bool AreLinksBlocked() const { return m_bLinksBlocked; }
   void SetBlockedLinks(const std::vector<Kovan_FXBlockedLink>& links);
+  // The links the tree's physics body stands across (collected when there are none yet or
+  // when forced, and only while some parameter is set); without a body the links go.
+  // Answers whether the list changed.
+  bool RecomputeBlockedLinks(bool force);
   // Game time at which the entity deletes itself; 0 or less never.
   void SetExpiry(float gameTime) { m_fExpiry = gameTime; }
   void SetTransform(const Kovan_Vector3& position, const Kovan_Quaternion& orientation);
@@ -104,13 +110,25 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   // As the client object's FindTag: the tree searched is the one the client object of this
   // guid holds on this machine (none without one).
   const Kovan_FXComposite_FlatDef* FindTag(uint32_t tagId, bool byDefinition) const;
+  // The velocities recorded for the model at the path; false without such a model or
+  // without a recorded state.
+  bool GetElementVelocity(int32_t path, Kovan_Vector3* linear, Kovan_Vector3* angular) const;
   // Whether some counter of the tree has parameters and is above 0.
   bool HasLiveCounter() const;
+  // The objects attached to this guid, how many of them the tree's elements accept, and
+  // whether some are still moving (which keeps the entity updated on every pass).
+  int32_t GetAttachedCount() const { return m_iAttached; }
+  int32_t GetAcceptedCount() const { return m_iAccepted; }
+  bool HasMovingAttachments() const { return m_bMovingAttachments; }
   Kovan_FXComposite_ServerController* GetControllers() const { return m_pxControllers.get(); }
   int32_t GetCounterCount() const { return m_iCounters; }
 
  private:
   void ApplyParameterMessage(const Kovan_Message& message);
+  // The models' recorded physics states, at most five, by path.
+  std::vector<Kovan_FXCompositeTransform> RecordedTransforms() const;
+  // The parameters with those states: 122 without any, 171 for one, 172 for more.
+  void SendState();
   // To the client objects of this guid.
   void SendRecord(uint16_t id, const std::vector<uint8_t>& bytes, bool reliable);
   void Expire();
@@ -121,6 +139,11 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   // A tree for the key unless the one held is for it already.
   void RebuildControllers();
   void FirePercentLinks(float oldPercent, float newPercent);
+  void CountAttachments();
+  // The physics object of the first model in the tree this machine grew for the guid.
+  Kovan_Physics_Object* FindBody() const;
+  // Every pass while attached objects move; one last update once they rest.
+  void FollowAttachmentMotion();
 
   uint32_t m_uKey = 0;
   Kovan_Vector3 m_xPosition;
@@ -133,6 +156,12 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   float m_fExpiry = -1.0f;
   std::unique_ptr<Kovan_FXComposite_ServerController> m_pxControllers;
   int32_t m_iCounters = 0;
+  int32_t m_iAttached = 0;
+  int32_t m_iAccepted = 0;
+  uint32_t m_uAttachStamp = 0;
+  bool m_bAttachCounted = false;
+  bool m_bMovingAttachments = false;
+  bool m_bEveryPass = false;
 };
 
 // The factory the registry holds for server entities, as a Kovan_FXCompositeEntity pointer.

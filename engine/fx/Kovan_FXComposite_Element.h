@@ -30,6 +30,8 @@ struct Kovan_FXCompositeTransform;
 class Kovan_FXComposite_ReferenceElement;
 
 inline constexpr int32_t kKovanFXPathNone = -1;
+// A body index that Query matches with the first model that has a physics object.
+inline constexpr int32_t kKovanFXAnyBody = -2;
 inline constexpr uint32_t kKovanFXNoOwner = 999;
 
 // The registry's opaque instance is the element's base.
@@ -142,6 +144,7 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
   // The element follows a moving attachment from now on.
   virtual void SetMoving() { m_bMoving = true; }
   // The element whose physics object has that body index (a model), else null.
+  // kKovanFXAnyBody finds the first model with a physics object.
   virtual Kovan_FXComposite_Element* Query(int32_t bodyIndex) {
     (void)bodyIndex;
     return nullptr;

@@ -314,7 +314,8 @@ void Kovan_FXComposite_ModelElement::SetMoving() {
 }
 
 Kovan_FXComposite_Element* Kovan_FXComposite_ModelElement::Query(int32_t bodyIndex) {
-  return m_pxPhysics != nullptr && m_pxPhysics->GetBodyIndex() == bodyIndex ? this : nullptr;
+  if (m_pxPhysics == nullptr) return nullptr;
+  return bodyIndex == kKovanFXAnyBody || m_pxPhysics->GetBodyIndex() == bodyIndex ? this : nullptr;
 }
 
 void Kovan_FXComposite_ModelElement::Push(const Kovan_Vector3& impulse, const Kovan_Vector3& point) {

@@ -584,29 +584,21 @@ void GatherNodes(const Kovan_WorldTypes_RouteLink& routes, const Kovan_Bounds& b
 
 }  // namespace
 
-bool Kovan_PhysicsServerEntity::CollectBlockedRouteLinks(Kovan_Physics_Object* body, bool force) {
+bool Kovan_RouteLinks_CollectBlocked(Kovan_Physics_Object& body, const Kovan_Bounds& localBox) {
   Kovan_RouteBlockScratch* scratch = Kovan_RouteBlockScratch_Get();
-  if (scratch == nullptr || body == nullptr) return false;
-  if ((m_uPhysicsFlags & kKovanPhysBlocksRoutes) == 0) {
-    if (m_pxBlocked == nullptr) return false;
-    FreeBlockedLinks();
-    return true;
-  }
   const Kovan_WorldTypes_RouteLink* routes = Kovan_RouteLinks_Get();
-  if ((m_uBlockedCount != 0 && !force) || routes == nullptr || routes->GatherInBox == nullptr ||
-      routes->GetNode == nullptr || routes->GetLink == nullptr) {
+  if (scratch == nullptr || routes == nullptr || routes->GatherInBox == nullptr || routes->GetNode == nullptr ||
+      routes->GetLink == nullptr) {
     return false;
   }
   scratch->m_xNodes.m_iCount = 0;
   scratch->m_xPairs.m_iCount = 0;
-  Kovan_Bounds box = *body->GetWorldBox();
+  Kovan_Bounds box = *body.GetWorldBox();
   const float widen = kRouteBoxWidening * (routes->GetNodeRadius != nullptr ? routes->GetNodeRadius() : 0.0f);
   box = {box.minX - widen, box.maxX + widen, box.minY - widen, box.maxY + widen, box.minZ - widen, box.maxZ + widen};
   GatherNodes(*routes, box, scratch->m_xNodes);
-  const Kovan_Vector3 bodyPosition = *body->GetPosition();
-  const Kovan_Matrix33 toLocal = body->GetOrientation()->Transposed();
-  const Kovan_Bounds localBox = Kovan_Physics_GetCollisionShape(m_iCollisionKey, m_uModelId != 0 ? 0 : m_uShapeId,
-                                                                GetGuid())->GetBounds();
+  const Kovan_Vector3 bodyPosition = *body.GetPosition();
+  const Kovan_Matrix33 toLocal = body.GetOrientation()->Transposed();
   bool full = false;
   for (int32_t n = 0; n < scratch->m_xNodes.m_iCount && !full; ++n) {
     const uint16_t p = scratch->m_xNodes.m_pxEntries[n];
@@ -634,6 +626,35 @@ bool Kovan_PhysicsServerEntity::CollectBlockedRouteLinks(Kovan_Physics_Object* b
       }
     }
   }
+  return true;
+}
+
+bool Kovan_RouteLinks_CollectBlockedPairs(Kovan_Physics_Object& body, const Kovan_Bounds& localBox,
+                                          std::vector<Kovan_RouteLinkPair>* pairs) {
+  pairs->clear();
+  const bool ownScratch = !Kovan_RouteBlockScratch_Exists();
+  if (!Kovan_RouteBlockScratch_Create()) return false;
+  const bool collected = Kovan_RouteLinks_CollectBlocked(body, localBox);
+  if (collected) {
+    const Kovan_RouteBlockScratch* scratch = Kovan_RouteBlockScratch_Get();
+    pairs->assign(scratch->m_xPairs.m_pxEntries, scratch->m_xPairs.m_pxEntries + scratch->m_xPairs.m_iCount);
+  }
+  if (ownScratch) Kovan_RouteBlockScratch_Destroy();
+  return collected;
+}
+
+bool Kovan_PhysicsServerEntity::CollectBlockedRouteLinks(Kovan_Physics_Object* body, bool force) {
+  Kovan_RouteBlockScratch* scratch = Kovan_RouteBlockScratch_Get();
+  if (scratch == nullptr || body == nullptr) return false;
+  if ((m_uPhysicsFlags & kKovanPhysBlocksRoutes) == 0) {
+    if (m_pxBlocked == nullptr) return false;
+    FreeBlockedLinks();
+    return true;
+  }
+  if (m_uBlockedCount != 0 && !force) return false;
+  const Kovan_Bounds localBox = Kovan_Physics_GetCollisionShape(m_iCollisionKey, m_uModelId != 0 ? 0 : m_uShapeId,
+                                                                GetGuid())->GetBounds();
+  if (!Kovan_RouteLinks_CollectBlocked(*body, localBox)) return false;
   const int32_t count = scratch->m_xPairs.m_iCount;
   Kovan_RouteLinkPair* list = count > 0 ? new (std::nothrow) Kovan_RouteLinkPair[count] : nullptr;
   const int32_t kept = list != nullptr ? count : 0;

@@ -12,6 +12,7 @@
 // messages; derived types make it (CreateAgent), and its record closes the entity's.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/core/math/Kovan_Matrix.h"
@@ -265,5 +266,14 @@ void Kovan_PhysicsServerEntity_RefreshAllBodies();
 // The shape a body gets: the installed hook's, the shape registry's, else the default box.
 using Kovan_CollisionShapeHook = const Kovan_BoxVolume* (*)(int32_t collisionKey, uint32_t shapeId, uint32_t guid);
 void Kovan_Physics_SetCollisionShapeHook(Kovan_CollisionShapeHook hook);
+// Fills the route scratch's pairs with the links a body stands across: the nodes in its
+// world box widened by 1.5 node radii, each link tested by two rays (from the node and half
+// a facing ahead) against `localBox` in the body's frame, a blocked link with its way back.
+// False when there is no scratch or no route table to collect from.
+bool Kovan_RouteLinks_CollectBlocked(Kovan_Physics_Object& body, const Kovan_Bounds& localBox);
+// The same collection into `pairs` (the scratch lists made for it when there are none);
+// false when there is no route table or no memory for the lists.
+bool Kovan_RouteLinks_CollectBlockedPairs(Kovan_Physics_Object& body, const Kovan_Bounds& localBox,
+                                          std::vector<Kovan_RouteLinkPair>* pairs);
 const Kovan_BoxVolume* Kovan_Physics_GetCollisionShape(int32_t collisionKey, uint32_t shapeId, uint32_t guid);
 const Kovan_BoxVolume& Kovan_Physics_GetDefaultBox();

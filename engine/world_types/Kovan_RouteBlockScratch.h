@@ -1,7 +1,7 @@
 #pragma once
 // The two scratch lists one blocked-link collection fills: node indices and
-// {node, link} pairs, each 512 entries to start and grown by 256. Private to the
-// physics server entity.
+// {node, link} pairs, each 512 entries to start and grown by 256. Filled by
+// Kovan_RouteLinks_CollectBlocked for the bodies that block routes.
 
 #include <cstdint>
 

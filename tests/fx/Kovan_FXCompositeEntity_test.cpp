@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
+#include "engine/app/console/Kovan_Console.h"
 #include "engine/fx/Kovan_Corona.h"
+#include "engine/fx/Kovan_FXAttachments.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/fx/Kovan_FXComposite_Leaves.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/world/volume/Kovan_BoxVolume.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
 #include "tests/world/Kovan_LevelLogicTestSupport.h"
@@ -282,6 +287,80 @@ TEST_F(FXCompositeEntity, LinksAreBlockedOnceWhileActiveAndFreedOnDeactivation) 
   EXPECT_EQ(Routes().calls, (std::vector<std::string>{"3.1+", "4.0+", "3.1-", "4.0-"}));
 }
 
+TEST_F(FXCompositeEntity, RecomputingWithoutABodyInTheTreeUnblocksAndDropsTheLinks) {
+  Kovan_FXCompositeRecordDesc record = Burst();
+  record.m_axLinks = {{3, 1}, {4, 0}};
+  CountingComposite* entity = MakeEntity(record);
+  entity->PostLoad();
+  entity->OnActivated();
+  entity->SendToMachine(kKovanGuidNone, true);
+  ASSERT_NE(Client(), nullptr);
+  // The record's links stay while the tree's updates find no body to collect around.
+  entity->Update();
+  EXPECT_EQ(entity->GetBlockedLinks().size(), 2u);
+  EXPECT_TRUE(entity->RecomputeBlockedLinks(false));
+  EXPECT_TRUE(entity->GetBlockedLinks().empty());
+  EXPECT_EQ(Routes().calls, (std::vector<std::string>{"3.1+", "4.0+", "3.1-", "4.0-"}));
+  EXPECT_FALSE(entity->RecomputeBlockedLinks(true));
+}
+
+// The state an update sends carries the models' recorded physics states: none in 122, one
+// in 171, up to five in 172; the client object keeps what arrived.
+TEST_F(FXCompositeEntity, UpdatesSendTheModelsRecordedStatesInTheMessageTheirNumberCalls) {
+  constexpr uint32_t kCrates = 9100, kFirstCrate = 9101;
+  auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, kCrates));
+  for (uint32_t i = 0; i < 6; ++i) {
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(Kovan_FXComposite_NewKeyed(kKovanFXModel, kFirstCrate + i)));
+    group->m_auChildren.push_back(kFirstCrate + i);
+  }
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
+  struct Case {
+    uint32_t recorded;
+    size_t arrived;
+  } const cases[] = {{0, 0}, {1, 1}, {2, 2}, {6, 5}};
+  for (const Case& c : cases) {
+    Kovan_FXCompositeRecordDesc record = Burst();
+    record.m_uKey = kCrates;
+    CountingComposite* entity = MakeEntity(record);
+    entity->PostLoad();
+    entity->OnActivated();
+    entity->SendToMachine(kKovanGuidNone, true);
+    ASSERT_NE(Client(), nullptr) << c.recorded;
+    for (uint32_t i = 0; i < c.recorded; ++i) {
+      auto* model = dynamic_cast<Kovan_FXComposite_ModelController*>(
+          entity->GetControllers()->FindByPath(Kovan_FXComposite_ChildPath(0, i)));
+      ASSERT_NE(model, nullptr) << i;
+      Kovan_FXPhysicsState state;
+      state.m_xPosition = {static_cast<float>(i), 2.0f, 0.0f};
+      state.m_xLinear = {0.0f, -static_cast<float>(i), 0.0f};
+      state.m_xAngular = {0.5f, 0.0f, 0.0f};
+      model->SetState(state);
+    }
+    // The recorded velocities are the game's through the model's path; a model without a
+    // state and a path outside the tree have none.
+    Kovan_Vector3 linear, angular;
+    for (uint32_t i = 0; i < 6; ++i) {
+      const bool found = entity->GetElementVelocity(Kovan_FXComposite_ChildPath(0, i), &linear, &angular);
+      EXPECT_EQ(found, i < c.recorded) << c.recorded << " " << i;
+      if (found) EXPECT_EQ(linear.y, -static_cast<float>(i));
+      if (found) EXPECT_EQ(angular.x, 0.5f);
+    }
+    EXPECT_FALSE(entity->GetElementVelocity(Kovan_FXComposite_ChildPath(0, 9), &linear, &angular));
+    entity->Update();
+    const std::vector<Kovan_FXCompositeTransform>& arrived = Client()->GetTransforms();
+    ASSERT_EQ(arrived.size(), c.arrived) << c.recorded;
+    // Each state arrives under its model's path (the first five models in the tree's order).
+    for (const Kovan_FXCompositeTransform& transform : arrived) {
+      uint32_t child = 0;
+      int32_t rest = 0;
+      ASSERT_TRUE(Kovan_FXComposite_SplitPath(transform.m_iPath, &child, &rest)) << c.recorded;
+      EXPECT_LT(child, 5u) << c.recorded;
+      EXPECT_NEAR(transform.m_xPosition.x, static_cast<float>(child), 0.01f) << c.recorded;
+    }
+    Kovan_Entity_DestroyAll();
+  }
+}
+
 TEST_F(FXCompositeEntity, ExpiryDeletesOnceWithItsEndLinksAndMinusOneNeverDoes) {
   const uint16_t ended = Event(4321);
   Kovan_FXCompositeRecordDesc record = Burst();
@@ -501,6 +580,81 @@ TEST(FXCompositePaths, ChildPathsStopAtTheFourthLevelAndTheTwoHundredFiftySixthC
   };
   for (const Case& c : cases)
     EXPECT_EQ(Kovan_FXComposite_ChildPath(c.parent, c.index), c.path) << c.parent << " " << c.index;
+}
+
+// Bodies attached to the effect's guid: a moving one keeps the entity updated on every
+// pass until it rests; one at a path the grown tree lacks is attached but not accepted.
+class FXCompositeAttachments : public FXCompositeEntity {
+ protected:
+  void SetUp() override {
+    FXCompositeEntity::SetUp();
+    Kovan_Console_Init();
+    Kovan_Physics_Init();
+    Kovan_FXAttachments_Clear();
+  }
+  void TearDown() override {
+    Kovan_FXAttachments_Clear();
+    Kovan_Physics_Shutdown();
+    Kovan_Console_Shutdown();
+    FXCompositeEntity::TearDown();
+  }
+  static Kovan_Physics_Object* Body(int32_t motionType, bool moving) {
+    static const Kovan_BoxVolume kBox(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f);
+    Kovan_Physics_Object* body = Kovan_Physics_CreateObject(motionType);
+    EXPECT_NE(body, nullptr);
+    body->SetShape(&kBox);
+    if (moving) {
+      body->Wake();
+      body->SetVelocity({0.0f, -2.0f, 0.0f});
+    } else if (motionType == kKovanMotionDynamic) {
+      body->Sleep();
+    }
+    return body;
+  }
+};
+
+TEST_F(FXCompositeAttachments, MovingBodiesKeepTheEntityOnEveryPassAndOnlyTreeElementsAcceptThem) {
+  const int32_t sparks = Kovan_FXComposite_ChildPath(0, 0);
+  struct Case {
+    const char* name;
+    int32_t motionType;
+    bool moving;
+    int32_t path;
+    int32_t accepted;
+    bool everyPass;
+  };
+  const Case cases[] = {
+      {"fixed body at the sparks", kKovanMotionStatic, false, sparks, 1, false},
+      {"sleeping body at the sparks", kKovanMotionDynamic, false, sparks, 1, false},
+      {"falling body at the sparks", kKovanMotionDynamic, true, sparks, 1, true},
+      {"falling body at a path the tree lacks", kKovanMotionDynamic, true, 77, 0, true},
+  };
+  for (const Case& c : cases) {
+    CountingComposite* entity = MakeEntity(Burst());
+    entity->PostLoad();
+    entity->OnActivated();
+    entity->SendToMachine(kKovanGuidNone, true);
+    entity->RemoveFromUpdateList();
+    Kovan_Physics_Object* body = Body(c.motionType, c.moving);
+    Kovan_FXAttachments_Attach(kGuid, body, c.path);
+    entity->FrameUpdate();
+    EXPECT_EQ(entity->GetAttachedCount(), 1) << c.name;
+    EXPECT_EQ(entity->GetAcceptedCount(), c.accepted) << c.name;
+    EXPECT_EQ(entity->HasMovingAttachments(), c.moving) << c.name;
+    EXPECT_EQ(entity->GetUpdateMode(), c.everyPass ? kKovanUpdateEveryCycle : -1) << c.name;
+    // Once the body rests (no list changed), one last update sends where it came to lie.
+    body->Sleep();
+    entity->FrameUpdate();
+    EXPECT_FALSE(entity->HasMovingAttachments()) << c.name;
+    EXPECT_EQ(entity->GetUpdateMode(), c.everyPass ? kKovanUpdateCountdown : -1) << c.name;
+    // A detached body no longer counts.
+    EXPECT_TRUE(Kovan_FXAttachments_Detach(kGuid, body)) << c.name;
+    EXPECT_FALSE(Kovan_FXAttachments_Detach(kGuid, body)) << c.name;
+    entity->FrameUpdate();
+    EXPECT_EQ(entity->GetAttachedCount(), 0) << c.name;
+    Kovan_Physics_DestroyObject(body);
+    Kovan_Entity_DestroyAll();
+  }
 }
 
 }  // namespace

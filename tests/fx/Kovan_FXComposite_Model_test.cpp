@@ -141,6 +141,8 @@ TEST_F(FXCompositeModel, EachKindOfModelGetsItsPhysicsObjectOnItsMachine) {
     EXPECT_EQ(counts.m_auCounts[kKovanFXReplicatedPhysics], c.replicated);
     EXPECT_EQ(counts.m_auCounts[kKovanFXDrawnModels], 1u);
     EXPECT_EQ(counts.m_auCounts[kKovanFXMovingModels], c.motion > kKovanMotionStatic ? 1u : 0u);
+    // The body a route-blocking owner asks the tree for.
+    EXPECT_EQ(m_pxRoot->Query(kKovanFXAnyBody), physics != nullptr ? model : nullptr);
     if (physics != nullptr) {
       EXPECT_EQ(physics->GetOwnerEntity(), 4242u);
       EXPECT_FLOAT_EQ(physics->GetPosition()->y, -2.0f);

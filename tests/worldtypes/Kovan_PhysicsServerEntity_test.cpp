@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
+#include "engine/world/volume/Kovan_BoxVolume.h"
+#include "engine/world_types/Kovan_RouteBlockScratch.h"
 #include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
@@ -177,6 +180,56 @@ TEST_F(PhysicsEntityTest, BlockedLinksAreCountedAndReleased) {
   entity->UpdateRouteBlocking(false);
   EXPECT_EQ((blocks[{2, forward}]), 0);
   EXPECT_EQ((blocks[{3, backward}]), 0);
+}
+
+// The collection every route-blocking body shares (physics entities and composite
+// effects): the links a box stands across, each with its way back; the bare form has
+// nothing to collect into without the scratch lists.
+TEST_F(PhysicsEntityTest, ABodysBoxBlocksTheLinksThatCrossItAndTheirWaysBack) {
+  for (int i = 0; i < 6; ++i) Kovan_TestRouteGraph::Get().m_axNodes.push_back({static_cast<float>(i), 0.0f, 0.0f});
+  Kovan_RouteLinks_Install(&Kovan_TestRouteGraph::Table());
+  static const Kovan_BoxVolume kBox(-0.1f, 0.1f, -1.0f, 1.0f, -0.5f, 0.5f);
+  const Kovan_Bounds localBox{-0.1f, 0.1f, -1.0f, 1.0f, -0.5f, 0.5f};
+  const uint16_t toOne = static_cast<uint16_t>(Kovan_TestRouteGraph::LinkTo(2, 1));
+  const uint16_t fromOne = static_cast<uint16_t>(Kovan_TestRouteGraph::LinkTo(1, 2));
+  const uint16_t forward = static_cast<uint16_t>(Kovan_TestRouteGraph::LinkTo(2, 3));
+  const uint16_t backward = static_cast<uint16_t>(Kovan_TestRouteGraph::LinkTo(3, 2));
+  struct Case {
+    const char* name;
+    Kovan_Vector3 at;
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;
+  } const cases[] = {
+      {"across the link from 2 to 3", {2.75f, 0.0f, 0.0f}, {{2, forward}, {3, backward}}},
+      // Node 2's second sample, half its facing ahead, lies inside the box: its way to 1 is
+      // blocked too.
+      {"over node 2's facing sample", {2.5f, 0.0f, 0.0f}, {{1, fromOne}, {2, toOne}, {2, forward}, {3, backward}}},
+      {"beside the line", {2.5f, 0.0f, 3.0f}, {}},
+  };
+  for (const Case& c : cases) {
+    Kovan_Physics_Object* body = Kovan_Physics_CreateObject(kKovanMotionStatic);
+    ASSERT_NE(body, nullptr);
+    body->SetShape(&kBox);
+    body->Teleport(c.at);
+    EXPECT_FALSE(Kovan_RouteLinks_CollectBlocked(*body, localBox)) << c.name;  // no scratch yet
+    // The form that brings its own scratch lists gives the same pairs and leaves none behind.
+    std::vector<Kovan_RouteLinkPair> own;
+    EXPECT_TRUE(Kovan_RouteLinks_CollectBlockedPairs(*body, localBox, &own)) << c.name;
+    EXPECT_FALSE(Kovan_RouteBlockScratch_Exists()) << c.name;
+    std::vector<std::pair<uint16_t, uint16_t>> ownPairs;
+    for (const Kovan_RouteLinkPair& pair : own) ownPairs.emplace_back(pair.m_uNode, pair.m_uLink);
+    std::sort(ownPairs.begin(), ownPairs.end());
+    EXPECT_EQ(ownPairs, c.pairs) << c.name;
+    ASSERT_TRUE(Kovan_RouteBlockScratch_Create());
+    EXPECT_TRUE(Kovan_RouteLinks_CollectBlocked(*body, localBox)) << c.name;
+    const Kovan_RouteBlockScratch* scratch = Kovan_RouteBlockScratch_Get();
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;
+    for (int32_t i = 0; i < scratch->m_xPairs.m_iCount; ++i)
+      pairs.emplace_back(scratch->m_xPairs.m_pxEntries[i].m_uNode, scratch->m_xPairs.m_pxEntries[i].m_uLink);
+    std::sort(pairs.begin(), pairs.end());
+    EXPECT_EQ(pairs, c.pairs) << c.name;
+    Kovan_RouteBlockScratch_Destroy();
+    Kovan_Physics_DestroyObject(body);
+  }
 }
 
 TEST_F(PhysicsEntityTest, ShortPayloadsAreRefused) {
