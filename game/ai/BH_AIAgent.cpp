@@ -1,6 +1,5 @@
 #include "game/ai/BH_AIAgent.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,7 +10,6 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_ActorList.h"
-#include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
@@ -61,33 +59,26 @@ std::vector<BH_AINearbyActor> ServerActors() {
   return actors;
 }
 
-// Built in a block of the behaviour pool.
-template <class Behaviour, class... Arguments>
-Zell_Behaviour* Make(Arguments... arguments) {
-  void* block = BH_AIBehaviourPool_Take(sizeof(Behaviour));
-  return block != nullptr ? new (block) Behaviour(arguments...) : nullptr;
-}
-
 Zell_Behaviour* MakeBehaviour(BH_AIAgent* agent, int32_t type) {
   switch (type) {
     case kBHBehaviourMoveTo:
-      return Make<BH_Behaviour_MoveTo>(agent);
+      return new (std::nothrow) BH_Behaviour_MoveTo(agent);
     case kBHBehaviourGamesceneActor:
-      return Make<BH_GamesceneActor>(agent);
+      return new (std::nothrow) BH_GamesceneActor(agent);
     case kBHBehaviourGamesceneNode:
-      return Make<BH_GamesceneNode>(agent);
+      return new (std::nothrow) BH_GamesceneNode(agent);
     case kBHBehaviourGamesceneLink:
-      return Make<BH_GamesceneLink>(agent);
+      return new (std::nothrow) BH_GamesceneLink(agent);
     case kBHBehaviourGamesceneAttractor:
-      return Make<BH_GamesceneAttractor>(agent);
+      return new (std::nothrow) BH_GamesceneAttractor(agent);
     case kBHBehaviourNextLink:
-      return Make<BH_Behaviour_NextLink>(agent);
+      return new (std::nothrow) BH_Behaviour_NextLink(agent);
     case kBHBehaviourNodeWatch:
-      return Make<BH_Behaviour_NodeWatch>(agent);
+      return new (std::nothrow) BH_Behaviour_NodeWatch(agent);
     case kBHBehaviourType3014:
-      return Make<BH_Behaviour_Type3014>(agent);
+      return new (std::nothrow) BH_Behaviour_Type3014(agent);
     default:
-      return Make<Zell_Behaviour>(type, agent);
+      return new (std::nothrow) Zell_Behaviour(type, agent);
   }
 }
 
@@ -105,16 +96,8 @@ Zell_Behaviour* BH_AIAgent::CreateBehaviour(int32_t type, const Kovan_Message* m
 }
 
 void BH_AIAgent::DestroyBehaviour(Zell_Behaviour** behaviour) {
-  if (*behaviour == nullptr) return;
-  (*behaviour)->~Zell_Behaviour();
-  BH_AIBehaviourPool_Give(*behaviour);
+  delete *behaviour;
   *behaviour = nullptr;
-}
-
-size_t BH_AIAgent::GetLargestBehaviourSize() {
-  return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
-                   sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
-                   sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(Zell_Behaviour)});
 }
 
 void BH_AIAgent::ResetBehaviours() {
@@ -354,9 +337,7 @@ void BH_AIAgent::Load(Kovan_Stream& stream) {
   Zell_Agent::Load(stream);
   stream.ReadUInt32(flags);
   if (stream.IsInError()) return;
-  // The registration bits tell the agent's live standing with its groups, which reading a
-  // record does not change: the agent keeps its own.
-  m_uAgentFlags = (flags & ~kBHAIAgentRegistrationBits) | (m_uAgentFlags & kBHAIAgentRegistrationBits);
+  m_uAgentFlags = flags & ~kBHAIAgentRegistrationBits;
   if (version < kRulesVersion) return;
   uint32_t count = 0;
   stream.ReadUInt32(count);
