@@ -293,8 +293,8 @@ void BH_Human::DropWeaponAtDeath(const BH_DamageEvent& event) {
   if (weapon == nullptr || (IsPlayerControlled() && !BH_ActorRules_Get().IsMultiplayer())) return;
   const Kovan_Vector3 aim = GetAimDirection();
   const float length = aim.Length();
-  const Kovan_Vector3 velocity =
-      event.m_uType == kBHDamageFinish || !(length > 0.0f) ? Kovan_Vector3(0.0f, 0.0f, 0.0f) : aim * (kDropSpeed / length);
+  const bool still = event.m_uType == kBHDamageFinish || !(length > 0.0f);
+  const Kovan_Vector3 velocity = still ? Kovan_Vector3{0.0f, 0.0f, 0.0f} : aim * (kDropSpeed / length);
   BH_Pickup* pickup = BH_SpawnPickup(Kovan_Entity_NextGuid(), GetPosition(), Kovan_Matrix33::Identity(), velocity,
                                      weapon->m_uPickupKey, kDropLifetime);
   if (pickup == nullptr) return;

@@ -226,7 +226,7 @@ TEST_F(ThrownObjectsTest, ASweepThatCrossesNothingStrikesWhatTheStepTouched) {
     Kovan_Physics_RigidBody& body = *object->GetBody()->GetBody();
     Kovan_Physics_BodyContact beneath{0, c.under, nullptr};
     Kovan_Physics_EnvironmentContact face{};
-    face.m_xNormal = Kovan_Vector4(-1.0f, 0.0f, 0.0f, 0.0f);
+    face.m_xNormal = Kovan_Vector4{-1.0f, 0.0f, 0.0f, 0.0f};
     object->GetBody()->SetPosition({1.0f, -5.0f, 0.0f});
     body.Set(c.flags, true);
     if (c.under != 0) body.m_pBodyContacts = &beneath;
