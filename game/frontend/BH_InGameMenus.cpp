@@ -23,6 +23,7 @@
 #include "game/frontend/BH_PlayerHudOverlay.h"
 #include "game/frontend/BH_WeaponDialogues.h"
 #include "game/net/BH_GameMessages.h"
+#include "game/options/BH_Video.h"
 #include "game/persistence/BH_Profile.h"
 
 namespace {
@@ -324,6 +325,8 @@ void BH_Menus_Update() {
   CarryOutRequests();
   // A page that closed itself in the GUI's update gives play back as well.
   if (wasBlocking && !BH_HUD_AnyBlockingPageOpen()) BH_HUD_ResumeFromMenus();
+  // The in-game options pages confirm a new mode on the same countdown as the front end's.
+  BH_Video_UpdateOptions(realSeconds);
 }
 
 void BH_Menus_Draw() {

@@ -59,6 +59,7 @@
 #include "game/frontend/BH_WeaponDialogues.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/options/BH_OptionsCommands.h"
+#include "game/options/BH_Video.h"
 #include "game/persistence/BH_GameRegistration.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/world/BH_EngineWorldServices.h"
@@ -352,6 +353,24 @@ TEST_F(BH_ProgramMenusTest, InAMissionTheMessagePageShowsOverThePauseMenuUntilIt
   MenuFrame();
   EXPECT_FALSE(BH_MessagePage_Get(kBHPadRemovedMessage).m_bShown);
   BH_MessagePages_Reset();
+}
+
+// In a mission the menus' frame runs the video options' step as the front end's does: with
+// no confirm page open it winds a countdown left from an earlier change back to 15 s.
+TEST_F(BH_ProgramMenusTest, InAMissionTheMenusFrameStepsTheVideoOptions) {
+  ShowMainMenu();
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  MenuFrame(kAccept);
+  MenuFrame();
+  PlayUntilPlaying();
+  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  BH_VideoState& video = BH_Video_GetState();
+  video.m_fVideoCountdown = 3.0f;
+  video.m_iResChangeTimer = 3;
+  video.m_bResTimeoutOccurred = true;
+  MenuFrame();
+  EXPECT_FALSE(video.m_bResTimeoutOccurred);
+  EXPECT_EQ(video.m_iResChangeTimer, 15);
 }
 
 // Keys pressed while a level loads reach no menu, nor while the loading screen waits for
