@@ -27,6 +27,7 @@
 #include "game/characters/BH_StanceGraph.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_Squad.h"
 #include "game/options/BH_HeartRate.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 
@@ -404,6 +405,23 @@ bool BH_Human::HandleMessage(Kovan_Message* message) {
     case kBHMsgItemUseNotice:
       TakeRoundCount(message->m_pPayload, message->m_uLength);
       return BH_Character::HandleMessage(message);
+    case kBHMsgAgentUseItem:
+    case kBHMsgAgentItemAction:
+    case kBHMsgSquadGoTo:
+      if (m_pxAgent != nullptr) m_pxAgent->PostMessage(message);
+      return true;
+    case kBHMsgGrenadeReleased:
+      // An AI human's agent decides what a released grenade means; a dead one or one still
+      // holding a grenade lets the actor finish the throw.
+      if (m_pxAgent == nullptr || GetHealth() <= 0.0f || IsGrenadeHeld()) return BH_Character::HandleMessage(message);
+      m_pxAgent->PostMessage(message);
+      return true;
+    case kBHMsgLeadSquad:
+      if (BH_Squad* squad = BH_Squad_Find(GetSquad())) squad->TakeLead(GetGuid());
+      return true;
+    case kBHMsgSweepArea:
+      if (BH_Squad* squad = BH_Squad_Find(GetSquad())) squad->PassLeadOn(GetGuid());
+      return true;
     default:
       return BH_Character::HandleMessage(message);
   }

@@ -44,6 +44,13 @@ inline constexpr uint32_t kBHPostureClient10 = 0x400;
 inline constexpr uint32_t kBHPostureClient11 = 0x800;
 
 // Messages the human takes.
+// An area to sweep {ignored, area guid, mode}: a leading human first hands its squad's lead on.
+inline constexpr uint16_t kBHMsgSweepArea = 0x8009;
+// Item requests for the human's agent.
+inline constexpr uint16_t kBHMsgAgentUseItem = 0x8013;
+inline constexpr uint16_t kBHMsgAgentItemAction = 0x8014;
+// The human becomes its squad's leader.
+inline constexpr uint16_t kBHMsgLeadSquad = 0x8043;
 inline constexpr uint16_t kBHMsgSpeechOn = 0x8061;
 inline constexpr uint16_t kBHMsgSpeechOff = 0x8062;
 inline constexpr uint16_t kBHMsgControllerState = 0x8074;

@@ -60,7 +60,12 @@ bool BH_HumanSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgDieNow:
       return (FromController(message, *human) && message.m_uSource == human->GetGuid()) ||
              Refuse(message, "neither the host nor the human's own machine about itself");
+    // The squad's lead and the agent's requests are the host's own AI logic.
     case kBHMsgResurrect:
+    case kBHMsgLeadSquad:
+    case kBHMsgSweepArea:
+    case kBHMsgAgentUseItem:
+    case kBHMsgAgentItemAction:
       return Refuse(message, "host only");
     default:
       return true;

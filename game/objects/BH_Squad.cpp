@@ -130,25 +130,35 @@ void BH_Squad::CheckEmptied() {
   rise(kBHSquadEngaged, kBHSquadEngagedSeen, kBHConditionEngaged);
 }
 
-void BH_Squad::ChooseFirstLeader() {
+uint32_t BH_Squad::FirstLivingMemberBut(uint32_t excluded) const {
   for (const BH_GroupMember& member : GetMembers()) {
-    if (!BH_EntityGroup_IsLivingActive(member.m_uGuid)) continue;
-    m_uLeader = member.m_uGuid;
-    m_bLeaderChosen = true;
-    return;
+    if (member.m_uGuid != excluded && BH_EntityGroup_IsLivingActive(member.m_uGuid)) return member.m_uGuid;
   }
+  return kKovanGuidNone;
+}
+
+void BH_Squad::ChooseFirstLeader() {
+  const uint32_t first = FirstLivingMemberBut(kKovanGuidNone);
+  if (first == kKovanGuidNone) return;
+  m_uLeader = first;
+  m_bLeaderChosen = true;
 }
 
 void BH_Squad::ChooseLeader() {
   if (IsFollowing()) return;
   if (HasMember(m_uLeader) && BH_EntityGroup_IsLivingActive(m_uLeader)) return;
-  m_uLeader = kKovanGuidNone;
-  for (const BH_GroupMember& member : GetMembers()) {
-    if (BH_EntityGroup_IsLivingActive(member.m_uGuid)) {
-      m_uLeader = member.m_uGuid;
-      return;
-    }
-  }
+  m_uLeader = FirstLivingMemberBut(kKovanGuidNone);
+}
+
+void BH_Squad::TakeLead(uint32_t member) {
+  if (!HasMember(member)) return;
+  m_uLeader = member;
+  m_bLeaderChosen = true;
+}
+
+void BH_Squad::PassLeadOn(uint32_t leader) {
+  if (m_uLeader != leader) return;
+  m_uLeader = FirstLivingMemberBut(leader);
 }
 
 void BH_Squad::EndOrder() {

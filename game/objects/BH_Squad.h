@@ -79,6 +79,11 @@ class BH_Squad : public BH_EntityGroup {
   // Keeps a living, active leader; else the first living, active member leads.
   void ChooseLeader();
   virtual uint32_t GetLeader() const { return m_uLeader; }
+  // A member asks to lead (message 0x8043 to the human).
+  void TakeLead(uint32_t member);
+  // The leader hands the lead to the first other living, active member (none when there is
+  // none); a member that does not lead changes nothing.
+  void PassLeadOn(uint32_t leader);
   bool IsLeaderChosen() const { return m_bLeaderChosen; }
   // Sends the member the first point of the goal it may take; whether one was found.
   bool AssignGoal(uint32_t member, uint32_t excluded);
@@ -114,6 +119,7 @@ class BH_Squad : public BH_EntityGroup {
   void UpdateSquad();
 
  private:
+  uint32_t FirstLivingMemberBut(uint32_t excluded) const;
   bool ReadSquadFields(Kovan_Stream& stream, int32_t version);
   bool ReadOrder(Kovan_Stream& stream, int32_t version, BH_SquadOrder* order);
   void TakeOrder(const Kovan_Message& message);

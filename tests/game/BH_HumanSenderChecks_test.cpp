@@ -69,6 +69,11 @@ TEST_F(HumanSenderCheckTest, OnlyTheControllingMachineSteersAndOnlyTheHostDecide
       {"rounds counted by the controller", kBHMsgItemUseNotice, 16, kGuid, kController, true},
       {"rounds counted by another client", kBHMsgItemUseNotice, 16, kGuid, kStranger, false},
       {"a count of 15 bytes from the controller", kBHMsgItemUseNotice, 15, kGuid, kController, false},
+      {"the lead asked for by the controller", kBHMsgLeadSquad, 0, kGuid, kController, false},
+      {"the lead asked for by the host", kBHMsgLeadSquad, 0, kGuid, kHost, true},
+      {"an area to sweep from another client", kBHMsgSweepArea, 12, kGuid, kStranger, false},
+      {"an item request for the agent from the controller", kBHMsgAgentUseItem, 0, kGuid, kController, false},
+      {"an item action for the agent from another client", kBHMsgAgentItemAction, 0, kGuid, kStranger, false},
       {"an id the rules do not name", kBHMsgSay, 4, kGuid, kStranger, true},
   };
   uint8_t payload[96] = {};

@@ -14,8 +14,11 @@
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_Soldiers.h"
+#include "game/objects/BH_Squad.h"
 #include "game/options/BH_HeartRate.h"
 #include "tests/game/BH_HumanTestSupport.h"
+#include "tools/chunks/Kovan_PopulationRecordWriter.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 
 namespace {
@@ -38,6 +41,32 @@ Kovan_Bytes Word(uint32_t value) {
 }
 
 class HumanTest : public BH_HumanTest {};
+
+// Keeps the ids of the messages handed to it.
+class RecordingAgent : public Kovan_EntityAgent {
+ public:
+  explicit RecordingAgent(std::vector<uint16_t>* ids) : m_pIds(ids) {}
+  void Activate() override {}
+  void Deactivate() override {}
+  void ResetBehaviours() override {}
+  void Load(Kovan_Stream&) override {}
+  void Save(Kovan_Stream&) const override {}
+  bool PostMessage(const Kovan_Message* message) override {
+    m_pIds->push_back(message->m_uId);
+    return true;
+  }
+
+ private:
+  std::vector<uint16_t>* m_pIds;
+};
+
+// A human whose agent only records what reaches it.
+class AgentHuman : public BH_TestHuman {
+ public:
+  explicit AgentHuman(uint32_t guid) : Kovan_ServerEntity(guid), BH_TestHuman(guid) {}
+  Kovan_EntityAgent* CreateAgent() override { return new RecordingAgent(&m_auAgentGot); }
+  std::vector<uint16_t> m_auAgentGot;
+};
 
 TEST_F(HumanTest, TheLevelRecordRestoresEveryFieldOfItsVersionAndTheDefaultsOfLaterOnes) {
   Kovan_HumanRecordDesc full = Record();
@@ -626,3 +655,40 @@ TEST_F(HumanTest, ADyingHumansWeaponIsLeftWhereItFellWithItsRounds) {
 }
 
 }  // namespace
+
+// The agent's messages reach the human's agent; a released grenade reaches it only from a
+// living human no longer holding one (else the actor finishes the throw).
+TEST_F(HumanTest, TheAgentsMessagesReachTheAgentAndAReleasedGrenadeOnlyFromTheLiving) {
+  AgentHuman* human = Make<AgentHuman>(kGuid, Kovan_HumanRecord_Write(Record()));
+  Kovan_Entity_PostLoadAll();
+  human->StartAgent();
+  human->m_auAgentGot.clear();
+  for (uint16_t id : {kBHMsgAgentUseItem, kBHMsgAgentItemAction, kBHMsgSquadGoTo, kBHMsgGrenadeReleased})
+    Send(id, kGuid, kGuid, 0x8033, Word(0));
+  Send(kBHMsgGrenadeHeld, kGuid, kGuid, 0x8033, {});
+  Send(kBHMsgGrenadeReleased, kGuid, kGuid, 0x8033, {});
+  human->SetHealth(0.0f);
+  Send(kBHMsgGrenadeReleased, kGuid, kGuid, 0x8033, {});
+  EXPECT_EQ(human->m_auAgentGot, (std::vector<uint16_t>{kBHMsgAgentUseItem, kBHMsgAgentItemAction,
+                                                       kBHMsgSquadGoTo, kBHMsgGrenadeReleased}));
+}
+
+// A member asking to lead leads its squad; given an area to sweep, the leader hands the
+// lead to the next living member.
+TEST_F(HumanTest, AHumanLeadsItsSquadByMessageAndHandsTheLeadOnToSweepAnArea) {
+  constexpr uint32_t kSquadGuid = 100750;
+  BH_Squad* squad = Make<BH_Squad>(kSquadGuid, Kovan_SquadRecord_Write({}));
+  Place(kGuid, Record());
+  BH_TestHuman* second = Place(kOther, Record());
+  for (uint32_t guid : {kGuid, kOther}) Send(kBHMsgSquadAddMember, kSquadGuid, 0, 0, [guid] {
+      Kovan_ByteWriter out;
+      out.U32(0);
+      out.U32(guid);
+      return out.Bytes();
+    }());
+  ASSERT_EQ(second->GetSquad(), kSquadGuid);
+  Send(kBHMsgLeadSquad, kOther, kOther, 0x8033, {});
+  EXPECT_EQ(squad->GetLeader(), kOther);
+  Send(kBHMsgSweepArea, kOther, kOther, 0x8033, {});
+  EXPECT_EQ(squad->GetLeader(), kGuid);
+}

@@ -105,6 +105,29 @@ TEST_F(BH_SquadTest, EmptiedFiresOncePerEmptyingAndOnlyAfterALeaderWasChosen) {
   EXPECT_EQ(Fired(), (std::vector<uint16_t>{kBHConditionGroupEmptied})) << "again after having members anew";
 }
 
+// A member may take the lead; a leader hands it to the next living member, and the lead
+// stays through the frames after; only members and only the leader are heard.
+TEST_F(BH_SquadTest, AMemberTakesTheLeadAndTheLeaderHandsItOn) {
+  BH_Squad* squad = Place({});
+  const uint32_t first = Soldier(), second = Soldier(), third = Soldier(), stranger = Soldier();
+  for (uint32_t soldier : {first, second, third}) Send(kSquad, kBHMsgSquadAddMember, {0, soldier});
+  Frame(0.1);
+  ASSERT_EQ(squad->GetLeader(), first);
+  squad->TakeLead(stranger);
+  EXPECT_EQ(squad->GetLeader(), first) << "not a member";
+  squad->TakeLead(third);
+  Frame(0.1);
+  EXPECT_EQ(squad->GetLeader(), third);
+  squad->PassLeadOn(second);
+  EXPECT_EQ(squad->GetLeader(), third) << "only the leader hands the lead on";
+  squad->PassLeadOn(third);
+  Frame(0.1);
+  EXPECT_EQ(squad->GetLeader(), first) << "the first living member other than the leader";
+  Kill(second);
+  squad->PassLeadOn(first);
+  EXPECT_EQ(squad->GetLeader(), third) << "past the dead";
+}
+
 TEST_F(BH_SquadTest, SquadFlagsKeepTheBitsOfTheirVersion) {
   struct Case {
     int32_t version;
