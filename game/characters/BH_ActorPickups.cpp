@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -29,7 +30,6 @@ void PlayFoundEvent(int32_t sound, Kovan_SoundEvent* event, const Kovan_Vector3&
 }
 
 BH_PickupSoundPlayer g_pfnPlay = PlayFoundEvent;
-bool g_bAllowAllCollected = false;
 
 }  // namespace
 
@@ -62,7 +62,6 @@ const char* BH_ActorPickups_SoundName(int32_t sound) { return kSoundNames[sound]
 void BH_ActorPickups_SetSoundPlayer(BH_PickupSoundPlayer player) {
   g_pfnPlay = player != nullptr ? player : PlayFoundEvent;
 }
-void BH_ActorPickups_SetAllowAllCollected(bool on) { g_bAllowAllCollected = on; }
 // The sentry moves' own ids, which are not their names' hashes.
 uint32_t BH_ActorPickups_MountMove() { return kBHMoveMountSentrygun; }
 uint32_t BH_ActorPickups_DismountMove() { return kBHMoveDismountSentrygun; }
@@ -110,7 +109,8 @@ void BH_ActorClient::OnPickedUp(const BH_ActorPickup* pickup, float amount, bool
   }
   const BH_ActorRules& rules = BH_ActorRules_Get();
   const bool dropsSelected = !rules.IsMultiplayer() || rules.IsLocalPlayerActor(GetGuid());
-  if (!g_bAllowAllCollected && dropsSelected) {
+  // The game's tuning table registers the switch (off by default).
+  if (!Kovan_Console_GetVarBoolA("BH.Player.Weapon.AllowAllCollected") && dropsSelected) {
     if (BH_ActorItem* selected = weapons.GetSelectedItem()) {
       SendDropRequest(*selected);
       selected->m_bDropped = true;

@@ -57,8 +57,6 @@ using BH_PickupSoundPlayer = void (*)(int32_t sound, Kovan_SoundEvent* event, co
                                       uint32_t actorGuid);
 // Null puts back the sound events' own play.
 void BH_ActorPickups_SetSoundPlayer(BH_PickupSoundPlayer player);
-// Keeping every collected weapon (off by default): a new weapon drops none.
-void BH_ActorPickups_SetAllowAllCollected(bool on);
 // The moves mounting and leaving a sentry gun start.
 uint32_t BH_ActorPickups_MountMove();
 uint32_t BH_ActorPickups_DismountMove();

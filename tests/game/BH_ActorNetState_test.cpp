@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
@@ -65,7 +66,7 @@ class ActorNetTest : public BH_ObjectsTest {
   void TearDown() override {
     BH_ActorRules_Set(nullptr);
     BH_ActorPickups_SetSoundPlayer(nullptr);
-    BH_ActorPickups_SetAllowAllCollected(false);
+    Kovan_Console_UnregisterVar(u"BH.Player.Weapon.AllowAllCollected", false);
     BH_ObjectsTest::TearDown();
   }
   // A client actor made from its announcement, with no server actor on this machine.
@@ -593,7 +594,8 @@ TEST_F(ActorNetTest, PickupsFillTheStoreDropTheReplacedWeaponAndPlayTheirSounds)
   EXPECT_EQ(weapons.FindItem(20)->m_fAmount, 2.5f);
   EXPECT_STREQ(BH_ActorPickups_SoundName(g_aiSounds.back()), "Pick_Up_Weapon");
   // Keeping every collected weapon drops none; an unknown kind changes nothing.
-  BH_ActorPickups_SetAllowAllCollected(true);
+  static bool allowAll = true;
+  ASSERT_TRUE(Kovan_Console_RegisterBoolVar(u"BH.Player.Weapon.AllowAllCollected", &allowAll, 0, 0));
   const BH_ActorPickup pistol{kBHPickupKindWeapon, 30};
   client->OnPickedUp(&pistol, 1.0f, false);
   EXPECT_FALSE(weapons.FindItem(20)->m_bDropped);
