@@ -413,6 +413,10 @@ void Kovan_PC_Effect_Register(Kovan_PC_EffectRegistration* registration) {
   State().registrations = registration;
 }
 
+const uint8_t* Kovan_PC_Effect_FindBuiltinForm(const char* name, uint32_t* size) {
+  return Kovan_PC_BuiltinEffectBlob(name, size);
+}
+
 Kovan_PC_Effect* Kovan_PC_Effect_Create(const char* name, const char* sourcePath) {
   auto* effect = new Kovan_PC_Effect();
   effect->m_pcName = name;

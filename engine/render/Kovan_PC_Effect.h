@@ -85,6 +85,9 @@ struct Kovan_PC_EffectRegistration {
 Kovan_PC_EffectRegistration* Kovan_PC_Effect_GetRegistrations();
 // Links a record at the head of the list (the game registers "WeatherEffect" this way).
 void Kovan_PC_Effect_Register(Kovan_PC_EffectRegistration* registration);
+// The compiled form the build embeds for an effect of that name (its registration's
+// blob); null and size 0 for a name without one.
+const uint8_t* Kovan_PC_Effect_FindBuiltinForm(const char* name, uint32_t* size);
 
 void Kovan_PC_Effect_CreateAll();
 void Kovan_PC_Effect_DestroyAll();

@@ -33,6 +33,7 @@
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_PenetrableGlass.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_WeatherRing.h"
 #include "game/options/BH_SurfaceEffects.h"
 #include "game/options/BH_Video.h"
 #include "game/persistence/BH_LevelHooks.h"
@@ -153,6 +154,7 @@ void BH_Game_InstallEngineHooks() {
   Kovan_Dialogue_SetGameHooks(kDialogueHooks);
   BH_LevelHooks_Install();
   Zell_RouteNodeTable_SetFactory(BH_Hooks_CreateRouteTable);
+  BH_WeatherRing_RegisterEffect();
 }
 
 void BH_Game_RemoveEngineHooks() {

@@ -12,6 +12,7 @@
 #include "engine/files/chunks/Kovan_ChunkTypeTable.h"
 #include "engine/world_types/Kovan_VolumeShapeList.h"
 #include "game/objects/BH_StreamLimits.h"
+#include "game/objects/BH_WorldEnvironment.h"
 
 namespace {
 
@@ -107,12 +108,14 @@ void BH_WeatherChunk_Read(Kovan_Stream& stream) {
     return;
   }
   g_xState.m_xWeather = std::move(w);
+  BH_WorldEnvironment_TakeLevelWeather(g_xState.m_xWeather, g_xWeatherVolumes);
 }
 
 // The record the reader takes, from the settings it keeps. The four texture names go as
 // empty texts, which the reader takes as "unchanged": the textures are the level file's,
 // and a snapshot is only read back into its own level.
 bool BH_WeatherChunk_Write(Kovan_Stream& stream) {
+  BH_WorldEnvironment_StoreLevelWeather(&g_xState.m_xWeather);
   const BH_WeatherSettings& w = g_xState.m_xWeather;
   const float* v = w.m_afValues;
   if (!stream.BeginChunkWrite(Kovan_MakeChunkType("wthr"), 0, 0)) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -11,13 +12,21 @@
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/lighting/Kovan_Fog.h"
+#include "engine/world/entity/Kovan_Entity.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world_types/Kovan_VolumeShapeList.h"
+#include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_SenderChecks.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_GameFlowLink.h"
 
 namespace {
 
 BH_WorldEnvironmentState g_xState;
+Kovan_VolumeShapeList g_xZones;
 uint32_t g_uRefused = 0;
 
 float Mix(float from, float to, float t) {
@@ -71,6 +80,11 @@ void FollowCameras() {
     const Kovan_Vector3 at{camera->m_afPosition[0], camera->m_afPosition[1] - kBHWeatherEffectOffset,
                            camera->m_afPosition[2]};
     Kovan_PFX_Effect* effect = Kovan_PFX_GetEffectTable().FindAlive(s.m_auWeatherEffects[n]);
+    if (s.m_abIndoors[n]) {
+      // Its particles die out where they are.
+      if (effect != nullptr) Kovan_PFX_GetEffectTable().StopEffect(s.m_auWeatherEffects[n], false);
+      continue;
+    }
     if (effect != nullptr) {
       if (effect->GetState() != kKovanPFXRunning) effect->Restart();
       effect->SetPosition(at, false);
@@ -80,6 +94,90 @@ void FollowCameras() {
     s.m_auWeatherEffects[n] =
         Kovan_PFX_SpawnEffectFacing(at, {0.0f, 1.0f, 0.0f}, s.m_uWeatherTemplate, nullptr, flags, kNoSource);
   }
+}
+
+uint32_t LocalPlayerGuid() {
+  const BH_LocalPlayer* player = BH_GameFlow_LocalPlayer();
+  return player != nullptr ? player->GetGuid() : kNoSource;
+}
+
+void SendSwitch(uint32_t entity, bool on) {
+  Kovan_Message* message = Kovan_Message_Alloc(on ? kKovanMsgEnable : kKovanMsgDisable, 0, 0, nullptr);
+  if (message == nullptr) return;
+  message->m_uDestination = entity;
+  message->m_uSource = LocalPlayerGuid();
+  Kovan_Message_Send(message, true, true);
+}
+
+bool Listed(const std::vector<uint32_t>& list, uint32_t guid) {
+  return std::find(list.begin(), list.end(), guid) != list.end();
+}
+
+struct FoundEntities {
+  std::vector<uint32_t> m_auGuids;
+  void AddZone(uint32_t zone) {
+    if (zone >= g_xState.m_axZoneEntities.size()) return;
+    for (uint32_t guid : g_xState.m_axZoneEntities[zone]) {
+      if (m_auGuids.size() < kBHMostZoneEntities && !Listed(m_auGuids, guid)) m_auGuids.push_back(guid);
+    }
+  }
+};
+
+// Fade moves by dt / T toward its end; a time that is not positive jumps there.
+float StepFade(float fade, bool indoors, float dt, float time) {
+  const float end = indoors ? 0.0f : 1.0f;
+  if (!(time > 0.0f)) return end;
+  const float step = dt / time;
+  return indoors ? std::max(end, fade - step) : std::min(end, fade + step);
+}
+
+// Which views stand indoors, how far their rings have faded, and the entities of the
+// zones any camera stands in.
+FoundEntities UpdateViews(float dt) {
+  BH_WorldEnvironmentState& s = g_xState;
+  FoundEntities found;
+  const int32_t views = std::min(Kovan_RenderCamera_GetViewCount(), kBHEnvironmentViews);
+  for (int32_t n = 0; n < views; ++n) {
+    const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetView(n);
+    if (camera == nullptr || !camera->m_bEnabled) continue;
+    const Kovan_Vector3 at{camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2]};
+    s.m_abIndoors[n] =
+        g_xZones.GetCount() > 0 &&
+        g_xZones.ForEachContaining(
+            at, [](void* user, uint32_t zone) { static_cast<FoundEntities*>(user)->AddZone(zone); }, &found);
+    s.m_afOutdoorFade[n] = StepFade(s.m_afOutdoorFade[n], s.m_abIndoors[n], dt, s.m_xRing.m_fIndoorFadeTime);
+  }
+  return found;
+}
+
+void SwitchZoneEntities(const FoundEntities& found) {
+  std::vector<uint32_t>& active = g_xState.m_auActiveEntities;
+  for (auto it = active.begin(); it != active.end();) {
+    if (Listed(found.m_auGuids, *it)) {
+      ++it;
+      continue;
+    }
+    SendSwitch(*it, false);
+    it = active.erase(it);
+  }
+  for (uint32_t guid : found.m_auGuids) {
+    if (Listed(active, guid) || active.size() >= kBHMostZoneEntities) continue;
+    SendSwitch(guid, true);
+    active.push_back(guid);
+  }
+}
+
+void MakeRing() {
+  BH_WorldEnvironmentState& s = g_xState;
+  if (s.m_bRingReady) return;
+  BH_WorldEnvironment_PruneZoneEntities();
+  s.m_bRingReady = BH_WeatherRing_Create(s.m_xRing);
+  if (!s.m_bRingReady) return;
+  size_t entities = 0;
+  for (const std::vector<uint32_t>& zone : s.m_axZoneEntities) entities += zone.size();
+  std::printf("weather: the ring of %u segments is ready; indoor zones %u with %zu entities\n",
+              s.m_xRing.m_uSegments, g_xZones.GetCount(), entities);
+  std::fflush(stdout);
 }
 
 void StopWeatherEffects() {
@@ -137,8 +235,8 @@ bool BH_WorldEnvironment_HandleMessage(const Kovan_Message& message) {
     StopWeatherEffects();
   }
   if ((flags & kBHEnvNewWeatherTexture) != 0) {
-    s.m_iPreviousTexture = s.m_iTexture;
-    s.m_iTexture = static_cast<int32_t>(p.Word(2));
+    s.m_xRing.m_uPreviousTexture = s.m_xRing.m_uTexture;
+    s.m_xRing.m_uTexture = p.Word(2);
   }
   s.m_bWeatherWasOn = s.m_bWeatherOn;
   if ((flags & kBHEnvSetWeather) != 0) s.m_bWeatherOn = (flags & kBHEnvWeatherOn) != 0;
@@ -154,22 +252,108 @@ bool BH_WorldEnvironment_HandleMessage(const Kovan_Message& message) {
 uint32_t BH_WorldEnvironment_RefusedCount() { return g_uRefused; }
 
 void BH_WorldEnvironment_Update(float dt) {
+  SwitchZoneEntities(UpdateViews(dt));
   FollowCameras();
   StepBlend(dt);
+  MakeRing();
+  BH_WeatherRingSettings& ring = g_xState.m_xRing;
+  const float scrolled = ring.m_fScrollSpeed * dt + ring.m_fScrollPosition;
+  ring.m_fScrollPosition = scrolled - std::floor(scrolled);
+}
+
+int32_t BH_WorldEnvironment_DrawRing() {
+  const BH_WorldEnvironmentState& s = g_xState;
+  BH_WeatherRingDraw draw;
+  draw.m_fRingOffset = kBHWeatherRingOffset;
+  float ringFade = 1.0f;
+  if (s.m_fBlendTime > 0.0f) {
+    const float t = s.m_fBlendElapsed / s.m_fBlendTime;
+    if (s.m_xRing.m_uTexture != s.m_xRing.m_uPreviousTexture) draw.m_fCrossFade = t;
+    if (s.m_bWeatherOn != s.m_bWeatherWasOn) {
+      ringFade = s.m_bWeatherOn ? t : 1.0f - t;
+    } else if (!s.m_bWeatherOn) {
+      return 0;
+    }
+  } else if (!s.m_bWeatherOn) {
+    return 0;
+  }
+  for (int32_t n = 0; n < kBHEnvironmentViews; ++n)
+    draw.m_afAlpha[n] = s.m_afOutdoorFade[n] * s.m_xRing.m_fOpacity * ringFade;
+  return BH_WeatherRing_Draw(s.m_xRing, draw);
+}
+
+void BH_WorldEnvironment_PruneZoneEntities() {
+  for (std::vector<uint32_t>& zone : g_xState.m_axZoneEntities) {
+    std::erase_if(zone, [](uint32_t guid) {
+      return Kovan_Entity_FindServer(guid) == nullptr && Kovan_Entity_FindClient(guid) == nullptr;
+    });
+  }
 }
 
 void BH_WorldEnvironment_Reset() {
   for (uint32_t& handle : g_xState.m_auWeatherEffects) Kovan_PFX_GetEffectTable().KillEffect(&handle);
+  for (uint32_t guid : g_xState.m_auActiveEntities) SendSwitch(guid, false);
+  BH_WeatherRing_Release();
+  g_xZones.Clear();
   g_xState = {};
 }
+
+namespace {
+
+// The record's weather fields in the ring's order: the radius and the first two heights
+// as its vector, the third height, u repeat, v scale, scroll speed, segments, opacity,
+// scroll position, the textures, the current and previous texture, the indoor fade time;
+// its two switches are the weather's now and before, its volumes' words the zones'
+// entities. `link`(record field, live field) copies one way or the other.
+template <typename Record, typename Live, typename Link>
+void LinkWeather(Record& record, Live& s, Link link) {
+  auto& ring = s.m_xRing;
+  auto& v = record.m_afValues;
+  link(record.m_xVector.x, ring.m_fRadius);
+  link(record.m_xVector.y, ring.m_fHeight1);
+  link(record.m_xVector.z, ring.m_fHeight2);
+  link(v[0], ring.m_fHeight3);
+  link(record.m_auWords[0], ring.m_uURepeat);
+  link(v[1], ring.m_fVScale);
+  link(v[2], ring.m_fScrollSpeed);
+  link(record.m_auWords[1], ring.m_uSegments);
+  link(v[3], ring.m_fOpacity);
+  link(v[4], ring.m_fScrollPosition);
+  for (size_t i = 0; i < std::size(ring.m_auTextures); ++i) link(record.m_auTextures[i], ring.m_auTextures[i]);
+  link(record.m_auWords[2], ring.m_uTexture);
+  link(record.m_auWords[3], ring.m_uPreviousTexture);
+  link(v[5], ring.m_fIndoorFadeTime);
+  link(record.m_bWeatherOn, s.m_bWeatherOn);
+  link(record.m_bSecondSwitch, s.m_bWeatherWasOn);
+  link(record.m_axVolumeWords, s.m_axZoneEntities);
+}
+
+}  // namespace
+
+void BH_WorldEnvironment_TakeLevelWeather(const BH_WeatherSettings& record, const Kovan_VolumeShapeList& zones) {
+  BH_WorldEnvironmentState& s = g_xState;
+  LinkWeather(record, s, [](const auto& from, auto& to) { to = from; });
+  g_xZones.CopyFrom(zones);
+  s.m_axZoneEntities.resize(g_xZones.GetCount());
+  BH_WeatherRing_Release();
+  s.m_bRingReady = false;
+}
+
+void BH_WorldEnvironment_StoreLevelWeather(BH_WeatherSettings* record) {
+  LinkWeather(*record, g_xState, [](auto& to, const auto& from) { to = from; });
+}
+
+const Kovan_VolumeShapeList& BH_WorldEnvironment_GetZones() { return g_xZones; }
 
 void BH_WorldEnvironment_Install() {
   Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::StepWorldEnvironment,
                           [] { BH_WorldEnvironment_Update(Kovan_Time_GetClock().gameDelta); });
   Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::ResetWorldEnvironment, BH_WorldEnvironment_Reset);
+  Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::DrawWeatherRing, [] { BH_WorldEnvironment_DrawRing(); });
 }
 
 void BH_WorldEnvironment_Remove() {
   Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::StepWorldEnvironment, nullptr);
   Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::ResetWorldEnvironment, nullptr);
+  Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::DrawWeatherRing, nullptr);
 }

@@ -3,13 +3,22 @@
 // the weather runs and which weather texture shows, and the weather effect's template.
 // Changes arrive as message 0x804A, taken only from the host (a host takes its own); the
 // special-effects manager steps the blend and the weather effect (one per view, following
-// its camera) in its main pass and empties the state in its reset and shutdown. The
-// weather ring and the indoor zones are still to come, so every camera is outdoors.
+// its camera) in its main pass and empties the state in its reset and shutdown. A camera
+// inside one of the level's indoor zones fades its weather ring out and stops its weather
+// effect, and the entities listed for the zones it stands in are switched on (the others
+// off). The level's "wthr" chunk carries the ring's settings, the zones and their
+// entities; the manager's weather-ring step draws the ring.
 // Main thread only.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "game/objects/BH_WeatherRing.h"
+
+class Kovan_VolumeShapeList;
 struct Kovan_Message;
+struct BH_WeatherSettings;
 
 inline constexpr uint16_t kBHMsgWorldEnvironment = 0x804A;
 // The first word (not read) and nine more.
@@ -47,6 +56,10 @@ struct BH_EnvironmentSettings {
 inline constexpr int32_t kBHEnvironmentViews = 4;
 // Subtracted from the camera's y (y points down): the weather effect sits above it.
 inline constexpr float kBHWeatherEffectOffset = 2.0f;
+// Added to the camera's y: the ring's origin below it.
+inline constexpr float kBHWeatherRingOffset = 2.0f;
+// The zones' entities switched on at once, at most.
+inline constexpr size_t kBHMostZoneEntities = 16;
 
 struct BH_WorldEnvironmentState {
   uint32_t m_uWeatherTemplate = 0;
@@ -57,8 +70,12 @@ struct BH_WorldEnvironmentState {
   float m_fBlendElapsed = 0.0f;
   bool m_bWeatherOn = false;
   bool m_bWeatherWasOn = false;
-  int32_t m_iTexture = 0;
-  int32_t m_iPreviousTexture = 0;
+  BH_WeatherRingSettings m_xRing;  // with the current and previous weather texture
+  bool m_bRingReady = false;
+  bool m_abIndoors[kBHEnvironmentViews] = {};
+  float m_afOutdoorFade[kBHEnvironmentViews] = {};  // 0 indoors .. 1 outdoors
+  std::vector<std::vector<uint32_t>> m_axZoneEntities;  // per indoor zone
+  std::vector<uint32_t> m_auActiveEntities;             // switched on by a camera in their zone
 };
 
 const BH_WorldEnvironmentState& BH_WorldEnvironment_Get();
@@ -68,6 +85,15 @@ uint32_t BH_WorldEnvironment_RefusedCount();
 // The weather effects follow the views' cameras; the blend steps by the frame's game time.
 void BH_WorldEnvironment_Update(float dt);
 void BH_WorldEnvironment_Reset();
+// The ring in every view outdoors while the weather runs or fades; the views drawn.
+int32_t BH_WorldEnvironment_DrawRing();
+// Drops from the zones' lists the entities that no longer exist.
+void BH_WorldEnvironment_PruneZoneEntities();
+// The level's weather record and its volumes become the live state (the ring made again
+// at the next update); the record takes the live state back before it is written.
+void BH_WorldEnvironment_TakeLevelWeather(const BH_WeatherSettings& record, const Kovan_VolumeShapeList& zones);
+void BH_WorldEnvironment_StoreLevelWeather(BH_WeatherSettings* record);
+const Kovan_VolumeShapeList& BH_WorldEnvironment_GetZones();
 // The manager's steps for the world environment.
 void BH_WorldEnvironment_Install();
 void BH_WorldEnvironment_Remove();

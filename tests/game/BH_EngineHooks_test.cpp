@@ -25,10 +25,12 @@
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "engine/world_types/Kovan_VolumeShapeList.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_FxSurfaceImpact.h"
 #include "game/objects/BH_PenetrableGlass.h"
+#include "game/objects/BH_WorldEnvironment.h"
 #include "game/options/BH_Video.h"
 
 namespace {
@@ -166,6 +168,8 @@ TEST(BH_EngineHooks, ACheckpointCarriesTheWeatherAndAResetQueuesThePausePresetWh
   weather.m_bFogOn = true;
   weather.m_fFogEnd = 80.0f;
   weather.m_afFogColour[0] = 1.0f;
+  const Kovan_VolumeShapeList noZones;
+  BH_WorldEnvironment_TakeLevelWeather(weather, noZones);  // as a level's chunk hands it over
   Kovan_FixedMemoryBuffer buffer(64 * 1024);
   ASSERT_TRUE(Kovan_Level_SaveState(buffer));
   weather = BH_WeatherSettings{};
@@ -187,6 +191,7 @@ TEST(BH_EngineHooks, ACheckpointCarriesTheWeatherAndAResetQueuesThePausePresetWh
   Kovan_Level_Reset();
   EXPECT_FALSE(BH_Pause_IsPresetQueued()) << "no game hook after removal";
   BH_GameChunks_Reset();
+  BH_WorldEnvironment_Reset();
 }
 
 // The radio squelch around dialogue lines; no radio line or no event never silences one.
