@@ -239,7 +239,11 @@ bool BH_WorldEnvironment_HandleMessage(const Kovan_Message& message) {
     s.m_xRing.m_uTexture = p.Word(2);
   }
   s.m_bWeatherWasOn = s.m_bWeatherOn;
-  if ((flags & kBHEnvSetWeather) != 0) s.m_bWeatherOn = (flags & kBHEnvWeatherOn) != 0;
+  if ((flags & kBHEnvSetWeather) != 0) {
+    s.m_bWeatherOn = (flags & kBHEnvWeatherOn) != 0;
+    std::printf("weather: the weather turns %s over %.1f s\n", s.m_bWeatherOn ? "on" : "off", p.Float(1));
+    std::fflush(stdout);
+  }
   if ((flags & kBHEnvSetFog) != 0) Kovan_Fog_SetEnabled((flags & kBHEnvFogOn) != 0);
   s.m_xPrevious = s.m_xTarget;
   TakeFog(p, flags, s.m_xTarget);

@@ -11,6 +11,7 @@
 #include "tools/physics/Kovan_AabbTreeBuilder.h"
 #include "tools/physics/Kovan_PhysicsChunkWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
+#include "tools/sample/Kovan_SampleWeather.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ Kovan_RenderMaterialDesc Pool() {
 void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
   Kovan_RenderChunk_AddTextureList(chunks, 3,
                                    {"\\Textures\\stone.dds", "\\Textures\\glass.dds", "\\Textures\\plaster.dds",
-                                    kKovanSampleGrassTexture, kKovanSFXSampleGlowTexture});
+                                    kKovanSampleGrassTexture, kKovanSFXSampleGlowTexture, kKovanSampleRainTexture});
   Kovan_LevelMaterialDesc stone, glass, plaster;
   stone.m_aiTextures[0] = 0;
   glass.m_aiTextures[0] = 1;

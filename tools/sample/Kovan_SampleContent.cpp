@@ -39,6 +39,7 @@
 #include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleLamp.h"
+#include "tools/sample/Kovan_SampleWeather.h"
 #include "tools/sample/Kovan_SampleLevelText.h"
 #include "tools/sample/Kovan_SampleLighting.h"
 #include "tools/sample/Kovan_SampleLogic.h"
@@ -226,6 +227,7 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
   for (Kovan_EventActionDesc& action : Kovan_SampleLevelText_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleCombat_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleLamp_StartActions()) actions.push_back(std::move(action));
+  for (Kovan_EventActionDesc& action : Kovan_SampleWeather_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleCharacter_MoveActions(100001)) actions.push_back(std::move(action));
   std::vector<Kovan_EventSlotDesc> slots = {Kovan_EventSlotDesc{true, actions}};
   for (Kovan_EventSlotDesc& slot : Kovan_SampleLogic_Events()) slots.push_back(std::move(slot));
@@ -491,6 +493,7 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures() {
       {"Graphics\\Textures\\plaster.dds", Dds(Checker(0xFFC8B89A, 0xFFB8A88A))},
       {"Graphics\\Textures\\grass.dds", Dds(GrassBlade())},
       {"Graphics\\Textures\\glow.dds", Dds(Kovan_SFXSample_GlowImage())},
+      {"Graphics\\Textures\\rain.dds", Dds(Kovan_SampleWeather_RainImage())},
       {"Graphics\\fonts\\KovanTools_page0.dds", OnlyPage(Kovan_FontBuilder_Build(tools))},
       {"Graphics\\console\\consbk.dds", Dds(ConsoleBackground())},
   };

@@ -21,6 +21,7 @@
 #include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
+#include "tools/sample/Kovan_SampleWeather.h"
 
 namespace {
 
@@ -192,6 +193,6 @@ void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kStateModelGuid, kStateModelType, Kovan_StateModelRecord_Write(stateModel));
   Kovan_AllianceChunk_Add(chunks, 1, {0x0102, 0x0201, 0x0303});
   Kovan_SurfaceEffectChunk_Add(chunks, 3, {{1, 0x3EB9A6F1, 11}}, {{1, 0, 12}});
-  Kovan_WeatherChunk_Add(chunks, Kovan_WeatherDesc{});
+  Kovan_WeatherChunk_Add(chunks, Kovan_SampleWeather_Level());
   Kovan_MapRoomChunk_Add(chunks, 1, {Kovan_MapRoomDesc{{5.0f, 0.0f, 5.0f}, "Hall", "", 0, 0}});
 }
