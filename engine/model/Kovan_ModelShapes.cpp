@@ -6,9 +6,11 @@
 #include "engine/physics/shapes/Kovan_ShapeRegistry.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_PC_SkinDraw.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
+#include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
@@ -69,11 +71,23 @@ D3DMATRIX WorldOf(const Kovan_Render_ObjectInstance& object) {
   return world;
 }
 
+// Lays the shape's depths alone, before its blended colour, so that only its nearest faces blend.
+void DrawDepthOnly(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh) {
+  device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+  Kovan_PC_RequestDepthWrite(true);
+  device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.m_uVertexCount, 0, mesh.m_uTriangleCount);
+  device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+}
+
+// The sorted list draws every object in its first pass and the blended ones again in its second,
+// so a shape draws in the pass its material belongs to (a shape without one in both), and a
+// blended shape whose material asks for it lays its depth first.
 void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Kovan_Render_ObjectInstance& object,
               uint32_t colour) {
   const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(mesh.m_uMaterialHash, true);
+  const bool secondPass = Kovan_Render_SortedList_IsSecondPass();
+  if (!Kovan_PC_SkinPart_DrawsInPass(material, Kovan_PC_SkinPass::kColour, secondPass)) return;
   Kovan_PC_RequestTexture(kTextureStage, material != nullptr ? material->m_aiTextureSlots[0] : -1);
-  Kovan_PC_ApplyMaterialBlend(material);
   const float rgba[4] = {((colour >> 16) & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f, (colour & 0xff) / 255.0f,
                          (colour >> 24) / 255.0f};
   device->SetPixelShaderConstantF(kColourRegister, rgba, 1);
@@ -81,6 +95,10 @@ void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Ko
   device->SetTransform(D3DTS_WORLD, &world);
   device->SetStreamSource(0, mesh.m_pxVertices, 0, kKovanShapeVertexBytes);
   device->SetIndices(mesh.m_pxIndices);
+  if (secondPass && material != nullptr &&
+      Kovan_PC_SkinPart_DrawsInPass(material, Kovan_PC_SkinPass::kDepthPrePass, secondPass))
+    DrawDepthOnly(device, mesh);
+  Kovan_PC_ApplyMaterialBlend(material);
   device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.m_uVertexCount, 0, mesh.m_uTriangleCount);
   if (material != nullptr && material->IsBlended()) return;
   Kovan_PC_MaterialResponseDraw response;

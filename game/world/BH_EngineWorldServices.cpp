@@ -24,6 +24,7 @@
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/deferred/Kovan_DeferredBuffers.h"
+#include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Definition.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
@@ -188,11 +189,12 @@ void BH_EngineWorldServices::DrawDeferredLighting() {
   const Kovan_DeferredFrameReport& frame = Kovan_Deferred_GetLastFrame();
   if (s_bReported || frame.m_iMaps == 0) return;  // the first frame whose casters drew their maps
   s_bReported = true;
+  const bool floatMaps = Kovan_ShadowMaps_GetMode() == Kovan_ShadowMapMode::kFloat;
   std::printf(
-      "shadows: casters %d, maps %d, filtered %d, environment %d, cubes %d, level batches cast %d; hierarchy "
-      "response bones %d\n",
-      frame.m_iCasters, frame.m_iMaps, frame.m_iFilteredMaps, frame.m_iEnvironmentMaps, frame.m_iCubes,
-      frame.m_iEnvironmentBatches, frame.m_iResponseBones);
+      "shadows: casters %d, maps %d (%s), filtered %d, environment %d, cubes %d, level batches cast %d; "
+      "hierarchy response bones %d\n",
+      frame.m_iCasters, frame.m_iMaps, floatMaps ? "float" : "depth textures", frame.m_iFilteredMaps,
+      frame.m_iEnvironmentMaps, frame.m_iCubes, frame.m_iEnvironmentBatches, frame.m_iResponseBones);
 }
 
 void BH_EngineWorldServices::DrawDeferredLightingFinal() { Kovan_Deferred_ShowBuffers(); }

@@ -51,6 +51,7 @@
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
+#include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_PC_EnvBatches.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
@@ -84,6 +85,7 @@
 #include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_World.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/process/Kovan_ProcessEnvironment.h"
 #include "platform/window/Kovan_WindowConstants.h"
 #include "tests/physics/collision/Kovan_CollisionTestSupport.h"
@@ -596,6 +598,11 @@ struct FirstLitFrame {
     int32_t levelBatches, projectorViews, cubes;
   };
   static inline Casting casting{};
+  // The maps' mode start-up chose, whether the program's device gives that answer, and the
+  // format of the first map the frame drew.
+  static inline Kovan_ShadowMapMode mode = Kovan_ShadowMapMode::kFloat;
+  static inline bool modeOfTheDevice = false;
+  static inline D3DFORMAT firstMapFormat = D3DFMT_UNKNOWN;
 
   // The game's world services draw the deferred lighting (the game's init installs them, this
   // run's init does not); the first frame showing the objects is recorded.
@@ -607,6 +614,11 @@ struct FirstLitFrame {
       report = Kovan_Deferred_GetLastFrame();
       casting = {static_cast<int32_t>(Kovan_PC_Env_GetBatchCount()), report.m_iEnvironmentMaps,
                  report.m_iCubes};
+      mode = Kovan_ShadowMaps_GetMode();
+      modeOfTheDevice = Kovan_ShadowMaps_ChooseMode(Kovan_PC_GetDirect3D(), Kovan_PC_GetD3DDevice()) == mode;
+      D3DSURFACE_DESC desc{};
+      if (IDirect3DTexture9* map = Kovan_ShadowMaps_GetTexture(0); map != nullptr && map->GetLevelDesc(0, &desc) == D3D_OK)
+        firstMapFormat = desc.Format;
       const Kovan_PC_NamedMesh* response = Kovan_PC_NamedMeshFind(Kovan_Hash_NameNoCase(kKovanSampleTwoBonesModel));
       if (response != nullptr)
         for (const Kovan_PC_NamedMeshRange& range : response->m_axRanges) responseBones.push_back(range.Bone());
@@ -777,6 +789,10 @@ TEST_F(LevelFrameTest, TheFirstLitFrameAddsWhatEachLoadedLightGivesTheGBuffer) {
   EXPECT_GT(FirstLitFrame::report.m_iEnvironmentBatches, 0);
   const FirstLitFrame::Casting& c = FirstLitFrame::casting;
   EXPECT_LT(FirstLitFrame::report.m_iEnvironmentBatches, c.levelBatches * (c.projectorViews + 6 * c.cubes));
+  // Start-up chose the maps for the program's device, which draws no float target: depth textures.
+  EXPECT_EQ(FirstLitFrame::mode, Kovan_ShadowMapMode::kDepthTexture);
+  EXPECT_TRUE(FirstLitFrame::modeOfTheDevice);
+  EXPECT_EQ(FirstLitFrame::firstMapFormat, D3DFMT_D24S8);
 }
 
 }  // namespace

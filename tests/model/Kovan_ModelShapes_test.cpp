@@ -17,6 +17,8 @@
 #include "engine/physics/shapes/Kovan_ShapeRegistry.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
@@ -63,23 +65,31 @@ class ModelShapesTest : public RenderFixture {
     RenderFixture::TearDown();
   }
 
-  // The quad's mesh for shape `id`, with `triangles` of its two triangles.
-  void MakeMesh(uint32_t id = kShapeId, uint32_t triangles = 2) {
+  // The quad's mesh for shape `id`, with `triangles` of its two triangles a layer; each further
+  // layer is the quad again, half a unit further from the camera and drawn after it.
+  void MakeMesh(uint32_t id = kShapeId, uint32_t triangles = 2, uint32_t layers = 1) {
     Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeRenderData_FindOrAdd(id);
     ASSERT_NE(mesh, nullptr);
     mesh->m_bWideVertices = true;
-    mesh->m_uVertexCount = 4;
-    mesh->m_uIndexCount = 6;
-    mesh->m_uTriangleCount = triangles;
-    std::vector<uint8_t> vertices(4 * kKovanShapeVertexBytes, 0);
-    for (int v = 0; v < 4; ++v) std::memcpy(vertices.data() + v * kKovanShapeVertexBytes, kCorners[v], 12);
+    mesh->m_uVertexCount = 4 * layers;
+    mesh->m_uIndexCount = 6 * layers;
+    mesh->m_uTriangleCount = triangles * layers;
+    std::vector<uint8_t> vertices(4 * layers * kKovanShapeVertexBytes, 0);
+    std::vector<uint16_t> indices;
+    for (uint32_t layer = 0; layer < layers; ++layer) {
+      for (int v = 0; v < 4; ++v) {
+        const float corner[3] = {kCorners[v][0], kCorners[v][1], kCorners[v][2] + 0.5f * static_cast<float>(layer)};
+        std::memcpy(vertices.data() + (layer * 4 + v) * kKovanShapeVertexBytes, corner, 12);
+      }
+      for (const uint16_t index : kIndices) indices.push_back(static_cast<uint16_t>(index + layer * 4));
+    }
     const UINT bytes = static_cast<UINT>(vertices.size());
     ASSERT_EQ(Device()->CreateVertexBuffer(bytes, 0, 0, D3DPOOL_MANAGED, &mesh->m_pxVertices, nullptr), D3D_OK);
     FillDeviceBuffer(mesh->m_pxVertices, vertices.data(), bytes);
-    ASSERT_EQ(
-        Device()->CreateIndexBuffer(sizeof(kIndices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &mesh->m_pxIndices, nullptr),
-        D3D_OK);
-    FillDeviceBuffer(mesh->m_pxIndices, kIndices, sizeof(kIndices));
+    const UINT indexBytes = static_cast<UINT>(indices.size() * sizeof(uint16_t));
+    ASSERT_EQ(Device()->CreateIndexBuffer(indexBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &mesh->m_pxIndices, nullptr),
+              D3D_OK);
+    FillDeviceBuffer(mesh->m_pxIndices, indices.data(), indexBytes);
   }
 
   void Draw() {
@@ -206,3 +216,66 @@ TEST_F(ModelShapesTest, BoundsAndRayTestAreTheShapesVolumes) {
 }
 
 }  // namespace
+
+// The sorted list draws every object in its first pass and the blended ones again in its second.
+// A shape of two layers (the back one drawn last) in an additive material: drawn in the second
+// pass only, each layer adding its tint to the black target where it shows; with
+// the material's depth-first bit the back layer meets the front one's depths and adds nothing.
+TEST_F(ModelShapesTest, ABlendedShapeDrawsInTheSecondPassAloneAndLaysItsDepthFirstWhenAsked) {
+  constexpr uint32_t kLayeredId = kShapeId + 2;
+  constexpr uint32_t kAdditive = 0x6d617401;
+  MakeMesh(kLayeredId, 2, 2);
+  auto* mesh = const_cast<Kovan_PC_ShapeMesh*>(Kovan_PC_ShapeMeshFind(kLayeredId));
+  mesh->m_uMaterialHash = kAdditive;
+  Kovan_RenderMaterial* material = Kovan_RenderMaterial_Create(kAdditive);
+  ASSERT_NE(material, nullptr);
+  material->m_iBlendMode = 1;  // source alpha / one
+  const uint8_t noParts[4] = {};
+  Kovan_BufferStream data(noParts, sizeof(noParts));
+  ASSERT_NE(Kovan_ShapeRegistry_Add(kLayeredId, data, sizeof(noParts)), nullptr);
+  const Kovan_Bounds bounds{-1.5f, 1.5f, -0.5f, 0.5f, -0.1f, 0.6f};
+  Kovan_ShapeRegistry_SetData(kLayeredId, 0, &bounds);
+  Kovan_Render_ObjectInstance layered;
+  layered.ConstructWithShape(kLayeredId);
+  layered.m_uFlags = kKovanObjectSkipVisibility;
+  layered.m_uTint = kTint;
+  layered.SetTransform(kPlace, kTurn);
+  const auto expected = [](int32_t layersAdded) {
+    uint32_t pixel = 0;
+    for (int32_t shift : {16, 8, 0}) {
+      const float channel = static_cast<float>((kTint >> shift) & 0xFF) / 255.0f;
+      const float added = std::min(1.0f, channel * static_cast<float>(layersAdded));
+      pixel |= static_cast<uint32_t>(std::lround(added * 255.0f)) << shift;
+    }
+    return pixel;
+  };
+  struct Case {
+    uint32_t drawFlags;
+    int32_t layersAdded;
+  };
+  for (const Case& c : {Case{0, 2}, Case{2, 1}}) {
+    SCOPED_TRACE(testing::Message() << "draw flags " << c.drawFlags);
+    material->m_uDrawFlags = c.drawFlags;
+    Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+    Device()->BeginScene();
+    Kovan_Render_SortedList_Begin();
+    layered.Draw(0);
+    Kovan_Render_SortedList_Flush();
+    // Between the layers, on the object's axis: a pixel both layers cover.
+    const float between[4] = {kPlace[0], kPlace[1], kPlace[2] + 0.25f, 1.0f};
+    float clip[4];
+    TransformRow(between, Kovan_PC_GetViewProjectionMatrix().m, clip);
+    const auto cx = static_cast<int32_t>((clip[0] / clip[3] * 0.5f + 0.5f) * Kovan_PC_GetBackBufferWidth());
+    const auto cy = static_cast<int32_t>((0.5f - clip[1] / clip[3] * 0.5f) * Kovan_PC_GetBackBufferHeight());
+    EXPECT_EQ(PixelAt(cx, cy), kClear & 0x00FFFFFF) << "drawn in the first pass";
+    Kovan_Render_SortedList_DrawSecondPass();
+    Device()->EndScene();
+    const uint32_t got = PixelAt(cx, cy);
+    const uint32_t want = expected(c.layersAdded);
+    for (int32_t shift : {16, 8, 0})
+      EXPECT_NEAR(static_cast<int32_t>((got >> shift) & 0xFF), static_cast<int32_t>((want >> shift) & 0xFF), 1)
+          << std::hex << got << " not " << want;
+  }
+  Kovan_Render_SortedList_Reset();
+  Kovan_RenderMaterial_Shutdown();
+}

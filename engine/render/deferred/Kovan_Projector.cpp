@@ -138,6 +138,10 @@ float Kovan_Projector_ConeWeight(float x, float y, float z, float far, float asp
   const float radial = 2.0f * distance / far - 1.0f;
   // In the source's own plane the cone says nothing; the distance alone decides there.
   if (z == 0.0f) return 1.0f - radial;
+  // Behind the source the cone's ratios change sign and would weigh the point as lit (up to 2
+  // near the source), so an object behind a torch would take it as a light and ask for its
+  // shadow. Nothing is thrown there: the weight at which no request counts the projector.
+  if (z < 0.0f) return kKovanProjectorWeightBehind;
   const float angular = std::max(std::fabs(x) / z / aspect, std::fabs(y) / z) / halfTangent;
   return 1.0f - std::max(angular, radial);
 }

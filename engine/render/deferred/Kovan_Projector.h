@@ -64,10 +64,14 @@ struct alignas(16) Kovan_Projector {
   void SetSpotCone(float inner, float outer);
   bool ContainsSphere(const Kovan_Vector3& centre, float radius) const;
   // 1 on the axis near the source, 0 at the cone's edge or the far distance, below 0
-  // outside.
+  // outside; kKovanProjectorWeightBehind behind the source.
   float WeightAt(const Kovan_Vector3& point) const;
   Kovan_Vector3 Direction() const { return m_xOrientation.GetColumn(2); }
 };
+
+// The weight of a point behind a projector (its local z below 0): low enough that neither the
+// averaged shadow (clamp(l + 0.5)) nor a shadow request of its own (l > -1) counts it.
+inline constexpr float kKovanProjectorWeightBehind = -1.0f;
 
 // WeightAt for a point at (x, y, z) in the projector's frame (half the field of view's
 // tangent given).

@@ -38,8 +38,11 @@ constexpr int32_t kOpaque = 0;
 const D3DVERTEXELEMENT9 kPositionOnly[] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END};
 
-// The maps' depth textures, and per map size the colour target the device draws beside them.
+// The maps' textures (depth textures, or float colour targets), and per map size the surface
+// the device draws beside them (a colour target beside a depth texture, a depth surface beside a
+// float map; the cube shares those of 512 texels).
 struct Maps {
+  Kovan_ShadowMapMode m_eMode = Kovan_ShadowMapMode::kDepthTexture;
   IDirect3DTexture9* m_apxDepth[kKovanShadowMapCount] = {};
   IDirect3DSurface9* m_apxColour[kKovanShadowMapSizes] = {};
   IDirect3DCubeTexture9* m_pxCube = nullptr;
@@ -56,13 +59,16 @@ constexpr float kCubeFaceAhead[kKovanCubeFaces][3] = {{1, 0, 0}, {-1, 0, 0}, {0,
                                                       {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
 Maps g_xMaps;
 
-// The defaults of a depth-texture map.
 struct BiasBlocks {
-  Kovan_ShadowBias m_xSkin{0.06f, 0.001f, 0.001f};
-  Kovan_ShadowBias m_xEnvironment{0.0f, 0.002f, 0.0f};
-  Kovan_ShadowBias m_xCube{0.001f, 0.001f, 0.01f};
+  Kovan_ShadowBias m_xSkin;
+  Kovan_ShadowBias m_xEnvironment;
+  Kovan_ShadowBias m_xCube;
 };
-BiasBlocks g_xBias;
+// The defaults of each mode: a float map holds the depth its caster's shader wrote, exactly, so
+// its object casters need far less slope than a depth texture's.
+constexpr BiasBlocks kDepthTextureBias{{0.06f, 0.001f, 0.001f}, {0.0f, 0.002f, 0.0f}, {0.001f, 0.001f, 0.01f}};
+constexpr BiasBlocks kFloatBias{{0.001f, 0.0f, 0.0f}, {0.001f, 0.001f, 0.02f}, {0.001f, 0.001f, 0.01f}};
+BiasBlocks g_xBias = kDepthTextureBias;
 
 void RegisterBlock(const char16_t* const names[3], Kovan_ShadowBias& block) {
   float* const values[3] = {&block.m_fSlope, &block.m_fBias, &block.m_fDistance};
@@ -147,31 +153,48 @@ constexpr float kFilterKernel[kFilterTaps][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.
 
 void OnDeviceLost(void*) { Kovan_ShadowMaps_Release(); }
 
-// The colour target of `size` texels drawn beside a map of that size and the position-only
-// declaration, made when missing.
-bool MakeColourTarget(IDirect3DDevice9* device, UINT size, IDirect3DSurface9*& colour) {
-  if (colour == nullptr && FAILED(device->CreateRenderTarget(size, size, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE,
-                                                             0, false, &colour, nullptr)))
-    return false;
+bool IsFloat() { return g_xMaps.m_eMode == Kovan_ShadowMapMode::kFloat; }
+
+// How a map's texture is made in the current mode.
+struct MapFormat {
+  DWORD m_uUsage;
+  D3DFORMAT m_eFormat;
+};
+MapFormat MapFormatOfMode() {
+  return IsFloat() ? MapFormat{D3DUSAGE_RENDERTARGET, D3DFMT_R32F} : MapFormat{D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8};
+}
+
+// The surface of `size` texels drawn beside a map of that size (a colour target beside a depth
+// texture, a depth surface beside a float map) and the position-only declaration, made when missing.
+bool MakeSharedSurface(IDirect3DDevice9* device, UINT size, IDirect3DSurface9*& shared) {
+  const HRESULT made =
+      shared != nullptr ? D3D_OK
+      : IsFloat() ? device->CreateDepthStencilSurface(size, size, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, false,
+                                                      &shared, nullptr)
+                  : device->CreateRenderTarget(size, size, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, false, &shared,
+                                               nullptr);
+  if (FAILED(made)) return false;
   return g_xMaps.m_pxDeclaration != nullptr ||
          SUCCEEDED(device->CreateVertexDeclaration(kPositionOnly, &g_xMaps.m_pxDeclaration));
 }
 
-// The depth texture of a map of `size` texels and what is drawn beside it, made when missing.
-bool MakeObjects(IDirect3DDevice9* device, UINT size, IDirect3DTexture9*& depth, IDirect3DSurface9*& colour) {
-  if (depth == nullptr && FAILED(device->CreateTexture(size, size, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8,
-                                                       D3DPOOL_DEFAULT, &depth, nullptr)))
+// The texture of a map of `size` texels and what is drawn beside it, made when missing.
+bool MakeObjects(IDirect3DDevice9* device, UINT size, IDirect3DTexture9*& map, IDirect3DSurface9*& shared) {
+  const MapFormat format = MapFormatOfMode();
+  if (map == nullptr &&
+      FAILED(device->CreateTexture(size, size, 1, format.m_uUsage, format.m_eFormat, D3DPOOL_DEFAULT, &map, nullptr)))
     return false;
-  return MakeColourTarget(device, size, colour);
+  return MakeSharedSurface(device, size, shared);
 }
 
-// The shared depth cube and what is drawn beside it, made when missing.
+// The shared cube and what is drawn beside it, made when missing.
 bool MakeCube(IDirect3DDevice9* device) {
+  const MapFormat format = MapFormatOfMode();
   if (g_xMaps.m_pxCube == nullptr &&
-      FAILED(device->CreateCubeTexture(kCubeFaceSize, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8, D3DPOOL_DEFAULT,
+      FAILED(device->CreateCubeTexture(kCubeFaceSize, 1, format.m_uUsage, format.m_eFormat, D3DPOOL_DEFAULT,
                                        &g_xMaps.m_pxCube, nullptr)))
     return false;
-  return MakeColourTarget(device, kCubeFaceSize, g_xMaps.m_apxColour[0]);
+  return MakeSharedSurface(device, kCubeFaceSize, g_xMaps.m_apxColour[0]);
 }
 
 IDirect3DSurface9* LevelOf(IDirect3DTexture9* map) {
@@ -218,16 +241,17 @@ class MapTarget {
   MapTarget(IDirect3DDevice9* device, const Kovan_ShadowTarget& target)
       : MapTarget(device, LevelOf(Kovan_ShadowMaps_GetTexture(target.m_iMap)),
                   target.m_iMap >= 0 && target.m_iMap < kKovanShadowMapCount ? ColourOf(target) : nullptr) {}
-  // `map`: a counted reference to the depth surface drawn into, which the scope releases.
-  MapTarget(IDirect3DDevice9* device, IDirect3DSurface9* map, IDirect3DSurface9* colour)
+  // `map`: a counted reference to the map's surface drawn into, which the scope releases; `shared`
+  // the surface drawn beside it (a depth texture's colour target, a float map's depth surface).
+  MapTarget(IDirect3DDevice9* device, IDirect3DSurface9* map, IDirect3DSurface9* shared)
       : m_pxDevice(device), m_xShaders(device), m_pxMap(map) {
     device->GetRenderTarget(0, &m_pxTarget);
     device->GetDepthStencilSurface(&m_pxDepth);
     device->GetViewport(&m_xViewport);
-    if (colour == nullptr) Kovan_PC_Release(m_pxMap);
+    if (shared == nullptr) Kovan_PC_Release(m_pxMap);
     if (m_pxMap == nullptr) return;
-    device->SetRenderTarget(0, colour);
-    device->SetDepthStencilSurface(m_pxMap);
+    device->SetRenderTarget(0, IsFloat() ? m_pxMap : shared);
+    device->SetDepthStencilSurface(IsFloat() ? shared : m_pxMap);
   }
   ~MapTarget() {
     if (m_pxTarget != nullptr) m_pxDevice->SetRenderTarget(0, m_pxTarget);
@@ -296,9 +320,46 @@ void DrawEnvironmentSeenBy(IDirect3DDevice9* device, const Kovan_Vector3& source
   Kovan_PC_Env_RenderShadow(device, view, cube ? 1u : 0u);
 }
 
+// A float map starts each caster at the farthest depth, white in its one channel.
+void ClearMap(IDirect3DDevice9* device) {
+  if (IsFloat()) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFFFFFFFF, 1.0f, 0);
+  } else {
+    device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  }
+}
+
 }  // namespace
 
+Kovan_ShadowMapMode Kovan_ShadowMaps_ChooseMode(IDirect3D9* direct3D, IDirect3DDevice9* device) {
+  constexpr auto kVertexStatistics = static_cast<D3DQUERYTYPE>(6);
+  if (direct3D == nullptr || device == nullptr) return Kovan_ShadowMapMode::kDepthTexture;
+  const bool depthTextures = SUCCEEDED(direct3D->CheckDeviceFormat(
+      0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_TEXTURE, D3DFMT_D24S8));
+  const bool vertexStatistics = SUCCEEDED(device->CreateQuery(kVertexStatistics, nullptr));
+  if (depthTextures && !vertexStatistics) return Kovan_ShadowMapMode::kDepthTexture;
+  const bool floatTargets = SUCCEEDED(direct3D->CheckDeviceFormat(
+      0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_R32F));
+  return floatTargets || !depthTextures ? Kovan_ShadowMapMode::kFloat : Kovan_ShadowMapMode::kDepthTexture;
+}
+
+Kovan_ShadowMapMode Kovan_ShadowMaps_GetMode() { return g_xMaps.m_eMode; }
+
+Kovan_ShadowBias Kovan_ShadowMaps_GetBias(Kovan_ShadowBiasKind kind) {
+  switch (kind) {
+    case Kovan_ShadowBiasKind::kEnvironment:
+      return g_xBias.m_xEnvironment;
+    case Kovan_ShadowBiasKind::kCube:
+      return g_xBias.m_xCube;
+    default:
+      return g_xBias.m_xSkin;
+  }
+}
+
 void Kovan_ShadowMaps_Install() {
+  Kovan_ShadowMaps_Release();
+  g_xMaps.m_eMode = Kovan_ShadowMaps_ChooseMode(Kovan_PC_GetDirect3D(), Kovan_PC_GetD3DDevice());
+  g_xBias = IsFloat() ? kFloatBias : kDepthTextureBias;
   Kovan_ShadowDrawFunctions functions = Kovan_Shadow_GetDrawFunctions();
   functions.beginMap = Kovan_ShadowMaps_BeginMap;
   functions.drawEnvironment = Kovan_ShadowMaps_DrawEnvironment;
@@ -384,7 +445,7 @@ void Kovan_ShadowMaps_DrawCube(const Kovan_ShadowCaster& caster) {
     g_xMaps.m_pxCube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface);
     const MapTarget bound(device, surface, g_xMaps.m_apxColour[0]);
     if (!bound.IsBound()) return;
-    device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ClearMap(device);
     float camera[4][4];
     Kovan_ShadowMaps_CubeFaceCamera(caster, face, camera);
     DrawEnvironmentSeenBy(device, caster.m_xSource, caster.m_xFrustum.m_fFar, camera, true);
@@ -422,7 +483,7 @@ void Kovan_ShadowMaps_BeginMap(Kovan_ShadowCaster&, Kovan_ShadowTarget& target) 
       !MakeObjects(device, static_cast<UINT>(target.m_iMapSize), g_xMaps.m_apxDepth[target.m_iMap], ColourOf(target)))
     return;
   const MapTarget bound(device, target);
-  if (bound.IsBound()) device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  if (bound.IsBound()) ClearMap(device);
 }
 
 void Kovan_ShadowMaps_DrawObject(Kovan_ShadowCasterContext* context, Kovan_Render_ObjectInstance& object) {

@@ -28,7 +28,24 @@ struct Kovan_ShadowBias {
   float m_fDistance;
 };
 
-// Installs the shape drawing into the shadow frame and follows the device's losses.
+enum class Kovan_ShadowBiasKind { kObject, kEnvironment, kCube };
+// The block of a kind of caster as the console variables hold it.
+Kovan_ShadowBias Kovan_ShadowMaps_GetBias(Kovan_ShadowBiasKind kind);
+
+// What the maps are, chosen once when they are installed: depth textures (D24S8) that the
+// device compares, or 32-bit float colour targets (R32F) holding the depth, drawn beside a depth
+// surface of their size. Depth textures where adapter 0 takes a D24S8 depth texture beside the
+// X8R8G8B8 display format and the device refuses vertex-statistics queries (type 6); float maps
+// otherwise, except on a device that takes depth textures but cannot draw into R32F targets,
+// which could draw no float map. Each mode has its own defaults for the bias variables. The
+// software device draws only 8-bit targets, so it keeps depth textures (a float map there would
+// stay as cleared, shadowing nothing).
+enum class Kovan_ShadowMapMode { kDepthTexture, kFloat };
+Kovan_ShadowMapMode Kovan_ShadowMaps_ChooseMode(IDirect3D9* direct3D, IDirect3DDevice9* device);
+Kovan_ShadowMapMode Kovan_ShadowMaps_GetMode();
+
+// Installs the shape drawing into the shadow frame and follows the device's losses; chooses the
+// maps' mode for the current device and sets the bias variables to its defaults.
 void Kovan_ShadowMaps_Install();
 // Takes both back and releases every map.
 void Kovan_ShadowMaps_Remove();

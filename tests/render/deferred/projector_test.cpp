@@ -61,7 +61,9 @@ TEST_F(ProjectorTest, WeightAlongTheAxisAndAtTheSource) {
       {{0.0f, 0.0f, 20.0f}, 0.0f},           // at the far distance
       {{0.0f, 10.0f * slope, 10.0f}, 0.0f},  // at the cone's edge half way out
       {{3.0f, 4.0f, 0.0f}, 1.5f},            // in the source's plane: the distance alone
-      {{0.0f, 0.0f, -10.0f}, 1.0f},          // behind: the distance decides
+      {{0.0f, 0.0f, -10.0f}, -1.0f},         // behind on the axis: nothing thrown there
+      {{1.0f, 0.0f, -1.0f}, -1.0f},          // just behind, where the cone's ratios would give 1.86
+      {{0.0f, 0.0f, -1e-6f}, -1.0f},
   };
   for (const Case& c : cases) EXPECT_NEAR(p.WeightAt(c.point), c.weight, 1e-5f);
 }

@@ -593,4 +593,90 @@ TEST_F(ShadowApplyTest, ADeviceResetReleasesTheMapsAndTheNextFrameDrawsThemAgain
   ExpectTheComputedImage(SpotShadow(false));
 }
 
+// The maps' mode follows the device's answers: depth textures where the adapter takes a D24S8
+// depth texture and the device refuses vertex-statistics queries; float maps otherwise, unless the
+// device cannot draw float targets while it takes depth textures (the software device's answers).
+TEST_F(ShadowApplyTest, TheMapsModeFollowsTheDevicesFormatAndQueryAnswers) {
+  struct Case {
+    bool depthTextures, statisticsRefused, floatTargets;
+    Kovan_ShadowMapMode mode;
+  };
+  constexpr auto kDepth = Kovan_ShadowMapMode::kDepthTexture;
+  constexpr auto kFloat = Kovan_ShadowMapMode::kFloat;
+  const Case cases[] = {{true, true, true, kDepth},    {true, false, true, kFloat},
+                        {false, true, true, kFloat},   {false, false, true, kFloat},
+                        {true, true, false, kDepth},   {true, false, false, kDepth},
+                        {false, true, false, kFloat}};
+  Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "D24S8 " << c.depthTextures << ", query 6 refused " << c.statisticsRefused
+                                    << ", R32F targets " << c.floatTargets);
+    control.refusedFormats.clear();
+    if (!c.depthTextures) control.refusedFormats.push_back(D3DFMT_D24S8);
+    control.unsupportedQueries.clear();
+    if (c.statisticsRefused) control.unsupportedQueries.push_back(static_cast<D3DQUERYTYPE>(6));
+    control.answerEveryTargetFormat = c.floatTargets;
+    EXPECT_EQ(Kovan_ShadowMaps_ChooseMode(Kovan_PC_GetDirect3D(), Kovan_PC_GetD3DDevice()), c.mode);
+  }
+  control.refusedFormats.clear();
+  control.unsupportedQueries.clear();
+  control.answerEveryTargetFormat = false;
+  EXPECT_EQ(Kovan_ShadowMaps_ChooseMode(Kovan_PC_GetDirect3D(), Kovan_PC_GetD3DDevice()), kDepth);
+  EXPECT_EQ(Kovan_ShadowMaps_ChooseMode(nullptr, nullptr), kDepth);
+}
+
+// Installed on a device that says it draws float targets and counts vertex statistics, the maps
+// are R32F colour targets with their mode's bias defaults, made again after a reset; installed
+// again on the plain device they are depth textures with theirs.
+TEST_F(ShadowApplyTest, FloatMapsAreColourTargetsWithTheirOwnBiasAndFollowAReset) {
+  Kovan_Gfx_GetControl().answerEveryTargetFormat = true;
+  Kovan_ShadowMaps_Install();
+  ASSERT_EQ(Kovan_ShadowMaps_GetMode(), Kovan_ShadowMapMode::kFloat);
+  struct Bias {
+    Kovan_ShadowBiasKind kind;
+    Kovan_ShadowBias floatMap, depthTexture;
+  };
+  const Bias biases[] = {{Kovan_ShadowBiasKind::kObject, {0.001f, 0.0f, 0.0f}, {0.06f, 0.001f, 0.001f}},
+                         {Kovan_ShadowBiasKind::kEnvironment, {0.001f, 0.001f, 0.02f}, {0.0f, 0.002f, 0.0f}},
+                         {Kovan_ShadowBiasKind::kCube, {0.001f, 0.001f, 0.01f}, {0.001f, 0.001f, 0.01f}}};
+  const auto expectBias = [&](bool floatMaps) {
+    for (const Bias& b : biases) {
+      const Kovan_ShadowBias got = Kovan_ShadowMaps_GetBias(b.kind);
+      const Kovan_ShadowBias& want = floatMaps ? b.floatMap : b.depthTexture;
+      EXPECT_FLOAT_EQ(got.m_fSlope, want.m_fSlope);
+      EXPECT_FLOAT_EQ(got.m_fBias, want.m_fBias);
+      EXPECT_FLOAT_EQ(got.m_fDistance, want.m_fDistance);
+    }
+  };
+  expectBias(true);
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("Render.Shadows.Bias.Env_Dist"), 0.02f);
+  const auto expectMap = [](D3DFORMAT format, DWORD usage) {
+    IDirect3DTexture9* map = Kovan_ShadowMaps_GetTexture(0);
+    ASSERT_NE(map, nullptr);
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(map->GetLevelDesc(0, &desc), D3D_OK);
+    EXPECT_EQ(desc.Format, format);
+    EXPECT_EQ(desc.Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL), usage);
+    EXPECT_EQ(desc.Width, 512u);
+  };
+  const Kovan_Light& light = AddSpot(kKovanShadowIndividual);
+  DrawFrame(light);
+  expectMap(D3DFMT_R32F, D3DUSAGE_RENDERTARGET);
+  ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
+  EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 0);
+  DrawFrame(light);
+  expectMap(D3DFMT_R32F, D3DUSAGE_RENDERTARGET);
+
+  // The scene set's targets were made again by the reset on the float-target answer too.
+  Kovan_Gfx_GetControl().answerEveryTargetFormat = false;
+  ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
+  Kovan_ShadowMaps_Install();
+  EXPECT_EQ(Kovan_ShadowMaps_GetMode(), Kovan_ShadowMapMode::kDepthTexture);
+  EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 0);
+  expectBias(false);
+  DrawFrame(light);
+  expectMap(D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL);
+  ExpectTheComputedImage(SpotShadow(false));
+}
+
 }  // namespace

@@ -93,6 +93,19 @@ TEST_F(ShadowRequestTest, ProjectorRequestsWeighByTheCone) {
   EXPECT_FLOAT_EQ(requests[1].m_fStrength, 0.9f);
 }
 
+// An object one unit behind a torch-like projector (and one off its axis, where the cone's
+// ratios turn negative) is not lit by it: no shadow of its own, no averaged shadow towards it.
+TEST_F(ShadowRequestTest, AnObjectBehindAProjectorAsksItForNothing) {
+  for (const Kovan_Vector3 at : {Kovan_Vector3{0.0f, 0.0f, -1.0f}, Kovan_Vector3{1.0f, 0.0f, -1.0f}}) {
+    SCOPED_TRACE(at.x);
+    Kovan_Projector& p = AddProjector({}, 0x03);  // looks along +z
+    p.m_bLight = true;
+    p.UpdateFrustum();
+    EXPECT_TRUE(Requests(at).empty());
+    Kovan_Projector_Destroy(&p);
+  }
+}
+
 TEST_F(ShadowRequestTest, AmbientAboveTheCutoffAddsItsOwnTerm) {
   Kovan_Lighting_CoefficientSet& ambient = Kovan_Lighting_GetPublished().m_xSample;
   for (int32_t channel = 0; channel < 3; ++channel) ambient.At(channel, 2) = -0.6f;  // light from -y
