@@ -63,7 +63,10 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
+#include "engine/fx/Kovan_BotanicalAffectors.h"
+#include "engine/world_types/Kovan_FoliageInputEntities.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_ProjectorEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_HumanClient.h"
@@ -1098,6 +1101,48 @@ TEST_F(LevelFrameTest, StartUpMakesThePoolWaterAndDrawsTheWaterParticleLayerBefo
   EXPECT_TRUE(PoolFrame::poolIsWater);
   EXPECT_EQ(PoolFrame::layerDraws, 3u);
   EXPECT_EQ(PoolFrame::queued, 3u);
+}
+
+// The sample's projector, fog zone and wind source in the running program, each with its
+// line of output: the projector shines from its place and turns from frame to frame, the
+// fog zone is weighed at the view (the start point's view lies outside it), and the wind
+// source's foliage record is active and counted by the wind's frame step.
+struct PlacedInputs {
+  static inline std::vector<Kovan_Matrix33> turns;
+  static inline bool windRecordActive = false;
+  static inline int32_t activeWind = 0;
+  static void Look() {
+    const auto* projector =
+        dynamic_cast<Kovan_ProjectorClientEntity*>(Kovan_Entity_FindClient(kKovanSampleProjectorGuid));
+    if (projector != nullptr && projector->GetProjector() != nullptr)
+      turns.push_back(projector->GetProjector()->m_xOrientation);
+    const Kovan_FoliageInputEntity* wind = Kovan_WindSource_Find(kKovanSampleWindGuid);
+    const Kovan_Botanical_WindSource* record =
+        wind != nullptr ? Kovan_Botanical_GetWindSource(wind->GetHandle()) : nullptr;
+    windRecordActive = record != nullptr && (record->m_uFlags & kKovanBotanicalActive) != 0;
+    activeWind = Kovan_Botanical_GetWind().m_iActiveWind;
+  }
+};
+
+TEST_F(LevelFrameTest, TheSamplesProjectorTurnsItsFogZoneWeighsTheViewAndItsWindBlows) {
+  PlacedInputs::turns.clear();
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = PlacedInputs::Look;
+  testing::internal::CaptureStdout();
+  Run();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string projector = std::to_string(kKovanSampleProjectorGuid);
+  EXPECT_NE(out.find("projector: " + projector + " shines from (0.0, 3.5, 6.0)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("fog zone: " + std::to_string(kKovanSampleFogZoneGuid) + " leaves the view out\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("wind source: " + std::to_string(kKovanSampleWindGuid) + " blows on the foliage"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(PlacedInputs::turns.size(), 3u);
+  EXPECT_NE(PlacedInputs::turns.front().m[0][0], PlacedInputs::turns.back().m[0][0]) << "the projector stood still";
+  EXPECT_TRUE(PlacedInputs::windRecordActive);
+  EXPECT_EQ(PlacedInputs::activeWind, 1);
 }
 
 }  // namespace
