@@ -218,6 +218,7 @@ class LevelFrameTest : public ::testing::Test {
     Kovan_App_SetGameLink(link);
   }
   void TearDown() override {
+    Kovan_SpecialFX_SetObserver(nullptr);
     Kovan_ScreenFade_Stop();
     Kovan_Input_ClearKeys();
     Kovan_App_SetGameLink(Kovan_App_GameLink{});
@@ -1277,7 +1278,6 @@ TEST_F(LevelFrameTest, ThePlacedEmittersParticlesChangeTheComposedFrameOnlyUnder
   LevelRun::frameCount = static_cast<int32_t>(EmitterFrame::kWatchedFrame) + 1;
   LevelRun::beforeRender = EmitterFrame::Aim;
   Run();
-  Kovan_SpecialFX_SetObserver(nullptr);
   ASSERT_FALSE(EmitterFrame::covered.empty()) << "no particle group was drawn";
   uint32_t outside = 0, under[3] = {};
   for (size_t i = 0; i < EmitterFrame::changed.size(); ++i) {
