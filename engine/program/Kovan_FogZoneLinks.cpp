@@ -1,5 +1,6 @@
 #include "engine/program/Kovan_FogZoneLinks.h"
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -52,6 +53,26 @@ const Kovan_EnvSettings* SettingsOf(const Kovan_FogZone& zone) {
   return &at->second;
 }
 
+// Whether the view was last inside each zone (by serial): each change, and the first look,
+// shows in the program's output with the weight the zone then gives.
+std::map<uint64_t, bool>& Shown() {
+  static std::map<uint64_t, bool> shown;
+  return shown;
+}
+
+void ShowChange(const Kovan_FogZoneClient& client, const Kovan_EnvZoneView& view) {
+  const bool inside = view.m_bOuter || view.m_bInner;
+  const auto [at, first] = Shown().try_emplace(client.GetZone().GetSerial(), inside);
+  if (!first && at->second == inside) return;
+  at->second = inside;
+  const float weight = view.m_bOuter ? view.m_fOuterFade : 1.0f;
+  if (inside) {
+    std::printf("fog zone: %u takes in the view, weight %.2f\n", client.GetGuid(), weight);
+  } else {
+    std::printf("fog zone: %u leaves the view out\n", client.GetGuid());
+  }
+}
+
 void View(const Kovan_FogZoneClient& client, const Kovan_Vector3& point, Kovan_EnvZoneView* out) {
   const Kovan_FogZone& zone = client.GetZone();
   const bool active = client.IsActive();
@@ -63,6 +84,7 @@ void View(const Kovan_FogZoneClient& client, const Kovan_Vector3& point, Kovan_E
   out->m_fFadeIn = zone.m_fFadeIn;
   out->m_fFadeOut = zone.m_fFadeOut;
   out->m_pxSettings = SettingsOf(zone);
+  ShowChange(client, *out);
 }
 
 int32_t Count() { return static_cast<int32_t>(Kovan_FogZone_GetClients().size()); }
@@ -95,6 +117,7 @@ void Kovan_FogZoneLinks_Install() {
 void Kovan_FogZoneLinks_Remove() {
   Kovan_EnvFade_SetZoneLink({});
   Built().clear();
+  Shown().clear();
   g_bInstalled = false;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/world_types/Kovan_FoliageInputEntities.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -89,7 +90,15 @@ bool Kovan_FoliageInputEntity::Reallocate() {
 }
 
 void Kovan_FoliageInputEntity::SyncActiveBit() {
-  if (const Kovan_FoliagePoolLink* pool = Pool()) pool->SetActive(m_iHandle, IsActive());
+  const Kovan_FoliagePoolLink* pool = Pool();
+  if (pool == nullptr || m_iHandle < 0) return;
+  const bool active = IsActive();
+  pool->SetActive(m_iHandle, active);
+  if (m_iShownActive == static_cast<int32_t>(active)) return;
+  m_iShownActive = active ? 1 : 0;
+  const bool wind = GetType() == kKovanTypeWindSource;
+  std::printf("%s: %u %s the foliage (its record %d %s)\n", wind ? "wind source" : "foliage affector", GetGuid(),
+              active ? (wind ? "blows on" : "bends") : "leaves", m_iHandle, active ? "active" : "inactive");
 }
 
 Kovan_FoliageAffectorEntity::Kovan_FoliageAffectorEntity(uint32_t guid)

@@ -65,6 +65,8 @@ class Kovan_FoliageInputEntity : public Kovan_ServerEntity {
   void SyncActiveBit();
 
   int32_t m_iHandle = -1;
+  // The active bit last printed (-1: none yet): each change shows in the program's output.
+  int32_t m_iShownActive = -1;
 };
 
 class Kovan_FoliageAffectorEntity final : public Kovan_FoliageInputEntity {

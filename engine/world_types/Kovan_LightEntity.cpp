@@ -19,6 +19,8 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
+#include "engine/world_types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_ModelRender.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "engine/world_types/Kovan_ShardEffect.h"
 
@@ -69,6 +71,25 @@ bool Kovan_PlacedEffect_FindFollowed(uint32_t guid, Kovan_Vector3* position, Kov
   if (body == nullptr || body->IsDeleted()) return false;
   *position = body->GetPosition();
   *orientation = body->GetOrientation();
+  return true;
+}
+
+bool Kovan_PlacedEffect_PlaceAttached(uint32_t guid, uint32_t marker, const Kovan_Vector3& offset,
+                                      Kovan_Vector3* position, Kovan_Matrix33* orientation) {
+  Kovan_Vector3 followedPosition;
+  Kovan_Matrix33 followedOrientation;
+  if (!Kovan_PlacedEffect_FindFollowed(guid, &followedPosition, &followedOrientation)) return false;
+  const Kovan_ModelClientEntity* model = marker != 0 ? Kovan_ModelClient_Find(guid) : nullptr;
+  Kovan_ModelInstance* instance = model != nullptr ? model->GetModelInstance() : nullptr;
+  Kovan_Vector3 markerPosition;
+  Kovan_Matrix33 markerOrientation;
+  if (instance != nullptr && instance->GetMarkerTransform(marker, &markerPosition, &markerOrientation)) {
+    *position = markerPosition + markerOrientation.MultiplyVector(*position);
+    *orientation = markerOrientation.Multiply(*orientation);
+    return true;
+  }
+  *position = followedPosition + followedOrientation.MultiplyVector(offset);
+  *orientation = followedOrientation;
   return true;
 }
 
@@ -252,12 +273,27 @@ void Kovan_LightClientEntity::Apply() {
     if (Kovan_ShardObject* shard = LinkedShardObject()) shard->m_bVisible = false;
     return;
   }
+  PlaceBox();
   ApplyKind();
   if (m_pxLight != nullptr) m_pxLight->m_xShadow = m_xRecord.m_xShadow;
   if (m_pxProjector != nullptr) m_pxProjector->m_xShadow = m_xRecord.m_xShadow;
   Follow();
   UpdateCorona();
   ApplyColour();
+}
+
+// A bounded light's box is given in the light's frame and the lighting system wants it in
+// the world: it is moved there once, about its own centre, where the light first shines.
+void Kovan_LightClientEntity::PlaceBox() {
+  const uint32_t flags = m_xRecord.m_uFlags;
+  if ((flags & kKovanLightRecordBoxed) == 0 || (flags & kKovanLightRecordBoxPlaced) != 0) return;
+  Kovan_Bounds& box = m_xRecord.m_xBox;
+  const Kovan_Vector3 centre = box.Centre();
+  const Kovan_Vector3 placed = m_xState.m_xPosition + m_xState.m_xOrientation.MultiplyVector(centre);
+  box = Kovan_Bounds::FromMinMax(box.Min() - centre + placed, box.Max() - centre + placed);
+  m_xRecord.m_xBoxOrientation =
+      Kovan_Quaternion::FromMatrix33(m_xState.m_xOrientation).Multiply(m_xRecord.m_xBoxOrientation);
+  m_xRecord.m_uFlags |= kKovanLightRecordBoxPlaced;
 }
 
 void Kovan_LightClientEntity::ApplyKind() {
@@ -368,9 +404,9 @@ void Kovan_LightClientEntity::ApplyColour() {
 }
 
 bool Kovan_LightClientEntity::FollowAttachment() {
-  Kovan_Vector3 position;
-  Kovan_Matrix33 orientation;
-  if (!Kovan_PlacedEffect_FindFollowed(m_xRecord.m_uAttachGuid, &position, &orientation)) {
+  if (!Kovan_PlacedEffect_PlaceAttached(m_xRecord.m_uAttachGuid, m_xRecord.m_uAttachMarker,
+                                        m_xRecord.m_xAttachOffset, &m_xState.m_xPosition,
+                                        &m_xState.m_xOrientation)) {
     if (g_bCreating) return false;
     m_xState.m_uFlags |= kKovanLightStateFollowedMissing;
     SendToSelf(kKovanMsgDisable);
@@ -378,8 +414,6 @@ bool Kovan_LightClientEntity::FollowAttachment() {
   }
   m_xState.m_uFlags = (m_xState.m_uFlags | kKovanLightStateFollowedFound) & ~kKovanLightStateFollowedMissing;
   if (!IsActive()) SendToSelf(kKovanMsgEnable);
-  m_xState.m_xPosition = position + orientation.MultiplyVector(m_xRecord.m_xAttachOffset);
-  m_xState.m_xOrientation = orientation;
   return true;
 }
 

@@ -106,6 +106,7 @@ class Kovan_LightClientEntity : public Kovan_ClientEntity {
  private:
   void ApplyRecord();
   void Apply();
+  void PlaceBox();
   void ApplyKind();
   void ApplyLightKind();
   void ApplyProjectorKind();
@@ -137,6 +138,12 @@ class Kovan_LightClientEntity : public Kovan_ClientEntity {
 // Where an entity a light or projector follows is: its client model when this machine has
 // one, else its physics entity; false when neither is alive.
 bool Kovan_PlacedEffect_FindFollowed(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation);
+// Places what follows `guid`: `position` and `orientation` come in as its own (local) place.
+// With a marker named that the followed model has, the marker's world transform is applied
+// to them; otherwise it stands at the offset in the followed entity's frame, turned as that
+// entity is. False, leaving both alone, when the followed entity is not alive.
+bool Kovan_PlacedEffect_PlaceAttached(uint32_t guid, uint32_t marker, const Kovan_Vector3& offset,
+                                      Kovan_Vector3* position, Kovan_Matrix33* orientation);
 
 // The light record as a message payload: its written form, whole. The reader takes it
 // only when the payload holds the record exactly.

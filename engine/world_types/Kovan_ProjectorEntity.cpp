@@ -1,6 +1,7 @@
 #include "engine/world_types/Kovan_ProjectorEntity.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
@@ -192,8 +193,12 @@ void Kovan_ProjectorClientEntity::Apply() {
     Destroy();
     return;
   }
-  if (m_pxProjector == nullptr) m_pxProjector = Kovan_Projector_Create();
-  if (m_pxProjector == nullptr) return;
+  if (m_pxProjector == nullptr) {
+    m_pxProjector = Kovan_Projector_Create();
+    if (m_pxProjector == nullptr) return;
+    const Kovan_Vector3& at = m_xRecord.m_xPosition;
+    std::printf("projector: %u shines from (%.1f, %.1f, %.1f)\n", GetGuid(), at.x, at.y, at.z);
+  }
   Kovan_Projector& p = *m_pxProjector;
   const Kovan_ProjectorRecord& r = m_xRecord;
   p.m_iProjectedTexture = Kovan_Texture_FindByHash(r.m_uTexture);
@@ -246,14 +251,31 @@ void Kovan_ProjectorClientEntity::FrameUpdate() {
     }
     p.m_xOrientation = r.m_xOrientation.Multiply(Kovan_Matrix33::FromEuler(angles));
   }
-  Kovan_Vector3 position;
-  Kovan_Matrix33 orientation;
-  if (r.m_uAttachGuid != kKovanGuidNone &&
-      Kovan_PlacedEffect_FindFollowed(r.m_uAttachGuid, &position, &orientation)) {
-    p.m_xPosition = position + orientation.MultiplyVector(r.m_xAttachOffset);
-    p.m_xOrientation = orientation;
-  }
+  if (r.m_uAttachGuid != kKovanGuidNone)
+    Kovan_PlacedEffect_PlaceAttached(r.m_uAttachGuid, r.m_uAttachMarker, r.m_xAttachOffset, &p.m_xPosition,
+                                     &p.m_xOrientation);
   p.UpdateFrustum();
+  ReportTurn();
+}
+
+// A turning projector says so once, when it has first turned more than a quarter turn from
+// where it faced on its first frame: the cosine of the angle between two orientations is
+// (trace(A^T B) - 1) / 2.
+void Kovan_ProjectorClientEntity::ReportTurn() {
+  if (m_bTurnReported || (m_xRecord.m_uFlags & kKovanProjectorFlagAnimated) == 0) return;
+  const Kovan_Matrix33& now = m_pxProjector->m_xOrientation;
+  if (!m_bFacing) {
+    m_xFirstOrientation = now;
+    m_bFacing = true;
+    return;
+  }
+  float trace = 0.0f;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) trace += m_xFirstOrientation.m[row][column] * now.m[row][column];
+  }
+  if (trace >= 1.0f) return;
+  m_bTurnReported = true;
+  std::printf("projector: %u has turned more than a quarter turn\n", GetGuid());
 }
 
 // ---- creation ----

@@ -98,9 +98,14 @@ class Kovan_ProjectorClientEntity : public Kovan_ClientEntity {
  private:
   void Apply();
   void Destroy();
+  void ReportTurn();
 
   Kovan_ProjectorRecord m_xRecord;
   Kovan_Projector* m_pxProjector = nullptr;
+  // Where a turning projector first faced, for the one line that shows it turning.
+  Kovan_Matrix33 m_xFirstOrientation;
+  bool m_bFacing = false;
+  bool m_bTurnReported = false;
 };
 
 void Kovan_ProjectorEntity_Create(uint32_t guid, Kovan_Stream& record);

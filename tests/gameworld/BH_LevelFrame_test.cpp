@@ -24,6 +24,7 @@
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
@@ -36,6 +37,10 @@
 #include "engine/fx/Kovan_FXComposite_Model.h"
 #include "engine/fx/Kovan_PFX_Effect.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
+#include "engine/fx/Kovan_PFX_Emitter.h"
+#include "engine/fx/Kovan_PFX_Templates.h"
+#include "engine/fx/Kovan_SpecialFX.h"
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "engine/model/Kovan_ModelCompositeAttachments.h"
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/fx/Kovan_ScreenFade.h"
@@ -64,7 +69,10 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
+#include "engine/fx/Kovan_BotanicalAffectors.h"
+#include "engine/world_types/Kovan_FoliageInputEntities.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_ProjectorEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_HumanClient.h"
@@ -133,10 +141,14 @@ struct LevelRun {
   // The sample's burst, which warms up and throws sparks in the start point's view, left
   // without parameters (so without a tree), for views that must hold still.
   static inline bool withoutBurst = false;
+  // The game's generator seeded before the level loads (0: as the program seeded it), for
+  // particles that come the same way every run.
+  static inline uint32_t seed = 0;
 
   // As "Loading" and "Initialise game" do: the single-player session, the level, the
   // game's session start.
   static void Init() {
+    if (seed != 0) Kovan_Random_Global().Seed(seed);
     BH_Session_StartNetwork();
     for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
       const std::string path = file.m_pcPath;
@@ -193,6 +205,7 @@ class LevelFrameTest : public ::testing::Test {
     LevelRun::frames.clear();
     LevelRun::pressFrom = -1;
     LevelRun::withoutBurst = false;
+    LevelRun::seed = 0;
     LevelRun::beforeRender = nullptr;
     LevelRun::withCommon = false;
     LevelRun::entryFade = false;
@@ -207,6 +220,7 @@ class LevelFrameTest : public ::testing::Test {
     Kovan_App_SetGameLink(link);
   }
   void TearDown() override {
+    Kovan_SpecialFX_SetObserver(nullptr);
     Kovan_ScreenFade_Stop();
     Kovan_Input_ClearKeys();
     Kovan_App_SetGameLink(Kovan_App_GameLink{});
@@ -1114,6 +1128,185 @@ TEST_F(LevelFrameTest, StartUpMakesThePoolWaterAndDrawsTheWaterParticleLayerBefo
   EXPECT_TRUE(PoolFrame::poolIsWater);
   EXPECT_EQ(PoolFrame::layerDraws, 3u);
   EXPECT_EQ(PoolFrame::queued, 3u);
+}
+
+// The sample's projector, fog zone and wind source in the running program, each with its
+// line of output: the projector shines from its place and turns from frame to frame, the
+// fog zone is weighed at the view (the start point's view lies outside it), and the wind
+// source's foliage record is active and counted by the wind's frame step.
+struct PlacedInputs {
+  static inline std::vector<Kovan_Matrix33> turns;
+  static inline bool windRecordActive = false;
+  static inline int32_t activeWind = 0;
+  static void Look() {
+    const auto* projector =
+        dynamic_cast<Kovan_ProjectorClientEntity*>(Kovan_Entity_FindClient(kKovanSampleProjectorGuid));
+    if (projector != nullptr && projector->GetProjector() != nullptr)
+      turns.push_back(projector->GetProjector()->m_xOrientation);
+    const Kovan_FoliageInputEntity* wind = Kovan_WindSource_Find(kKovanSampleWindGuid);
+    const Kovan_Botanical_WindSource* record =
+        wind != nullptr ? Kovan_Botanical_GetWindSource(wind->GetHandle()) : nullptr;
+    windRecordActive = record != nullptr && (record->m_uFlags & kKovanBotanicalActive) != 0;
+    activeWind = Kovan_Botanical_GetWind().m_iActiveWind;
+  }
+};
+
+TEST_F(LevelFrameTest, TheSamplesProjectorTurnsItsFogZoneWeighsTheViewAndItsWindBlows) {
+  PlacedInputs::turns.clear();
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = PlacedInputs::Look;
+  testing::internal::CaptureStdout();
+  Run();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string projector = std::to_string(kKovanSampleProjectorGuid);
+  EXPECT_NE(out.find("projector: " + projector + " shines from (0.0, 3.5, 6.0)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("fog zone: " + std::to_string(kKovanSampleFogZoneGuid) + " leaves the view out\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("wind source: " + std::to_string(kKovanSampleWindGuid) + " blows on the foliage"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(PlacedInputs::turns.size(), 3u);
+  EXPECT_NE(PlacedInputs::turns.front().m[0][0], PlacedInputs::turns.back().m[0][0]) << "the projector stood still";
+  EXPECT_TRUE(PlacedInputs::windRecordActive);
+  EXPECT_EQ(PlacedInputs::activeWind, 1);
+}
+
+// The sample's three placed emitters in the composed frame: turned round at the start point
+// the view faces them, and what the particle pass adds to the scene is compared with the
+// coverage computed from the live particles' quads (each particle's size at its age from its
+// template, turned any way, and stretched along its velocity when its template stretches):
+// every pixel the pass changes lies under some particle's quad, and each emitter's quads show.
+struct EmitterFrame {
+  static constexpr size_t kWatchedFrame = 20;
+  static constexpr uint8_t kOtherEffect = 0x80;
+  static constexpr float kMarginPixels = 2.0f;
+  static inline const uint32_t kEmitters[3] = {kKovanSampleSparksGuid, kKovanSampleSmokeGuid, kKovanSampleGlowGuid};
+  static inline bool haveBefore = false;
+  static inline std::vector<uint32_t> before;
+  static inline D3DVIEWPORT9 view{};
+  static inline std::vector<uint8_t> changed, covered;  // per viewport pixel; covered: a bit per emitter
+  static inline uint32_t particles[3] = {};
+
+  static IDirect3DSurface9* Target() {
+    IDirect3DSurface9* target = nullptr;
+    Kovan_PC_GetD3DDevice()->GetRenderTarget(0, &target);
+    return target;
+  }
+  // The viewport pixel of a world point, false behind the eye.
+  static bool Screen(const Kovan_Vector3& p, float* x, float* y) {
+    const D3DXMATRIX& m = Kovan_PC_GetViewProjectionMatrix();
+    float clip[4];
+    for (int c = 0; c < 4; ++c) clip[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + m.m[3][c];
+    if (clip[3] <= 0.0f) return false;
+    *x = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(view.Width);
+    *y = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(view.Height);
+    return true;
+  }
+  static uint8_t BitOf(uint32_t handle) {
+    for (int i = 0; i < 3; ++i) {
+      const auto* client = dynamic_cast<Kovan_EffectEmitterClient*>(Kovan_Entity_FindClient(kEmitters[i]));
+      if (client != nullptr && client->GetHandle() == handle) return static_cast<uint8_t>(1u << i);
+    }
+    return kOtherEffect;
+  }
+  // A disc about the particle wide enough for its quad turned any way: its size at its age
+  // across the diagonal; a stretched quad runs back along its velocity for up to the stretch
+  // limit's time and a tenth of a unit past its head and tail, its sides a size out.
+  static void Cover(const Kovan_PFX_Particle& p, const Kovan_PFX_ParticleTemplate& t, uint8_t bit) {
+    constexpr float kStretchedEnds = 0.1f;
+    const float size = t.m_xSize.SampleTable(p.m_fAge);
+    const float reach = t.m_fStretchLimit > 0.0f
+                            ? p.m_xVelocity.Length() * t.m_fStretchLimit + kStretchedEnds + 2.0f * size
+                            : size * 1.4142136f;
+    float cx = 0.0f, cy = 0.0f;
+    if (!Screen(p.m_xPosition, &cx, &cy)) return;
+    float radius = 0.0f;
+    for (const Kovan_Vector3& axis : {Kovan_Vector3{1, 0, 0}, Kovan_Vector3{0, 1, 0}, Kovan_Vector3{0, 0, 1}}) {
+      for (float sign : {-1.0f, 1.0f}) {
+        float x = 0.0f, y = 0.0f;
+        if (Screen(p.m_xPosition + axis * (sign * reach), &x, &y)) radius = std::max(radius, std::hypot(x - cx, y - cy));
+      }
+    }
+    radius += kMarginPixels;
+    for (UINT y = 0; y < view.Height; ++y) {
+      for (UINT x = 0; x < view.Width; ++x) {
+        if (std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) <= radius)
+          covered[y * view.Width + x] |= bit;
+      }
+    }
+  }
+  static void CoverLiveParticles() {
+    covered.assign(static_cast<size_t>(view.Width) * view.Height, 0);
+    const Kovan_PFX_EffectTable& table = Kovan_PFX_GetEffectTable();
+    for (uint32_t slot = 0; slot < table.GetCount(); ++slot) {
+      const auto* effect = dynamic_cast<const Kovan_PFX_Effect*>(table.GetSlot(slot));
+      if (effect == nullptr) continue;
+      const uint8_t bit = BitOf(effect->GetHandle());
+      for (int32_t e = 0; e < effect->GetEmitterCount(); ++e) {
+        const Kovan_PFX_Emitter* emitter = effect->GetEmitter(e);
+        const Kovan_PFX_ParticleTemplate* t = emitter != nullptr ? emitter->GetParticleTemplate() : nullptr;
+        if (t == nullptr) continue;
+        for (uint32_t i = 0; i < emitter->GetCount(); ++i) Cover(emitter->GetParticles()[i], *t, bit);
+        for (int i = 0; i < 3; ++i) particles[i] += bit == (1u << i) ? emitter->GetCount() : 0;
+      }
+    }
+  }
+  // Before a particle group draws, the scene as it stands; at the next step what the group
+  // changed, and the quads.
+  static void Observe(Kovan_SpecialFX_Step step, int32_t) {
+    if (haveBefore) {
+      IDirect3DSurface9* target = Target();
+      const std::vector<uint32_t> after = FirstLitFrame::Read(target, view);
+      target->Release();
+      for (size_t i = 0; i < after.size(); ++i) changed[i] |= (after[i] & 0x00FFFFFF) != (before[i] & 0x00FFFFFF);
+      haveBefore = false;
+      // Once drawn, the frame's particles are final (the draw waits for their update).
+      if (covered.empty()) CoverLiveParticles();
+    }
+    if (step != Kovan_SpecialFX_Step::DrawParticleGroup) return;
+    Kovan_PC_GetD3DDevice()->GetViewport(&view);
+    IDirect3DSurface9* target = Target();
+    before = FirstLitFrame::Read(target, view);
+    target->Release();
+    if (changed.size() != before.size()) changed.assign(before.size(), 0);
+    haveBefore = true;
+  }
+  // Every frame from the start point turned round (yaw by half a turn); the watched frame
+  // observed.
+  static void Aim() {
+    const float eye[3] = {5.0f, -1.7f, 0.5f};
+    const float turned[3][3] = {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}};
+    Kovan_RenderCamera_SelectViewport(0);
+    Kovan_RenderCamera_SetPosition(eye);
+    Kovan_RenderCamera_SetOrientation(turned);
+    Kovan_SpecialFX_SetObserver(LevelRun::frames.size() == kWatchedFrame ? Observe : nullptr);
+  }
+};
+
+TEST_F(LevelFrameTest, ThePlacedEmittersParticlesChangeTheComposedFrameOnlyUnderTheirQuads) {
+  EmitterFrame::changed.clear();
+  EmitterFrame::covered.clear();
+  EmitterFrame::haveBefore = false;
+  for (uint32_t& count : EmitterFrame::particles) count = 0;
+  LevelRun::withoutBurst = true;
+  LevelRun::seed = 0x5EED54u;
+  LevelRun::frameCount = static_cast<int32_t>(EmitterFrame::kWatchedFrame) + 1;
+  LevelRun::beforeRender = EmitterFrame::Aim;
+  Run();
+  ASSERT_FALSE(EmitterFrame::covered.empty()) << "no particle group was drawn";
+  uint32_t outside = 0, under[3] = {};
+  for (size_t i = 0; i < EmitterFrame::changed.size(); ++i) {
+    if (EmitterFrame::changed[i] == 0) continue;
+    outside += EmitterFrame::covered[i] == 0 ? 1 : 0;
+    for (int e = 0; e < 3; ++e) under[e] += (EmitterFrame::covered[i] & (1u << e)) != 0 ? 1 : 0;
+  }
+  EXPECT_EQ(outside, 0u) << "the particle pass changed pixels under no particle's quad";
+  for (int e = 0; e < 3; ++e) {
+    SCOPED_TRACE(EmitterFrame::kEmitters[e]);
+    EXPECT_GT(EmitterFrame::particles[e], 0u);
+    EXPECT_GT(under[e], 0u) << "the emitter's particles did not show";
+  }
 }
 
 }  // namespace

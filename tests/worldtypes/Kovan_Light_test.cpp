@@ -253,6 +253,63 @@ TEST_F(Kovan_LightTest, AFollowingLightTracksItsEntityAndWaitsWhileItIsMissing) 
   EXPECT_FLOAT_EQ(light->GetLight()->m_xPosition.y, 1.0f);
 }
 
+// A light on a model's marker stands at the marker's world transform applied to its own
+// place (the offset unused); a marker the model lacks, or none, puts it at the offset in the
+// model's frame.
+TEST_F(Kovan_LightTest, ALightOnAModelsMarkerTakesTheMarkersTransformElseTheOffset) {
+  constexpr uint32_t kMarker = 0x4D41524B;
+  struct Case {
+    uint32_t marker;
+    Kovan_Vector3 expected;
+  };
+  // The model stands at (3, 0, 0), its instance at (5, 0, 0), its markers one unit above.
+  const Case cases[] = {{kMarker, {5.0f, 1.0f, 2.0f}},
+                        {Kovan_TestModelInstance::kNoMarker, {3.0f, 0.0f, -1.0f}},
+                        {0, {3.0f, 0.0f, -1.0f}}};
+  Kovan_TestMarkedModel::Make(kFollowedGuid, {3.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f});
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marker);
+    Kovan_LightRecordDesc desc;
+    desc.m_afPosition[2] = 2.0f;
+    desc.m_uAttachGuid = kFollowedGuid;
+    desc.m_uAttachMarker = c.marker;
+    desc.m_afAttachOffset[2] = -1.0f;
+    Kovan_LightClientEntity* light = MakeClient(desc, guid++);
+    ASSERT_NE(light, nullptr);
+    Run(kStep);
+    ASSERT_NE(light->GetLight(), nullptr);
+    const Kovan_Vector3& at = light->GetLight()->m_xPosition;
+    EXPECT_FLOAT_EQ(at.x, c.expected.x);
+    EXPECT_FLOAT_EQ(at.y, c.expected.y);
+    EXPECT_FLOAT_EQ(at.z, c.expected.z);
+  }
+}
+
+// A bounded light's box, given about a point in its own frame, is moved into the world
+// about its centre once; a second activation leaves it where it is.
+TEST_F(Kovan_LightTest, ABoundedLightsBoxMovesIntoTheWorldOnceAboutItsCentre) {
+  Kovan_LightRecordDesc desc;
+  desc.m_uFlags |= kKovanLightRecordBoxed;
+  desc.m_afPosition[0] = 10.0f;
+  const float box[6] = {1.0f, 3.0f, -1.0f, 1.0f, -0.5f, 0.5f};  // 2 x 2 x 1 about (2, 0, 0)
+  std::memcpy(desc.m_afBox, box, sizeof(box));
+  Kovan_LightClientEntity* light = MakeClient(desc);
+  ASSERT_NE(light, nullptr);
+  const Kovan_Light* shining = light->GetLight();
+  ASSERT_NE(shining, nullptr);
+  const Kovan_Bounds& placed = shining->m_xVolumeBox;
+  EXPECT_FLOAT_EQ(placed.Centre().x, 12.0f);
+  EXPECT_FLOAT_EQ(placed.Size().x, 2.0f);
+  EXPECT_FLOAT_EQ(placed.Size().z, 1.0f);
+  EXPECT_NE(light->GetRecord().m_uFlags & kKovanLightRecordBoxPlaced, 0u);
+  Deliver(*light, kKovanMsgDisable);
+  Deliver(*light, kKovanMsgEnable);
+  ASSERT_NE(light->GetLight(), nullptr);
+  EXPECT_FLOAT_EQ(light->GetLight()->m_xVolumeBox.Centre().x, 12.0f);
+
+}
+
 TEST_F(Kovan_LightTest, TheServerSavesItsClientsStateWithTheTransitionStartOnTheClock) {
   Kovan_LightRecordDesc desc;
   Kovan_LightEntity* server = MakeServer(desc);

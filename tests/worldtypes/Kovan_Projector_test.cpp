@@ -115,4 +115,30 @@ TEST_F(Kovan_ProjectorTest, AProjectorFollowsAPhysicsEntity) {
   EXPECT_FLOAT_EQ(client->GetProjector()->m_xPosition.z, 4.0f);
 }
 
+// On a model's marker the projector takes the marker's transform applied to its own place;
+// without the marker it stands at the offset in the model's frame.
+TEST_F(Kovan_ProjectorTest, AProjectorOnAModelsMarkerTakesTheMarkersTransformElseTheOffset) {
+  struct Case {
+    uint32_t marker;
+    float expectedY;
+  };
+  // The model stands at y 0, its instance at y 4, its markers one unit above that.
+  const Case cases[] = {{0x4D41524B, 5.5f}, {Kovan_TestModelInstance::kNoMarker, 2.0f}};
+  Kovan_TestMarkedModel::Make(kFollowedGuid, {0.0f, 0.0f, 0.0f}, {0.0f, 4.0f, 0.0f});
+  uint32_t guid = kFollowedGuid + 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marker);
+    Kovan_ProjectorRecordDesc desc;
+    desc.m_afPosition[1] = 0.5f;
+    desc.m_uAttachGuid = kFollowedGuid;
+    desc.m_uAttachMarker = c.marker;
+    desc.m_afAttachOffset[1] = 2.0f;
+    Kovan_ProjectorClientEntity* client = Client(desc, guid++);
+    ASSERT_NE(client, nullptr);
+    Run(kStep);
+    ASSERT_NE(client->GetProjector(), nullptr);
+    EXPECT_FLOAT_EQ(client->GetProjector()->m_xPosition.y, c.expectedY);
+  }
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "engine/world_types/Kovan_WorldTypes.h"
 #include "tests/world/Kovan_WorldTestSupport.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 // Route nodes on a line: node i at (i, 0, 0) facing +x, linked to its neighbours.
 struct Kovan_TestRouteGraph {
@@ -202,6 +203,26 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
 inline const Kovan_ModelRenderLink kKovanTestModelLink{
     [](uint32_t model) -> Kovan_ModelInstance* { return model != 0 ? new Kovan_TestModelInstance() : nullptr; },
     nullptr, nullptr};
+
+// A model client entity (type 7) of the test model link standing at `position`, whose
+// instance stands at `instanceAt`, so that its markers are one unit above that; the link
+// stays installed. The entity tables own it.
+class Kovan_TestMarkedModel : public Kovan_ModelClientEntity {
+ public:
+  explicit Kovan_TestMarkedModel(uint32_t guid) : Kovan_Entity(guid) { SetType(7); }
+  static Kovan_TestMarkedModel* Make(uint32_t guid, const Kovan_Vector3& position, const Kovan_Vector3& instanceAt) {
+    Kovan_ModelRender_Install(&kKovanTestModelLink);
+    auto* model = new Kovan_TestMarkedModel(guid);
+    Kovan_NetRecordDesc desc;
+    desc.m_xPosition = position;
+    desc.m_fHealth = 10.0f;
+    desc.m_uModel = 0x900;
+    desc.m_uAnimation = 0x901;
+    model->ApplyNetRecord(Kovan_NetRecord_Write(desc).data(), 1.0f, true);
+    static_cast<Kovan_TestModelInstance*>(model->GetModelInstance())->m_xPosition = instanceAt;
+    return model;
+  }
+};
 
 // What a run of the whole program leaves up when it ends without the shutdown list (the
 // game-flow tests): the world types, physics, model link, entity messages and list pools.

@@ -50,14 +50,14 @@ void Body(Kovan_ByteWriter& out, const Kovan_LightRecordDesc& r) {
   if (v >= 8) out.F32(Angle(r, r.m_afAngles[0])).F32(Angle(r, r.m_afAngles[1]));
   if (v >= 9) out.PaddedText("cube").U32(r.m_auCubeMaps[0]);
   if (v >= 10) out.PaddedText("blurred").U32(r.m_auCubeMaps[1]).F32(r.m_fCubeBlendDistance);
-  if (v >= 3) out.Zeros(24);
-  out.F32(0).F32(0).F32(0).F32(1);  // box orientation
+  if (v >= 3) Floats(out, r.m_afBox, 6);
+  Floats(out, r.m_afBoxOrientation, 4);
   out.U32(r.m_auProjectorTextures[0]).U32(r.m_auProjectorTextures[1]).F32(4.0f).F32(0.0f).F32(15.0f);
   out.I32(r.m_iProjectorMode);
   out.F32(Angle(r, r.m_afSpotCone[0])).F32(Angle(r, r.m_afSpotCone[1])).F32(1.0f).F32(1.0f);
   out.U32(r.m_uAttachGuid);
   Floats(out, r.m_afAttachOffset, 3);
-  out.U32(0);
+  out.U32(r.m_uAttachMarker);
   if (v >= 7) out.U32(r.m_uShardGuid);
   out.I32(1).F32(r.m_fCoronaRadius).U32(r.m_uCoronaTexture);
   if (v >= 6) out.F32(r.m_fCoronaValue);

@@ -43,8 +43,11 @@ struct Kovan_LightRecordDesc {
   uint32_t m_auCubeMaps[2] = {};
   float m_fCubeBlendDistance = 5.0f;
   float m_afSpotCone[2] = {0.78539816f, 0.39269908f};  // outer, inner
+  float m_afBox[6] = {};  // min x, max x, min y, max y, min z, max z, in the light's frame
+  float m_afBoxOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
   uint32_t m_uAttachGuid = 999;
   float m_afAttachOffset[3] = {};
+  uint32_t m_uAttachMarker = 0;
   uint32_t m_uShardGuid = 999;
   uint32_t m_auProjectorTextures[2] = {};
   int32_t m_iProjectorMode = 0;

@@ -1,5 +1,7 @@
 #include "tools/chunks/Kovan_PlacedEffectSeeds.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "tools/chunks/Kovan_AffectorVolumeRecordWriter.h"
@@ -17,6 +19,9 @@ constexpr uint8_t kEmitterServer = 0;
 constexpr uint8_t kFogZoneServer = 2;
 constexpr uint8_t kAffectorVolume = 4;
 constexpr uint8_t kLightServer = 5;
+// What the lights and projectors on a marker follow.
+constexpr uint32_t kOnMarkerGuid = 1000;
+constexpr uint32_t kMarker = 0x4D41524Bu;
 constexpr uint8_t kProjectorServer = 7;
 constexpr uint8_t kShardEffectServer = 9;
 constexpr uint8_t kFoliageAffector = 11;
@@ -88,6 +93,14 @@ void AddLights(Kovan_SeedFiles& seeds) {
     light.m_xState.m_fTransitionTime = 1.0f;
     AddBoth(seeds, "light_version" + std::to_string(version), kLightServer, Kovan_LightRecord_Write(light));
   }
+  // Bounded (its box moved into the world) and on a marker of the entity it follows.
+  Kovan_LightRecordDesc bounded;
+  bounded.m_uFlags = 0x1800;  // bounded, enabled
+  const float box[6] = {-1.0f, 1.0f, -2.0f, 0.0f, 0.5f, 1.5f};
+  std::copy(std::begin(box), std::end(box), std::begin(bounded.m_afBox));
+  bounded.m_uAttachGuid = kOnMarkerGuid;
+  bounded.m_uAttachMarker = kMarker;
+  AddBoth(seeds, "light_bounded_on_marker", kLightServer, Kovan_LightRecord_Write(bounded));
   Kovan_ByteWriter transition;
   transition.F32(0.5f).F32(0.5f).F32(0.5f).F32(4.0f).F32(2.0f).F32(0.5f).U32(0x1F);
   seeds.emplace_back("light_transition", Prefixed(kTransitionPayload, transition.Bytes()));
@@ -103,6 +116,11 @@ void AddProjectors(Kovan_SeedFiles& seeds) {
     AddBoth(seeds, "projector_version" + std::to_string(version), kProjectorServer,
             Kovan_ProjectorRecord_Write(projector));
   }
+  Kovan_ProjectorRecordDesc onMarker;
+  onMarker.m_uAttachGuid = kOnMarkerGuid;
+  onMarker.m_uAttachMarker = kMarker;
+  onMarker.m_afAttachOffset[1] = 1.0f;
+  AddBoth(seeds, "projector_on_marker", kProjectorServer, Kovan_ProjectorRecord_Write(onMarker));
 }
 
 void AddShardEffects(Kovan_SeedFiles& seeds) {

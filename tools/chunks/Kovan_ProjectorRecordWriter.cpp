@@ -29,7 +29,9 @@ void Old(Kovan_ByteWriter& out, const Kovan_ProjectorRecordDesc& r) {
   Floats(out, r.m_afColour, 3);
   out.U32(r.m_uAttachGuid).U8(static_cast<uint8_t>(Bit(r, 9)));
   if (v == 6) out.Zeros(3);
-  out.U32(0).F32(0.0f).F32(0.0f).F32(0.0f).U32(0);
+  out.U32(r.m_uAttachMarker);
+  Floats(out, r.m_afAttachOffset, 3);
+  out.U32(0);
 }
 
 void Current(Kovan_ByteWriter& out, const Kovan_ProjectorRecordDesc& r) {
@@ -39,7 +41,8 @@ void Current(Kovan_ByteWriter& out, const Kovan_ProjectorRecordDesc& r) {
   Floats(out, r.m_afAmplitudes, 3);
   out.F32(0.0f);
   Floats(out, r.m_afColour, 3);
-  out.U32(r.m_uAttachGuid).U32(0).F32(0.0f).F32(0.0f).F32(0.0f);
+  out.U32(r.m_uAttachGuid).U32(r.m_uAttachMarker);
+  Floats(out, r.m_afAttachOffset, 3);
   if (r.m_iStrayWord >= 0) out.U32(static_cast<uint32_t>(r.m_iStrayWord));
   out.U32(r.m_uFlags);
 }

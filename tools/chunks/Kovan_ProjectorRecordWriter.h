@@ -19,6 +19,8 @@ struct Kovan_ProjectorRecordDesc {
   float m_afAmplitudes[3] = {};
   float m_afColour[3] = {1.0f, 1.0f, 1.0f};
   uint32_t m_uAttachGuid = 999;
+  uint32_t m_uAttachMarker = 0;
+  float m_afAttachOffset[3] = {};
   uint32_t m_uFlags = 0x280;
   int64_t m_iStrayWord = -1;  // version 7: a word before the flags
 };

@@ -32,10 +32,12 @@ struct PlacedEmitter {
   float m_fMaxDelay;
 };
 
+// Above the ground (up is -y) before the hall's open side, behind the start point's view, so
+// that the start's frames hold still: seen when one turns round at the start.
 constexpr PlacedEmitter kEmitters[] = {
-    {kKovanSampleSparksGuid, "Sample.Sparks", {-1.5f, 1.5f, 6.0f}, 2.0f, 3.0f},
-    {kKovanSampleSmokeGuid, "Sample.Smoke", {0.0f, 0.2f, 6.0f}, 0.0f, 0.0f},
-    {kKovanSampleGlowGuid, "Sample.Glow", {1.5f, 1.2f, 6.0f}, 0.0f, 0.0f},
+    {kKovanSampleSparksGuid, "Sample.Sparks", {3.5f, -1.5f, -6.0f}, 2.0f, 3.0f},
+    {kKovanSampleSmokeGuid, "Sample.Smoke", {5.0f, -0.2f, -6.0f}, 0.0f, 0.0f},
+    {kKovanSampleGlowGuid, "Sample.Glow", {6.5f, -1.2f, -6.0f}, 0.0f, 0.0f},
 };
 
 void AddProjector(Kovan_ChunkWriter& chunks) {
