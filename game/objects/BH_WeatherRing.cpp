@@ -140,28 +140,35 @@ D3DXMATRIX PlacedViewProjection(const Kovan_RenderCamera& camera, float ringOffs
   return out;
 }
 
-// Translucent over the scene: read the depth, never write it, both faces.
+// Translucent over the scene: read the depth, never write it, both faces; the states
+// before are given back, and the two stages the ring binds itself are marked stale for
+// the texture cache.
 class RingStates {
  public:
-  RingStates() {
+  RingStates() : m_xSaved(Kovan_PC_GetRenderStates()) {
     Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
     states.SetAlphaTest(false);
     states.SetCullMode(0);
     states.SetDepthTest(true);
     states.SetDepthWrite(false);
-    states.SetAlphaBlend(true);
     states.SetBlendMode(kAlphaBlend);
   }
   ~RingStates() {
     Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
-    states.SetAlphaBlend(false);
-    states.SetDepthWrite(true);
-    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-    device->SetTexture(0, nullptr);
-    device->SetTexture(1, nullptr);
+    states.SetAlphaTest(m_xSaved.m_bAlphaTest);
+    states.SetCullMode(m_xSaved.m_iCullMode);
+    states.SetDepthTest(m_xSaved.m_bDepthTest);
+    states.SetDepthWrite(m_xSaved.m_bDepthWrite);
+    states.SetBlendMode(m_xSaved.m_iBlendPreset);
+    states.SetAlphaBlend(m_xSaved.m_bAlphaBlend);
+    states.m_aiTextureSlot[0] = Kovan_PC_TextureStale;
+    states.m_aiTextureSlot[1] = Kovan_PC_TextureStale;
   }
   RingStates(const RingStates&) = delete;
   RingStates& operator=(const RingStates&) = delete;
+
+ private:
+  const Kovan_PC_RenderStates m_xSaved;
 };
 
 }  // namespace

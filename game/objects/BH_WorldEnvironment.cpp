@@ -245,6 +245,10 @@ bool BH_WorldEnvironment_HandleMessage(const Kovan_Message& message) {
     std::fflush(stdout);
   }
   if ((flags & kBHEnvSetFog) != 0) Kovan_Fog_SetEnabled((flags & kBHEnvFogOn) != 0);
+  // The first change after a reset starts from the level's own fog, so a change of the
+  // weather alone keeps it.
+  if (!s.m_bTargetTaken) s.m_xTarget = BH_EnvironmentSettings::ReadCurrent();
+  s.m_bTargetTaken = true;
   s.m_xPrevious = s.m_xTarget;
   TakeFog(p, flags, s.m_xTarget);
   s.m_fBlendTime = p.Float(1);

@@ -66,6 +66,7 @@ struct BH_WorldEnvironmentState {
   uint32_t m_auWeatherEffects[kBHEnvironmentViews] = {};  // particle effect handles
   BH_EnvironmentSettings m_xTarget;
   BH_EnvironmentSettings m_xPrevious;
+  bool m_bTargetTaken = false;  // the target began from the current fog
   float m_fBlendTime = 0.0f;
   float m_fBlendElapsed = 0.0f;
   bool m_bWeatherOn = false;

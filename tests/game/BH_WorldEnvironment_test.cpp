@@ -55,6 +55,23 @@ TEST_F(WorldEnvironment, ABlendOfNoTimeChangesTheFogAtOnce) {
   EXPECT_FLOAT_EQ(Kovan_Fog_GetCurrent().m_fDensity, 0.25f);
 }
 
+// The level's fog stands until a change names fog values: turning the weather on at once
+// keeps it, and a later change of the near distance alone keeps the rest of it.
+TEST_F(WorldEnvironment, AChangeOfTheWeatherAloneKeepsTheLevelsFog) {
+  Kovan_FogSettings level;
+  level.m_fNear = 12.0f;
+  level.m_fFar = 90.0f;
+  level.m_fDensity = 0.5f;
+  Kovan_Fog_SetCurrent(level);
+  ASSERT_TRUE(Send(0.0f, kBHEnvSetWeather | kBHEnvWeatherOn, 0.0f));
+  EXPECT_FLOAT_EQ(Kovan_Fog_GetCurrent().m_fNear, 12.0f);
+  EXPECT_FLOAT_EQ(Kovan_Fog_GetCurrent().m_fFar, 90.0f);
+  ASSERT_TRUE(Send(0.0f, kBHEnvFogNear, 30.0f));
+  EXPECT_FLOAT_EQ(Kovan_Fog_GetCurrent().m_fNear, 30.0f);
+  EXPECT_FLOAT_EQ(Kovan_Fog_GetCurrent().m_fFar, 90.0f);
+  EXPECT_FLOAT_EQ(Kovan_Fog_GetCurrent().m_fDensity, 0.5f);
+}
+
 TEST_F(WorldEnvironment, ATwoSecondBlendReachesItsFogAtTwoSeconds) {
   ASSERT_TRUE(Send(0.0f, kAllFog, 20.0f));
   ASSERT_TRUE(Send(2.0f, kBHEnvFogNear | kBHEnvFogFar | kBHEnvSetWeather | kBHEnvWeatherOn, 60.0f));

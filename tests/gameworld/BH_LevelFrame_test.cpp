@@ -86,12 +86,14 @@
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
+#include "game/flow/BH_SessionPlayer.h"
 #include "game/objects/BH_FxSurfaceImpact.h"
 #include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_ThrownObjectTemplate.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_World.h"
+#include "game/objects/BH_WorldEnvironment.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/process/Kovan_ProcessEnvironment.h"
@@ -109,6 +111,7 @@
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleHuman.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
+#include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 #include "zell/nav/Zell_RouteNodeTable.h"
 
 namespace {
@@ -278,6 +281,60 @@ TEST_F(LevelFrameTest, HoldingTheFlyCamerasForwardKeyMovesTheView) {
   EXPECT_EQ(Kovan_ScreenImage_Compare(LevelRun::frames[kFirstFigureFrame], LevelRun::frames[2], 0, &difference), 0u)
       << "the view holds still while no key is held";
   EXPECT_GT(Kovan_ScreenImage_Compare(LevelRun::frames[2], LevelRun::frames[4], 0, &difference), 1000u);
+}
+
+// The start event's world change (here before the third frame is drawn, without its
+// blend) turns the rain on over the hall. Beside the same run without it (one seed for
+// both), the third frame differs only where the ring's streaks lie, those pixels moved
+// towards the streaks' colour, and the fourth frame's scrolled streaks lie elsewhere.
+void TurnTheRainOnAtTheThirdFrame() {
+  if (LevelRun::frames.size() != 2) return;
+  Kovan_EnvWorldChange change;
+  change.m_uFlags = kBHEnvSetWeather | kBHEnvWeatherOn;
+  const Kovan_Bytes payload = Kovan_EnvMessage_WorldChange(change);
+  Kovan_Message* message =
+      Kovan_Message_Alloc(kBHMsgWorldEnvironment, static_cast<uint32_t>(payload.size()), 0, nullptr);
+  ASSERT_NE(message, nullptr);
+  std::memcpy(message->m_pPayload, payload.data(), payload.size());
+  message->m_uDestination = kKovanRouteAllReceivers;
+  Kovan_Message_Send(message, true, true);
+}
+
+TEST_F(LevelFrameTest, TheStartEventsRainDrawsTheRingsStreaksOverTheHall) {
+  LevelRun::withoutBurst = true;
+  LevelRun::withCommon = true;
+  LevelRun::seed = 0x5EED59u;
+  BH_GameFlow_LinkWorld();  // as the game's init does: the world environment's steps among them
+  Run();
+  const std::vector<Kovan_ScreenImage> dry = LevelRun::frames;
+  LevelRun::frames.clear();
+  LevelRun::beforeRender = TurnTheRainOnAtTheThirdFrame;
+  Run();
+  BH_GameFlow_UnlinkWorld();
+  ASSERT_EQ(dry.size(), static_cast<size_t>(kFrames));
+  ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
+  Kovan_ScreenImage difference;
+  ASSERT_EQ(Kovan_ScreenImage_Compare(dry[1], LevelRun::frames[1], 0, &difference), 0u) << "the runs agree before it";
+  const Kovan_ScreenImage& rain = LevelRun::frames[2];
+  constexpr int32_t kStreak[3] = {0xD0, 0xE0, 0xF0};
+  uint32_t changed = 0, away = 0;
+  for (size_t i = 0; i < rain.m_auPixels.size(); ++i) {
+    if (dry[2].m_auPixels[i] == rain.m_auPixels[i]) continue;
+    ++changed;
+    for (int channel = 0; channel < 3; ++channel) {
+      const auto before = static_cast<int32_t>((dry[2].m_auPixels[i] >> (16 - 8 * channel)) & 0xFF);
+      const auto after = static_cast<int32_t>((rain.m_auPixels[i] >> (16 - 8 * channel)) & 0xFF);
+      if (std::abs(after - kStreak[channel]) > std::abs(before - kStreak[channel]) + 1) ++away;
+    }
+  }
+  Kovan_PngImage_Write(rain, ::testing::TempDir() + "sample_rain.png");
+  EXPECT_GT(changed, 500u) << "the streaks show";
+  EXPECT_LT(changed, rain.m_auPixels.size() / 2) << "clear between the streaks";
+  // The bloom spreads the streaks' light a little, which may move a few pixels the other way.
+  EXPECT_LT(away, changed / 1000) << "the changed pixels moved towards the streaks' colour";
+  EXPECT_GT(Kovan_ScreenImage_Compare(dry[3], LevelRun::frames[3], 0, &difference), 0u) << "still raining";
+  EXPECT_GT(Kovan_ScreenImage_Compare(rain, LevelRun::frames[3], 0, &difference), 100u)
+      << "the streaks scroll down the ring";
 }
 
 // The level entered behind the entry fade: the sample's placed cutscene starts in the

@@ -21,7 +21,7 @@ Kovan_WeatherDesc Kovan_SampleWeather_Level() {
   weather.m_afVector[2] = 5.0f;
   const float values[6] = {10.0f, 0.25f, 2.0f, 0.25f, 0.0f, 0.5f};
   std::copy(values, values + 6, weather.m_afValues);
-  weather.m_auWords[0] = 1;
+  weather.m_auWords[0] = 4;  // the texture four times round, so a view sees several streaks
   weather.m_auWords[1] = 16;
   weather.m_asTextures[0] = kKovanSampleRainTexture;
   Kovan_ShapeDesc store;
@@ -34,8 +34,8 @@ Kovan_WeatherDesc Kovan_SampleWeather_Level() {
 Kovan_TextureImage Kovan_SampleWeather_RainImage() {
   constexpr uint32_t kWidth = 16, kHeight = 32;
   Kovan_TextureImage image = Kovan_TextureImage_Solid(kWidth, kHeight, 0x00FFFFFF);
-  // Three streaks of different lengths, each a column, brightest at its foot.
-  const uint32_t streaks[3][3] = {{2, 4, 14}, {7, 12, 26}, {12, 1, 9}};  // column, top, foot
+  // Streaks of different lengths, each a column, brightest at its foot.
+  const uint32_t streaks[6][3] = {{1, 4, 14}, {4, 18, 30}, {7, 12, 26}, {9, 0, 8}, {12, 1, 9}, {14, 20, 31}};
   for (const auto& streak : streaks) {
     for (uint32_t y = streak[1]; y <= streak[2]; ++y) {
       const uint32_t alpha = 0x40 + 0xB0 * (y - streak[1]) / (streak[2] - streak[1]);
