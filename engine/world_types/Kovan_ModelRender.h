@@ -57,6 +57,10 @@ class Kovan_ModelInstance {
   }
   // Evaluates the pose over all bones; false when there is no animation to evaluate.
   virtual bool EvaluatePose() { return false; }
+  // Advances the playing animation by the instance's own time step (the frame's unless
+  // one was set; at most once a frame, so the draw's update then leaves it) and evaluates
+  // the pose over all bones; false when no animation plays.
+  virtual bool StepAnimation() { return false; }
   // The marker's world transform; false when the instance has no such marker.
   virtual bool GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* rotation) {
     (void)marker;

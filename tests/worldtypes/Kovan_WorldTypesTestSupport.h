@@ -154,6 +154,11 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
     ++m_iEvaluations;
     return m_bPoseEvaluated;
   }
+  bool StepAnimation() override {
+    if (m_uCurrent == 0) return false;
+    ++m_iSteps;
+    return EvaluatePose();
+  }
   bool AttachEffect(uint32_t templateHash, uint32_t marker, const Kovan_Vector3& localPosition,
                     uint32_t userValue) override {
     if (marker == kNoMarker) return false;
@@ -188,6 +193,7 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
   }
   bool m_bPoseEvaluated = false;
   int32_t m_iEvaluations = 0;
+  int32_t m_iSteps = 0;
   std::vector<Call> m_xCalls;
   std::vector<Kovan_ModelInstance*> m_apxChildren;
   Kovan_Vector3 m_xPosition;
