@@ -140,7 +140,8 @@ void BH_ClientObject::StepAnimation(float frameSeconds) {
   if (m_fAnimationTimer >= 0.0f) return;
   const float half = m_fAnimationPeriod * 0.5f;
   m_fAnimationTimer = half + Kovan_Random_UnitFloat() * (m_fAnimationPeriod - half);
-  if (Kovan_ModelInstance* model = GetModelInstance()) model->StepAnimation();
+  Kovan_ModelInstance* model = GetModelInstance();
+  if (model != nullptr) model->StepAnimation(GetPositionRef(), GetOrientationRef());
 }
 
 void BH_ClientObject::SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {

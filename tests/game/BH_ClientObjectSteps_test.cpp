@@ -71,6 +71,7 @@ std::vector<int> ExpectedSteps(Kovan_Random generator, int frames) {
 TEST_F(ClientObjectStepsTest, TheModelStepsHalfAPeriodToAPeriodApartAndEachStepEvaluatesThePose) {
   Kovan_TestModelInstance* model = GiveModel(5);
   ASSERT_NE(model, nullptr);
+  m_pxClient->SetTransform({1, 2, 3}, Kovan_Matrix33::Identity());
   Kovan_Random_Global().Seed(2718);
   const Kovan_Random seeded = Kovan_Random_Global();
   const std::vector<int> steps = DrawnSteps(model, 300);
@@ -83,6 +84,8 @@ TEST_F(ClientObjectStepsTest, TheModelStepsHalfAPeriodToAPeriodApartAndEachStepE
   }
   EXPECT_EQ(model->m_iEvaluations, model->m_iSteps) << "every step evaluates the pose over all bones";
   EXPECT_TRUE(model->m_bPoseEvaluated);
+  EXPECT_FLOAT_EQ(model->m_xSteppedAt.y, 2.0f) << "posed where the object stands";
+  EXPECT_FLOAT_EQ(model->m_xSteppedAt.z, 3.0f);
 }
 
 // The timer runs on without an animation (one draw each time it runs out); while the game
