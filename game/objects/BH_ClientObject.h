@@ -73,7 +73,6 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   uint32_t GetLastAttacker() const { return m_uLastAttacker; }
   void SetLastAttacker(uint32_t guid) { m_uLastAttacker = guid; }
   Kovan_Physics_Object* GetClientBody() const { return m_pxClientBody; }
-  float GetAnimationTimer() const { return m_fAnimationTimer; }
 
  protected:
   bool HandleDamageEvent(const Kovan_Message* message);
