@@ -69,6 +69,12 @@ class RenderedModel final : public Kovan_ModelInstance {
     Animated().EvaluatePose(0, skeleton->GetBoneCount() - 1);
     return true;
   }
+  bool StepAnimation(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override {
+    if (!HasAnimated() || Animated().Play().GetCurrentAnimation() == 0) return false;
+    Animated().Advance(m_xObject.m_fTimeStep, false);
+    Animated().Update(position, orientation, m_xObject.m_fTimeStep, kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly);
+    return true;
+  }
   void SetAttachmentHidden(bool hidden) override { Animated().SetAlpha(hidden ? 0.0f : 1.0f, true); }
   void SetTimeScale(float scale) override { m_xObject.SetAnimationSpeed(scale); }
   // The skinned draw has no texture animations yet: the index changes nothing drawn.

@@ -57,6 +57,15 @@ class Kovan_ModelInstance {
   }
   // Evaluates the pose over all bones; false when there is no animation to evaluate.
   virtual bool EvaluatePose() { return false; }
+  // Advances the playing animation by the instance's own time step (the frame's unless
+  // one was set; at most once a frame, so the draw's update then leaves it) and evaluates
+  // the pose over all bones at the place, seen or not, without drawing: bone and marker
+  // queries then answer from it. False when no animation plays.
+  virtual bool StepAnimation(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+    (void)position;
+    (void)orientation;
+    return false;
+  }
   // The marker's world transform; false when the instance has no such marker.
   virtual bool GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* rotation) {
     (void)marker;

@@ -1,6 +1,7 @@
 #include "game/flow/BH_GameSetup.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
@@ -19,6 +20,7 @@
 #include "game/characters/BH_AnimTables.h"
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameStatics.h"
+#include "game/flow/BH_PlayerRecordMap.h"
 #include "game/flow/BH_Seams.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_JoinedPlayers.h"
@@ -55,6 +57,7 @@ BH_OutcomeFlags g_xOutcome{};
 BH_CheckpointIdSource g_pfnCheckpointId = nullptr;
 bool g_bLocalPlayer = false;
 bool g_bPausePresetQueued = false;
+const uint32_t g_uSessionKind = Kovan_Hash_NameNoCase("Brakenhollow");
 
 BH_LocalPlayerSeam& LocalPlayer() { return *BH_Seams_Get().m_pxLocalPlayer; }
 
@@ -276,6 +279,8 @@ void BH_Game_CloseSession(bool multiplayerEnd) {
   if (Kovan_Console_VarExists(u"KRV.Player.Species")) Kovan_Console_UnregisterVar(u"KRV.Player.Species", false);
 }
 
+uint32_t BH_Game_GetSessionKind() { return g_uSessionKind; }
+
 bool BH_Session_StartNetwork() {
   if (Kovan_Net_HasSession()) Kovan_Net_SessionEnd();
   const BH_GameSetupRecord& setup = g_xSetup;
@@ -294,8 +299,10 @@ bool BH_Session_StartNetwork() {
   BH_JoinedPlayers_Clear();
   BH_Session_ClearPendingPlayers();
   BH_Seams_Get().m_pxHost->ClearPlayerRecords();
+  BH_PlayerRecordMap_Clear();
   BH_Connection_GetFlags().m_bJoinedPlayerProcessing = false;
   if (!Kovan_Net_SessionStart(settings)) return false;
+  if (setup.m_bNetworked) std::printf("network: session kind 0x%08X\n", BH_Game_GetSessionKind());
   Kovan_Net_SetTimeSyncFilter(TakesTimeFrom);
   if (setup.m_bServer) Kovan_Net_SetPlayerReadyCallback(BH_JoinedPlayers_OnAnnounced);
   return true;

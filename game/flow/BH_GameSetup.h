@@ -52,6 +52,9 @@ void BH_Game_SetServerAddress(const char* address);
 void BH_Game_SetPlayerCapacity(int32_t capacity);
 bool BH_Game_IsSinglePlayer();
 bool BH_Game_IsServer();
+// The word host discovery carries and compares, so that machines of this game find only
+// each other's sessions: the name hash of the game's name, taken at start-up.
+uint32_t BH_Game_GetSessionKind();
 // Back to single player: this machine serves, not networked.
 void BH_Game_SetSinglePlayer();
 

@@ -69,6 +69,7 @@ void BH_Game_InstallNetLink() {
   Kovan_Net_GameLink link{};
   link.TakesSourceAsPlayer = BH_Game_TakesSourceAsPlayer;
   link.NetworkVersion = BH_Hooks_GetNetworkVersion;
+  link.GameIdentity = BH_Hooks_GetSessionKind;
   link.AcceptConnection = BH_Hooks_CheckConnectData;
   link.RefreshHostInfo = BH_Hooks_BuildHostInfo;
   Kovan_Net_InstallGameLink(link);

@@ -2,10 +2,17 @@
 
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
-#include "game/objects/BH_GuidTable.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/math/Kovan_Random.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "game/characters/BH_ActorClient.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_PlayerRecordMap.h"
+#include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_ServerObject.h"
 
@@ -16,6 +23,10 @@ constexpr uint32_t kProxyBonesOffset = 72;
 constexpr uint32_t kRayFlagOffset = 88;
 constexpr uint32_t kMarkerA = 0xE5A85D03;
 constexpr uint32_t kMarkerB = 0xE5A85D04;
+constexpr uint32_t kLinkKey = 0x41BAA264;
+constexpr uint32_t kLinkedCategory = 0x2351E9CF;
+// A fallen player's record stands this far below its actor's place.
+constexpr float kFallDrop = 1.5f;
 
 BH_GuidTable<BH_ClientObject> g_xTable(6);
 
@@ -89,8 +100,17 @@ void BH_ClientObject::Kill() {
     SendMessage(message, kKovanGuidNone);
   }
   if (!BH_Game_IsLocalPlayerId(GetGuid())) return;
+  if (BH_Game_IsSinglePlayer()) RecordLocalPlayerFall();
   BH_PlayerEntityClient* player = BH_PlayerEntityClient_Find(BH_Game_GetLocalPlayerId());
   if (player != nullptr) player->SetCharacter(kKovanGuidNone);
+}
+
+void BH_ClientObject::RecordLocalPlayerFall() {
+  BH_ActorClient* actor = BH_ClientActor_Find(GetGuid());
+  if (actor == nullptr) return;
+  Kovan_Vector3 fallen = actor->GetPositionRef();
+  fallen.y -= kFallDrop;
+  BH_PlayerRecordMap_Take(GetGuid()).m_xPosition = fallen;
 }
 
 bool BH_ClientObject::HandleMessage(Kovan_Message* message) {
@@ -108,6 +128,36 @@ bool BH_ClientObject::HandleMessage(Kovan_Message* message) {
 bool BH_ClientObject::TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) {
   if (m_bIgnoreFlaggedRays && (ray.m_uFlags & kFlaggedRayBit) != 0) return false;
   return Kovan_ModelClientEntity::TestRay(ray, result);
+}
+
+void BH_ClientObject::Render() {
+  StepAnimation(Kovan_Time_GetClock().gameDelta);
+  Kovan_RigidBodyClientEntity::Render();
+}
+
+void BH_ClientObject::StepAnimation(float frameSeconds) {
+  m_fAnimationTimer -= frameSeconds;
+  if (m_fAnimationTimer >= 0.0f) return;
+  const float half = m_fAnimationPeriod * 0.5f;
+  m_fAnimationTimer = half + Kovan_Random_UnitFloat() * (m_fAnimationPeriod - half);
+  Kovan_ModelInstance* model = GetModelInstance();
+  if (model != nullptr) model->StepAnimation(GetPositionRef(), GetOrientationRef());
+}
+
+void BH_ClientObject::SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  if (m_pxClientBody != nullptr) {
+    m_pxClientBody->Teleport(position);
+    m_pxClientBody->SetOrientation(orientation, false);
+  }
+  Kovan_RigidBodyClientEntity::SetTransform(position, orientation);
+}
+
+uint32_t BH_ClientObject::FindLinkedProperty(uint32_t key) const {
+  const Kovan_PropertySet* own = GetResource();
+  if (own == nullptr) return 0;
+  const uint32_t link = own->GetHash(kLinkKey, 0);
+  const Kovan_PropertySet* linked = link != 0 ? Kovan_PropertySet_Find(kLinkedCategory, link) : nullptr;
+  return linked != nullptr ? linked->GetHash(key, 0) : 0;
 }
 
 bool BH_ClientObject::GetMarkerTransform(uint32_t marker, Kovan_Vector3* position,

@@ -4,8 +4,9 @@
 // record, then the proxy bone indices and the ray flag byte), takes the server's damage
 // outcomes (message 0x808B) into its shown health and calls OnKilled or OnHit, moves
 // collision proxies with the bones the record names (in a networked game, where this
-// machine may not run the server side), and is found by guid in the game client object
-// table. Built with the pending guid of the
+// machine may not run the server side), keeps its model's pose fresh in steps a few times
+// a second, moves a client body that a derived class gives it with its own place, and is
+// found by guid in the game client object table. Built with the pending guid of the
 // message whose handling makes it.
 
 #include <cstdint>
@@ -17,6 +18,9 @@
 #include "game/objects/BH_DamageRecords.h"
 
 class Kovan_PropertySet;
+class Kovan_Physics_Object;
+
+inline constexpr float kBHAnimationStepPeriod = 0.66f;
 
 class BH_ClientObject : public Kovan_RigidBodyClientEntity {
  public:
@@ -33,6 +37,13 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   bool HandleMessage(Kovan_Message* message) override;
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   bool TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) override;
+  // The animation step, then the model client's draw.
+  void Render() override;
+
+  // Moves the client body first, then the placed entity (its transform history, which
+  // every placed client entity holds from construction and which answers the transform
+  // queries before the body would).
+  void SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
 
   // The network record: proxy bones and the ray flag, then the rigid-body part.
   void ApplySnapshot(const uint8_t* record, uint32_t length, float time, bool snap);
@@ -50,6 +61,10 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   // position when the model has no such marker.
   Kovan_Vector3 GetMarkerPositionA();
   Kovan_Vector3 GetMarkerPositionB();
+  // The hash under `key` in the set (category 0x2351E9CF) that the object's own set links
+  // to (key 0x41BAA264): sounds and effects shared by the objects of one kind. 0 when the
+  // object has no set, no link, the linked set is absent or has no such key.
+  uint32_t FindLinkedProperty(uint32_t key) const;
 
   float GetAttributeHealth() const { return m_fAttributeHealth; }
   const int32_t* GetProxyBones() const { return m_xProxies.GetBones(); }
@@ -57,12 +72,20 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   uint32_t GetClientFlags() const { return m_uClientFlags; }
   uint32_t GetLastAttacker() const { return m_uLastAttacker; }
   void SetLastAttacker(uint32_t guid) { m_uLastAttacker = guid; }
+  Kovan_Physics_Object* GetClientBody() const { return m_pxClientBody; }
 
  protected:
   bool HandleDamageEvent(const Kovan_Message* message);
+  // The derived class owns the body; it clears it before destroying it.
+  void SetClientBody(Kovan_Physics_Object* body) { m_pxClientBody = body; }
 
  private:
   Kovan_Vector3 MarkerPositionOr(uint32_t marker);
+  // Counts the frame's time down; at zero the next step is set 0.5 to 1 period ahead
+  // and the model's animation advances and its pose is evaluated.
+  void StepAnimation(float frameSeconds);
+  // The local player's (or its character's) record keeps where it fell (single player).
+  void RecordLocalPlayerFall();
 
   float m_fAttributeHealth = 100.0f;
   BH_CollisionProxies m_xProxies;
@@ -70,6 +93,9 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   uint32_t m_uLastAttacker = kKovanGuidNone;
   uint32_t m_uClientFlags = 0;
   int32_t m_iSurfaceType = 0;
+  Kovan_Physics_Object* m_pxClientBody = nullptr;
+  float m_fAnimationTimer = 0.0f;
+  float m_fAnimationPeriod = kBHAnimationStepPeriod;
 };
 
 BH_ClientObject* BH_GameClientObject_Find(uint32_t guid);

@@ -297,6 +297,8 @@ bool BH_Hooks_AcceptFromMachine(uint16_t id, uint32_t destination, uint32_t sour
 
 uint16_t BH_Hooks_GetNetworkVersion() { return kKovanNetDefaultVersion; }
 
+uint32_t BH_Hooks_GetSessionKind() { return BH_Game_GetSessionKind(); }
+
 bool BH_Hooks_CheckConnectData(const uint8_t* request, uint32_t size, uint32_t* reason) {
   (void)request;
   (void)size;

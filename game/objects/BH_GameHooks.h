@@ -19,6 +19,8 @@ float BH_Hooks_GetReplicationInterval(uint16_t messageId, uint16_t typeId);
 bool BH_Hooks_AcceptMachineForEntity(const Kovan_Message* message, uint32_t playerGuid);
 bool BH_Hooks_AcceptFromMachine(uint16_t id, uint32_t destination, uint32_t source, int32_t machine);
 uint16_t BH_Hooks_GetNetworkVersion();
+// The session-kind word of host discovery: the game flow's (its name's hash).
+uint32_t BH_Hooks_GetSessionKind();
 // Every connect request passes the game's check (it carries no game data).
 bool BH_Hooks_CheckConnectData(const uint8_t* request, uint32_t size, uint32_t* reason);
 // The game-info record a host's answer to host enumeration carries, filled anew from the

@@ -8,6 +8,8 @@
 
 #include <numbers>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/cutscene/Kovan_CutsceneServices.h"
 #include "engine/net/Kovan_NetDiscovery.h"
 #include "engine/net/Kovan_NetLinks.h"
@@ -53,6 +55,32 @@ TEST_F(GameHooksTest, TheHostsAnswerCarriesTheGameInfoOfItsLevel) {
     EXPECT_EQ(info.GetLevelPath(), level);
   }
   BH_Game_SetLevelPath(kBHDefaultLevelPath);
+}
+
+// Host and searcher must carry the same word whichever side of a session each is on, and
+// a machine of another game (or without the game's word) must not match it.
+TEST_F(GameHooksTest, TheSearchAndTheHostsAnswerCarryTheGamesSessionKindOnEverySide) {
+  const uint32_t kind = Kovan_Hash_NameNoCase("Brakenhollow");
+  ASSERT_NE(kind, 0u) << "the engine's word without a game";
+  struct Side {
+    const char* what;
+    bool networked;
+    bool server;
+  };
+  for (const Side& side : {Side{"single player", false, true}, Side{"host", true, true}, Side{"client", true, false}}) {
+    SCOPED_TRACE(side.what);
+    BH_Game_GetSetup().m_bNetworked = side.networked;
+    BH_Game_GetSetup().m_bServer = side.server;
+    uint8_t search[kKovanNetEnumerationBytes];
+    Kovan_NetDiscovery_BuildEnumeration(search);
+    EXPECT_EQ(Kovan_LoadLittleEndian32(search + 16), kind);
+    uint8_t reply[kKovanNetHostReplyFixedBytes + 256];
+    ASSERT_GT(Kovan_NetDiscovery_BuildHostReply(reply, sizeof(reply), 0x7F000001, 5000), 0u);
+    EXPECT_EQ(Kovan_LoadLittleEndian32(reply + 8), kind);
+  }
+  BH_Game_ResetSetup();
+  BH_Game_RemoveNetLink();
+  EXPECT_EQ(Kovan_Net_GameIdentity(), 0u) << "removed with the game's link";
 }
 
 TEST_F(GameHooksTest, AClientsMessagesForAnotherEntityReachTheObjectsChecks) {

@@ -4,6 +4,9 @@
 // animation, so the body stands where the model this machine shows stands.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "engine/core/Kovan_Hash.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
@@ -11,6 +14,7 @@
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_ServerObject.h"
 #include "tests/game/BH_SampleRunSupport.h"
+#include "tools/sample/Kovan_SampleCharacter.h"
 
 namespace {
 
@@ -81,6 +85,69 @@ TEST(BH_SampleProxy, TheFiguresProxyIsAKinematicBodyOnItsSecondBonesBox) {
   EXPECT_NEAR(run.bodyAt.x, run.modelAt.x, 1e-4f);
   EXPECT_NEAR(run.bodyAt.y, run.modelAt.y, 1e-4f);
   EXPECT_NEAR(run.bodyAt.z, run.modelAt.z, 1e-4f);
+}
+
+// The figure, hidden (so that no draw poses it), made to play the two-bone swing: each of
+// its client object's draws over a second of frames runs only its animation step, and the
+// engine's model gives the bone a pose at the first step and a new one only at later
+// steps, half a period to a period apart.
+struct StepRun {
+  bool model = false;
+  bool posedAtFirst = false;
+  int poses = 0;
+  int frames = 0;
+  Kovan_Vector3 boneAt;
+  Kovan_Vector3 figureAt;
+};
+
+StepRun g_xSteps;
+
+bool StepFrame() {
+  StepRun& run = g_xSteps;
+  if (BH_SampleRun_Begin() && Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc")) {
+    for (int frame = 0; frame < 5; ++frame) {
+      BH_SampleRun_AdvanceClock(0.05);
+      Kovan_Entity_FrameStep();
+      Kovan_Net_EndFrame();
+    }
+    BH_ClientObject* client = BH_GameClientObject_Find(kFigure);
+    Kovan_ModelInstance* model = client != nullptr ? client->GetModelInstance() : nullptr;
+    run.model = model != nullptr;
+    if (model != nullptr) {
+      client->SetHidden(0, true);
+      model->Play(Kovan_Hash_NameNoCase(kKovanSampleCharacterSwing), 0, 0.0f);
+      Kovan_Matrix33 last;
+      for (; run.frames < 20; ++run.frames) {
+        BH_SampleRun_AdvanceClock(0.05);
+        client->Render();
+        Kovan_Vector3 at;
+        Kovan_Matrix33 turn;
+        const bool posed = model->GetBoneTransform(1, &at, &turn);
+        if (run.frames == 0) {
+          run.posedAtFirst = posed;
+          run.boneAt = at;
+          run.figureAt = client->GetPositionRef();
+        }
+        if (posed && (run.poses == 0 || std::memcmp(&turn, &last, sizeof(turn)) != 0)) ++run.poses;
+        last = turn;
+      }
+    }
+  }
+  BH_SampleRun_End();
+  return false;
+}
+
+TEST(BH_SampleProxy, TheFiguresModelIsPosedOnlyAtItsAnimationSteps) {
+  g_xSteps = StepRun{};
+  BH_RunSampleFrame(StepFrame);
+  ASSERT_TRUE(g_xSteps.model);
+  EXPECT_TRUE(g_xSteps.posedAtFirst) << "the timer starts run out";
+  EXPECT_GE(g_xSteps.poses, 2) << "a second holds at least two steps";
+  EXPECT_LE(g_xSteps.poses, 4) << "steps at least 0.33 s apart, not every frame";
+  // The swing turns the second bone about the model's origin, where the figure stands.
+  EXPECT_NEAR(g_xSteps.boneAt.x, g_xSteps.figureAt.x, 1e-3f);
+  EXPECT_NEAR(g_xSteps.boneAt.y, g_xSteps.figureAt.y, 1e-3f);
+  EXPECT_NEAR(g_xSteps.boneAt.z, g_xSteps.figureAt.z, 1e-3f);
 }
 
 }  // namespace

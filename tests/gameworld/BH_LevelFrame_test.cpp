@@ -44,6 +44,7 @@
 #include "engine/model/Kovan_ModelCompositeAttachments.h"
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/fx/Kovan_ScreenFade.h"
+#include "engine/net/Kovan_NetLinks.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/program/Kovan_App.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -544,6 +545,20 @@ TEST_F(LevelFrameTest, StartUpInstallsThePlayerLeftWordAndThePhysicsRecordFields
   Run();
   EXPECT_EQ(StartedLinks::said, "network: player 1001 left\n");
   EXPECT_TRUE(StartedLinks::pathMoverFields);
+}
+
+// The word host discovery carries once the program started: the game's session kind,
+// not the engine's 0, so that only this game's machines find each other.
+namespace StartedDiscovery {
+uint32_t kind = 0;
+void Ask() { kind = Kovan_Net_GameIdentity(); }
+}  // namespace StartedDiscovery
+
+TEST_F(LevelFrameTest, StartUpGivesHostDiscoveryTheGamesSessionKind) {
+  LevelRun::frameCount = 1;
+  LevelRun::beforeRender = StartedDiscovery::Ask;
+  Run();
+  EXPECT_EQ(StartedDiscovery::kind, Kovan_Hash_NameNoCase("Brakenhollow"));
 }
 
 // The route graph's late start makes the AI's route-node table through the factory the

@@ -155,6 +155,12 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
     ++m_iEvaluations;
     return m_bPoseEvaluated;
   }
+  bool StepAnimation(const Kovan_Vector3& position, const Kovan_Matrix33&) override {
+    if (m_uCurrent == 0) return false;
+    ++m_iSteps;
+    m_xSteppedAt = position;
+    return EvaluatePose();
+  }
   bool AttachEffect(uint32_t templateHash, uint32_t marker, const Kovan_Vector3& localPosition,
                     uint32_t userValue) override {
     if (marker == kNoMarker) return false;
@@ -189,6 +195,8 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
   }
   bool m_bPoseEvaluated = false;
   int32_t m_iEvaluations = 0;
+  int32_t m_iSteps = 0;
+  Kovan_Vector3 m_xSteppedAt;
   std::vector<Call> m_xCalls;
   std::vector<Kovan_ModelInstance*> m_apxChildren;
   Kovan_Vector3 m_xPosition;
