@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/clock/Kovan_FrameClock.h"
-#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
@@ -43,6 +43,7 @@
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/render/lighting_fixture.h"
 #include "tests/render/render_chunk_fixture.h"
+#include "tests/support/Kovan_FakeClock.h"
 #include "tools/render/Kovan_LightingChunkWriter.h"
 
 namespace {
@@ -204,9 +205,11 @@ std::vector<uint32_t> GBufferPixels() {
 }
 
 // The floor pixels (away from its edges, which are the rasteriser's fill rule's) that
-// differ by more than one step in a channel from the computed lit, fogged floor; counts
-// the pixels compared.
-uint32_t FloorMismatches(const std::vector<uint32_t>& pixels, const Kovan_FogDesc& fog, uint32_t* compared) {
+// differ by more than one step in a channel from the floor computed at their view depth;
+// counts the pixels compared.
+uint32_t FloorMismatchesAgainst(const std::vector<uint32_t>& pixels,
+                                uint32_t (*expectedAt)(float, const Kovan_FogDesc&), const Kovan_FogDesc& fog,
+                                uint32_t* compared) {
   const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
   uint32_t mismatched = 0;
   *compared = 0;
@@ -218,7 +221,7 @@ uint32_t FloorMismatches(const std::vector<uint32_t>& pixels, const Kovan_FogDes
           worldZ < kFloorNear + 0.2f || worldZ > kFloorFar - 2.0f)
         continue;
       const float depth = worldX * view.m[0][2] + worldZ * view.m[2][2] + view.m[3][2];
-      const uint32_t expected = Expected(depth, fog);
+      const uint32_t expected = expectedAt(depth, fog);
       const uint32_t actual = pixels[static_cast<size_t>(y * kWidth + x)] & 0xFFFFFF;
       ++*compared;
       bool close = true;
@@ -231,6 +234,10 @@ uint32_t FloorMismatches(const std::vector<uint32_t>& pixels, const Kovan_FogDes
     }
   }
   return mismatched;
+}
+
+uint32_t FloorMismatches(const std::vector<uint32_t>& pixels, const Kovan_FogDesc& fog, uint32_t* compared) {
+  return FloorMismatchesAgainst(pixels, Expected, fog, compared);
 }
 
 TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
@@ -296,6 +303,108 @@ TEST_F(LightingFrameTest, TheFloorWritesItsAlbedoAndDepthIntoTheGBuffer) {
     }
   }
   EXPECT_GT(compared, 1000u);
+}
+
+// The glowing floor's material: self-illumination strength 0.8, mix 0.25 and colour
+// (1, 0.5, 0.25), over a map of one colour at three-quarter alpha, blinking by a UV
+// animation of a 2 s period (lit its first second); the floor keeps the untextured white.
+constexpr uint32_t kGlowHash = 0x6c0e1;
+constexpr float kGlowStrength = 0.8f, kGlowMix = 0.25f;
+constexpr float kGlowColour[3] = {1.0f, 0.5f, 0.25f};
+constexpr uint32_t kGlowMapTexel = 0xC0FF8040;  // argb
+constexpr int32_t kGlowMapSlot = 41;
+IDirect3DTexture9* g_pxGlowMap = nullptr;
+
+// The floor's pixel with its glow by docs/LIGHTING.md, "Environment": the map's cover (its
+// channel times its alpha) times (colour x strength x mix + texel x (1 - mix) x strength)
+// added to the lit white texel, then fogged.
+uint32_t ExpectedGlowing(float depth, const Kovan_FogDesc& fog) {
+  const float inverse = 1.0f / (fog.m_fFar - fog.m_fNear);
+  const float amount =
+      std::min(1.0f, std::clamp((depth - fog.m_fNear) * inverse, 0.0f, 1.0f) * fog.m_fDensity);
+  const float alpha = static_cast<float>(kGlowMapTexel >> 24) / 255.0f;
+  uint32_t pixel = 0;
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const float level = std::round(kLevelLight[channel] * 255.0f) / 255.0f;
+    const float cover = static_cast<float>((kGlowMapTexel >> (16 - 8 * channel)) & 0xFF) / 255.0f * alpha;
+    const float emitted =
+        cover * (kGlowColour[channel] * kGlowStrength * kGlowMix + (1.0f - kGlowMix) * kGlowStrength);
+    const float lit = kAmbient[channel] * level + emitted;
+    const float value = std::min(1.0f, lit + (fog.m_afColour[channel] - lit) * amount);
+    pixel = pixel << 8 | static_cast<uint32_t>(std::lround(value * 255.0f));
+  }
+  return pixel;
+}
+
+Kovan_RenderMaterial* MakeGlowingFloor() {
+  Kovan_RenderMaterial* glowing = Kovan_RenderMaterial_Create(kGlowHash);
+  if (glowing == nullptr) return nullptr;
+  glowing->m_fEnvironmentScalar = kGlowStrength;
+  glowing->m_fEnvironmentValue = kGlowMix;
+  std::copy(std::begin(kGlowColour), std::end(kGlowColour), glowing->m_afEnvironmentColour);
+  glowing->m_aiTextureSlots[4] = kGlowMapSlot;
+  glowing->m_uAnimationId = LightingTest_AddBlink("Test.FloorBlink", 2.0f);
+  Kovan_PC_GetEnvironmentGeometry().m_axBatches[0].m_auWords[kKovanEnvBatchMaterialWord] = kGlowHash;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_pxGlowMap, nullptr) != D3D_OK)
+    return nullptr;
+  D3DLOCKED_RECT locked{};
+  g_pxGlowMap->LockRect(0, &locked, nullptr, 0);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 4; ++x)
+      static_cast<uint32_t*>(static_cast<void*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch))[x] =
+          kGlowMapTexel;
+  g_pxGlowMap->UnlockRect(0);
+  // The map stands loaded in its slot.
+  Kovan_PC_GetRenderServices().getLoadedTexture = [](int32_t slot) -> IDirect3DBaseTexture9* {
+    return slot == kGlowMapSlot ? g_pxGlowMap : Kovan_PC_GetLoadedTexture(slot);
+  };
+  return glowing;
+}
+
+// A self-illuminated floor adds its glow where its map covers it, computed from the
+// material's strength, mix and colour, while the key of its animation's own playback
+// leaves bit 0; in the animation's dark second and without a map it is the plain lit
+// floor. Each draw is a frame of its own (the animation answers once a frame).
+TEST_F(LightingFrameTest, ASelfIlluminatedFloorGlowsWhileItsAnimationsKeyLeavesBitZero) {
+  const Kovan_FogDesc fog = FloorFog();
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(fog));
+  Kovan_FakeClock::Install();
+  LightingTest_InstallUvAnimations();
+  struct Forget {
+    ~Forget() {
+      Kovan_RenderMaterial_Clear(true);
+      LightingTest_RemoveUvAnimations();
+      Kovan_FakeClock::Remove();
+      Kovan_PC_InstallTextureServices();
+      if (g_pxGlowMap != nullptr) g_pxGlowMap->Release();
+      g_pxGlowMap = nullptr;
+    }
+  } forget;
+  Kovan_RenderMaterial* glowing = MakeGlowingFloor();
+  ASSERT_NE(glowing, nullptr);
+  Kovan_Animation_UvPlayback& own =
+      Kovan_Animation_GetUvAnimations().Find(glowing->m_uAnimationId)->m_xGlobal;
+  const struct {
+    float time;
+    bool mapped;
+    uint32_t (*expected)(float, const Kovan_FogDesc&);
+  } kCases[] = {{0.5f, true, ExpectedGlowing},
+                {1.5f, true, Expected},
+                {2.25f, true, ExpectedGlowing},
+                {0.5f, false, Expected}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "time " << c.time << (c.mapped ? "" : ", no map"));
+    Kovan_FakeClock::Advance(16);
+    own.m_fTime = c.time;
+    glowing->m_aiTextureSlots[4] = c.mapped ? kGlowMapSlot : -1;
+    uint32_t compared = 0;
+    EXPECT_EQ(FloorMismatchesAgainst(DrawFloor(), c.expected, fog, &compared), 0u);
+    EXPECT_GT(compared, 1000u);
+  }
+  // The glow shows: the glowing floor is not the plain one anywhere.
+  for (float depth : {2.0f, 10.0f, 20.0f})
+    EXPECT_NE(ExpectedGlowing(depth, fog), Expected(depth, fog)) << depth;
 }
 
 // The water floor's material: tinted reflection and refraction, greenish water fog that
