@@ -18,6 +18,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
@@ -32,6 +33,7 @@
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
 #include "engine/render/lighting/Kovan_PC_EnvBatches.h"
+#include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
@@ -405,6 +407,75 @@ TEST_F(LightingFrameTest, ASelfIlluminatedFloorGlowsWhileItsAnimationsKeyLeavesB
   // The glow shows: the glowing floor is not the plain one anywhere.
   for (float depth : {2.0f, 10.0f, 20.0f})
     EXPECT_NE(ExpectedGlowing(depth, fog), Expected(depth, fog)) << depth;
+}
+
+// A shadow view 10 above the floor's middle looking straight along `ahead` (+y is down),
+// 86 degrees wide, out to 40.
+Kovan_PC_ShadowView ShadowViewAlong(const Kovan_Vector3& ahead) {
+  const Kovan_Vector3 up{0.0f, 0.0f, 1.0f};
+  const Kovan_Vector3 side = Kovan_Cross(up, ahead);
+  const Kovan_Vector3 axes[3] = {side, up, ahead};
+  Kovan_Matrix33 turn;
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t column = 0; column < 3; ++column) turn.m[row][column] = (&axes[column].x)[row];
+  const Kovan_Quaternion rotation = Kovan_Quaternion::FromMatrix33(turn);
+  Kovan_PC_ShadowView view;
+  view.m_afPosition[1] = -10.0f, view.m_afPosition[2] = 15.0f;
+  view.m_afRotation[0] = rotation.x, view.m_afRotation[1] = rotation.y;
+  view.m_afRotation[2] = rotation.z, view.m_afRotation[3] = rotation.w;
+  view.m_fFieldOfView = 1.5f;
+  view.m_fNear = 0.1f;
+  view.m_fFar = 40.0f;
+  return view;
+}
+
+// The environment's shadow pass sees through the render camera, which its caller makes the
+// shadow camera: the floor casts seen from above, not from a camera looking up; while the
+// scope lasts the current camera stands at the shadow view with its turn and distances and
+// the device draws through the shadow projection, and afterwards both are the main view's
+// again.
+TEST_F(LightingFrameTest, TheShadowPassSeesTheFloorThroughTheShadowCameraMadeTheRenderCamera) {
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(FloorFog()));
+  Kovan_PC_ApplyView();
+  const Kovan_RenderCamera main = *Kovan_RenderCamera_GetCurrent();
+  const D3DXMATRIX mainViewProjection = Kovan_PC_GetViewProjectionMatrix();
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  Kovan_PC_Env_TakeShadowBatchCount();  // what earlier draws counted
+  const struct {
+    Kovan_Vector3 ahead;
+    uint32_t drawn;
+  } kCases[] = {{{0.0f, 1.0f, 0.0f}, 1u}, {{0.0f, -1.0f, 0.0f}, 0u}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "looking along y " << c.ahead.y);
+    const Kovan_PC_ShadowView view = ShadowViewAlong(c.ahead);
+    {
+      const Kovan_PC_ShadowRenderCamera shadowCamera(view);
+      const Kovan_RenderCamera* current = Kovan_RenderCamera_GetCurrent();
+      for (int32_t axis = 0; axis < 3; ++axis)
+        EXPECT_FLOAT_EQ(current->m_afPosition[axis], view.m_afPosition[axis]);
+      const Kovan_Matrix33 turn = Kovan_Quaternion{view.m_afRotation[0], view.m_afRotation[1],
+                                                   view.m_afRotation[2], view.m_afRotation[3]}
+                                      .ToMatrix33();
+      for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 3; ++column)
+          EXPECT_FLOAT_EQ(current->m_afOrientation[row][column], turn.m[row][column]);
+      EXPECT_FLOAT_EQ(current->m_fNearPlane, view.m_fNear);
+      EXPECT_FLOAT_EQ(current->m_fFarPlane, view.m_fFar);
+      EXPECT_NEAR(current->m_fHorizontalHalfAngle, view.m_fFieldOfView * 0.5f, 1e-5f);
+      EXPECT_NEAR(current->m_fVerticalHalfAngle, view.m_fFieldOfView * 0.5f, 1e-5f);
+      const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+      float expected[4][4];
+      Kovan_PC_ShadowViewProjection(view, identity, expected);
+      EXPECT_EQ(std::memcmp(Kovan_PC_GetViewProjectionMatrix().m, expected, sizeof(expected)), 0);
+      EXPECT_EQ(Kovan_PC_Env_RenderShadow(device, view.m_fNear, view.m_fFar, 0), c.drawn);
+    }
+    EXPECT_EQ(std::memcmp(Kovan_RenderCamera_GetCurrent(), &main, sizeof(main)), 0)
+        << "the camera is not put back";
+    EXPECT_EQ(
+        std::memcmp(Kovan_PC_GetViewProjectionMatrix().m, mainViewProjection.m, sizeof(mainViewProjection.m)),
+        0);
+  }
+  EXPECT_EQ(Kovan_PC_Env_TakeShadowBatchCount(), 1u);
 }
 
 // The water floor's material: tinted reflection and refraction, greenish water fog that
