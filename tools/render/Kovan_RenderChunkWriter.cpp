@@ -303,9 +303,12 @@ Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEff
   return w.Bytes();
 }
 
-Kovan_Bytes Kovan_PcRender_PixelShaderCode(const std::string& routine) {
+Kovan_Bytes Kovan_PcRender_PixelShaderCode(const std::string& routine,
+                                           const std::vector<std::pair<std::string, uint32_t>>& samplers) {
+  std::vector<Kovan_GfxShaderSampler> table;
+  for (const auto& [name, stage] : samplers) table.push_back({name, stage});
   Kovan_ByteWriter w;
-  for (DWORD word : Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), routine)) w.U32(word);
+  for (DWORD word : Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), routine, table)) w.U32(word);
   return w.Bytes();
 }
 

@@ -159,8 +159,10 @@ struct Kovan_PcMaterialEffectDesc {
   Kovan_Bytes m_xCode;
 };
 Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEffectDesc>& effects);
-// The compiled form of a pixel shader that runs the named routine of the device.
-Kovan_Bytes Kovan_PcRender_PixelShaderCode(const std::string& routine);
+// The compiled form of a pixel shader that runs the named routine of the device, with the
+// samplers it names (name, stage) in its table.
+Kovan_Bytes Kovan_PcRender_PixelShaderCode(
+    const std::string& routine, const std::vector<std::pair<std::string, uint32_t>>& samplers = {});
 void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,
                         const std::string& name, const Kovan_Bytes& data);
 
