@@ -409,20 +409,13 @@ TEST_F(LightingFrameTest, ASelfIlluminatedFloorGlowsWhileItsAnimationsKeyLeavesB
     EXPECT_NE(ExpectedGlowing(depth, fog), Expected(depth, fog)) << depth;
 }
 
-// A shadow view 10 above the floor's middle looking straight along `ahead` (+y is down),
-// 86 degrees wide, out to 40.
-Kovan_PC_ShadowView ShadowViewAlong(const Kovan_Vector3& ahead) {
-  const Kovan_Vector3 up{0.0f, 0.0f, 1.0f};
-  const Kovan_Vector3 side = Kovan_Cross(up, ahead);
-  const Kovan_Vector3 axes[3] = {side, up, ahead};
-  Kovan_Matrix33 turn;
-  for (int32_t row = 0; row < 3; ++row)
-    for (int32_t column = 0; column < 3; ++column) turn.m[row][column] = (&axes[column].x)[row];
-  const Kovan_Quaternion rotation = Kovan_Quaternion::FromMatrix33(turn);
+// A shadow view 10 above the floor's middle turned about x by `angle` from looking along +z
+// (-pi/2: straight down, +y being down; pi/2: straight up), 86 degrees wide, out to 40.
+Kovan_PC_ShadowView ShadowViewTurnedAboutX(float angle) {
   Kovan_PC_ShadowView view;
   view.m_afPosition[1] = -10.0f, view.m_afPosition[2] = 15.0f;
-  view.m_afRotation[0] = rotation.x, view.m_afRotation[1] = rotation.y;
-  view.m_afRotation[2] = rotation.z, view.m_afRotation[3] = rotation.w;
+  view.m_afRotation[0] = std::sin(angle * 0.5f);
+  view.m_afRotation[3] = std::cos(angle * 0.5f);
   view.m_fFieldOfView = 1.5f;
   view.m_fNear = 0.1f;
   view.m_fFar = 40.0f;
@@ -442,12 +435,12 @@ TEST_F(LightingFrameTest, TheShadowPassSeesTheFloorThroughTheShadowCameraMadeThe
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   Kovan_PC_Env_TakeShadowBatchCount();  // what earlier draws counted
   const struct {
-    Kovan_Vector3 ahead;
+    float angle;
     uint32_t drawn;
-  } kCases[] = {{{0.0f, 1.0f, 0.0f}, 1u}, {{0.0f, -1.0f, 0.0f}, 0u}};
+  } kCases[] = {{-1.5707964f, 1u}, {1.5707964f, 0u}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "looking along y " << c.ahead.y);
-    const Kovan_PC_ShadowView view = ShadowViewAlong(c.ahead);
+    SCOPED_TRACE(testing::Message() << "turned about x by " << c.angle);
+    const Kovan_PC_ShadowView view = ShadowViewTurnedAboutX(c.angle);
     {
       const Kovan_PC_ShadowRenderCamera shadowCamera(view);
       const Kovan_RenderCamera* current = Kovan_RenderCamera_GetCurrent();
