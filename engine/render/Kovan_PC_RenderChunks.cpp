@@ -361,7 +361,7 @@ bool LoadEnvironment(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header
   return g.m_bLoaded;
 }
 
-constexpr size_t kLongestShaderForm = (4 + Kovan_GfxShaderForm_MaxName / 4) * 4;
+constexpr size_t kLongestShaderForm = Kovan_GfxShaderForm_MaxWords * 4;
 
 // The code compiled for the word, when permutations are recompiled automatically and
 // the compiler yields any; else the file's.

@@ -149,14 +149,15 @@ bool Kovan_RenderMaterial::TestFlag21() const { return HasAnyFlag(1u << 21); }
 bool Kovan_RenderMaterial::TestFlag22() const { return HasAnyFlag(1u << 22); }
 bool Kovan_RenderMaterial::HasAnyFlag(uint32_t mask) const { return (AnimationFlags(*this) & mask) != 0; }
 
-void Kovan_RenderMaterial::GetEnvironment(const EnvironmentOverride* instance, float* scalar, float* value,
-                                          float colour[4]) const {
+void Kovan_RenderMaterial::GetEnvironment(const EnvironmentOverride* instance, const void* animationState,
+                                          float* scalar, float* value, float colour[4]) const {
   const bool overridden = instance != nullptr && instance->m_bEnabled;
   *scalar = overridden ? instance->m_fScalar : m_fEnvironmentScalar;
   *value = overridden ? instance->m_fValue : m_fEnvironmentValue;
   for (int i = 0; i < 4; ++i) colour[i] = overridden ? instance->m_afColour[i] : m_afEnvironmentColour[i];
   uint32_t setBits = 0, clearBits = 0;
-  if (!overridden && Kovan_Render_GetUvFlagMasks(m_uAnimationId, nullptr, &setBits, &clearBits) && (clearBits & 1) != 0)
+  if (!overridden && Kovan_Render_GetUvFlagMasks(m_uAnimationId, animationState, &setBits, &clearBits) &&
+      (clearBits & 1) != 0)
     *scalar = 0.0f;
 }
 

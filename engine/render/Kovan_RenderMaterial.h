@@ -72,7 +72,12 @@ struct Kovan_RenderMaterial {
     float m_fValue = 0.0f;
     float m_afColour[4] = {};
   };
-  void GetEnvironment(const EnvironmentOverride* instance, float* scalar, float* value, float colour[4]) const;
+  // The self-illumination strength (scalar), mix (value) and colour: the instance's
+  // override when enabled, else the material's, whose strength is 0 while its UV
+  // animation's current key clears bit 0. `animationState` is the owner's playback of the
+  // animation (null: the animation's own, shared by every owner).
+  void GetEnvironment(const EnvironmentOverride* instance, const void* animationState, float* scalar,
+                      float* value, float colour[4]) const;
 };
 
 struct Kovan_RenderMaterialRemapSet;

@@ -13,6 +13,7 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
+#include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "engine/render_physics/Kovan_Env_Passes.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
@@ -122,6 +123,21 @@ void ReportWater() {
               water.m_uBatches, water.m_bCaptured ? 1 : 0, water.m_bParticleLayer ? 1 : 0);
 }
 
+// The first frame whose level geometry glowed, and the first whose glowing batches were all
+// dark by their animation, say so, once each.
+void ReportGlow() {
+  static bool s_bGlowReported = false, s_bDarkReported = false;
+  const Kovan_PC_GlowReport& glow = Kovan_PC_Env_GetGlowReport();
+  if (!s_bGlowReported && glow.m_uGlowing != 0) {
+    s_bGlowReported = true;
+    std::printf("lighting: self-illuminated batches %u glow\n", glow.m_uGlowing);
+  }
+  if (!s_bDarkReported && glow.m_uGlowing == 0 && glow.m_uDark != 0) {
+    s_bDarkReported = true;
+    std::printf("lighting: self-illuminated batches %u dark by their animation\n", glow.m_uDark);
+  }
+}
+
 void DrawLighting() {
   World().DrawFoliageAndCarpet();
   World().DrawGlassShards();
@@ -130,6 +146,7 @@ void DrawLighting() {
   World().DrawDeferredLighting();
   Kovan_Env_RenderSecondPass();
   ReportWater();
+  ReportGlow();
   Kovan_Render_SortedList_DrawSecondPass();
 }
 

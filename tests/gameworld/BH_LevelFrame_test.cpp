@@ -20,6 +20,7 @@
 
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_UvAnimations.h"
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
@@ -27,6 +28,7 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
 #include "engine/cutscene/Kovan_CutsceneCamera.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
@@ -45,30 +47,32 @@
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/net/Kovan_NetLinks.h"
+#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/program/Kovan_App.h"
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
-#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
-#include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
-#include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
+#include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_PC_EnvBatches.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
+#include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
-#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "engine/fx/Kovan_BotanicalAffectors.h"
 #include "engine/world_types/Kovan_FoliageInputEntities.h"
@@ -76,22 +80,19 @@
 #include "engine/world_types/Kovan_ProjectorEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
-#include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Actor.h"
-#include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_Human.h"
-#include "game/objects/BH_Pickup.h"
-#include "engine/world/message/Kovan_Message.h"
-#include "engine/world/message/Kovan_MessageRouting.h"
-#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_HumanItems.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/objects/BH_FxSurfaceImpact.h"
 #include "game/objects/BH_DamageRecords.h"
-#include "game/objects/BH_ThrownObjectTemplate.h"
 #include "game/objects/BH_GameChunks.h"
+#include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_ThrownObjectTemplate.h"
 #include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_World.h"
 #include "game/objects/BH_WorldEnvironment.h"
@@ -105,14 +106,14 @@
 #include "tests/support/Kovan_PngImage.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
-#include "tools/sample/Kovan_SampleLevel.h"
-#include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/render/Kovan_RenderSample.h"
-#include "tools/sample/Kovan_SamplePlacedEffects.h"
+#include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleHuman.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
+#include "tools/sample/Kovan_SampleLevel.h"
+#include "tools/sample/Kovan_SamplePlacedEffects.h"
 #include "zell/nav/Zell_RouteNodeTable.h"
 
 namespace {
@@ -1379,6 +1380,83 @@ TEST_F(LevelFrameTest, ThePlacedEmittersParticlesChangeTheComposedFrameOnlyUnder
     EXPECT_GT(EmitterFrame::particles[e], 0u);
     EXPECT_GT(under[e], 0u) << "the emitter's particles did not show";
   }
+// The level's lamp panel glows by its blink, the animation the level file brings and the
+// model layer's start-up hands to the materials: the first two frames at a lit time of its
+// own playback, the last two at a dark one. The frames differ only inside the panel's
+// projected rectangle, where the lit ones are brighter, and each frame's glow report
+// counts the panel's two strips as glowing, then as dark.
+struct LampFrame {
+  static inline std::vector<Kovan_PC_GlowReport> reports;
+  static inline bool animated = false;
+  // The panel's corners on the screen, in pixels.
+  static inline float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+  static void Blink() {
+    if (!LevelRun::frames.empty()) reports.push_back(Kovan_PC_Env_GetGlowReport());
+    const Kovan_RenderMaterial* lamp = Kovan_RenderMaterial_Find(kKovanSampleLampMaterial, false);
+    Kovan_Animation_UvAnimation* blink =
+        Kovan_Animation_GetUvAnimations().Find(Kovan_Hash_NameNoCase(kKovanSampleLampAnimation));
+    animated = lamp != nullptr && blink != nullptr &&
+               lamp->m_uAnimationId == Kovan_Hash_NameNoCase(kKovanSampleLampAnimation);
+    if (blink == nullptr) return;
+    const bool litFrame = LevelRun::frames.size() < 2;
+    blink->m_xGlobal.m_fTime = (litFrame ? 0.25f : 0.75f) * kKovanSampleLampPeriod;
+    // The view the previous frame applied (the camera holds still).
+    if (LevelRun::frames.empty()) return;
+    const D3DXMATRIX& m = Kovan_PC_GetViewProjectionMatrix();
+    const float* panel = kKovanSampleLampPanel;
+    for (float x : {panel[0], panel[0] + kKovanSampleLampPanelSize}) {
+      for (float y : {panel[1], panel[1] - kKovanSampleLampPanelSize}) {
+        const float p[4] = {x, y, panel[2], 1.0f};
+        float clip[4] = {};
+        for (int32_t column = 0; column < 4; ++column)
+          for (int32_t row = 0; row < 4; ++row) clip[column] += p[row] * m.m[row][column];
+        const float sx =
+            (0.5f + 0.5f * clip[0] / clip[3]) * static_cast<float>(Kovan_PC_GetBackBufferWidth());
+        const float sy =
+            (0.5f - 0.5f * clip[1] / clip[3]) * static_cast<float>(Kovan_PC_GetBackBufferHeight());
+        box[0] = std::min(box[0], sx), box[1] = std::min(box[1], sy);
+        box[2] = std::max(box[2], sx), box[3] = std::max(box[3], sy);
+      }
+    }
+  }
+};
+
+TEST_F(LevelFrameTest, TheLampPanelGlowsWhileItsBlinkIsLitAndOnlyThere) {
+  LampFrame::reports.clear();
+  LampFrame::animated = false;
+  std::fill(std::begin(LampFrame::box), std::begin(LampFrame::box) + 2, 1e9f);
+  std::fill(std::begin(LampFrame::box) + 2, std::end(LampFrame::box), -1e9f);
+  LevelRun::withoutBurst = true;
+  LevelRun::withCommon = true;
+  LevelRun::beforeRender = LampFrame::Blink;
+  Run();
+  ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
+  EXPECT_TRUE(LampFrame::animated) << "the lamp material or its blink was not loaded";
+  ASSERT_EQ(LampFrame::reports.size(), 3u);
+  EXPECT_EQ(LampFrame::reports[0].m_uGlowing, 2u);
+  EXPECT_EQ(LampFrame::reports[0].m_uDark, 0u);
+  EXPECT_EQ(LampFrame::reports[2].m_uGlowing, 0u);
+  EXPECT_EQ(LampFrame::reports[2].m_uDark, 2u);
+  const Kovan_ScreenImage& lit = LevelRun::frames[kFirstFigureFrame];
+  const Kovan_ScreenImage& dark = LevelRun::frames.back();
+  uint32_t brighter = 0, outside = 0;
+  for (uint32_t y = 0; y < lit.m_uHeight; ++y) {
+    for (uint32_t x = 0; x < lit.m_uWidth; ++x) {
+      if (lit.At(x, y) == dark.At(x, y)) continue;
+      const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+      if (cx < LampFrame::box[0] - 1.0f || cx > LampFrame::box[2] + 1.0f || cy < LampFrame::box[1] - 1.0f ||
+          cy > LampFrame::box[3] + 1.0f) {
+        ++outside;
+        continue;
+      }
+      bool allBrighter = true;
+      for (uint32_t shift : {0u, 8u, 16u})
+        allBrighter = allBrighter && ((lit.At(x, y) >> shift) & 0xFF) >= ((dark.At(x, y) >> shift) & 0xFF);
+      brighter += allBrighter ? 1u : 0u;
+    }
+  }
+  EXPECT_EQ(outside, 0u) << "the blink changed the frame outside the lamp panel";
+  EXPECT_GT(brighter, 100u) << "the lit lamp panel is not brighter than the dark one";
 }
 
 }  // namespace

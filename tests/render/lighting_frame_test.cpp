@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/clock/Kovan_FrameClock.h"
-#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
@@ -32,6 +33,7 @@
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
 #include "engine/render/lighting/Kovan_PC_EnvBatches.h"
+#include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
@@ -43,6 +45,7 @@
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/render/lighting_fixture.h"
 #include "tests/render/render_chunk_fixture.h"
+#include "tests/support/Kovan_FakeClock.h"
 #include "tools/render/Kovan_LightingChunkWriter.h"
 
 namespace {
@@ -204,9 +207,11 @@ std::vector<uint32_t> GBufferPixels() {
 }
 
 // The floor pixels (away from its edges, which are the rasteriser's fill rule's) that
-// differ by more than one step in a channel from the computed lit, fogged floor; counts
-// the pixels compared.
-uint32_t FloorMismatches(const std::vector<uint32_t>& pixels, const Kovan_FogDesc& fog, uint32_t* compared) {
+// differ by more than one step in a channel from the floor computed at their view depth;
+// counts the pixels compared.
+uint32_t FloorMismatchesAgainst(const std::vector<uint32_t>& pixels,
+                                uint32_t (*expectedAt)(float, const Kovan_FogDesc&), const Kovan_FogDesc& fog,
+                                uint32_t* compared) {
   const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
   uint32_t mismatched = 0;
   *compared = 0;
@@ -218,7 +223,7 @@ uint32_t FloorMismatches(const std::vector<uint32_t>& pixels, const Kovan_FogDes
           worldZ < kFloorNear + 0.2f || worldZ > kFloorFar - 2.0f)
         continue;
       const float depth = worldX * view.m[0][2] + worldZ * view.m[2][2] + view.m[3][2];
-      const uint32_t expected = Expected(depth, fog);
+      const uint32_t expected = expectedAt(depth, fog);
       const uint32_t actual = pixels[static_cast<size_t>(y * kWidth + x)] & 0xFFFFFF;
       ++*compared;
       bool close = true;
@@ -231,6 +236,10 @@ uint32_t FloorMismatches(const std::vector<uint32_t>& pixels, const Kovan_FogDes
     }
   }
   return mismatched;
+}
+
+uint32_t FloorMismatches(const std::vector<uint32_t>& pixels, const Kovan_FogDesc& fog, uint32_t* compared) {
+  return FloorMismatchesAgainst(pixels, Expected, fog, compared);
 }
 
 TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
@@ -296,6 +305,170 @@ TEST_F(LightingFrameTest, TheFloorWritesItsAlbedoAndDepthIntoTheGBuffer) {
     }
   }
   EXPECT_GT(compared, 1000u);
+}
+
+// The glowing floor's material: self-illumination strength 0.8, mix 0.25 and colour
+// (1, 0.5, 0.25), over a map of one colour at three-quarter alpha, blinking by a UV
+// animation of a 2 s period (lit its first second); the floor keeps the untextured white.
+constexpr uint32_t kGlowHash = 0x6c0e1;
+constexpr float kGlowStrength = 0.8f, kGlowMix = 0.25f;
+constexpr float kGlowColour[3] = {1.0f, 0.5f, 0.25f};
+constexpr uint32_t kGlowMapTexel = 0xC0FF8040;  // argb
+constexpr int32_t kGlowMapSlot = 41;
+IDirect3DTexture9* g_pxGlowMap = nullptr;
+
+// The floor's pixel with its glow by docs/LIGHTING.md, "Environment": the map's cover (its
+// channel times its alpha) times (colour x strength x mix + texel x (1 - mix) x strength)
+// added to the lit white texel, then fogged.
+uint32_t ExpectedGlowing(float depth, const Kovan_FogDesc& fog) {
+  const float inverse = 1.0f / (fog.m_fFar - fog.m_fNear);
+  const float amount =
+      std::min(1.0f, std::clamp((depth - fog.m_fNear) * inverse, 0.0f, 1.0f) * fog.m_fDensity);
+  const float alpha = static_cast<float>(kGlowMapTexel >> 24) / 255.0f;
+  uint32_t pixel = 0;
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const float level = std::round(kLevelLight[channel] * 255.0f) / 255.0f;
+    const float cover = static_cast<float>((kGlowMapTexel >> (16 - 8 * channel)) & 0xFF) / 255.0f * alpha;
+    const float emitted =
+        cover * (kGlowColour[channel] * kGlowStrength * kGlowMix + (1.0f - kGlowMix) * kGlowStrength);
+    const float lit = kAmbient[channel] * level + emitted;
+    const float value = std::min(1.0f, lit + (fog.m_afColour[channel] - lit) * amount);
+    pixel = pixel << 8 | static_cast<uint32_t>(std::lround(value * 255.0f));
+  }
+  return pixel;
+}
+
+Kovan_RenderMaterial* MakeGlowingFloor() {
+  Kovan_RenderMaterial* glowing = Kovan_RenderMaterial_Create(kGlowHash);
+  if (glowing == nullptr) return nullptr;
+  glowing->m_fEnvironmentScalar = kGlowStrength;
+  glowing->m_fEnvironmentValue = kGlowMix;
+  std::copy(std::begin(kGlowColour), std::end(kGlowColour), glowing->m_afEnvironmentColour);
+  glowing->m_aiTextureSlots[4] = kGlowMapSlot;
+  glowing->m_uAnimationId = LightingTest_AddBlink("Test.FloorBlink", 2.0f);
+  Kovan_PC_GetEnvironmentGeometry().m_axBatches[0].m_auWords[kKovanEnvBatchMaterialWord] = kGlowHash;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_pxGlowMap, nullptr) != D3D_OK)
+    return nullptr;
+  D3DLOCKED_RECT locked{};
+  g_pxGlowMap->LockRect(0, &locked, nullptr, 0);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 4; ++x)
+      static_cast<uint32_t*>(static_cast<void*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch))[x] =
+          kGlowMapTexel;
+  g_pxGlowMap->UnlockRect(0);
+  // The map stands loaded in its slot.
+  Kovan_PC_GetRenderServices().getLoadedTexture = [](int32_t slot) -> IDirect3DBaseTexture9* {
+    return slot == kGlowMapSlot ? g_pxGlowMap : Kovan_PC_GetLoadedTexture(slot);
+  };
+  return glowing;
+}
+
+// A self-illuminated floor adds its glow where its map covers it, computed from the
+// material's strength, mix and colour, while the key of its animation's own playback
+// leaves bit 0; in the animation's dark second and without a map it is the plain lit
+// floor. Each draw is a frame of its own (the animation answers once a frame).
+TEST_F(LightingFrameTest, ASelfIlluminatedFloorGlowsWhileItsAnimationsKeyLeavesBitZero) {
+  const Kovan_FogDesc fog = FloorFog();
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(fog));
+  Kovan_FakeClock::Install();
+  LightingTest_InstallUvAnimations();
+  struct Forget {
+    ~Forget() {
+      Kovan_RenderMaterial_Clear(true);
+      LightingTest_RemoveUvAnimations();
+      Kovan_FakeClock::Remove();
+      Kovan_PC_InstallTextureServices();
+      if (g_pxGlowMap != nullptr) g_pxGlowMap->Release();
+      g_pxGlowMap = nullptr;
+    }
+  } forget;
+  Kovan_RenderMaterial* glowing = MakeGlowingFloor();
+  ASSERT_NE(glowing, nullptr);
+  Kovan_Animation_UvPlayback& own =
+      Kovan_Animation_GetUvAnimations().Find(glowing->m_uAnimationId)->m_xGlobal;
+  const struct {
+    float time;
+    bool mapped;
+    uint32_t (*expected)(float, const Kovan_FogDesc&);
+  } kCases[] = {{0.5f, true, ExpectedGlowing},
+                {1.5f, true, Expected},
+                {2.25f, true, ExpectedGlowing},
+                {0.5f, false, Expected}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "time " << c.time << (c.mapped ? "" : ", no map"));
+    Kovan_FakeClock::Advance(16);
+    own.m_fTime = c.time;
+    glowing->m_aiTextureSlots[4] = c.mapped ? kGlowMapSlot : -1;
+    uint32_t compared = 0;
+    EXPECT_EQ(FloorMismatchesAgainst(DrawFloor(), c.expected, fog, &compared), 0u);
+    EXPECT_GT(compared, 1000u);
+  }
+  // The glow shows: the glowing floor is not the plain one anywhere.
+  for (float depth : {2.0f, 10.0f, 20.0f})
+    EXPECT_NE(ExpectedGlowing(depth, fog), Expected(depth, fog)) << depth;
+}
+
+// A shadow view 10 above the floor's middle turned about x by `angle` from looking along +z
+// (-pi/2: straight down, +y being down; pi/2: straight up), 86 degrees wide, out to 40.
+Kovan_PC_ShadowView ShadowViewTurnedAboutX(float angle) {
+  Kovan_PC_ShadowView view;
+  view.m_afPosition[1] = -10.0f, view.m_afPosition[2] = 15.0f;
+  view.m_afRotation[0] = std::sin(angle * 0.5f);
+  view.m_afRotation[3] = std::cos(angle * 0.5f);
+  view.m_fFieldOfView = 1.5f;
+  view.m_fNear = 0.1f;
+  view.m_fFar = 40.0f;
+  return view;
+}
+
+// The environment's shadow pass sees through the render camera, which its caller makes the
+// shadow camera: the floor casts seen from above, not from a camera looking up; while the
+// scope lasts the current camera stands at the shadow view with its turn and distances and
+// the device draws through the shadow projection, and afterwards both are the main view's
+// again.
+TEST_F(LightingFrameTest, TheShadowPassSeesTheFloorThroughTheShadowCameraMadeTheRenderCamera) {
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(FloorFog()));
+  Kovan_PC_ApplyView();
+  const Kovan_RenderCamera main = *Kovan_RenderCamera_GetCurrent();
+  const D3DXMATRIX mainViewProjection = Kovan_PC_GetViewProjectionMatrix();
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  Kovan_PC_Env_TakeShadowBatchCount();  // what earlier draws counted
+  const struct {
+    float angle;
+    uint32_t drawn;
+  } kCases[] = {{-1.5707964f, 1u}, {1.5707964f, 0u}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "turned about x by " << c.angle);
+    const Kovan_PC_ShadowView view = ShadowViewTurnedAboutX(c.angle);
+    {
+      const Kovan_PC_ShadowRenderCamera shadowCamera(view);
+      const Kovan_RenderCamera* current = Kovan_RenderCamera_GetCurrent();
+      for (int32_t axis = 0; axis < 3; ++axis)
+        EXPECT_FLOAT_EQ(current->m_afPosition[axis], view.m_afPosition[axis]);
+      const Kovan_Matrix33 turn = Kovan_Quaternion{view.m_afRotation[0], view.m_afRotation[1],
+                                                   view.m_afRotation[2], view.m_afRotation[3]}
+                                      .ToMatrix33();
+      for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 3; ++column)
+          EXPECT_FLOAT_EQ(current->m_afOrientation[row][column], turn.m[row][column]);
+      EXPECT_FLOAT_EQ(current->m_fNearPlane, view.m_fNear);
+      EXPECT_FLOAT_EQ(current->m_fFarPlane, view.m_fFar);
+      EXPECT_NEAR(current->m_fHorizontalHalfAngle, view.m_fFieldOfView * 0.5f, 1e-5f);
+      EXPECT_NEAR(current->m_fVerticalHalfAngle, view.m_fFieldOfView * 0.5f, 1e-5f);
+      const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+      float expected[4][4];
+      Kovan_PC_ShadowViewProjection(view, identity, expected);
+      EXPECT_EQ(std::memcmp(Kovan_PC_GetViewProjectionMatrix().m, expected, sizeof(expected)), 0);
+      EXPECT_EQ(Kovan_PC_Env_RenderShadow(device, view.m_fNear, view.m_fFar, 0), c.drawn);
+    }
+    EXPECT_EQ(std::memcmp(Kovan_RenderCamera_GetCurrent(), &main, sizeof(main)), 0)
+        << "the camera is not put back";
+    EXPECT_EQ(
+        std::memcmp(Kovan_PC_GetViewProjectionMatrix().m, mainViewProjection.m, sizeof(mainViewProjection.m)),
+        0);
+  }
+  EXPECT_EQ(Kovan_PC_Env_TakeShadowBatchCount(), 1u);
 }
 
 // The water floor's material: tinted reflection and refraction, greenish water fog that

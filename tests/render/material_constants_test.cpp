@@ -13,6 +13,7 @@
 #include "engine/render/lighting/Kovan_PC_LightingConstants.h"
 #include "engine/render/lighting/Kovan_PC_MaterialConstants.h"
 #include "tests/render/lighting_fixture.h"
+#include "tests/support/Kovan_FakeClock.h"
 
 namespace {
 
@@ -102,6 +103,63 @@ TEST_F(MaterialConstantsTest, TheRecordDerivesItsValuesFromTheMaterialPair) {
   EXPECT_EQ(constants.m_pxMaterialsTexture, Kovan_PC_GetMaterialLookupTexture());
   EXPECT_FLOAT_EQ(constants.m_afMaterialsTextureProperties[0], 1.0f / 256.0f);
   EXPECT_FLOAT_EQ(constants.m_afMaterialsTextureProperties[1], Kovan_PC_GetMaterialLookupScale());
+}
+
+// A material whose UV animation clears bit 0 is dark: the animation's own playback for a
+// material drawn for nobody (and for the record, which has no owner's state), the owner's
+// playback for one drawn for an owner; an owner's override lights it whatever the key.
+TEST_F(MaterialConstantsTest, SelfIlluminationFollowsTheKeyOfTheOwnersPlaybackOfTheAnimation) {
+  // Each case is a frame of its own: the registry answers a frame's repeated question once.
+  Kovan_FakeClock::Install();
+  LightingTest_InstallUvAnimations();
+  struct Forget {
+    ~Forget() {
+      LightingTest_RemoveUvAnimations();
+      Kovan_FakeClock::Remove();
+    }
+  } forget;
+  Kovan_RenderMaterial material = Lit();
+  material.m_uAnimationId = LightingTest_AddBlink("Test.Blink", 2.0f);
+  ASSERT_NE(material.m_uAnimationId, 0u);
+  Kovan_Animation_UvPlayback& own =
+      Kovan_Animation_GetUvAnimations().Find(material.m_uAnimationId)->m_xGlobal;
+  Kovan_Animation_UvPlayback ownersLit, ownersDark;
+  ownersDark.m_iState = 1;
+  Kovan_RenderMaterial::EnvironmentOverride override{true, 1.0f, 1.0f, {0.0f, 0.0f, 1.0f, 0.0f}};
+  const struct {
+    float ownTime;
+    const Kovan_Animation_UvPlayback* owners;
+    const Kovan_RenderMaterial::EnvironmentOverride* override;
+    float strength;  // the fourth value, (1 - mix) x strength
+  } kCases[] = {
+      {0.5f, nullptr, nullptr, 1.5f},     // the first half of the own playback's period
+      {1.5f, nullptr, nullptr, 0.0f},     // its second half
+      {2.5f, nullptr, nullptr, 1.5f},     // looped round
+      {1.5f, &ownersLit, nullptr, 1.5f},  // dark on its own, lit for this owner
+      {0.5f, &ownersDark, nullptr, 0.0f}, {0.5f, &ownersDark, &override, 0.0f},  // the override's mix is 1
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "own time " << c.ownTime
+                                    << (c.owners == &ownersDark ? ", dark owner" : ""));
+    Kovan_FakeClock::Advance(16);
+    own.m_fTime = c.ownTime;
+    const Kovan_PC_MaterialOwner owner{c.override, c.owners, nullptr};
+    float values[4];
+    Kovan_PC_MaterialSelfIllumination(material, c.owners != nullptr ? &owner : nullptr, values);
+    EXPECT_FLOAT_EQ(values[3], c.strength);
+    EXPECT_FLOAT_EQ(values[2], c.override != nullptr ? 1.0f : 0.0f);
+    Kovan_PC_Material_ApplyToEffect(&material, nullptr, c.owners != nullptr ? &owner : nullptr, effect_);
+    EXPECT_FLOAT_EQ(Vector("g_xSelfIlluminationParameters").w, c.strength);
+    EXPECT_FLOAT_EQ(Vector("g_xSelfIlluminationParameters").z, c.override != nullptr ? 1.0f : 0.0f);
+  }
+  // The record's UV offsets come from the animation's own playback, its self-illumination
+  // with the owner: lit for this owner, dark on its own.
+  Kovan_FakeClock::Advance(16);
+  own.m_fTime = 1.5f;
+  const Kovan_PC_MaterialOwner lit{nullptr, &ownersLit, nullptr};
+  Kovan_PC_MaterialConstants constants;
+  constants.SetFromMaterial(material, &lit);
+  EXPECT_FLOAT_EQ(constants.m_afSelfIllumination[3], 1.5f);
 }
 
 TEST_F(MaterialConstantsTest, OnlyABlendedDecalBlendsIntoTheAlbedo) {

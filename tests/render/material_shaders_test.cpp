@@ -104,6 +104,41 @@ TEST_F(MaterialShadersTest, MaterialEffectsFillTheCacheByWord) {
   EXPECT_EQ(Kovan_PC_MaterialShaderCache_Count(), 0u);
 }
 
+// An entry's samplers come from its code's sampler table by name: the named ones get
+// their stages (slot s of layer l at 2s + l); an unknown name, a stage past the sixteen
+// pixel samplers and code without a table leave -1; a table that runs past its count makes
+// the code no shader at all.
+TEST_F(MaterialShadersTest, EachEntryFindsItsSamplersByNameInItsCodesTable) {
+  const Kovan_Bytes named = Kovan_PcRender_PixelShaderCode("ps_test_red", {{"g_xAlbedoSampler", 4},
+                                                                           {"g_xNormalMap2Sampler", 6},
+                                                                           {"g_xNormalDetailMap2Sampler", 15},
+                                                                           {"g_xSomethingElse", 9},
+                                                                           {"g_xSpecularMapSampler", 16}});
+  Kovan_Bytes broken = named;
+  broken[broken.size() - 4] = 0x00;  // the end token overwritten
+  Kovan_ChunkWriter chunks;
+  Kovan_PcRender_Add(
+      chunks, 0, 0, kKovanPcMaterialEffects, "effects",
+      Kovan_PcRender_MaterialEffects(
+          {{0x11, named}, {0x22, Kovan_PcRender_PixelShaderCode("ps_test_red")}, {0x33, broken}}));
+  ASSERT_TRUE(Load(chunks));
+  const Kovan_PC_MaterialShader* withTable = Kovan_PC_MaterialShaderCache_Find(0x11);
+  ASSERT_NE(withTable, nullptr);
+  ASSERT_NE(withTable->m_pxShader, nullptr);
+  for (int32_t index = 0; index < kKovanMaterialSamplerCount; ++index) {
+    const int32_t expected = index == 0 ? 4 : index == 3 ? 6 : index == 19 ? 15 : -1;
+    EXPECT_EQ(withTable->m_aiSamplers[index], expected) << index;
+  }
+  const Kovan_PC_MaterialShader* withoutTable = Kovan_PC_MaterialShaderCache_Find(0x22);
+  ASSERT_NE(withoutTable, nullptr);
+  EXPECT_NE(withoutTable->m_pxShader, nullptr);
+  for (int32_t stage : withoutTable->m_aiSamplers) EXPECT_EQ(stage, -1);
+  const Kovan_PC_MaterialShader* unread = Kovan_PC_MaterialShaderCache_Find(0x33);
+  ASSERT_NE(unread, nullptr);
+  EXPECT_EQ(unread->m_pxShader, nullptr);
+  for (int32_t stage : unread->m_aiSamplers) EXPECT_EQ(stage, -1);
+}
+
 TEST_F(MaterialShadersTest, CountsAndSizesPastTheChunkAreRefused) {
   Kovan_Bytes many = Kovan_PcRender_MaterialEffects({{0x11, Kovan_PcRender_PixelShaderCode("ps_test_red")}});
   many[0] = 0xFF;  // count

@@ -91,10 +91,13 @@ Kovan_Bytes Kovan_RenderChunk_RenderMaterialRecord(int32_t v, const Kovan_Render
   for (int32_t i = 0; i < 5; ++i) WordWithSpare(w, v, m.m_auTextureHashes[i]);
   for (float c : m.m_afColour) w.F32(c);
   Floats(w, p, 2);
-  WordWithSpare(w, v, 0);  // texture-coordinate animation id
+  WordWithSpare(w, v, m.m_uAnimationId);
   w.U32(m.m_uLevelWord);
   WordWithSpare(w, v, m.m_auTextureHashes[5]);
-  Floats(w, p, 6);
+  const Kovan_SelfIlluminationDesc glow =
+      m.m_oxSelfIllumination.value_or(Kovan_SelfIlluminationDesc{{p, p, p, p}, p, p});
+  for (float c : glow.m_afColour) w.F32(c);
+  w.F32(glow.m_fStrength).F32(glow.m_fMix);
   w.U32(0);  // second further word
   const Kovan_WaterValuesDesc& water = m.m_xWater;
   for (const float* block : {water.m_afReflection, water.m_afRefraction, water.m_afFog})
@@ -300,9 +303,12 @@ Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEff
   return w.Bytes();
 }
 
-Kovan_Bytes Kovan_PcRender_PixelShaderCode(const std::string& routine) {
+Kovan_Bytes Kovan_PcRender_PixelShaderCode(const std::string& routine,
+                                           const std::vector<std::pair<std::string, uint32_t>>& samplers) {
+  std::vector<Kovan_GfxShaderSampler> table;
+  for (const auto& [name, stage] : samplers) table.push_back({name, stage});
   Kovan_ByteWriter w;
-  for (DWORD word : Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), routine)) w.U32(word);
+  for (DWORD word : Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), routine, table)) w.U32(word);
   return w.Bytes();
 }
 

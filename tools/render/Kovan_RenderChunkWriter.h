@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ struct Kovan_WaterValuesDesc {
   float m_afWaves[6] = {0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
 };
 
+// A material's self-illumination: colour, strength and mix (the record's environment
+// colour, scalar and value).
+struct Kovan_SelfIlluminationDesc {
+  float m_afColour[4] = {};
+  float m_fStrength = 0.0f;
+  float m_fMix = 0.0f;
+};
+
 struct Kovan_RenderMaterialDesc {
   uint32_t m_uNameHash = 0;
   int32_t m_iLookupRow = 0;
@@ -69,8 +78,11 @@ struct Kovan_RenderMaterialDesc {
   uint8_t m_uNotBlended = 0;
   uint8_t m_uBlendA = 0, m_uBlendB = 0;
   uint32_t m_uSortValue = 0;
-  float m_fParameter = 0.5f;  // every shading parameter but the water values
+  float m_fParameter = 0.5f;  // every shading parameter but the water values and these two
   Kovan_WaterValuesDesc m_xWater;
+  // Unset: each self-illumination value is m_fParameter.
+  std::optional<Kovan_SelfIlluminationDesc> m_oxSelfIllumination;
+  uint32_t m_uAnimationId = 0;  // the texture-coordinate animation's name hash
 };
 void Kovan_RenderChunk_AddRenderMaterials(Kovan_ChunkWriter& chunks, int32_t version,
                                           const std::vector<Kovan_RenderMaterialDesc>& materials);
@@ -147,8 +159,10 @@ struct Kovan_PcMaterialEffectDesc {
   Kovan_Bytes m_xCode;
 };
 Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEffectDesc>& effects);
-// The compiled form of a pixel shader that runs the named routine of the device.
-Kovan_Bytes Kovan_PcRender_PixelShaderCode(const std::string& routine);
+// The compiled form of a pixel shader that runs the named routine of the device, with the
+// samplers it names (name, stage) in its table.
+Kovan_Bytes Kovan_PcRender_PixelShaderCode(
+    const std::string& routine, const std::vector<std::pair<std::string, uint32_t>>& samplers = {});
 void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,
                         const std::string& name, const Kovan_Bytes& data);
 

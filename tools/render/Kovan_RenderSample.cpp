@@ -6,6 +6,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 
+#include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/fx/Kovan_BotanicalSample.h"
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/physics/Kovan_AabbTreeBuilder.h"
@@ -134,6 +135,28 @@ Kovan_RenderMaterialDesc Pool() {
   return pool;
 }
 
+// The hall's lamp panel: plaster that glows where the round glow map covers it, a warm
+// colour mixed with its own texels, while its blink leaves bit 0 set.
+Kovan_RenderMaterialDesc Lamp() {
+  Kovan_RenderMaterialDesc lamp;
+  lamp.m_uNameHash = kKovanSampleLampMaterial;
+  lamp.m_iLookupRow = 2;  // the plaster's row
+  lamp.m_auTextureHashes[0] = Kovan_Hash_NameNoExtension("\\Textures\\plaster.dds");
+  lamp.m_auTextureHashes[4] = Kovan_Hash_NameNoExtension(kKovanSFXSampleGlowTexture);
+  lamp.m_oxSelfIllumination = Kovan_SelfIlluminationDesc{{1.0f, 0.75f, 0.4f, 1.0f}, 0.9f, 0.7f};
+  lamp.m_uAnimationId = Kovan_Hash_NameNoCase(kKovanSampleLampAnimation);
+  return lamp;
+}
+
+// The lamp's blink: one looping state, no offset, its second key clearing bit 0.
+void AddLampBlink(Kovan_ChunkWriter& chunks) {
+  Kovan_Animation_UvState blink;
+  blink.m_fPeriod = kKovanSampleLampPeriod;
+  blink.m_uMode = kKovanUvLoop;
+  blink.m_axKeys = {{0.0f, 0.0f, 0.0f, 0u, 0u}, {0.0f, 0.0f, 0.5f, 0u, 1u}};
+  Kovan_AnimWriter_AddTxan(chunks, kKovanSampleLampAnimation, {blink});
+}
+
 }  // namespace
 
 void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
@@ -155,7 +178,8 @@ void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
   walls.m_uNameHash = kKovanSamplePlasterMaterial;
   walls.m_auTextureHashes[0] = Kovan_Hash_NameNoExtension("\\Textures\\plaster.dds");
   walls.m_iLookupRow = 2;
-  Kovan_RenderChunk_AddRenderMaterials(chunks, 21, {opaque, translucent, walls, Pool()});
+  Kovan_RenderChunk_AddRenderMaterials(chunks, 21, {opaque, translucent, walls, Pool(), Lamp()});
+  AddLampBlink(chunks);
   AddModules(chunks);
   AddModel(chunks);
   AddResponseMesh(chunks);

@@ -56,6 +56,13 @@ const Panel kPanels[] = {
     {{12, 0, 5}, {kX[0], kX[1], kX[2]}, {kY[0], kY[1], kY[2]}, 4, 3, kKovanSampleGlassMaterial, 1},
     // The hall's pool, a hair above the floor, with the floor a unit "below" it for its murk.
     {{6, -0.02f, 6}, {kX[0], kX[1], kX[2]}, {kZ[0], kZ[1], kZ[2]}, 3, 3, kKovanSampleWaterMaterial, 0},
+    {{kKovanSampleLampPanel[0], kKovanSampleLampPanel[1], kKovanSampleLampPanel[2]},
+     {kX[0], kX[1], kX[2]},
+     {kY[0], kY[1], kY[2]},
+     static_cast<uint32_t>(kKovanSampleLampPanelSize),
+     static_cast<uint32_t>(kKovanSampleLampPanelSize),
+     kKovanSampleLampMaterial,
+     0},
 };
 
 struct Geometry {

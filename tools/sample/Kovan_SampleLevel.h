@@ -1,6 +1,7 @@
 #pragma once
 // What the sample level shows: the environment geometry of its two rooms (floors in
-// stone, walls in plaster, a glass pane in the second room), each batch one strip of
+// stone, walls in plaster, a glass pane in the second room, the hall's pool and the
+// blinking lamp panel on the hall's back wall), each batch one strip of
 // unit tiles in its room's module, the skeleton its two-bone model is drawn on, and the
 // start point, in the hall looking at the figure that stands in it.
 
@@ -11,6 +12,13 @@
 // Where the figure (a rigid body showing the two-bone model) stands, a unit above the
 // floor (y grows downwards).
 inline constexpr float kKovanSampleFigurePosition[3] = {5.0f, -1.0f, 6.0f};
+
+// The lamp panel on the hall's back wall, two tiles square, a hair in front of the wall,
+// to the right of the figure and above the soldier beside the pool: its left edge, its
+// lower edge (y grows downwards: it rises from there by 2, to the top of the wall) and its
+// depth.
+inline constexpr float kKovanSampleLampPanel[3] = {7.0f, -2.0f, 9.98f};
+inline constexpr float kKovanSampleLampPanelSize = 2.0f;
 
 void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks);
 // The game's objects beside the rigid bodies (a pickup, and a state-model object showing

@@ -26,6 +26,7 @@
 
 namespace {
 
+constexpr float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 // The shape meshes' wide vertices, position first.
 constexpr uint32_t kWideVertexBytes = 68;
 // The faces that look at the light are culled: only the far sides reach the map, so a lit
@@ -304,20 +305,39 @@ void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Ko
   device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.m_uVertexCount, 0, mesh.m_uTriangleCount);
 }
 
-// The level's shadowing batches into the bound map, seen from `source` through `camera`
-// out to `far`; `cube` when the map is a face of the shared cube (the pass's technique).
-void DrawEnvironmentSeenBy(IDirect3DDevice9* device, const Kovan_Vector3& source, float far,
-                           const float camera[4][4], bool cube) {
+// The camera of cube face `face` at the caster's source, a quarter turn wide.
+Kovan_PC_ShadowView CubeFaceView(const Kovan_ShadowCaster& caster, int32_t face) {
+  const Kovan_Vector3 ahead{kCubeFaceAhead[face][0], kCubeFaceAhead[face][1], kCubeFaceAhead[face][2]};
+  const Kovan_Vector3 up =
+      ahead.y != 0.0f ? Kovan_Vector3{0.0f, 0.0f, 1.0f} : Kovan_Vector3{0.0f, 1.0f, 0.0f};
+  const Kovan_Vector3 side = Kovan_Cross(up, ahead);
+  const Kovan_Vector3 axes[3] = {side, up, ahead};
+  Kovan_Matrix33 turn;
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t column = 0; column < 3; ++column) turn.m[row][column] = (&axes[column].x)[row];
+  const Kovan_Quaternion rotation = Kovan_Quaternion::FromMatrix33(turn);
+  Kovan_PC_ShadowView view;
+  view.m_afPosition[0] = caster.m_xSource.x, view.m_afPosition[1] = caster.m_xSource.y;
+  view.m_afPosition[2] = caster.m_xSource.z;
+  view.m_afRotation[0] = rotation.x, view.m_afRotation[1] = rotation.y;
+  view.m_afRotation[2] = rotation.z, view.m_afRotation[3] = rotation.w;
+  view.m_fFieldOfView = kCubeFaceFieldOfView;
+  view.m_fNear = caster.m_xFrustum.m_fNear;
+  view.m_fFar = caster.m_xFrustum.m_fFar;
+  return view;
+}
+
+// The level's shadowing batches into the bound map, seen through the shadow view made the
+// render camera for the draw; `cube` when the map is a face of the shared cube (the pass's
+// technique).
+void DrawEnvironmentSeenBy(IDirect3DDevice9* device, const Kovan_PC_ShadowView& view, bool cube) {
   if (!Kovan_PC_GetEnvironmentGeometry().m_bLoaded) return;
   SetDepthOnlyStates();
+  float camera[4][4];
+  Kovan_PC_ShadowViewProjection(view, kIdentity, camera);
   SetCameraTransforms(device, camera, Kovan_PC_MaterialResponse_Identity());
-  Kovan_PC_EnvShadowCamera view;
-  view.m_afPosition[0] = source.x;
-  view.m_afPosition[1] = source.y;
-  view.m_afPosition[2] = source.z;
-  view.m_fFar = far;
-  std::copy(&camera[0][0], &camera[0][0] + 16, &view.m_afViewProjection[0][0]);
-  Kovan_PC_Env_RenderShadow(device, view, cube ? 1u : 0u);
+  const Kovan_PC_ShadowRenderCamera renderCamera(view);
+  Kovan_PC_Env_RenderShadow(device, view.m_fNear, view.m_fFar, cube ? 1u : 0u);
 }
 
 // A float map starts each caster at the farthest depth, white in its one channel.
@@ -400,8 +420,7 @@ Kovan_PC_ShadowView Kovan_ShadowMaps_ViewOf(const Kovan_ShadowCaster& caster) {
 }
 
 void Kovan_ShadowMaps_CameraMatrix(const Kovan_ShadowCaster& caster, float out[4][4]) {
-  const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  Kovan_PC_ShadowViewProjection(Kovan_ShadowMaps_ViewOf(caster), identity, out);
+  Kovan_PC_ShadowViewProjection(Kovan_ShadowMaps_ViewOf(caster), kIdentity, out);
 }
 
 IDirect3DTexture9* Kovan_ShadowMaps_GetTexture(int32_t map) {
@@ -431,9 +450,7 @@ void Kovan_ShadowMaps_DrawEnvironment(Kovan_ShadowCaster& caster, Kovan_ShadowTa
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr || Kovan_ShadowMaps_GetTexture(target.m_iMap) == nullptr) return;
   const MapTarget bound(device, target);
-  float camera[4][4];
-  Kovan_ShadowMaps_CameraMatrix(caster, camera);
-  if (bound.IsBound()) DrawEnvironmentSeenBy(device, caster.m_xSource, caster.m_xFrustum.m_fFar, camera, false);
+  if (bound.IsBound()) DrawEnvironmentSeenBy(device, Kovan_ShadowMaps_ViewOf(caster), false);
 }
 
 void Kovan_ShadowMaps_DrawCube(const Kovan_ShadowCaster& caster) {
@@ -446,9 +463,7 @@ void Kovan_ShadowMaps_DrawCube(const Kovan_ShadowCaster& caster) {
     const MapTarget bound(device, surface, g_xMaps.m_apxColour[0]);
     if (!bound.IsBound()) return;
     ClearMap(device);
-    float camera[4][4];
-    Kovan_ShadowMaps_CubeFaceCamera(caster, face, camera);
-    DrawEnvironmentSeenBy(device, caster.m_xSource, caster.m_xFrustum.m_fFar, camera, true);
+    DrawEnvironmentSeenBy(device, CubeFaceView(caster, face), true);
   }
 }
 
@@ -457,24 +472,7 @@ IDirect3DCubeTexture9* Kovan_ShadowMaps_GetCube() { return g_xMaps.m_pxCube; }
 int32_t Kovan_ShadowMaps_TakeCubeDrawCount() { return std::exchange(g_iCubeDraws, 0); }
 
 void Kovan_ShadowMaps_CubeFaceCamera(const Kovan_ShadowCaster& caster, int32_t face, float out[4][4]) {
-  const Kovan_Vector3 ahead{kCubeFaceAhead[face][0], kCubeFaceAhead[face][1], kCubeFaceAhead[face][2]};
-  const Kovan_Vector3 up = ahead.y != 0.0f ? Kovan_Vector3{0.0f, 0.0f, 1.0f} : Kovan_Vector3{0.0f, 1.0f, 0.0f};
-  const Kovan_Vector3 side = Kovan_Cross(up, ahead);
-  const Kovan_Vector3 axes[3] = {side, up, ahead};
-  Kovan_Matrix33 turn;
-  for (int32_t row = 0; row < 3; ++row)
-    for (int32_t column = 0; column < 3; ++column) turn.m[row][column] = (&axes[column].x)[row];
-  const Kovan_Quaternion rotation = Kovan_Quaternion::FromMatrix33(turn);
-  Kovan_PC_ShadowView view;
-  view.m_afPosition[0] = caster.m_xSource.x, view.m_afPosition[1] = caster.m_xSource.y;
-  view.m_afPosition[2] = caster.m_xSource.z;
-  view.m_afRotation[0] = rotation.x, view.m_afRotation[1] = rotation.y;
-  view.m_afRotation[2] = rotation.z, view.m_afRotation[3] = rotation.w;
-  view.m_fFieldOfView = kCubeFaceFieldOfView;
-  view.m_fNear = caster.m_xFrustum.m_fNear;
-  view.m_fFar = caster.m_xFrustum.m_fFar;
-  const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  Kovan_PC_ShadowViewProjection(view, identity, out);
+  Kovan_PC_ShadowViewProjection(CubeFaceView(caster, face), kIdentity, out);
 }
 
 void Kovan_ShadowMaps_BeginMap(Kovan_ShadowCaster&, Kovan_ShadowTarget& target) {

@@ -1,8 +1,10 @@
 #include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Release.h"
@@ -110,10 +112,43 @@ bool Kovan_PC_Env_CastsShadow(uint32_t batch, const Kovan_PC_EnvShadowCamera& ca
          MaterialCasts(Kovan_PC_Env_GetBatchMaterial(batch, 0));
 }
 
-uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, const Kovan_PC_EnvShadowCamera& camera,
-                                   uint32_t technique) {
+Kovan_PC_ShadowRenderCamera::Kovan_PC_ShadowRenderCamera(const Kovan_PC_ShadowView& view)
+    : m_pxCamera(Kovan_RenderCamera_GetCurrent()),
+      m_bChanged(Kovan_RenderCamera_HasChanged()),
+      m_xView(Kovan_PC_GetViewMatrix()),
+      m_xProjection(Kovan_PC_GetProjectionMatrix()) {
+  if (m_pxCamera != nullptr) m_xSaved = *m_pxCamera;
+  Kovan_RenderCamera_SetPosition(view.m_afPosition);
+  // The turn as the shadow projection reads it, so that the camera's own view would be the same.
+  const float* q = view.m_afRotation;
+  const Kovan_Matrix33 turn = Kovan_Quaternion{q[0], q[1], q[2], q[3]}.ToMatrix33();
+  Kovan_RenderCamera_SetOrientation(turn.m);
+  // The factor that makes the camera's aspect 1 on the 4 : 3 screen the camera assumes.
+  Kovan_RenderCamera_SetHorizontalFov(view.m_fFieldOfView, 1.0f / 1.3333334f);
+  Kovan_RenderCamera_SetNearPlane(view.m_fNear);
+  Kovan_RenderCamera_SetFarPlane(view.m_fFar);
+  const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  D3DXMATRIX projection, none;
+  Kovan_PC_ShadowViewProjection(view, identity, projection.m);
+  D3DXMatrixIdentity(&none);
+  Kovan_PC_SetViewProjection(none, projection);
+}
+
+Kovan_PC_ShadowRenderCamera::~Kovan_PC_ShadowRenderCamera() {
+  if (m_pxCamera != nullptr) *m_pxCamera = m_xSaved;
+  Kovan_RenderCamera_SetChanged(m_bChanged);
+  Kovan_PC_SetViewProjection(m_xView, m_xProjection);
+}
+
+uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, float, float far, uint32_t technique) {
   const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
-  if (device == nullptr || !g.m_bLoaded || g.m_axBatches.empty()) return 0;
+  const Kovan_RenderCamera* current = Kovan_RenderCamera_GetCurrent();
+  if (device == nullptr || current == nullptr || !g.m_bLoaded || g.m_axBatches.empty()) return 0;
+  Kovan_PC_EnvShadowCamera camera;
+  std::copy(current->m_afPosition, current->m_afPosition + 3, camera.m_afPosition);
+  camera.m_fFar = far;
+  const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
+  std::copy(&viewProjection.m[0][0], &viewProjection.m[0][0] + 16, &camera.m_afViewProjection[0][0]);
   Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("Env_Shadow", technique);
   if (effect == nullptr || effect->m_pxEffect == nullptr || g_pxVertexShader == nullptr) return 0;
   SetShadowStates();

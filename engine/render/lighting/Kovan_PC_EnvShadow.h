@@ -9,14 +9,38 @@
 //
 // The pass draws with the effect "Env_Shadow" at the caller's technique (0 for a
 // projector's map, 1 for a cube face), culling the faces that look at the light, depth
-// tested less-or-equal, through the transforms and target its caller set; nothing is
-// drawn without the effect.
+// tested less-or-equal, into the target its caller set, seen from the render camera: the
+// caller makes the shadow camera the render camera first (Kovan_PC_ShadowRenderCamera).
+// Nothing is drawn without the effect.
 //
 // Main thread only.
 
 #include <cstdint>
 
+#include "engine/render/Kovan_PC_AnimatedDraw.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_RenderCamera.h"
+
 class IDirect3DDevice9;
+
+// A shadow camera made the render camera while the scope lasts: the current view's camera
+// takes the shadow view's position, turn, field of view (horizontal, as wide as high: the
+// maps are square) and near and far distances, and the device draws through the shadow
+// view's projection (Kovan_PC_ShadowViewProjection, its view folded in). The camera and the
+// device's view and projection are put back as they were afterwards.
+class Kovan_PC_ShadowRenderCamera {
+ public:
+  explicit Kovan_PC_ShadowRenderCamera(const Kovan_PC_ShadowView& view);
+  ~Kovan_PC_ShadowRenderCamera();
+  Kovan_PC_ShadowRenderCamera(const Kovan_PC_ShadowRenderCamera&) = delete;
+  Kovan_PC_ShadowRenderCamera& operator=(const Kovan_PC_ShadowRenderCamera&) = delete;
+
+ private:
+  Kovan_RenderCamera* m_pxCamera;
+  Kovan_RenderCamera m_xSaved;
+  bool m_bChanged;
+  D3DXMATRIX m_xView, m_xProjection;
+};
 
 struct Kovan_PC_EnvShadowCamera {
   float m_afPosition[3] = {};
@@ -27,10 +51,10 @@ struct Kovan_PC_EnvShadowCamera {
 
 // The choice alone (false past the batch count).
 bool Kovan_PC_Env_CastsShadow(uint32_t batch, const Kovan_PC_EnvShadowCamera& camera);
-// Draws the casting batches as triangle strips; returns how many were drawn (0 with no
-// loaded geometry or no "Env_Shadow").
-uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, const Kovan_PC_EnvShadowCamera& camera,
-                                   uint32_t technique);
+// Draws the batches that cast seen from the render camera (its position, the device's
+// view x projection) out to `far`, as triangle strips; returns how many were drawn (0 with
+// no loaded geometry or no "Env_Shadow"). `near` is not used: the frustum test has it.
+uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, float near, float far, uint32_t technique);
 // The batches drawn by the pass since the last call (a frame's, for its report); the count
 // starts again at 0.
 uint32_t Kovan_PC_Env_TakeShadowBatchCount();

@@ -17,6 +17,7 @@
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_LightingConstants.h"
+#include "engine/render/lighting/Kovan_PC_MaterialConstants.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
@@ -25,8 +26,11 @@
 
 namespace {
 
-// The material layer's stage, as the material shaders use it (stage 0 holds the lookup).
+// The material layer's stage, as the material shaders use it (stage 0 holds the lookup),
+// and the stage of its self-illumination map.
 constexpr int32_t kTextureStage = 1;
+constexpr int32_t kGlowStage = 2;
+constexpr int32_t kSelfIlluminationSlot = 4;
 constexpr int32_t kBlendedPass = 1;
 constexpr uint32_t kDepthVarying = 1;
 
@@ -60,13 +64,17 @@ struct LightConstants {
   explicit LightConstants(const float* c)
       : level(Register(c, kKovanEnvLevelLightRegister)),
         fog(Register(c, kKovanEnvFogRegister)),
-        fogColour(Register(c, kKovanEnvFogColourRegister)) {
+        fogColour(Register(c, kKovanEnvFogColourRegister)),
+        glow(Register(c, kKovanEnvSelfIlluminationRegister)),
+        glows(glow[0] != 0.0f || glow[1] != 0.0f || glow[2] != 0.0f || glow[3] != 0.0f) {
     for (int32_t channel = 0; channel < 3; ++channel)
       ambient[channel] = std::clamp(Register(c, kKovanAmbientRegister + channel)[3], 0.0f, 1.0f);
   }
   const float* level;
   const float* fog;
   const float* fogColour;
+  const float* glow;
+  bool glows;
   float ambient[3];
 };
 
@@ -78,31 +86,43 @@ struct LightConstants {
   return std::clamp(amount, 0.0f, 1.0f);
 }
 
-// One channel of the texel's colour lit by the level light and the batch's ambient, fogged.
+// One channel of the texel's colour lit by the level light and the batch's ambient, plus
+// what the material gives off where its self-illumination map covers it (`cover`, the map's
+// channel times its alpha), fogged.
 [[gnu::always_inline]] inline float LitChannel(const LightConstants& light, int32_t channel, float texel,
-                                               float amount) {
-  const float lit = texel * light.ambient[channel] * light.level[channel];
+                                               float cover, float amount) {
+  const float emitted = cover * (light.glow[channel] + texel * light.glow[3]);
+  const float lit = texel * light.ambient[channel] * light.level[channel] + emitted;
   return lit + (light.fogColour[channel] - lit) * amount;
 }
 
 void LitPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   Kovan_Gfx_Sample(pipeline, kTextureStage, in.texcoord[0][0], in.texcoord[0][1], out);
   const LightConstants light(pipeline.pixelConstants.data());
+  float map[4] = {};
+  if (light.glows) Kovan_Gfx_Sample(pipeline, kGlowStage, in.texcoord[0][0], in.texcoord[0][1], map);
   const float amount = FogAmount(light, in.texcoord[kDepthVarying][0]);
   for (int32_t channel = 0; channel < 3; ++channel)
-    out[channel] = LitChannel(light, channel, out[channel], amount);
+    out[channel] = LitChannel(light, channel, out[channel], map[channel] * map[3], amount);
 }
 
 // LitPixel a row at a time: the row's texels sampled in one pass, then lit a channel at a
 // time across the row.
 void LitRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
-  thread_local std::vector<uint32_t> texels;
+  thread_local std::vector<uint32_t> texels, glowTexels;
   thread_local std::vector<float> amounts;
   const auto count = static_cast<size_t>(row.count);
   texels.resize(count);
   amounts.resize(count);
   Kovan_Gfx_SampleWords(pipeline, kTextureStage, row.texcoord[0], 0, 1, row.count, texels.data());
   const LightConstants light(pipeline.pixelConstants.data());
+  // Without self-illumination nothing covers the texels, and the map is not read.
+  const uint32_t* glowRow = nullptr;
+  if (light.glows) {
+    glowTexels.resize(count);
+    Kovan_Gfx_SampleWords(pipeline, kGlowStage, row.texcoord[0], 0, 1, row.count, glowTexels.data());
+    glowRow = glowTexels.data();
+  }
   const Kovan_GfxRowAttribute& depth = row.texcoord[kDepthVarying];
   for (size_t i = 0; i < count; ++i) amounts[i] = FogAmount(light, depth.At(0, static_cast<int32_t>(i)));
   // Kovan_Gfx_UnpackColour's quotients (byte / 255), looked up here.
@@ -114,8 +134,12 @@ void LitRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipe
   for (int32_t channel = 0; channel < 3; ++channel) {
     const int32_t shift = 16 - 8 * channel;
     float* lit = out[channel];
-    for (size_t i = 0; i < count; ++i)
-      lit[i] = LitChannel(light, channel, kUnitOfByte[(texels[i] >> shift) & 0xFF], amounts[i]);
+    for (size_t i = 0; i < count; ++i) {
+      const float cover = glowRow != nullptr
+                              ? kUnitOfByte[(glowRow[i] >> shift) & 0xFF] * kUnitOfByte[glowRow[i] >> 24]
+                              : 0.0f;
+      lit[i] = LitChannel(light, channel, kUnitOfByte[(texels[i] >> shift) & 0xFF], cover, amounts[i]);
+    }
   }
   for (size_t i = 0; i < count; ++i) out[3][i] = kUnitOfByte[texels[i] >> 24];
 }
@@ -158,11 +182,28 @@ void Kovan_PC_FlatEnvironment_SetViewConstants(IDirect3DDevice9* device) {
 
 namespace {
 
+Kovan_PC_GlowReport g_xGlowReport;
+
+// The material's self-illumination (the animation's own playback: the level has no owner)
+// and its map, where it has one; nothing glows without a map.
+void SetBatchGlow(IDirect3DDevice9* device, const Kovan_RenderMaterial* material) {
+  float glow[4] = {};
+  const int32_t map = material != nullptr ? material->m_aiTextureSlots[kSelfIlluminationSlot] : -1;
+  if (map != -1) {
+    Kovan_PC_MaterialSelfIllumination(*material, nullptr, glow);
+    Kovan_PC_RequestTexture(kGlowStage, map);
+    const bool glows = std::any_of(glow, glow + 4, [](float value) { return value != 0.0f; });
+    ++(glows ? g_xGlowReport.m_uGlowing : g_xGlowReport.m_uDark);
+  }
+  device->SetPixelShaderConstantF(kKovanEnvSelfIlluminationRegister, glow, 1);
+}
+
 void DrawBatch(uint32_t index, const Kovan_RenderMaterial* material) {
   if (!Kovan_PC_Env_CanDrawBatch(index)) return;
   Kovan_PC_RequestTexture(kTextureStage, material != nullptr ? material->m_aiTextureSlots[0] : -1);
   Kovan_PC_Lighting_SetMaterialBlend(material);
   SetBatchAmbient(index);
+  SetBatchGlow(Kovan_PC_GetD3DDevice(), material);
   Kovan_PC_Env_DrawBatchGeometry(Kovan_PC_GetD3DDevice(), index);
 }
 
@@ -221,8 +262,10 @@ void BeginPass(IDirect3DDevice9* device) {
   device->SetVertexShader(g_pxVertexShader);
   device->SetPixelShader(g_pxPixelShader);
   SetFrameConstants(device);
-  device->SetSamplerState(kTextureStage, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
-  device->SetSamplerState(kTextureStage, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+  for (int32_t stage : {kTextureStage, kGlowStage}) {
+    device->SetSamplerState(stage, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    device->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+  }
 }
 
 }  // namespace
@@ -230,8 +273,11 @@ void BeginPass(IDirect3DDevice9* device) {
 void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleShown) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
-  // Each frame's water list starts with its opaque pass.
-  if (pass != kBlendedPass) Kovan_PC_Env_ClearWater();
+  // Each frame's water list and glow count start with its opaque pass.
+  if (pass != kBlendedPass) {
+    Kovan_PC_Env_ClearWater();
+    g_xGlowReport = {};
+  }
   if (!CanDraw(device)) return;
   const Kovan_PC_BoundShaders restore(device);
   BeginPass(device);
@@ -252,6 +298,8 @@ void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleS
   Kovan_PC_MaterialResponse_Write(g_axResponses.data(), static_cast<uint32_t>(g_axResponses.size()));
   g_axResponses.clear();
 }
+
+const Kovan_PC_GlowReport& Kovan_PC_Env_GetGlowReport() { return g_xGlowReport; }
 
 bool Kovan_PC_Env_CanDrawBatch(uint32_t index) {
   const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();

@@ -2,8 +2,9 @@
 // The level's environment geometry, lit by the probes and fogged: each batch shows its
 // render material's first texture times the ambient of the level's probe samples at the
 // batch's centre (their constant terms, white without samples) and the level's light
-// colour (white while the level sets none), then blends towards the fog colour by the
-// fog amount at the pixel's view depth (docs/LIGHTING.md has the arithmetic). The first
+// colour (white while the level sets none), plus its self-illumination where its
+// self-illumination map covers it, then blends towards the fog colour by the fog amount at
+// the pixel's view depth (docs/LIGHTING.md has the arithmetic). The first
 // pass draws the opaque batches, the second the blended ones with their material's
 // blending. The opaque batches also write the G-buffer (Kovan_PC_MaterialResponse), which
 // the deferred light pass lights.
@@ -23,8 +24,10 @@ inline constexpr uint32_t kKovanEnvVertexUvOffset = 24;
 inline constexpr char kKovanEnvPixelRoutine[] = "ps_env_lit";
 inline constexpr char kKovanEnvVertexRoutine[] = "vs_env_lit";
 // Pixel registers of the routine besides the ambient ones from c128: the level's light
-// colour, (fog near, fog inverse range, fog density, fog on) and the fog colour.
+// colour, the material's self-illumination (0 without a self-illumination map), (fog near,
+// fog inverse range, fog density, fog on) and the fog colour.
 inline constexpr uint32_t kKovanEnvLevelLightRegister = 0;
+inline constexpr uint32_t kKovanEnvSelfIlluminationRegister = 4;
 inline constexpr uint32_t kKovanEnvFogRegister = 6;
 inline constexpr uint32_t kKovanEnvFogColourRegister = 9;
 // Vertex registers: the view x projection rows from c2 and the view matrix's third
@@ -38,6 +41,13 @@ using Kovan_PC_EnvModuleTest = bool (*)(uint32_t module);
 // The environment pass (0 opaque, 1 blended) in the current view. A batch whose material
 // is water and passes the pass's blend filter joins the water list instead of being drawn.
 void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleShown);
+// The self-illuminated batches (those with a self-illumination map) the frame's passes
+// drew: glowing, and dark because their animation's key clears bit 0 (or their strength is 0).
+struct Kovan_PC_GlowReport {
+  uint32_t m_uGlowing = 0;
+  uint32_t m_uDark = 0;
+};
+const Kovan_PC_GlowReport& Kovan_PC_Env_GetGlowReport();
 class IDirect3DDevice9;
 // Whether the batch exists and has buffers and primitives to draw.
 bool Kovan_PC_Env_CanDrawBatch(uint32_t batch);

@@ -200,7 +200,7 @@ void Kovan_PC_Lighting_MaterialRegisters(const Kovan_RenderMaterial* material, c
   if (second != nullptr)
     std::copy(std::begin(second->m_afFurtherMapParameters), std::end(second->m_afFurtherMapParameters),
               registers + 12);
-  Kovan_PC_MaterialSelfIllumination(*material, owner != nullptr ? owner->m_pxOverride : nullptr, registers + 16);
+  Kovan_PC_MaterialSelfIllumination(*material, owner, registers + 16);
   tint[3] = material->m_fScalar4;
 }
 

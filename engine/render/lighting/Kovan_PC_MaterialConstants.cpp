@@ -97,7 +97,7 @@ void ApplyMaterial(const CachedSetter& set, const Kovan_RenderMaterial& material
   float values[4];
   Kovan_PC_MaterialProperties(material, values);
   set.Vector4(kMaterialProperties, Vector(values, 4));
-  Kovan_PC_MaterialSelfIllumination(material, owner != nullptr ? owner->m_pxOverride : nullptr, values);
+  Kovan_PC_MaterialSelfIllumination(material, owner, values);
   set.Vector4(kSelfIllumination, Vector(values, 4));
   const void* state = owner != nullptr ? owner->m_pAnimationState : nullptr;
   Kovan_PC_MaterialUvOffset(&material, state, values);
@@ -125,9 +125,10 @@ void Kovan_PC_MaterialProperties(const Kovan_RenderMaterial& material, float out
 }
 
 void Kovan_PC_MaterialSelfIllumination(const Kovan_RenderMaterial& material,
-                                       const Kovan_RenderMaterial::EnvironmentOverride* override, float out[4]) {
+                                       const Kovan_PC_MaterialOwner* owner, float out[4]) {
   float strength = 0.0f, mix = 0.0f, colour[4];
-  material.GetEnvironment(override, &strength, &mix, colour);
+  material.GetEnvironment(owner != nullptr ? owner->m_pxOverride : nullptr,
+                          owner != nullptr ? owner->m_pAnimationState : nullptr, &strength, &mix, colour);
   for (int32_t channel = 0; channel < 3; ++channel) out[channel] = colour[channel] * strength * mix;
   out[3] = (1.0f - mix) * strength;
 }
@@ -156,8 +157,7 @@ bool Kovan_PC_MaterialConstants::SetFromMaterials(const Kovan_RenderMaterial& ma
   Kovan_PC_MaterialProperties(material, m_afMaterialProperties);
   Kovan_PC_MaterialUvOffset(&material, nullptr, m_afUvOffsets);
   Kovan_PC_MaterialUvOffset(second, nullptr, m_afUvOffsets + 2);
-  Kovan_PC_MaterialSelfIllumination(material, owner != nullptr ? owner->m_pxOverride : nullptr,
-                                    m_afSelfIllumination);
+  Kovan_PC_MaterialSelfIllumination(material, owner, m_afSelfIllumination);
   float tint[4];
   Kovan_PC_GetAlbedoTint(nullptr, material.m_iStencil, tint);
   std::copy(tint, tint + 3, m_afAlbedoModifier);

@@ -44,9 +44,11 @@ inline constexpr int32_t kKovanMaterialDualFlags = 5;
 
 // ((row + 0.5) / 1024, property value, parallax scale, parallax scale x -0.5).
 void Kovan_PC_MaterialProperties(const Kovan_RenderMaterial& material, float out[4]);
-// (r s m, g s m, b s m, (1 - m) s) from the owner's override when it has one.
+// (r s m, g s m, b s m, (1 - m) s) from the owner's override when it has one, else the
+// material's, dark while the key of the owner's playback of its UV animation (the
+// animation's own without an owner) clears bit 0.
 void Kovan_PC_MaterialSelfIllumination(const Kovan_RenderMaterial& material,
-                                       const Kovan_RenderMaterial::EnvironmentOverride* override, float out[4]);
+                                       const Kovan_PC_MaterialOwner* owner, float out[4]);
 // The layer's UV-animation offset, (0, 0) without an animation.
 void Kovan_PC_MaterialUvOffset(const Kovan_RenderMaterial* material, const void* animationState, float out[2]);
 // Blend mode not 0 and the decal flag set.

@@ -1,18 +1,54 @@
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 
 #include <map>
+#include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
 
 constexpr DWORD kMaterialSamplers = 16;
 constexpr uint32_t kDrawFlagOpaque = 0x10;
 constexpr int32_t kMaterialLayerStage = 1;
+
+// The samplers' names in the shaders, slot by slot (albedo .. normal detail), layer 1 then 2.
+const char* const kSamplerNames[kKovanMaterialSamplerCount] = {"g_xAlbedoSampler",
+                                                               "g_xAlbedo2Sampler",
+                                                               "g_xNormalMapSampler",
+                                                               "g_xNormalMap2Sampler",
+                                                               "g_xSpecularMapSampler",
+                                                               "g_xSpecularMap2Sampler",
+                                                               "g_xTransparencyMapSampler",
+                                                               "g_xTransparencyMap2Sampler",
+                                                               "g_xSelfIlluminationMapSampler",
+                                                               "g_xSelfIlluminationMap2Sampler",
+                                                               "g_xEnvironmentMapSampler",
+                                                               "g_xEnvironmentMap2Sampler",
+                                                               "g_xReflectivityMaskSampler",
+                                                               "g_xReflectivityMask2Sampler",
+                                                               "g_xParallaxMapSampler",
+                                                               "g_xParallaxMap2Sampler",
+                                                               "g_xAlbedoDetailMapSampler",
+                                                               "g_xAlbedoDetailMap2Sampler",
+                                                               "g_xNormalDetailMapSampler",
+                                                               "g_xNormalDetailMap2Sampler"};
+
+// The stage of each named sampler the code's table holds (the others stay -1); a stage
+// past the device's pixel samplers counts as none.
+void ReadSamplers(const void* code, int32_t stages[kKovanMaterialSamplerCount]) {
+  std::vector<Kovan_GfxShaderSampler> table;
+  if (code == nullptr || !Kovan_GfxShaderForm_ReadSamplers(static_cast<const DWORD*>(code), &table)) return;
+  for (const Kovan_GfxShaderSampler& sampler : table) {
+    if (sampler.stage >= kMaterialSamplers) continue;
+    for (int32_t index = 0; index < kKovanMaterialSamplerCount; ++index)
+      if (sampler.name == kSamplerNames[index]) stages[index] = static_cast<int32_t>(sampler.stage);
+  }
+}
 
 std::map<uint32_t, Kovan_PC_MaterialShader>& Cache() {
   static std::map<uint32_t, Kovan_PC_MaterialShader> s_xCache;
@@ -39,6 +75,7 @@ Kovan_PC_MaterialShader* Kovan_PC_MaterialShaderCache_Add(uint32_t word, const v
   Kovan_PC_MaterialShader made;
   made.m_uWord = word;
   made.m_pxShader = shader;
+  if (shader != nullptr) ReadSamplers(code, made.m_aiSamplers);
   auto [entry, inserted] = Cache().try_emplace(word, made);
   if (!inserted) {
     if (shader != nullptr) shader->Release();

@@ -19,8 +19,10 @@ inline constexpr int32_t kKovanMaterialSamplerCount = 20;
 struct Kovan_PC_MaterialShader {
   uint32_t m_uWord = 0;
   IDirect3DPixelShader9* m_pxShader = nullptr;  // null when the entry came without code
-  // The stage of each sampler, -1 where the shader has none. This device's compiled
-  // shaders carry no constant table, so every entry starts without samplers.
+  // The stage of each sampler, -1 where the shader has none: read from the compiled
+  // shader's sampler table by the samplers' names ("g_xAlbedoSampler", "g_xAlbedo2Sampler",
+  // "g_xNormalMapSampler" .. "g_xNormalDetailMap2Sampler"); all -1 when the code has no
+  // table or none can be read.
   int32_t m_aiSamplers[kKovanMaterialSamplerCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
