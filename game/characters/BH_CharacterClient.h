@@ -6,9 +6,11 @@
 // body regions severed on this machine (from the damage outcomes' masks, the 0x80A8
 // severing and the 224-byte snapshots' destroyed mask, those no more than once a second),
 // the death (a ragdoll, or the reaction animation its hit chooses by direction and
-// strength), and the landing: the drop since the fall began gives the fall damage it
-// sends itself and the two landing animations. It holds the character's jump companion,
-// ticked once a frame after the rest of the update.
+// strength; a ragdoll takes the killing blow's push), the falling watch (a fall starts after
+// 0.2 s of moving along gravity away from rest and ends at rest: the local player's landing
+// then deals the fall damage the drop gives, sent to itself, and starts the landing move
+// with the two landing animations) and the footsteps its animations mark. It holds the
+// character's jump companion, ticked once a frame after the rest of the update.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +18,8 @@
 
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_BodyRegions.h"
+#include "game/characters/BH_CharacterFalling.h"
+#include "game/characters/BH_CharacterFootsteps.h"
 #include "game/characters/BH_JumpControl.h"
 
 class BH_CharacterSkin;
@@ -32,6 +36,12 @@ inline constexpr uint32_t kBHDamageNoHitReactionKey = 0x5d20de74;
 inline constexpr uint32_t kBHWeaponAlternateReactionsKey = 0x4c34c711;
 inline constexpr uint32_t kBHWeaponReactionsKey = 0x8fc05488;
 inline constexpr int32_t kBHRegionHead = 13;
+// Client state flags: bits 0-3 the resting pose of the local player's body; the step bit
+// and bit 9 (from the server's behaviour bits 1 and 2) and sprinting.
+inline constexpr uint32_t kBHClientRestingMask = 0xF;
+inline constexpr uint32_t kBHClientStepping = 1u << 8;
+inline constexpr uint32_t kBHClientFlag9 = 1u << 9;
+inline constexpr uint32_t kBHClientSprinting = 1u << 10;
 
 class BH_CharacterClient : public BH_ActorClient {
  public:
@@ -69,6 +79,15 @@ class BH_CharacterClient : public BH_ActorClient {
 
   // The fall began here (the world's y axis points down).
   void StartFall();
+  bool IsFalling() const { return m_xFalling.IsFalling(); }
+  // The step test: the step bit without bit 9 or sprinting.
+  bool IsStepping() const;
+  // Whether the character walks crouched (its footsteps are then the crouched ones).
+  virtual bool IsCrouching() const { return false; }
+  // Feet the footsteps walk: 1, or 2 for two-legged characters.
+  void SetFootCount(int32_t count) { m_iFootCount = count; }
+  // The volume of the footsteps.
+  void SetStepVolume(float volume) { m_fStepVolume = volume; }
   float GetFallStartHeight() const { return m_fFallStart; }
   // The landing: sends the fall damage the drop deals and gives the landing animations
   // of the threshold reached (0 when none); false when the drop reached no threshold.
@@ -80,6 +99,15 @@ class BH_CharacterClient : public BH_ActorClient {
 
  private:
   void UpdateSkin();
+  // The local player's body's resting pose into the state bits.
+  void StoreRestingPose();
+  void WatchFalling(float dt);
+  // The locally controlled character's landing: the fall damage and the landing move.
+  void WatchLanding();
+  void PlayFootsteps();
+  // A ragdoll is pushed at the hit point by the hit's strength, from its second point
+  // toward its first.
+  void PushRagdoll(const BH_DamageEvent& event);
   void ApplyDestroyedMask(const uint8_t* record, uint32_t length, float time);
   void QueueSkinSequence(const uint8_t* record, uint32_t length);
   void HandleRegionSevered(const Kovan_Message& message);
@@ -91,6 +119,10 @@ class BH_CharacterClient : public BH_ActorClient {
   // Far above anything: a landing before any recorded fall start is harmless.
   float m_fFallStart = 1e30f;
   std::unique_ptr<BH_JumpControl> m_pxJump;
+  BH_FallingWatch m_xFalling;
+  BH_Footsteps m_xFootsteps;
+  int32_t m_iFootCount = 1;
+  float m_fStepVolume = 1.0f;
 };
 
 BH_CharacterClient* BH_ClientCharacter_Find(uint32_t guid);
