@@ -27,6 +27,7 @@
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
+#include "game/objects/BH_Gib.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_GameFlowLink.h"
@@ -245,7 +246,16 @@ void BH_CharacterClient::QueueSkinSequence(const uint8_t* record, uint32_t lengt
 
 void BH_CharacterClient::HandleRegionSevered(const Kovan_Message& message) {
   if (message.m_pPayload == nullptr || message.m_uLength < kBHRegionSeveredBytes) return;
-  m_xRegions.Remove(static_cast<int32_t>(Kovan_LoadLittleEndian32(message.m_pPayload)));
+  const int32_t region = static_cast<int32_t>(Kovan_LoadLittleEndian32(message.m_pPayload));
+  const Kovan_Vector3 second{F32At(message.m_pPayload, 32), F32At(message.m_pPayload, 36),
+                             F32At(message.m_pPayload, 40)};
+  // A severing with a second point throws the region off along its direction.
+  if (second.LengthSquared() >= 1e-6f) {
+    const Kovan_Vector3 direction{F32At(message.m_pPayload, 16), F32At(message.m_pPayload, 20),
+                                  F32At(message.m_pPayload, 24)};
+    SpawnRegionGib(region, direction * F32At(message.m_pPayload, 28));
+  }
+  m_xRegions.Remove(region);
   const float health = F32At(message.m_pPayload, 48);
   if (health >= 0.0f || GetHealth() <= 0.0f) return;
   BH_DamageEvent event;
@@ -265,10 +275,43 @@ void BH_CharacterClient::RemoveRegionsOf(const BH_DamageEvent& event) {
   m_xRegions.RemoveByMask(BH_Character_OutputToMask(event.m_afOutputs[0]));
 }
 
+// Each gib flies along the hit, at a share of its strength.
+void BH_CharacterClient::SeverRegionsOf(const BH_DamageEvent& event) {
+  const uint32_t gibs = BH_Character_OutputToMask(event.m_afOutputs[1]);
+  for (int32_t region = 0; region < kBHRegionCount; ++region)
+    if ((gibs & (1u << region)) != 0)
+      SpawnRegionGib(region, event.m_xDirection * (event.m_fPush * kBHGibPushShare));
+  RemoveRegionsOf(event);
+}
+
+bool BH_CharacterClient::SpawnRegionGib(int32_t region, const Kovan_Vector3& velocity) {
+  if (region < 0 || region >= kBHRegionCount) return false;
+  if ((m_xRegions.GetRemovedMask() & (1u << region)) != 0) return true;
+  const Kovan_PropertySet* resource = GetResource();
+  const Kovan_PropertySet* set = resource != nullptr ? BH_Region_FindProperties(*resource, region) : nullptr;
+  Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  if (set == nullptr || instance == nullptr) return false;
+  const uint32_t marker = set->GetHash(kBHRegionGibMarkerKey, 0),
+                 model = set->GetHash(kBHRegionGibModelKey, 0);
+  BH_GibSpawn spawn;
+  if (marker == 0 || model == 0 ||
+      !instance->GetMarkerTransform(marker, &spawn.m_xPosition, &spawn.m_xOrientation, true))
+    return false;
+  spawn.m_uSpareOwner = GetGuid();
+  spawn.m_uModelHash = model;
+  spawn.m_xModel.reset(new (std::nothrow) Kovan_Animation_HierarchyInstance(model));
+  spawn.m_xVelocity = velocity;
+  const BH_Gib* gib = BH_SpawnGib(spawn);
+  if (gib == nullptr) return false;
+  std::printf("characters: %u throws off region %d as gib %u\n", GetGuid(), region, gib->GetGuid());
+  std::fflush(stdout);
+  return true;
+}
+
 void BH_CharacterClient::OnHit(const BH_DamageEvent& event) {
   BH_ActorClient::OnHit(event);
   if (IsRagdoll()) PushRagdoll(event);
-  RemoveRegionsOf(event);
+  SeverRegionsOf(event);
 }
 
 void BH_CharacterClient::PushRagdoll(const BH_DamageEvent& event) {
@@ -280,7 +323,7 @@ void BH_CharacterClient::PushRagdoll(const BH_DamageEvent& event) {
 
 void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
   BH_ActorClient::OnKilled(event);
-  RemoveRegionsOf(event);
+  SeverRegionsOf(event);
   if (m_pxSkin == nullptr || IsSinglePlayersOwnCharacter() || event.m_uType == kBHDamageNoDeathReaction)
     return;
   uint32_t animation = 0;

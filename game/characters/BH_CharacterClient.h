@@ -36,6 +36,11 @@ inline constexpr uint32_t kBHDamageNoHitReactionKey = 0x5d20de74;
 inline constexpr uint32_t kBHWeaponAlternateReactionsKey = 0x4c34c711;
 inline constexpr uint32_t kBHWeaponReactionsKey = 0x8fc05488;
 inline constexpr int32_t kBHRegionHead = 13;
+// A region's keys naming the marker its gib leaves from and the gib's model.
+inline constexpr uint32_t kBHRegionGibMarkerKey = 0x0e875596;
+inline constexpr uint32_t kBHRegionGibModelKey = 0x0169953d;
+// The share of a hit's strength that throws a gib.
+inline constexpr float kBHGibPushShare = 0.01f;
 // Client state flags: bits 0-3 the resting pose of the local player's body; the step bit
 // and bit 9 (from the server's behaviour bits 1 and 2) and sprinting.
 inline constexpr uint32_t kBHClientRestingMask = 0xF;
@@ -76,6 +81,10 @@ class BH_CharacterClient : public BH_ActorClient {
   // reaction); false with the reaction animation to play instead.
   bool ChooseReactionAnimation(const BH_DamageEvent& event, uint32_t* animation) const;
   bool IsLocalPlayersCharacter() const;
+  // The gib of a region thrown off, from the region's marker on the skin, at `velocity`;
+  // true also for a region already gone here (it leaves no second gib), false when the
+  // region names no gib, its marker is not on the model or no gib could be made.
+  bool SpawnRegionGib(int32_t region, const Kovan_Vector3& velocity);
 
   // The fall began here (the world's y axis points down).
   void StartFall();
@@ -112,6 +121,8 @@ class BH_CharacterClient : public BH_ActorClient {
   void QueueSkinSequence(const uint8_t* record, uint32_t length);
   void HandleRegionSevered(const Kovan_Message& message);
   void RemoveRegionsOf(const BH_DamageEvent& event);
+  // The regions a hit throws off leave their gibs, then its severed regions go.
+  void SeverRegionsOf(const BH_DamageEvent& event);
   bool IsSinglePlayersOwnCharacter() const;
 
   std::unique_ptr<BH_CharacterSkin> m_pxSkin;

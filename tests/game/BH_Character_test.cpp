@@ -23,7 +23,9 @@
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
+#include "game/objects/BH_Gib.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tests/game/BH_MoveTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -599,6 +601,90 @@ TEST_F(CharacterTest, TheClientDrawsTheSkinItsResourceNamesAndItsMovesPlayOnIt) 
   EXPECT_EQ(withSkin, 1);
   EXPECT_EQ(g_pxSubmitted, instance);
   EXPECT_EQ(g_iSubmitted, 1) << "without a skin nothing goes to the skinned draw";
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A rig whose second bone carries the marker "Wrist" half a unit up it, and the
+// one-bone "Hand" a gib shows; the character's region 4 leaves a "Hand" from the wrist,
+// its region 6 names no gib.
+constexpr uint32_t kHandRegion = 4, kBareRegion = 6, kHandSet = 0x4444, kBareSet = 0x4646;
+
+class CharacterGibTest : public CharacterTest {
+ protected:
+  static BH_CharacterClient* PlaceWithGibs() {
+    Kovan_Animation_GetRegistry().Clear();
+    Kovan_ChunkWriter chunks;
+    Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton());
+    Kovan_ToolMarker wrist;
+    wrist.m_sName = "Wrist";
+    wrist.m_xPosition = {0.0f, 0.5f, 0.0f};
+    wrist.m_iBone = 1;
+    Kovan_AnimWriter_AddHmpt(chunks, "Rig", {wrist});
+    Kovan_ToolSkeleton hand;
+    hand.m_sName = "Hand";
+    hand.m_aiParents = {-1};
+    hand.m_axBindPose = {Kovan_Transform{}};
+    Kovan_AnimWriter_AddHskn(chunks, hand);
+    for (bool answer : Kovan_Test_FeedChunks(chunks)) EXPECT_TRUE(answer);
+    auto hash = [](uint32_t key, uint32_t value) {
+      return Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromHash(value));
+    };
+    // The keys the resource names the regions' sets by, region 0 first.
+    constexpr uint32_t kRegionFourKey = 0x3c6f951f, kRegionSixKey = 0x4c42e0a4;
+    Kovan_PropertySetDesc resource, handSet, bareSet;
+    resource.m_uSetHash = kResource;
+    resource.m_axEntries = {hash(kBHSkinModelKey, Kovan_Hash_NameNoCase("Rig")), hash(kRegionFourKey, kHandSet),
+                            hash(kRegionSixKey, kBareSet)};
+    handSet.m_uSetHash = kHandSet;
+    handSet.m_axEntries = {hash(kBHRegionGibMarkerKey, Kovan_Hash_NameNoCase("Wrist")),
+                           hash(kBHRegionGibModelKey, Kovan_Hash_NameNoCase("Hand"))};
+    bareSet.m_uSetHash = kBareSet;
+    bareSet.m_axEntries = {hash(kBHRegionGibMarkerKey, Kovan_Hash_NameNoCase("Wrist"))};
+    Kovan_PropertyCategoryDesc actors;
+    actors.m_uHash = kBHActorCategory;
+    actors.m_axSets = {resource, handSet, bareSet};
+    BH_Test_LoadProperties({actors});
+    PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(Record()));
+    character->BindResource();
+    Kovan_Entity_PostLoadAll();
+    Frames(2);
+    return BH_ClientCharacter_Find(kGuid);
+  }
+  static BH_DamageEvent Severing(uint32_t destroyed, uint32_t gibs) {
+    BH_DamageEvent event = Struck(kBHDamageBullet, {0.0f, 0.0f, 1.0f}, 200.0f, destroyed);
+    event.m_fAmount = 10.0f;
+    event.m_afOutputs[1] = BH_Character_MaskToOutput(gibs);
+    return event;
+  }
+};
+
+TEST_F(CharacterGibTest, AThrownOffRegionLeavesItsGibFromItsMarkerOnce) {
+  BH_CharacterClient* client = PlaceWithGibs();
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(client->GetAnimatedInstance(), nullptr);
+  const int32_t before = BH_Gib_Count();
+  struct Case {
+    const char* what;
+    uint32_t destroyed, gibs;
+    int32_t newGibs;
+  };
+  const Case cases[] = {{"a region naming no gib model: none", 1u << kBareRegion, 1u << kBareRegion, 0},
+                        {"a region severed but not thrown off: no gib", 1u << 8, 0, 0},
+                        {"the hand is thrown off", 1u << kHandRegion, 1u << kHandRegion, 1},
+                        {"already gone here: no second hand", 1u << kHandRegion, 1u << kHandRegion, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t was = BH_Gib_Count();
+    client->OnHit(Severing(c.destroyed, c.gibs));
+    EXPECT_EQ(BH_Gib_Count() - was, c.newGibs);
+    EXPECT_NE(client->GetRegions().GetRemovedMask() & c.destroyed, 0u) << "the severed region goes";
+  }
+  EXPECT_EQ(BH_Gib_Count() - before, 1);
+  Kovan_Entity_DestroyAll();
   Kovan_Animation_GetRegistry().Clear();
 }
 
