@@ -25,9 +25,9 @@
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/objects/BH_Gib.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
-#include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tests/game/BH_MoveTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
 
@@ -637,8 +637,8 @@ class CharacterGibTest : public CharacterTest {
     constexpr uint32_t kRegionFourKey = 0x3c6f951f, kRegionSixKey = 0x4c42e0a4;
     Kovan_PropertySetDesc resource, handSet, bareSet;
     resource.m_uSetHash = kResource;
-    resource.m_axEntries = {hash(kBHSkinModelKey, Kovan_Hash_NameNoCase("Rig")), hash(kRegionFourKey, kHandSet),
-                            hash(kRegionSixKey, kBareSet)};
+    resource.m_axEntries = {hash(kBHSkinModelKey, Kovan_Hash_NameNoCase("Rig")),
+                            hash(kRegionFourKey, kHandSet), hash(kRegionSixKey, kBareSet)};
     handSet.m_uSetHash = kHandSet;
     handSet.m_axEntries = {hash(kBHRegionGibMarkerKey, Kovan_Hash_NameNoCase("Wrist")),
                            hash(kBHRegionGibModelKey, Kovan_Hash_NameNoCase("Hand"))};

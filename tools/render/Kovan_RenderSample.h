@@ -15,5 +15,7 @@ inline constexpr uint32_t kKovanSamplePlasterMaterial = 0x5A3E0003;
 inline constexpr uint32_t kKovanSampleWaterMaterial = 0x5A3E0004;
 // The two-bone model, drawn on the skeleton of the same name.
 inline constexpr const char* kKovanSampleTwoBonesModel = "SampleTwoBones";
+// The marker at the tip of its second bone.
+inline constexpr const char* kKovanSampleTwoBonesTip = "Tip";
 
 void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks);
