@@ -93,10 +93,6 @@ class BH_CharacterClient : public BH_ActorClient {
   bool IsStepping() const;
   // Whether the character walks crouched (its footsteps are then the crouched ones).
   virtual bool IsCrouching() const { return false; }
-  // Feet the footsteps walk: 1, or 2 for two-legged characters.
-  void SetFootCount(int32_t count) { m_iFootCount = count; }
-  // The volume of the footsteps.
-  void SetStepVolume(float volume) { m_fStepVolume = volume; }
   float GetFallStartHeight() const { return m_fFallStart; }
   // The landing: sends the fall damage the drop deals and gives the landing animations
   // of the threshold reached (0 when none); false when the drop reached no threshold.
@@ -132,6 +128,7 @@ class BH_CharacterClient : public BH_ActorClient {
   std::unique_ptr<BH_JumpControl> m_pxJump;
   BH_FallingWatch m_xFalling;
   BH_Footsteps m_xFootsteps;
+  // The feet the footsteps walk (two-legged kinds would walk 2) and their volume.
   int32_t m_iFootCount = 1;
   float m_fStepVolume = 1.0f;
 };
