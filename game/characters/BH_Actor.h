@@ -186,6 +186,10 @@ class BH_Actor : public BH_ServerObject {
   // Whether the kind carries explosives (the sentry gun carries none).
   virtual bool CarriesExplosives() const { return true; }
   void SetAimDirection(const Kovan_Vector3& direction) { m_xAimDirection = direction; }
+  // The state value (the low bits of the actor flags) the snapshot carries.
+  void SetActorState(uint32_t state) {
+    m_uActorFlags = (m_uActorFlags & ~kBHActorStateMask) | (state & kBHActorStateMask);
+  }
 
  private:
   using Kovan_PhysicsServerEntity::PostToAgent;

@@ -36,6 +36,12 @@ bool BH_RegionHasAncestor(int32_t region, int32_t ancestor) {
   return false;
 }
 
+const Kovan_PropertySet* BH_Region_FindProperties(const Kovan_PropertySet& resource, int32_t region) {
+  if (region < 0 || region >= kBHRegionCount) return nullptr;
+  const uint32_t set = resource.GetHash(kRegionKeys[region], 0);
+  return set != 0 ? Kovan_PropertySet_Find(kRegionCategory, set) : nullptr;
+}
+
 void BH_BodyRegions::Bind(const Kovan_PropertySet* resource) {
   static const uint32_t kMultiplierKey = Kovan_Hash_NameNoCase("DamageMultiplier");
   for (int32_t i = 0; i < kBHRegionCount; ++i) {

@@ -23,6 +23,8 @@ inline constexpr uint32_t kBHDamageIgnoresRegionsKey = 0x7fe33eec;
 int32_t BH_RegionParent(int32_t region);
 // Whether `ancestor` is on the chain of parents above `region`.
 bool BH_RegionHasAncestor(int32_t region, int32_t ancestor);
+// The property set a character's resource names for a region (null: none, or no region).
+const Kovan_PropertySet* BH_Region_FindProperties(const Kovan_PropertySet& resource, int32_t region);
 
 struct BH_BodyRegion {
   uint32_t m_uSetHash = 0;

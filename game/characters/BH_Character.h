@@ -6,8 +6,12 @@
 // its 224-byte snapshot (so severed limbs reach every machine), movement noise only while
 // the pose says it moves, the switch of a dead character's body to its client's ragdoll
 // (the body is destroyed once the client's skin has become a ragdoll, or at once when the
-// client has no skin), and the aim held to the body's forward axis while the move its
-// client runs locks it so.
+// client has no skin), and the body motion: once a frame the body's resting pose becomes
+// the actor's state value, and the body follows its client's animation (the pose's root
+// motion, turned toward the aim while the actor turns to aim) or the current move's
+// motion (the pose's root motion, the move's velocity, or its blended place); the move
+// may lock the aim to the body's forward axis or to the way it turns the character.
+// A player's character is placed by its controlling machine's pose instead.
 //
 // Level record: a version word (1 written; its value is not read), the actor's record,
 // then the fifteen region healths, region 0 first.
@@ -29,6 +33,16 @@ inline constexpr uint32_t kBHCharacterMaskOffset = 220;
 inline constexpr uint32_t kBHDamageGib = 0x5f6fa987;
 // The behaviour flag the pose record sets while the character moves.
 inline constexpr uint32_t kBHBehaviourMoving = 0x8;
+// The fastest a character turns toward its aim, in radians a second.
+inline constexpr float kBHCharacterTurnRate = 5.2359877f;
+// The move's aim locks (BH_MoveFlags bits 5-7 as a number).
+inline constexpr uint32_t kBHAimLockForward = 1;
+inline constexpr uint32_t kBHAimLockTurn = 2;
+
+class BH_MotionController;
+class BH_Move_Human;
+class Kovan_Animation_HierarchyInstance;
+class Kovan_Physics_Object;
 
 class BH_Character : public BH_Actor {
  public:
@@ -59,13 +73,21 @@ class BH_Character : public BH_Actor {
 
  private:
   void SwitchDeadBodyToRagdoll();
-  void LockAimToMove();
+  void ApplyBodyMotion(float dt);
+  void ApplyRootMotion(Kovan_Physics_Object& object, Kovan_Animation_HierarchyInstance& pose, float dt);
+  void ApplyMoveMotion(Kovan_Physics_Object& object, Kovan_Animation_HierarchyInstance* pose,
+                       const BH_MotionController& controller, float dt);
+  void LockAimToMove(const BH_Move_Human& move, const BH_MotionController& controller);
 
   BH_BodyRegions m_xRegions;
 };
 
 // The masks a damage outcome carries in its output words, and back.
 float BH_Character_MaskToOutput(uint32_t mask);
+// The turn toward a local aim direction (x side, z forward) this frame would ask for,
+// in radians a second about the local y axis: no faster than kBHCharacterTurnRate,
+// with frames shorter than a millisecond counted as one.
+float BH_Character_TurnRateToward(const Kovan_Vector3& localAim, float dt);
 uint32_t BH_Character_OutputToMask(float output);
 
 // The types whose level records and announcements make characters: the character's own

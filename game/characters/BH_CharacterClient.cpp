@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
@@ -12,8 +13,11 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/cutscene/Kovan_Cutscene.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Character.h"
@@ -23,6 +27,7 @@
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
+#include "game/objects/BH_Gib.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_GameFlowLink.h"
@@ -78,8 +83,99 @@ void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
 
 void BH_CharacterClient::FrameUpdate() {
   BH_ActorClient::FrameUpdate();
+  StoreRestingPose();
   UpdateSkin();
+  WatchFalling(Kovan_Time_GetClock().gameDelta);
+  if (!Kovan_Cutscene_IsCameraActive()) PlayFootsteps();
   if (m_pxJump != nullptr) m_pxJump->Tick();
+}
+
+void BH_CharacterClient::StoreRestingPose() {
+  const BH_ActorBody* body = IsLocalPlayersCharacter() ? GetLocomotionBody() : nullptr;
+  if (body == nullptr) return;
+  SetStateFlags((GetStateFlags() & ~kBHClientRestingMask) | static_cast<uint32_t>(body->GetRestingPose()));
+}
+
+// The local player's body tells how it falls; every other character is seen falling by
+// the velocity and the resting pose its server sends.
+void BH_CharacterClient::WatchFalling(float dt) {
+  const bool local = IsLocalPlayersCharacter();
+  const BH_ActorBody* body = local ? GetLocomotionBody() : nullptr;
+  const Kovan_Physics_Object* object = body != nullptr ? body->GetObject() : nullptr;
+  Kovan_Vector3 velocity;
+  if (object != nullptr) {
+    velocity = *object->GetVelocity();
+  } else {
+    GetVelocity(&velocity);
+  }
+  const bool resting = (GetStateFlags() & kBHClientRestingMask) != kBHRestNone;
+  switch (m_xFalling.Update(resting, velocity.y > 0.0f, dt)) {
+    case BH_FallingWatch::Change::kStarted:
+      StartFall();
+      std::printf("characters: %u starts falling at height %.2f\n", GetGuid(), -m_fFallStart);
+      std::fflush(stdout);
+      break;
+    case BH_FallingWatch::Change::kLanded:
+      WatchLanding();
+      break;
+    case BH_FallingWatch::Change::kNone:
+      break;
+  }
+  const bool outOfLevel = m_xFalling.GetAirborneTime() > kBHFallingKillsAfter;
+  if (outOfLevel && local && BH_ActorRules_Get().IsMultiplayer() && GetHealth() > 0.0f) Kill();
+}
+
+void BH_CharacterClient::WatchLanding() {
+  std::printf("characters: %u lands after a drop of %.2f\n", GetGuid(), GetLatestPosition().y - m_fFallStart);
+  std::fflush(stdout);
+  const Kovan_MotionController* controller = GetMoves() != nullptr ? &GetMoves()->GetController() : nullptr;
+  if (!IsLocalPlayersCharacter() || controller == nullptr || controller->GetCurrentMove() != nullptr) return;
+  uint32_t firstPerson = 0, thirdPerson = 0;
+  Land(&firstPerson, &thirdPerson);
+  if (firstPerson == 0 && thirdPerson == 0) return;
+  Kovan_Message* message =
+      Kovan_Message_Alloc(kKovanMsgStartMove, kBHLandingPayloadBytes, GetType(), nullptr);
+  if (message == nullptr) return;
+  Kovan_MoveMessage move;
+  move.m_uMove = kBHMoveLanding;
+  uint8_t head[kKovanMovePayloadBytes];
+  move.Encode(head);
+  std::memcpy(message->m_pPayload, head, sizeof(head));
+  Kovan_StoreLittleEndian32(firstPerson, message->m_pPayload + 8);
+  Kovan_StoreLittleEndian32(thirdPerson, message->m_pPayload + 12);
+  message->m_uSource = message->m_uDestination = GetGuid();
+  HandleMessage(message);
+  // The server's character runs the landing too; this machine has already started it.
+  move.SetEcho(true);
+  move.Encode(head);
+  std::memcpy(message->m_pPayload, head, sizeof(head));
+  message->m_uFlags |= kKovanMessageReliable;
+  SendMessage(message, kKovanGuidNone);
+}
+
+bool BH_CharacterClient::IsStepping() const {
+  const uint32_t flags = GetStateFlags();
+  return (flags & kBHClientStepping) != 0 && (flags & (kBHClientFlag9 | kBHClientSprinting)) == 0;
+}
+
+void BH_CharacterClient::PlayFootsteps() {
+  const Kovan_PropertySet* resource = GetResource();
+  Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  if (resource == nullptr || instance == nullptr || GetHealth() <= 0.0f || !IsVisible()) return;
+  const BH_ActorBody* body = IsControlled() ? GetLocomotionBody() : nullptr;
+  if (IsControlled() && (body == nullptr || body->GetObject() == nullptr || !body->GetObject()->IsOnGround()))
+    return;
+  const uint32_t events = instance->GetEventFlags();
+  if (BH_Footsteps_FeetStepping(events, m_iFootCount) == 0) return;
+  BH_FootGround ground;
+  ground.m_xPoint = GetLatestPosition();
+  BH_Footsteps_FindGround(GetLatestPosition(), GetGuid(), &ground);
+  const uint32_t flags = GetStateFlags();
+  const BH_Gait gait = IsCrouching()                       ? BH_Gait::kCrouched
+                       : (flags & kBHClientSprinting) != 0 ? BH_Gait::kSprinting
+                       : IsStepping()                      ? BH_Gait::kStepping
+                                                           : BH_Gait::kWalking;
+  m_xFootsteps.Play(*resource, gait, events, m_iFootCount, ground, m_fStepVolume, IsLocalPlayersCharacter());
 }
 
 void BH_CharacterClient::UpdateSkin() {
@@ -150,7 +246,16 @@ void BH_CharacterClient::QueueSkinSequence(const uint8_t* record, uint32_t lengt
 
 void BH_CharacterClient::HandleRegionSevered(const Kovan_Message& message) {
   if (message.m_pPayload == nullptr || message.m_uLength < kBHRegionSeveredBytes) return;
-  m_xRegions.Remove(static_cast<int32_t>(Kovan_LoadLittleEndian32(message.m_pPayload)));
+  const int32_t region = static_cast<int32_t>(Kovan_LoadLittleEndian32(message.m_pPayload));
+  const Kovan_Vector3 second{F32At(message.m_pPayload, 32), F32At(message.m_pPayload, 36),
+                             F32At(message.m_pPayload, 40)};
+  // A severing with a second point throws the region off along its direction.
+  if (second.LengthSquared() >= 1e-6f) {
+    const Kovan_Vector3 direction{F32At(message.m_pPayload, 16), F32At(message.m_pPayload, 20),
+                                  F32At(message.m_pPayload, 24)};
+    SpawnRegionGib(region, direction * F32At(message.m_pPayload, 28));
+  }
+  m_xRegions.Remove(region);
   const float health = F32At(message.m_pPayload, 48);
   if (health >= 0.0f || GetHealth() <= 0.0f) return;
   BH_DamageEvent event;
@@ -170,20 +275,64 @@ void BH_CharacterClient::RemoveRegionsOf(const BH_DamageEvent& event) {
   m_xRegions.RemoveByMask(BH_Character_OutputToMask(event.m_afOutputs[0]));
 }
 
+// Each gib flies along the hit, at a share of its strength.
+void BH_CharacterClient::SeverRegionsOf(const BH_DamageEvent& event) {
+  const uint32_t gibs = BH_Character_OutputToMask(event.m_afOutputs[1]);
+  for (int32_t region = 0; region < kBHRegionCount; ++region)
+    if ((gibs & (1u << region)) != 0)
+      SpawnRegionGib(region, event.m_xDirection * (event.m_fPush * kBHGibPushShare));
+  RemoveRegionsOf(event);
+}
+
+bool BH_CharacterClient::SpawnRegionGib(int32_t region, const Kovan_Vector3& velocity) {
+  if (region < 0 || region >= kBHRegionCount) return false;
+  if ((m_xRegions.GetRemovedMask() & (1u << region)) != 0) return true;
+  const Kovan_PropertySet* resource = GetResource();
+  const Kovan_PropertySet* set = resource != nullptr ? BH_Region_FindProperties(*resource, region) : nullptr;
+  Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  if (set == nullptr || instance == nullptr) return false;
+  const uint32_t marker = set->GetHash(kBHRegionGibMarkerKey, 0),
+                 model = set->GetHash(kBHRegionGibModelKey, 0);
+  BH_GibSpawn spawn;
+  if (marker == 0 || model == 0 ||
+      !instance->GetMarkerTransform(marker, &spawn.m_xPosition, &spawn.m_xOrientation, true))
+    return false;
+  spawn.m_uSpareOwner = GetGuid();
+  spawn.m_uModelHash = model;
+  spawn.m_xModel.reset(new (std::nothrow) Kovan_Animation_HierarchyInstance(model));
+  spawn.m_xVelocity = velocity;
+  const BH_Gib* gib = BH_SpawnGib(spawn);
+  if (gib == nullptr) return false;
+  std::printf("characters: %u throws off region %d as gib %u\n", GetGuid(), region, gib->GetGuid());
+  std::fflush(stdout);
+  return true;
+}
+
 void BH_CharacterClient::OnHit(const BH_DamageEvent& event) {
   BH_ActorClient::OnHit(event);
-  RemoveRegionsOf(event);
+  if (IsRagdoll()) PushRagdoll(event);
+  SeverRegionsOf(event);
+}
+
+void BH_CharacterClient::PushRagdoll(const BH_DamageEvent& event) {
+  const Kovan_Vector3 along = event.m_xPosition - event.m_xSecond;
+  const float length = along.Length();
+  if (m_pxSkin == nullptr || event.m_fPush == 0.0f || !(length > 0.0f)) return;
+  m_pxSkin->PushRagdoll(event.m_xPosition, along * (event.m_fPush / length));
 }
 
 void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
   BH_ActorClient::OnKilled(event);
-  RemoveRegionsOf(event);
+  SeverRegionsOf(event);
   if (m_pxSkin == nullptr || IsSinglePlayersOwnCharacter() || event.m_uType == kBHDamageNoDeathReaction)
     return;
   uint32_t animation = 0;
   if (ChooseReactionAnimation(event, &animation)) {
-    std::printf("characters: %u dies, %s\n", GetGuid(),
-                BecomeRagdoll() ? "a ragdoll" : "no ragdoll to become");
+    // A skin that became a ragdoll before (the human's own death ragdoll) had its push.
+    const bool wasRagdoll = m_pxSkin->IsRagdoll();
+    const bool ragdoll = BecomeRagdoll();
+    if (ragdoll && !wasRagdoll) PushRagdoll(event);
+    std::printf("characters: %u dies, %s\n", GetGuid(), ragdoll ? "a ragdoll" : "no ragdoll to become");
   } else if (!m_pxSkin->IsRagdoll()) {
     m_pxSkin->PlayReaction(animation);
     std::printf("characters: %u dies playing reaction 0x%08X%s\n", GetGuid(), animation,

@@ -6,9 +6,11 @@
 // body regions severed on this machine (from the damage outcomes' masks, the 0x80A8
 // severing and the 224-byte snapshots' destroyed mask, those no more than once a second),
 // the death (a ragdoll, or the reaction animation its hit chooses by direction and
-// strength), and the landing: the drop since the fall began gives the fall damage it
-// sends itself and the two landing animations. It holds the character's jump companion,
-// ticked once a frame after the rest of the update.
+// strength; a ragdoll takes the killing blow's push), the falling watch (a fall starts after
+// 0.2 s of moving along gravity away from rest and ends at rest: the local player's landing
+// then deals the fall damage the drop gives, sent to itself, and starts the landing move
+// with the two landing animations) and the footsteps its animations mark. It holds the
+// character's jump companion, ticked once a frame after the rest of the update.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +18,8 @@
 
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_BodyRegions.h"
+#include "game/characters/BH_CharacterFalling.h"
+#include "game/characters/BH_CharacterFootsteps.h"
 #include "game/characters/BH_JumpControl.h"
 
 class BH_CharacterSkin;
@@ -32,6 +36,17 @@ inline constexpr uint32_t kBHDamageNoHitReactionKey = 0x5d20de74;
 inline constexpr uint32_t kBHWeaponAlternateReactionsKey = 0x4c34c711;
 inline constexpr uint32_t kBHWeaponReactionsKey = 0x8fc05488;
 inline constexpr int32_t kBHRegionHead = 13;
+// A region's keys naming the marker its gib leaves from and the gib's model.
+inline constexpr uint32_t kBHRegionGibMarkerKey = 0x0e875596;
+inline constexpr uint32_t kBHRegionGibModelKey = 0x0169953d;
+// The share of a hit's strength that throws a gib.
+inline constexpr float kBHGibPushShare = 0.01f;
+// Client state flags: bits 0-3 the resting pose of the local player's body; the step bit
+// and bit 9 (from the server's behaviour bits 1 and 2) and sprinting.
+inline constexpr uint32_t kBHClientRestingMask = 0xF;
+inline constexpr uint32_t kBHClientStepping = 1u << 8;
+inline constexpr uint32_t kBHClientFlag9 = 1u << 9;
+inline constexpr uint32_t kBHClientSprinting = 1u << 10;
 
 class BH_CharacterClient : public BH_ActorClient {
  public:
@@ -66,9 +81,18 @@ class BH_CharacterClient : public BH_ActorClient {
   // reaction); false with the reaction animation to play instead.
   bool ChooseReactionAnimation(const BH_DamageEvent& event, uint32_t* animation) const;
   bool IsLocalPlayersCharacter() const;
+  // The gib of a region thrown off, from the region's marker on the skin, at `velocity`;
+  // true also for a region already gone here (it leaves no second gib), false when the
+  // region names no gib, its marker is not on the model or no gib could be made.
+  bool SpawnRegionGib(int32_t region, const Kovan_Vector3& velocity);
 
   // The fall began here (the world's y axis points down).
   void StartFall();
+  bool IsFalling() const { return m_xFalling.IsFalling(); }
+  // The step test: the step bit without bit 9 or sprinting.
+  bool IsStepping() const;
+  // Whether the character walks crouched (its footsteps are then the crouched ones).
+  virtual bool IsCrouching() const { return false; }
   float GetFallStartHeight() const { return m_fFallStart; }
   // The landing: sends the fall damage the drop deals and gives the landing animations
   // of the threshold reached (0 when none); false when the drop reached no threshold.
@@ -80,10 +104,21 @@ class BH_CharacterClient : public BH_ActorClient {
 
  private:
   void UpdateSkin();
+  // The local player's body's resting pose into the state bits.
+  void StoreRestingPose();
+  void WatchFalling(float dt);
+  // The locally controlled character's landing: the fall damage and the landing move.
+  void WatchLanding();
+  void PlayFootsteps();
+  // A ragdoll is pushed at the hit point by the hit's strength, from its second point
+  // toward its first.
+  void PushRagdoll(const BH_DamageEvent& event);
   void ApplyDestroyedMask(const uint8_t* record, uint32_t length, float time);
   void QueueSkinSequence(const uint8_t* record, uint32_t length);
   void HandleRegionSevered(const Kovan_Message& message);
   void RemoveRegionsOf(const BH_DamageEvent& event);
+  // The regions a hit throws off leave their gibs, then its severed regions go.
+  void SeverRegionsOf(const BH_DamageEvent& event);
   bool IsSinglePlayersOwnCharacter() const;
 
   std::unique_ptr<BH_CharacterSkin> m_pxSkin;
@@ -91,6 +126,11 @@ class BH_CharacterClient : public BH_ActorClient {
   // Far above anything: a landing before any recorded fall start is harmless.
   float m_fFallStart = 1e30f;
   std::unique_ptr<BH_JumpControl> m_pxJump;
+  BH_FallingWatch m_xFalling;
+  BH_Footsteps m_xFootsteps;
+  // The feet the footsteps walk (two-legged kinds would walk 2) and their volume.
+  int32_t m_iFootCount = 1;
+  float m_fStepVolume = 1.0f;
 };
 
 BH_CharacterClient* BH_ClientCharacter_Find(uint32_t guid);

@@ -68,6 +68,13 @@ class BH_CharacterSkin {
     (void)orientation;
     return false;
   }
+  // Pushes the ragdoll the skin has become at a world point; false (nothing pushed) when
+  // it is no ragdoll, as a plain skin never is.
+  virtual bool PushRagdoll(const Kovan_Vector3& point, const Kovan_Vector3& impulse) {
+    (void)point;
+    (void)impulse;
+    return false;
+  }
   // The model the resource names for the current flags: a new instance, a switch of the
   // instance's hierarchy of the same bone count, or only the new hash.
   virtual void CreateInstance(const Kovan_PropertySet& resource);

@@ -110,7 +110,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   void SetRequests(uint32_t mask, bool on) {
     m_uRequests = on ? (m_uRequests | mask) : (m_uRequests & ~mask);
   }
-  bool IsCrouching() const { return (m_uRequests & kBHRequestCrouch) != 0; }
+  bool IsCrouching() const override { return (m_uRequests & kBHRequestCrouch) != 0; }
   bool IsAiming() const { return (m_uRequests & kBHRequestAim) != 0; }
 
   // Cover.

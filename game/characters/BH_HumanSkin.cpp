@@ -278,6 +278,14 @@ bool BH_HumanSkin::BecomeRagdoll(const Kovan_Vector3& position, const Kovan_Matr
   return StartRagdoll(m_uRagdollTemplate, position, orientation, Kovan_Vector3{0.0f, 0.0f, 0.0f});
 }
 
+bool BH_HumanSkin::PushRagdoll(const Kovan_Vector3& point, const Kovan_Vector3& impulse) {
+  Kovan_PhysicsProp* prop = m_uRagdollProp != 0 ? Kovan_PhysicsProp_Find(m_uRagdollProp) : nullptr;
+  Kovan_Physics_Ragdoll* body = prop != nullptr ? prop->GetBody() : nullptr;
+  if (body == nullptr) return false;
+  body->ApplyImpulseAtPoint(point, impulse);
+  return true;
+}
+
 bool BH_HumanSkin::StartRagdoll(uint32_t ragdollTemplate, const Kovan_Vector3& position,
                                 const Kovan_Matrix33& orientation, const Kovan_Vector3& impulse) {
   Kovan_Animation_HierarchyInstance* instance = GetInstance();

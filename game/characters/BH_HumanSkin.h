@@ -117,6 +117,7 @@ class BH_HumanSkin : public BH_CharacterSkin {
   bool IsRagdoll() const override;
   // A ragdoll of the resource's template (key 0x2FB84CE7) from the current pose.
   bool BecomeRagdoll(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  bool PushRagdoll(const Kovan_Vector3& point, const Kovan_Vector3& impulse) override;
   // The body a ragdoll prop of the template (a previous one ended first), pushed by the
   // impulse; false without an instance, the template or the prop.
   bool StartRagdoll(uint32_t ragdollTemplate, const Kovan_Vector3& position,

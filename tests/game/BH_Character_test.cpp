@@ -1,15 +1,19 @@
 // Characters as the level makes them: region damage on the server, its masks on every
 // machine (with the damage outcome, in the 224-byte snapshot no more than once a second),
 // the level record with the region healths, the dead body that waits for the ragdoll,
-// and the landing's fall damage to the character itself.
+// the landing's fall damage to the character itself, the body's resting pose as the
+// character's state, the aim locks of its moves and the push of its ragdoll.
 #include "game/characters/BH_Character.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_CharacterClient.h"
@@ -19,9 +23,11 @@
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
+#include "game/objects/BH_Gib.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_MoveTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
 
@@ -381,41 +387,130 @@ TEST_F(CharacterTest, TheMovePlayingOnTheSkinStopsQuietlyBeforeItsInstanceGoes) 
   Kovan_Animation_GetRegistry().Clear();
 }
 
-// A move that holds the aim to the body's forward axis for as long as it runs.
+// A move that holds the aim for as long as it runs, by its lock (1 the body's forward
+// axis, 2 the way the move turns the character).
 constexpr uint32_t kAimLockedMove = 0x7e57a002;
 class AimLockedMove : public BH_Move_Human {
  public:
-  explicit AimLockedMove(BH_MotionController* controller) : BH_Move_Human(controller, kAimLockedMove) {
-    m_uMoveFlags |= kBHMoveAimLockForward;
+  AimLockedMove(BH_MotionController* controller, uint32_t lock) : BH_Move_Human(controller, kAimLockedMove) {
+    m_uMoveFlags |= lock * kBHMoveAimLockForward;
   }
   bool IsFinished() const override { return false; }
 };
 
-// Turned a quarter about y, so that its forward axis is not the aim it starts with.
-TEST_F(CharacterTest, AMoveThatLocksTheAimTurnsItWithTheBody) {
-  Kovan_Quaternion quarter;
+// Turned a quarter about y, so that its forward axis is not the aim it starts with; the
+// move turns the character half round.
+TEST_F(CharacterTest, AMoveThatLocksTheAimTurnsItWithTheBodyOrTheMove) {
+  Kovan_Quaternion quarter, half;
   quarter.SetAxisAngle(1.5707964f, {0.0f, 1.0f, 0.0f});
-  BH_CharacterClient* client = PlaceArmed(quarter);
-  ASSERT_NE(client, nullptr);
-  BH_Character* character = BH_ServerCharacter_Find(kGuid);
-  ASSERT_NE(character, nullptr);
-  const Kovan_Vector3 forward = character->GetOrientation().GetColumn(2);
-  ASSERT_LT(forward.z, 0.5f);
-  const Kovan_Vector3 before = character->GetAimDirection();
-  Frames(1);
-  EXPECT_NEAR((character->GetAimDirection() - before).Length(), 0.0f, 1e-6f) << "no move: the aim stays";
-  new AimLockedMove(&client->GetMoves()->GetController());  // the controller owns it
-  Kovan_MoveMessage start;
-  start.m_uMove = kAimLockedMove;
-  uint8_t head[kKovanMovePayloadBytes];
-  start.Encode(head);
-  ASSERT_TRUE(Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind, Kovan_Bytes(head, head + sizeof(head))));
-  const Kovan_Move* playing = client->GetMoves()->GetController().GetCurrentMove();
-  ASSERT_NE(playing, nullptr);
-  ASSERT_EQ(playing->GetNameHash(), kAimLockedMove);
-  Frames(1);
-  EXPECT_NEAR((character->GetAimDirection() - forward).Length(), 0.0f, 1e-5f)
-      << "the move locks the aim forward";
+  half.SetAxisAngle(3.1415927f, {0.0f, 1.0f, 0.0f});
+  for (uint32_t lock : {kBHAimLockForward, kBHAimLockTurn}) {
+    SCOPED_TRACE(lock == kBHAimLockForward ? "locked to the body" : "locked to the move's turn");
+    BH_CharacterClient* client = PlaceArmed(quarter);
+    ASSERT_NE(client, nullptr);
+    BH_Character* character = BH_ServerCharacter_Find(kGuid);
+    ASSERT_NE(character, nullptr);
+    const Kovan_Vector3 forward = character->GetOrientation().GetColumn(2);
+    ASSERT_LT(forward.z, 0.5f);
+    const Kovan_Vector3 before = character->GetAimDirection();
+    Frames(1);
+    EXPECT_NEAR((character->GetAimDirection() - before).Length(), 0.0f, 1e-6f) << "no move: the aim stays";
+    BH_MotionController& controller = client->GetMoves()->GetController();
+    new AimLockedMove(&controller, lock);  // the controller owns it
+    Kovan_MoveMessage start;
+    start.m_uMove = kAimLockedMove;
+    uint8_t head[kKovanMovePayloadBytes];
+    start.Encode(head);
+    ASSERT_TRUE(
+        Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind, Kovan_Bytes(head, head + sizeof(head))));
+    const Kovan_Move* playing = controller.GetCurrentMove();
+    ASSERT_NE(playing, nullptr);
+    ASSERT_EQ(playing->GetNameHash(), kAimLockedMove);
+    controller.SetOrientation(half);
+    Frames(1);
+    const Kovan_Vector3 expected = lock == kBHAimLockForward ? forward : Kovan_Vector3{0.0f, 0.0f, -1.0f};
+    EXPECT_NEAR((character->GetAimDirection() - expected).Length(), 0.0f, 1e-5f);
+    Kovan_Entity_DestroyAll();
+  }
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+// The body's resting pose is the character's state value, which its snapshot carries.
+TEST_F(CharacterTest, TheBodysRestingPoseBecomesTheCharactersState) {
+  Kovan_Quaternion over;
+  over.SetAxisAngle(3.1415927f, {0.0f, 0.0f, 1.0f});
+  struct Case {
+    const char* what;
+    bool gravity;
+    Kovan_Quaternion turn;
+    uint32_t state;
+  };
+  const Case cases[] = {{"falling with nothing below: not resting", true, {}, kBHRestNone},
+                        {"without gravity, upright", false, {}, kBHRestUpright},
+                        {"without gravity, upside down", false, over, kBHRestUpsideDown}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PartsAreRegions* character = Place();
+    ASSERT_NE(character->GetActorBody(), nullptr);
+    Kovan_Physics_Object* object = character->GetActorBody()->GetObject();
+    ASSERT_NE(object, nullptr);
+    object->SetGravityEnabled(c.gravity);
+    object->SetRotation(c.turn);
+    Frames(1);
+    EXPECT_EQ(character->GetActorFlags() & kBHActorStateMask, c.state);
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+// A skin that becomes a ragdoll when asked (or is one from the start) and records each
+// push of it.
+class PushedRagdollSkin : public BH_CharacterSkin {
+ public:
+  PushedRagdollSkin(uint32_t guid, bool ragdoll) : BH_CharacterSkin(guid), m_bRagdoll(ragdoll) {}
+  bool IsRagdoll() const override { return m_bRagdoll; }
+  bool BecomeRagdoll(const Kovan_Vector3&, const Kovan_Matrix33&) override { return m_bRagdoll = true; }
+  bool PushRagdoll(const Kovan_Vector3& point, const Kovan_Vector3& impulse) override {
+    m_axPushes.push_back({point, impulse});
+    return m_bRagdoll;
+  }
+  bool m_bRagdoll;
+  std::vector<std::pair<Kovan_Vector3, Kovan_Vector3>> m_axPushes;
+};
+
+// The blow strikes at (1, 0, 0) coming from (1, 0, -2): a push of its strength 4 along +z.
+TEST_F(CharacterTest, TheKillingBlowPushesTheRagdollItMadeAndLaterHitsPushItAgain) {
+  BH_DamageEvent blow = Struck(kBHDamageBullet, {0.5f, 0.0f, 0.5f}, 4.0f);  // no reaction: a ragdoll
+  blow.m_xPosition = {1.0f, 0.0f, 0.0f};
+  blow.m_xSecond = {1.0f, 0.0f, -2.0f};
+  BH_DamageEvent still = blow;
+  still.m_fPush = 0.0f;
+  struct Case {
+    const char* what;
+    bool ragdollBefore;
+    BH_DamageEvent death;
+    int pushes;
+  };
+  const Case cases[] = {{"the death makes the ragdoll: pushed", false, blow, 1},
+                        {"a ragdoll already (pushed when it was made): not again", true, blow, 0},
+                        {"a blow without strength: no push", false, still, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_CharacterClient* client = PlaceArmed();
+    ASSERT_NE(client, nullptr);
+    auto owned = std::make_unique<PushedRagdollSkin>(kGuid, c.ragdollBefore);
+    PushedRagdollSkin* skin = owned.get();
+    client->SetSkin(std::move(owned));
+    client->OnKilled(c.death);
+    ASSERT_EQ(static_cast<int>(skin->m_axPushes.size()), c.pushes);
+    if (c.pushes > 0) {
+      EXPECT_NEAR((skin->m_axPushes[0].first - blow.m_xPosition).Length(), 0.0f, 1e-6f);
+      EXPECT_NEAR((skin->m_axPushes[0].second - Kovan_Vector3{0.0f, 0.0f, 4.0f}).Length(), 0.0f, 1e-5f);
+    }
+    client->OnHit(blow);
+    EXPECT_EQ(static_cast<int>(skin->m_axPushes.size()), c.pushes + (skin->m_bRagdoll ? 1 : 0))
+        << "a hit on the ragdoll pushes it";
+    Kovan_Entity_DestroyAll();
+  }
   Kovan_Animation_GetRegistry().Clear();
 }
 
@@ -506,6 +601,90 @@ TEST_F(CharacterTest, TheClientDrawsTheSkinItsResourceNamesAndItsMovesPlayOnIt) 
   EXPECT_EQ(withSkin, 1);
   EXPECT_EQ(g_pxSubmitted, instance);
   EXPECT_EQ(g_iSubmitted, 1) << "without a skin nothing goes to the skinned draw";
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A rig whose second bone carries the marker "Wrist" half a unit up it, and the
+// one-bone "Hand" a gib shows; the character's region 4 leaves a "Hand" from the wrist,
+// its region 6 names no gib.
+constexpr uint32_t kHandRegion = 4, kBareRegion = 6, kHandSet = 0x4444, kBareSet = 0x4646;
+
+class CharacterGibTest : public CharacterTest {
+ protected:
+  static BH_CharacterClient* PlaceWithGibs() {
+    Kovan_Animation_GetRegistry().Clear();
+    Kovan_ChunkWriter chunks;
+    Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton());
+    Kovan_ToolMarker wrist;
+    wrist.m_sName = "Wrist";
+    wrist.m_xPosition = {0.0f, 0.5f, 0.0f};
+    wrist.m_iBone = 1;
+    Kovan_AnimWriter_AddHmpt(chunks, "Rig", {wrist});
+    Kovan_ToolSkeleton hand;
+    hand.m_sName = "Hand";
+    hand.m_aiParents = {-1};
+    hand.m_axBindPose = {Kovan_Transform{}};
+    Kovan_AnimWriter_AddHskn(chunks, hand);
+    for (bool answer : Kovan_Test_FeedChunks(chunks)) EXPECT_TRUE(answer);
+    auto hash = [](uint32_t key, uint32_t value) {
+      return Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromHash(value));
+    };
+    // The keys the resource names the regions' sets by, region 0 first.
+    constexpr uint32_t kRegionFourKey = 0x3c6f951f, kRegionSixKey = 0x4c42e0a4;
+    Kovan_PropertySetDesc resource, handSet, bareSet;
+    resource.m_uSetHash = kResource;
+    resource.m_axEntries = {hash(kBHSkinModelKey, Kovan_Hash_NameNoCase("Rig")),
+                            hash(kRegionFourKey, kHandSet), hash(kRegionSixKey, kBareSet)};
+    handSet.m_uSetHash = kHandSet;
+    handSet.m_axEntries = {hash(kBHRegionGibMarkerKey, Kovan_Hash_NameNoCase("Wrist")),
+                           hash(kBHRegionGibModelKey, Kovan_Hash_NameNoCase("Hand"))};
+    bareSet.m_uSetHash = kBareSet;
+    bareSet.m_axEntries = {hash(kBHRegionGibMarkerKey, Kovan_Hash_NameNoCase("Wrist"))};
+    Kovan_PropertyCategoryDesc actors;
+    actors.m_uHash = kBHActorCategory;
+    actors.m_axSets = {resource, handSet, bareSet};
+    BH_Test_LoadProperties({actors});
+    PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(Record()));
+    character->BindResource();
+    Kovan_Entity_PostLoadAll();
+    Frames(2);
+    return BH_ClientCharacter_Find(kGuid);
+  }
+  static BH_DamageEvent Severing(uint32_t destroyed, uint32_t gibs) {
+    BH_DamageEvent event = Struck(kBHDamageBullet, {0.0f, 0.0f, 1.0f}, 200.0f, destroyed);
+    event.m_fAmount = 10.0f;
+    event.m_afOutputs[1] = BH_Character_MaskToOutput(gibs);
+    return event;
+  }
+};
+
+TEST_F(CharacterGibTest, AThrownOffRegionLeavesItsGibFromItsMarkerOnce) {
+  BH_CharacterClient* client = PlaceWithGibs();
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(client->GetAnimatedInstance(), nullptr);
+  const int32_t before = BH_Gib_Count();
+  struct Case {
+    const char* what;
+    uint32_t destroyed, gibs;
+    int32_t newGibs;
+  };
+  const Case cases[] = {{"a region naming no gib model: none", 1u << kBareRegion, 1u << kBareRegion, 0},
+                        {"a region severed but not thrown off: no gib", 1u << 8, 0, 0},
+                        {"the hand is thrown off", 1u << kHandRegion, 1u << kHandRegion, 1},
+                        {"already gone here: no second hand", 1u << kHandRegion, 1u << kHandRegion, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t was = BH_Gib_Count();
+    client->OnHit(Severing(c.destroyed, c.gibs));
+    EXPECT_EQ(BH_Gib_Count() - was, c.newGibs);
+    EXPECT_NE(client->GetRegions().GetRemovedMask() & c.destroyed, 0u) << "the severed region goes";
+  }
+  EXPECT_EQ(BH_Gib_Count() - before, 1);
+  Kovan_Entity_DestroyAll();
   Kovan_Animation_GetRegistry().Clear();
 }
 

@@ -3,6 +3,8 @@
 // shoots it dead from the front; its client, a character whose sidearm's reaction set
 // answers a strong hit with the model's swing, dies playing that swing rather than
 // becoming a ragdoll, and the server character keeps its body (no ragdoll takes over).
+// The shot strikes its arm (region 6) with gib damage: the arm and the region hanging
+// from it are severed, and the arm leaves a gib from the model's "Tip" marker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_SampleLoader.h"
+#include "game/objects/BH_Gib.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/sample/Kovan_SampleCharacter.h"
 
@@ -34,6 +37,8 @@ struct CharacterRun {
   bool bodyKept = false;
   bool reaction = false;
   bool ragdoll = true;
+  uint32_t removed = 0;
+  int32_t gibs = 0;
 };
 CharacterRun g_xRun;
 
@@ -59,7 +64,8 @@ bool CharacterFrame() {
   }
   testing::internal::CaptureStdout();
   run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
-  Kovan_Entity_PostLoadAll();  // as the game's session start does: the starting items
+  Kovan_Entity_BindAllResources();  // as the game's setup does: the body regions among them
+  Kovan_Entity_PostLoadAll();       // as the game's session start does: the starting items
   for (int frame = 0; frame < kFrames; ++frame) {
     BH_SampleRun_AdvanceClock(kFrameSeconds);
     Kovan_Entity_FrameStep();
@@ -74,7 +80,9 @@ bool CharacterFrame() {
   if (const BH_CharacterClient* client = BH_ClientCharacter_Find(kCharacter); client != nullptr) {
     run.reaction = client->GetSkin() != nullptr && client->GetSkin()->HasReaction();
     run.ragdoll = client->IsRagdoll();
+    run.removed = client->GetRegions().GetRemovedMask();
   }
+  run.gibs = BH_Gib_Count();
   Kovan_Level_Reset();
   BH_Game_RemoveEngineHooks();
   BH_SampleRun_End();
@@ -103,6 +111,11 @@ TEST(BH_SampleCharacter, TheShotCharacterDiesPlayingTheReactionItsSidearmNames) 
   EXPECT_TRUE(run.reaction);
   EXPECT_FALSE(run.ragdoll);
   EXPECT_TRUE(run.bodyKept) << "the body goes only once a ragdoll takes over";
+  const size_t gib = printed.find("characters: 100001 throws off region 6 as gib ");
+  ASSERT_NE(gib, std::string::npos) << LinesOfTheCharacter(printed);
+  EXPECT_LT(gib, died) << "the arm goes with the blow, before the death's reaction";
+  EXPECT_EQ(run.removed, (1u << 6) | (1u << 7)) << "the arm and the region below it";
+  EXPECT_GE(run.gibs, 1);
 }
 
 }  // namespace

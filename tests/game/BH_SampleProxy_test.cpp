@@ -79,9 +79,10 @@ TEST(BH_SampleProxy, TheFiguresProxyIsAKinematicBodyOnItsSecondBonesBox) {
   EXPECT_EQ(run.owner, kFigure);
   EXPECT_EQ(run.retries, 0u) << "the bone's box was found";
   ASSERT_TRUE(run.model);
-  // The figure plays no animation, so its model has no pose to give the bone: the body
-  // stands at the model's place.
-  EXPECT_FALSE(run.boneShown);
+  // The figure plays no animation: whether or not its model has a pose by now (the
+  // characters' resting probes cast rays through the entities every frame), its bone
+  // stands at the model's place, and so does the body.
+  if (run.boneShown) EXPECT_NEAR((run.boneAt - run.modelAt).Length(), 0.0f, 1e-4f);
   EXPECT_NEAR(run.bodyAt.x, run.modelAt.x, 1e-4f);
   EXPECT_NEAR(run.bodyAt.y, run.modelAt.y, 1e-4f);
   EXPECT_NEAR(run.bodyAt.z, run.modelAt.z, 1e-4f);

@@ -20,5 +20,7 @@ inline constexpr const char* kKovanSampleLampAnimation = "Sample.LampBlink";
 inline constexpr float kKovanSampleLampPeriod = 3.0f;
 // The two-bone model, drawn on the skeleton of the same name.
 inline constexpr const char* kKovanSampleTwoBonesModel = "SampleTwoBones";
+// The marker at the tip of its second bone.
+inline constexpr const char* kKovanSampleTwoBonesTip = "Tip";
 
 void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks);

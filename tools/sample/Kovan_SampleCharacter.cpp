@@ -17,11 +17,18 @@ constexpr uint32_t kHeldAnimationMove = 0x56d90ada;
 // The first move starts shortly after the character is enabled; the swing lasts a second.
 constexpr float kFirstMoveDelay = 0.5f;
 constexpr float kSecondMoveDelay = 2.5f;
-// Once both moves are over, a generic shot from the front kills it, strong enough for a
-// strong reaction (the reaction sets' threshold is 2.5 by default).
+// Once both moves are over, a shot from the front kills it, strong enough for a strong
+// reaction (the reaction sets' threshold is 2.5 by default); it strikes the arm (hit part
+// 5, the human's region 6) with the damage that throws severed regions off as gibs.
 constexpr float kShotDelay = 5.0f;
 constexpr uint16_t kMsgDamage = 0x8087;
-constexpr uint32_t kDamageGeneric = 0xBF252A36;
+constexpr uint32_t kDamageGib = 0x5f6fa987;
+constexpr int32_t kShotHitPart = 5;
+// The arm's region (6): the resource's key naming its set, and the set's health, gib
+// marker and gib model keys.
+constexpr uint32_t kArmRegionKey = 0x4c42e0a4;
+constexpr uint32_t kRegionHealthKey = 0x19e0d6a0, kGibMarkerKey = 0x0e875596, kGibModelKey = 0x0169953d;
+constexpr float kArmHealth = 5.0f;
 constexpr float kShotAmount = 1000.0f, kShotImpact = 3.0f;
 // The weapon's key naming its reaction set, and the reaction names a shot can build.
 constexpr uint32_t kWeaponReactionsKey = 0x8fc05488;
@@ -70,9 +77,9 @@ Kovan_Bytes MoveStart(uint32_t move, uint32_t animation, bool hold) {
 // attacker, the amount, where it strikes and along what, its impact, no hit part.
 Kovan_Bytes Shot(uint32_t guid) {
   Kovan_ByteWriter out;
-  out.U32(0).U32(kDamageGeneric).U32(999).U32(999).U32(999).U32(0).U32(0).U32(guid).F32(kShotAmount);
+  out.U32(0).U32(kDamageGib).U32(999).U32(999).U32(999).U32(0).U32(0).U32(guid).F32(kShotAmount);
   out.F32(4.0f).F32(-1.0f).F32(12.5f).F32(0.0f).F32(0.0f).F32(-1.0f).Zeros(12).F32(kShotImpact);
-  out.I32(-1).I32(-1).U32(0).Zeros(4);
+  out.I32(kShotHitPart).I32(-1).U32(0).Zeros(4);
   return out.Bytes();
 }
 
@@ -86,6 +93,15 @@ Kovan_PropertyCategoryDesc Kovan_SampleCharacter_Properties() {
   Kovan_PropertyCategoryDesc category = Kovan_CharacterProperties_Skin(H(kKovanSampleCharacterSet), skin);
   category.m_axSets.front().m_axEntries.push_back(Kovan_PropertyEntry_Make(
       H("Weapon01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterSidearm))));
+  category.m_axSets.front().m_axEntries.push_back(
+      Kovan_PropertyEntry_Make(kArmRegionKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterArm))));
+  Kovan_PropertySetDesc arm;
+  arm.m_uSetHash = H(kKovanSampleCharacterArm);
+  arm.m_axEntries = {
+      Kovan_PropertyEntry_Make(kRegionHealthKey, Kovan_PropertyVariant::FromFloat(kArmHealth)),
+      Kovan_PropertyEntry_Make(kGibMarkerKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleTwoBonesTip))),
+      Kovan_PropertyEntry_Make(kGibModelKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleTwoBonesModel)))};
+  category.m_axSets.push_back(arm);
   return category;
 }
 

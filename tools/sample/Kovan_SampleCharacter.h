@@ -4,7 +4,8 @@
 // sends it two moves in turn, the landing and then the held animation, both playing the
 // model's one-second swing (a level chunk), so a run prints the end of each. It carries a
 // sidearm whose reaction set answers every strong hit with the swing, and once its moves
-// are over the start event shoots it dead, so a run prints the reaction it dies with.
+// are over the start event shoots it dead in the arm, so a run prints the reaction it
+// dies with and the arm it throws off (a gib of the model from its "Tip" marker).
 
 #include <vector>
 
@@ -18,6 +19,7 @@ inline constexpr const char* kKovanSampleCharacterSet = "Sample.Character";
 inline constexpr const char* kKovanSampleCharacterSwing = "SampleTwoBones_Swing";
 inline constexpr const char* kKovanSampleCharacterSidearm = "Sample.Character.Sidearm";
 inline constexpr const char* kKovanSampleCharacterReactions = "Sample.Character.Reactions";
+inline constexpr const char* kKovanSampleCharacterArm = "Sample.Character.Arm";
 
 // The swing's animation chunk.
 void Kovan_SampleCharacter_AddChunks(Kovan_ChunkWriter& chunks);

@@ -137,6 +137,9 @@ void AddSkeleton(Kovan_ChunkWriter& chunks) {
   Kovan_AnimWriter_AddHsbb(chunks, kKovanSampleTwoBonesModel,
                            {{{-1.6f, -0.2f, -0.8f, 0.8f, -0.1f, 0.1f}, kKovanBoneBoxValid},
                             {{0.2f, 1.4f, -0.6f, 0.7f, -0.1f, 0.1f}, kKovanBoneBoxValid}});
+  // The tip of the second bone, where the sample character's severed arm leaves from.
+  Kovan_AnimWriter_AddHmpt(chunks, kKovanSampleTwoBonesModel,
+                           {{kKovanSampleTwoBonesTip, {0.8f, 0.0f, 0.0f}, {}, 1}});
 }
 
 // At the hall's front, eye high, turned a little down towards the figure.
