@@ -39,6 +39,8 @@
 #include "engine/model/Kovan_ModelCompositeAttachments.h"
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/fx/Kovan_ScreenFade.h"
+#include "engine/fx/Kovan_PlacedCoronas.h"
+#include "engine/render/Kovan_Texture.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/program/Kovan_App.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -1101,3 +1103,68 @@ TEST_F(LevelFrameTest, StartUpMakesThePoolWaterAndDrawsTheWaterParticleLayerBefo
 }
 
 }  // namespace
+
+// A state the corona pass left behind (its texture stage, its viewport) would show in
+// whatever the frame draws after it. Giving the level's placed corona another texture
+// must change only pixels inside its own quad: the box of those that differ between the
+// frame with the corona and the frame with it released.
+namespace CoronaTexture {
+enum class Choice { Released, AsLoaded, Glow };
+Choice choice = Choice::AsLoaded;
+void Apply() {
+  Kovan_PlacedCorona* corona = Kovan_PlacedCoronas_Get(0);
+  if (corona == nullptr || choice == Choice::AsLoaded) return;
+  corona->m_iTexture = choice == Choice::Released
+                           ? -1
+                           : Kovan_Texture_FindByHash(Kovan_Hash_NameNoExtension(kKovanSFXSampleGlowTexture));
+  Kovan_PlacedCoronas_Sync(*corona);
+}
+std::vector<Kovan_ScreenImage> Frames(Choice with) {
+  choice = with;
+  LevelRun::frames.clear();
+  LevelRun::beforeRender = Apply;
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow -mute", win::SW_SHOWNORMAL), 0);
+  return LevelRun::frames;
+}
+struct Box {
+  uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;
+  uint32_t count = 0;
+  void Add(uint32_t x, uint32_t y) {
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    ++count;
+  }
+  bool Holds(const Box& other) const {
+    return other.count == 0 || (other.x0 >= x0 && other.x1 <= x1 && other.y0 >= y0 && other.y1 <= y1);
+  }
+};
+Box Differing(const Kovan_ScreenImage& a, const Kovan_ScreenImage& b) {
+  Box box;
+  for (uint32_t y = 0; y < a.m_uHeight; ++y) {
+    for (uint32_t x = 0; x < a.m_uWidth; ++x) {
+      if (a.m_auPixels[y * a.m_uWidth + x] != b.m_auPixels[y * a.m_uWidth + x]) box.Add(x, y);
+    }
+  }
+  return box;
+}
+}  // namespace CoronaTexture
+
+TEST_F(LevelFrameTest, AnotherCoronaTextureChangesOnlyTheCoronasOwnPixels) {
+  LevelRun::withoutBurst = true;  // its sparks draw from the process's random numbers
+  using CoronaTexture::Choice;
+  const std::vector<Kovan_ScreenImage> released = CoronaTexture::Frames(Choice::Released);
+  const std::vector<Kovan_ScreenImage> asLoaded = CoronaTexture::Frames(Choice::AsLoaded);
+  const std::vector<Kovan_ScreenImage> glowing = CoronaTexture::Frames(Choice::Glow);
+  ASSERT_EQ(released.size(), static_cast<size_t>(kFrames));
+  ASSERT_EQ(asLoaded.size(), released.size());
+  ASSERT_EQ(glowing.size(), released.size());
+  for (size_t i = kFirstFigureFrame; i < released.size(); ++i) {
+    const CoronaTexture::Box quad = CoronaTexture::Differing(released[i], asLoaded[i]);
+    const CoronaTexture::Box changed = CoronaTexture::Differing(asLoaded[i], glowing[i]);
+    ASSERT_GT(quad.count, 0u) << "frame " << i << ": the placed corona draws nothing";
+    EXPECT_GT(changed.count, 0u) << "frame " << i << ": the glow draws as the glass did";
+    EXPECT_TRUE(quad.Holds(changed)) << "frame " << i << ": the glow changed pixels in (" << changed.x0 << ", "
+                                     << changed.y0 << ")-(" << changed.x1 << ", " << changed.y1
+                                     << ") outside the corona's (" << quad.x0 << ", " << quad.y0 << ")-("
+                                     << quad.x1 << ", " << quad.y1 << ")";
+  }
+}
