@@ -1,11 +1,15 @@
 #include "engine/fx/Kovan_FXCompositeClient.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
 
+#include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "engine/fx/Kovan_PFX_Log.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
@@ -13,6 +17,17 @@
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
 
 namespace {
+
+// Squared distances and velocities below this count as none.
+constexpr float kStillSquared = 1e-6f;
+constexpr float kTurnEpsilon = 1e-6f;
+
+// q and -q are one turn.
+bool SameTurn(const Kovan_Quaternion& a, const Kovan_Quaternion& b) {
+  float dot = 0.0f;
+  for (int i = 0; i < 4; ++i) dot += a[i] * b[i];
+  return std::fabs(dot) >= 1.0f - kTurnEpsilon;
+}
 
 // Sets one build flag for the length of a scope.
 class FlagScope {
@@ -96,6 +111,7 @@ void Kovan_FXComposite_ClientEntity::ApplyCreation(const Kovan_Message& message)
   if (m_pxRoot != nullptr && m_pxRoot->GetKey() != m_uKey && m_xParameters == record.m_xParameters) Rebuild();
   const FlagScope creating(&Kovan_FXBuildFlags::m_bApplyingCreation);
   ApplyParameters(record.m_xParameters, message.m_fTime);
+  RefreshPhysics();
 }
 
 void Kovan_FXComposite_ClientEntity::ApplyParameterWords(const Kovan_Message& message) {
@@ -118,6 +134,7 @@ void Kovan_FXComposite_ClientEntity::ApplyTransforms(const Kovan_Message& messag
   Kovan_FXComposite_DecodeParameterWords(message.m_pPayload, values);
   ApplyParameters(Kovan_FxParamList::Of(m_xParameters.m_uCount, values), message.m_fTime);
   for (const Kovan_FXCompositeTransform& transform : transforms) StoreTransform(transform);
+  RefreshPhysics();
 }
 
 void Kovan_FXComposite_ClientEntity::ApplyCounter(const Kovan_Message& message) {
@@ -174,6 +191,7 @@ void Kovan_FXComposite_ClientEntity::ApplyParameters(const Kovan_FxParamList& li
 }
 
 void Kovan_FXComposite_ClientEntity::ReleaseRoot() {
+  m_axPhysics.clear();
   Kovan_FXComposite_ReleaseElement(m_pxRoot);
   m_pxRoot = nullptr;
   m_bDraws = m_bHasModels = m_bCachesBounds = false;
@@ -191,6 +209,7 @@ void Kovan_FXComposite_ClientEntity::SetNeedsUpdate(bool needs) {
 
 void Kovan_FXComposite_ClientEntity::Rebuild() {
   const FlagScope rebuilding(&Kovan_FXBuildFlags::m_bRebuilding);
+  m_axPhysics.clear();
   if (m_pxRoot != nullptr && (m_pxRoot->GetKey() != m_uKey || m_xParameters.IsEmpty())) ReleaseRoot();
   if (m_pxRoot == nullptr && !m_xParameters.IsEmpty()) {
     m_pxRoot = Kovan_FXComposite_CreateElement(m_uKey);
@@ -207,6 +226,7 @@ void Kovan_FXComposite_ClientEntity::Rebuild() {
   Kovan_FXBuildCounts counts;
   counts.m_uOwnerGuid = GetGuid();
   counts.m_pxReceived = &m_axTransforms;
+  counts.m_pxPhysics = &m_axPhysics;
   m_pxRoot->m_iPath = 0;
   m_pxRoot->Bind(nullptr, counts);
   m_pxRoot->Place(GetPositionRef(), GetOrientationRef());
@@ -217,7 +237,9 @@ void Kovan_FXComposite_ClientEntity::Rebuild() {
   m_bCachesBounds = m_bHasModels && counts.m_auCounts[kKovanFXMovingModels] == 0;
   m_bBoundsStale = true;
   if (m_bHasModels) JoinRayTestList();
-  SetNeedsUpdate(m_bUpdates || m_bFollows);
+  m_bFollowsServer = !Kovan_Net_IsHost() && counts.m_auCounts[kKovanFXReplicatedPhysics] > 0;
+  SetNeedsUpdate(m_bUpdates || m_bFollows || m_bFollowsServer);
+  RefreshPhysics();
   if (!m_bReported) {
     m_bReported = true;
     ReportTree(GetGuid(), *m_pxRoot);
@@ -240,7 +262,38 @@ void Kovan_FXComposite_ClientEntity::Deactivate() {
   ReleaseRoot();
 }
 
+void Kovan_FXComposite_ClientEntity::RefreshPhysics() {
+  for (const Kovan_FXPhysicsEntry& entry : m_axPhysics) {
+    const auto received = std::find_if(m_axTransforms.begin(), m_axTransforms.end(),
+                                       [&entry](const auto& transform) { return transform.m_iPath == entry.m_iPath; });
+    if (entry.m_pxObject != nullptr && received != m_axTransforms.end()) RefreshPhysics(entry, *received);
+  }
+}
+
+void Kovan_FXComposite_ClientEntity::RefreshPhysics(const Kovan_FXPhysicsEntry& entry,
+                                                    const Kovan_FXCompositeTransform& received) {
+  Kovan_Physics_Object& body = *entry.m_pxObject;
+  const Kovan_FXCompositeEntity* server = Kovan_Net_IsHost() ? Kovan_FXCompositeEntity_Find(GetGuid()) : nullptr;
+  Kovan_Vector3 linear, angular;
+  if (server != nullptr && server->GetElementVelocity(entry.m_iPath, &linear, &angular) &&
+      (Kovan_Dot(linear, linear) >= kStillSquared || Kovan_Dot(angular, angular) >= kStillSquared))
+    body.SetVelocities(linear, angular);
+  const Kovan_Vector3 offset = *body.GetPosition() - received.m_xPosition;
+  if (Kovan_Dot(offset, offset) >= kStillSquared) {
+    // A body that was never placed is put there; any other is moved.
+    const Kovan_Vector3& at = *body.GetPosition();
+    if (at.x == 0.0f && at.y == 0.0f && at.z == 0.0f) {
+      body.Teleport(received.m_xPosition);
+    } else {
+      body.SetPosition(received.m_xPosition);
+    }
+  }
+  const Kovan_Quaternion turn = Kovan_Quaternion::FromMatrix33(*body.GetOrientation());
+  if (!SameTurn(turn, received.m_xOrientation)) body.SetRotation(received.m_xOrientation);
+}
+
 void Kovan_FXComposite_ClientEntity::FrameUpdate() {
+  if (m_bFollowsServer) RefreshPhysics();
   if (!m_bNeedsUpdate || m_pxRoot == nullptr) return;
   if (m_bFollows) m_pxRoot->Follow(GetPositionRef(), GetOrientationRef());
   if (m_bUpdates) m_pxRoot->Update();

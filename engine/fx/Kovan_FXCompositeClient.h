@@ -5,6 +5,12 @@
 // for it each frame, and applies the server's parameter, counter and transform messages.
 // Records older than the last applied one are ignored by their times. Only the host's
 // messages are taken (and this machine's own).
+//
+// The tree's replicated physics objects are listed by the path the server sends their
+// transforms under. After each applied change, and every frame on a machine that does
+// not run the server, each listed object is moved to its last received transform; on
+// the machine that runs the server a rebuilt object first takes the velocities the
+// server entity recorded for it, so that it keeps moving.
 
 #include <cstdint>
 #include <vector>
@@ -54,6 +60,7 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   uint32_t GetKey() const { return m_uKey; }
   const Kovan_FxParamList& GetParameters() const { return m_xParameters; }
   const std::vector<Kovan_FXCompositeTransform>& GetTransforms() const { return m_axTransforms; }
+  const std::vector<Kovan_FXPhysicsEntry>& GetPhysics() const { return m_axPhysics; }
   const std::vector<TimedCounter>& GetCounters() const { return m_axCounters; }
   // Messages refused for their sender or their size.
   uint32_t GetRefusedCount() const { return m_uRefused; }
@@ -70,6 +77,8 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   void Rebuild();
   void ReleaseRoot();
   void SetNeedsUpdate(bool needs);
+  void RefreshPhysics();
+  void RefreshPhysics(const Kovan_FXPhysicsEntry& entry, const Kovan_FXCompositeTransform& received);
 
   uint32_t m_uKey = 0;
   Kovan_FXComposite_Element* m_pxRoot = nullptr;
@@ -85,6 +94,9 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   bool m_bBoundsStale = true;
   Kovan_Bounds m_xCachedBounds{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   std::vector<Kovan_FXCompositeTransform> m_axTransforms;
+  std::vector<Kovan_FXPhysicsEntry> m_axPhysics;
+  // Replicated bodies this machine moves to the server's transforms each frame.
+  bool m_bFollowsServer = false;
   std::vector<TimedCounter> m_axCounters;
   uint32_t m_uRefused = 0;
 };

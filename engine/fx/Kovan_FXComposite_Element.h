@@ -28,6 +28,7 @@ struct Kovan_Collision_Ray;
 struct Kovan_Collision_RayResult;
 struct Kovan_FXCompositeTransform;
 class Kovan_FXComposite_ReferenceElement;
+class Kovan_Physics_Object;
 
 inline constexpr int32_t kKovanFXPathNone = -1;
 // A body index that Query matches with the first model that has a physics object.
@@ -37,6 +38,12 @@ inline constexpr uint32_t kKovanFXNoOwner = 999;
 // The registry's opaque instance is the element's base.
 struct Kovan_EffectElement {
   virtual ~Kovan_EffectElement() = default;
+};
+
+// A replicated physics object of the tree and the path it travels under.
+struct Kovan_FXPhysicsEntry {
+  int32_t m_iPath = kKovanFXPathNone;
+  Kovan_Physics_Object* m_pxObject = nullptr;
 };
 
 enum Kovan_FXBuildCount : int32_t {
@@ -55,6 +62,9 @@ struct Kovan_FXBuildCounts {
   // The transforms the server sent for the entity's replicated models, by path (none
   // without an entity).
   const std::vector<Kovan_FXCompositeTransform>* m_pxReceived = nullptr;
+  // The entity's list of replicated physics objects, each under the path whose server
+  // controller records its state (none without an entity).
+  std::vector<Kovan_FXPhysicsEntry>* m_pxPhysics = nullptr;
 };
 
 // The multipliers modulators give: intensity, red, green, blue, alpha.

@@ -147,8 +147,9 @@ void Kovan_FXComposite_ModelElement::MakePhysics() {
     if (m_bMoving || (Def().Word(kPlayFlags) & kRootMotion) != 0) {
       motion = kKovanMotionKinematic;
     } else if ((flags & kReplicated) != 0) {
-      m_bDynamic = Kovan_Net_IsHost();
-      motion = m_bDynamic ? kKovanMotionDynamic : kKovanMotionKinematic;
+      // Every machine's model follows the body; only the server's simulates it.
+      m_bDynamic = true;
+      motion = Kovan_Net_IsHost() ? kKovanMotionDynamic : kKovanMotionKinematic;
     }
     m_pxPhysics = Kovan_Physics_CreateObject(motion);
     if (m_pxPhysics == nullptr) return;
@@ -157,7 +158,7 @@ void Kovan_FXComposite_ModelElement::MakePhysics() {
     m_pxPhysics->SetFlag(Kovan_Physics_BodyFlag::kRecordBodyContacts | Kovan_Physics_BodyFlag::kRecordEnvironmentContacts,
                          g_bRecordContacts);
     m_pxPhysics->SetFlag(Kovan_Physics_BodyFlag::kReportImpacts, g_bReportImpacts);
-    m_pxPhysics->SetGravityEnabled(m_bDynamic);
+    m_pxPhysics->SetGravityEnabled(motion == kKovanMotionDynamic);
   }
   if (m_pxPhysics != nullptr) ApplyPhysicsValues();
 }
@@ -194,8 +195,9 @@ void Kovan_FXComposite_ModelElement::Bind(Kovan_FXComposite_Element* parent, Kov
 // that already has one stands there at once.
 void Kovan_FXComposite_ModelElement::ListPhysics(Kovan_FXBuildCounts& counts) {
   ++counts.m_auCounts[kKovanFXReplicatedPhysics];
-  if (counts.m_pxReceived == nullptr) return;
   const int32_t path = (ElementFlags() & kListedUnderOwnPath) != 0 ? m_iPath : (m_iPath >> 8);
+  if (counts.m_pxPhysics != nullptr) counts.m_pxPhysics->push_back({path, m_pxPhysics});
+  if (counts.m_pxReceived == nullptr) return;
   for (const Kovan_FXCompositeTransform& received : *counts.m_pxReceived) {
     if (received.m_iPath != path) continue;
     m_pxPhysics->Teleport(received.m_xPosition);

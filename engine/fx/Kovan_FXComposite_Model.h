@@ -61,6 +61,8 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
   void Forget(const Kovan_FXComposite_ReferenceElement& child);
 
   Kovan_Physics_Object* GetPhysics() const { return m_pxPhysics; }
+  // A replicated body: simulated on the machine that runs the server, moved to the
+  // server's transforms elsewhere; the model follows it on every machine.
   bool IsDynamic() const { return m_bDynamic; }
   // A hit on this model leaves its group's counter as it is (element flag bit 7).
   bool KeepsCounters() const;
