@@ -315,7 +315,7 @@ int32_t Kovan_FXComposite_ClientEntity::ElementQuery(int32_t bodyIndex) const {
 }
 
 void Kovan_FXComposite_ClientEntity::Render() {
-  if (m_bDraws && m_pxRoot != nullptr && IsVisible() && Kovan_Render_IsSwitchOn(kKovanSwitchObjects)) m_pxRoot->Draw();
+  if (m_bDraws && m_pxRoot != nullptr && IsVisible() && Kovan_Render_IsSwitchOn(kKovanSwitchObjects)) m_pxRoot->Draw(nullptr);
 }
 
 void Kovan_FXComposite_ClientEntity::GetBounds(Kovan_Bounds* bounds) {

@@ -29,6 +29,7 @@ struct Kovan_Collision_RayResult;
 struct Kovan_FXCompositeTransform;
 class Kovan_FXComposite_ReferenceElement;
 class Kovan_Physics_Object;
+class Kovan_ShadowCasterContext;
 
 inline constexpr int32_t kKovanFXPathNone = -1;
 // A body index that Query matches with the first model that has a physics object.
@@ -131,8 +132,8 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
     if (m_bMoving) Place(position, orientation);
   }
   virtual void Update() {}
-  // The entity's draw pass.
-  virtual void Draw() {}
+  // The entity's draw pass (no shadow view), or the models drawn into a shadow view.
+  virtual void Draw(Kovan_ShadowCasterContext* shadowView) { (void)shadowView; }
   // The sphere and box about what the element shows; false when it shows nothing that
   // has them.
   virtual bool GetSphere(float* radius, Kovan_Vector3* centre) const {
@@ -227,7 +228,7 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Update() override;
-  void Draw() override;
+  void Draw(Kovan_ShadowCasterContext* shadowView) override;
   // The children's spheres merged in order, their boxes joined, any child's hit.
   bool GetSphere(float* radius, Kovan_Vector3* centre) const override;
   bool GetBounds(Kovan_Bounds* box) override;
