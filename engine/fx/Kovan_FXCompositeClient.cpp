@@ -111,7 +111,6 @@ void Kovan_FXComposite_ClientEntity::ApplyCreation(const Kovan_Message& message)
   if (m_pxRoot != nullptr && m_pxRoot->GetKey() != m_uKey && m_xParameters == record.m_xParameters) Rebuild();
   const FlagScope creating(&Kovan_FXBuildFlags::m_bApplyingCreation);
   ApplyParameters(record.m_xParameters, message.m_fTime);
-  RefreshPhysics();
 }
 
 void Kovan_FXComposite_ClientEntity::ApplyParameterWords(const Kovan_Message& message) {
@@ -134,7 +133,6 @@ void Kovan_FXComposite_ClientEntity::ApplyTransforms(const Kovan_Message& messag
   Kovan_FXComposite_DecodeParameterWords(message.m_pPayload, values);
   ApplyParameters(Kovan_FxParamList::Of(m_xParameters.m_uCount, values), message.m_fTime);
   for (const Kovan_FXCompositeTransform& transform : transforms) StoreTransform(transform);
-  RefreshPhysics();
 }
 
 void Kovan_FXComposite_ClientEntity::ApplyCounter(const Kovan_Message& message) {

@@ -365,15 +365,26 @@ int32_t Kovan_FXCompositeEntity::CountPhysics() {
   m_bAwakePhysics = false;
   const auto* client = dynamic_cast<const Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(GetGuid()));
   if (client == nullptr || m_pxControllers == nullptr) return 0;
+  m_bTreeCounted = true;
   int32_t recorded = 0;
   for (const Kovan_FXPhysicsEntry& entry : client->GetPhysics()) {
     Kovan_FXComposite_ServerController* controller = m_pxControllers->FindByPath(entry.m_iPath);
     if (entry.m_pxObject == nullptr || controller == nullptr) continue;
     ++m_iPhysicsObjects;
-    if (controller->TakePhysics(*entry.m_pxObject)) ++recorded;
+    if (controller->TakePhysics(*entry.m_pxObject)) {
+      ++recorded;
+      StartBody(*entry.m_pxObject);
+    }
     m_bAwakePhysics = m_bAwakePhysics || (!entry.m_pxObject->IsAsleep() && !entry.m_pxObject->IsDisabled());
   }
   return recorded;
+}
+
+void Kovan_FXCompositeEntity::StartBody(Kovan_Physics_Object& body) const {
+  if (m_pxBodyRecord == nullptr || body.GetMotionType() != kKovanMotionDynamic) return;
+  const float* words = m_pxBodyRecord->m_afWords;
+  body.Wake();
+  body.SetVelocities({words[0], words[1], words[2]}, {words[3], words[4], words[5]});
 }
 
 void Kovan_FXCompositeEntity::FollowMotion() {
@@ -391,9 +402,10 @@ void Kovan_FXCompositeEntity::SetBodyRecord(const Kovan_FXBodyRecord& record) {
 void Kovan_FXCompositeEntity::FrameUpdate() {
   CountAttachments();
   CountPhysics();
-  // The body record serves the frame of the creation only.
+  // The body record serves the frame in which this machine first grew the tree (its
+  // announcement comes first), and is freed in the next.
   if (m_bFreeBodyRecord) m_pxBodyRecord.reset();
-  m_bFreeBodyRecord = m_pxBodyRecord != nullptr;
+  m_bFreeBodyRecord = m_pxBodyRecord != nullptr && m_bTreeCounted;
   FollowMotion();
   if (m_fExpiry > 0.0f && m_fExpiry < Kovan_Message_GetGameTime()) Expire();
 }

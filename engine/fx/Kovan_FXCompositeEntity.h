@@ -62,7 +62,9 @@ class Kovan_Physics_Object;
 
 // A body description given to a run-time composite effect: where the body starts and six
 // further words (its linear and angular velocity). The entity keeps a copy until the
-// frame after its creation, for the tree built in that frame.
+// frame after the one in which its announced tree was first counted on this machine: a
+// dynamic body of that tree starts with those velocities when its state is first
+// recorded.
 struct Kovan_FXBodyRecord {
   Kovan_Vector3 m_xPosition;
   Kovan_Quaternion m_xOrientation;
@@ -142,7 +144,7 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   // Physics objects seen by the last count, and whether one of them was awake.
   int32_t GetPhysicsObjectCount() const { return m_iPhysicsObjects; }
   bool HasAwakePhysics() const { return m_bAwakePhysics; }
-  // The body record of a run-time effect, until the frame after its creation.
+  // The body record of a run-time effect, until the frame after its tree's first count.
   const Kovan_FXBodyRecord* GetBodyRecord() const { return m_pxBodyRecord.get(); }
   void SetBodyRecord(const Kovan_FXBodyRecord& record);
 
@@ -168,6 +170,8 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   // Every pass while attached objects or the tree's bodies move; one last update once
   // they rest.
   void FollowMotion();
+  // A body the tree grew while the body record is held starts with its velocities.
+  void StartBody(Kovan_Physics_Object& body) const;
 
   uint32_t m_uKey = 0;
   Kovan_Vector3 m_xPosition;
@@ -191,6 +195,7 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   float m_fPhysicsCountTime = -1.0f;
   std::unique_ptr<Kovan_FXBodyRecord> m_pxBodyRecord;
   bool m_bFreeBodyRecord = false;
+  bool m_bTreeCounted = false;
 };
 
 // The factory the registry holds for server entities, as a Kovan_FXCompositeEntity pointer.
@@ -202,7 +207,7 @@ void Kovan_FXCompositeEntity_Create(uint32_t guid, Kovan_Stream& record);
 Kovan_FXCompositeEntity* Kovan_FXCompositeEntity_Spawn(uint32_t key, const Kovan_FxParamList& list,
                                                        const Kovan_Vector3& position,
                                                        const Kovan_Quaternion& orientation);
-// As Spawn, placed where the body record starts, which it keeps until the next frame.
+// As Spawn, placed where the body record starts, which it keeps until its tree is grown.
 Kovan_FXCompositeEntity* Kovan_FXCompositeEntity_CreateWithBody(uint32_t key, const Kovan_FxParamList& list,
                                                                 const Kovan_FXBodyRecord& body);
 // The type-83 server entity of that guid on this machine, or null.

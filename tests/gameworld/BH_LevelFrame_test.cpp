@@ -34,6 +34,7 @@
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/fx/Kovan_FXComposite_Model.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_PFX_Effect.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/model/Kovan_ModelCompositeAttachments.h"
@@ -64,6 +65,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
+#include "engine/world/entity/Kovan_SlicedUpdateList.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
@@ -93,6 +95,7 @@
 #include "tests/support/Kovan_FakeClock.h"
 #include "tests/support/Kovan_PngImage.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "tools/fx/Kovan_FXCompositeChunkWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleCombat.h"
@@ -1039,6 +1042,74 @@ TEST_F(LevelFrameTest, AnEffectAskedToHangOnTheFigureHangsWhereItStands) {
   Run();
   EXPECT_EQ(HungSmoke::added, 1) << "the figure hung no effect";
   EXPECT_TRUE(HungSmoke::atFigure);
+}
+
+// A case thrown as a run-time composite effect in the running program (the host): its
+// replicated model is simulated here, the server entity records the body's state each
+// frame and sends it while the body moves (every pass), and the client object the state
+// reaches keeps it under the group's path, with the model drawn where the body is.
+struct ThrownCase {
+  static constexpr uint32_t kGroup = 0x7E570001u, kModel = 0x7E570002u;
+  static constexpr int32_t kModelHash = 0, kElementFlags = 4;
+  static constexpr uint32_t kReplicated = 1u << 6;
+  static constexpr float kThrowSpeed = 2.0f;
+  static inline int32_t frame = 0;
+  static inline uint32_t guid = 0;
+  static inline bool listed = false, everyPass = false, recorded = false, sent = false;
+  static inline float startX = 0.0f, movedX = 0.0f, followGap = 0.0f;
+  static void Throw() {
+    auto* model = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModel, kModel));
+    model->SetWord(kModelHash, Kovan_Hash_NameNoCase(kKovanSFXSampleBurstCaseModel));
+    model->SetWord(kElementFlags, kReplicated);
+    auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, kGroup));
+    group->m_auChildren = {kModel};
+    EXPECT_TRUE(Kovan_FXComposite_AddDefinition(model));
+    EXPECT_TRUE(Kovan_FXComposite_AddDefinition(group));
+    Kovan_FXBodyRecord body;
+    body.m_xPosition = {3.2f, -2.5f, 5.0f};
+    body.m_afWords[0] = kThrowSpeed;
+    startX = body.m_xPosition.x;
+    const uint32_t every = kKovanFXParamEvery;
+    Kovan_FXCompositeEntity* entity = Kovan_FXCompositeEntity_CreateWithBody(kGroup, Kovan_FxParamList::Of(1, &every), body);
+    guid = entity != nullptr ? entity->GetGuid() : 0;
+  }
+  static void Look() {
+    auto* server = Kovan_FXCompositeEntity_Find(guid);
+    auto* client = dynamic_cast<Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(guid));
+    if (server == nullptr || client == nullptr || client->GetPhysics().size() != 1) return;
+    listed = true;
+    Kovan_Physics_Object* body = client->GetPhysics().front().m_pxObject;
+    everyPass = everyPass || server->GetUpdateMode() == kKovanUpdateEveryCycle;
+    Kovan_Vector3 linear, angular;
+    recorded = recorded || (server->GetElementVelocity(0, &linear, &angular) && linear.x > 0.5f);
+    for (const Kovan_FXCompositeTransform& received : client->GetTransforms())
+      sent = sent || (received.m_iPath == 0 && received.m_xPosition.x > startX);
+    movedX = body->GetPosition()->x;
+    auto* element = dynamic_cast<Kovan_FXComposite_ModelElement*>(client->FindElement(Kovan_FXComposite_ChildPath(0, 0)));
+    Kovan_Bounds drawn{0, 0, 0, 0, 0, 0};
+    if (element == nullptr || element->GetModel() == nullptr || !element->GetBounds(&drawn)) return;
+    const Kovan_Bounds atBody = element->GetModel()->GetBounds(*body->GetPosition(), *body->GetOrientation(), true);
+    followGap = std::max(followGap, std::fabs(drawn.minX - atBody.minX));
+  }
+  static void Step() {
+    if (++frame == 1) Throw();
+    Look();
+  }
+};
+
+TEST_F(LevelFrameTest, AThrownCaseIsSimulatedOnTheHostAndItsStateFollowsTheBody) {
+  ThrownCase::frame = 0;
+  ThrownCase::followGap = 0.0f;
+  LevelRun::withoutBurst = true;
+  LevelRun::frameCount = 8;
+  LevelRun::beforeRender = ThrownCase::Step;
+  Run();
+  ASSERT_TRUE(ThrownCase::listed) << "the thrown case's client listed no replicated body";
+  EXPECT_TRUE(ThrownCase::everyPass) << "a moving body did not keep its entity on every pass";
+  EXPECT_TRUE(ThrownCase::recorded) << "the server recorded no state with the throw's velocity";
+  EXPECT_TRUE(ThrownCase::sent) << "no state message carried the body's transform under the group's path";
+  EXPECT_GT(ThrownCase::movedX, ThrownCase::startX + 0.05f) << "the body did not fly with its record's velocity";
+  EXPECT_LT(ThrownCase::followGap, 0.1f) << "the model is not drawn where its body is";
 }
 
 // Start-up wires the water pass behind the environment's second pass: with every level
