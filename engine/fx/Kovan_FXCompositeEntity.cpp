@@ -171,6 +171,10 @@ void Kovan_FXCompositeEntity::SendToMachine(uint32_t playerGuid, bool reliable) 
   record.m_xParameters = m_xParameters;
   record.m_xPosition = m_xPosition;
   record.m_xOrientation = m_xOrientation;
+  // A machine that grows the tree now sees the bodies where they are and the counters as
+  // the game's hits left them.
+  record.m_axTransforms = RecordedTransforms();
+  record.m_axCounters = Counters();
   record.m_auExtra.assign(ExtraSize(), 0);
   if (!record.m_auExtra.empty()) WriteExtra(record.m_auExtra.data());
   SendRecord(kKovanMsgCompositeCreation, record.Encode(), reliable);
@@ -205,6 +209,16 @@ std::vector<Kovan_FXCompositeTransform> Kovan_FXCompositeEntity::RecordedTransfo
     transforms.push_back({state.m_xPosition, state.m_xOrientation, controller.m_iPath});
   });
   return transforms;
+}
+
+std::vector<Kovan_FXCompositeCounter> Kovan_FXCompositeEntity::Counters() const {
+  std::vector<Kovan_FXCompositeCounter> counters;
+  if (m_pxControllers == nullptr) return counters;
+  m_pxControllers->Visit([&counters](Kovan_FXComposite_ServerController& controller) {
+    if (const auto* counter = dynamic_cast<const Kovan_FXComposite_CounterController*>(&controller))
+      counters.push_back({counter->m_iPath, counter->Value()});
+  });
+  return counters;
 }
 
 void Kovan_FXCompositeEntity::SendState() {

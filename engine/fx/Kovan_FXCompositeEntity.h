@@ -152,6 +152,8 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   void ApplyParameterMessage(const Kovan_Message& message);
   // The models' recorded physics states, at most five, by path.
   std::vector<Kovan_FXCompositeTransform> RecordedTransforms() const;
+  // Every counter of the tree with its value.
+  std::vector<Kovan_FXCompositeCounter> Counters() const;
   // The parameters with those states: 122 without any, 171 for one, 172 for more.
   void SendState();
   // To the client objects of this guid.
