@@ -288,6 +288,13 @@ void Kovan_FXComposite_ClientEntity::RefreshPhysics(const Kovan_FXPhysicsEntry& 
   }
   const Kovan_Quaternion turn = Kovan_Quaternion::FromMatrix33(*body.GetOrientation());
   if (!SameTurn(turn, received.m_xOrientation)) body.SetRotation(received.m_xOrientation);
+  if (!m_bReportedBody && server == nullptr) {
+    m_bReportedBody = true;
+    const Kovan_Vector3& at = *body.GetPosition();
+    std::printf("effects: composite effect %u moves its body to the server's (%.2f, %.2f, %.2f)\n", GetGuid(), at.x,
+                at.y, at.z);
+    std::fflush(stdout);
+  }
 }
 
 void Kovan_FXComposite_ClientEntity::FrameUpdate() {

@@ -97,6 +97,8 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   std::vector<Kovan_FXPhysicsEntry> m_axPhysics;
   // Replicated bodies this machine moves to the server's transforms each frame.
   bool m_bFollowsServer = false;
+  // The first body moved to the server's transform on another machine is told once.
+  bool m_bReportedBody = false;
   std::vector<TimedCounter> m_axCounters;
   uint32_t m_uRefused = 0;
 };

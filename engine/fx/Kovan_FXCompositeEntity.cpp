@@ -1,6 +1,7 @@
 #include "engine/fx/Kovan_FXCompositeEntity.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -390,6 +391,12 @@ int32_t Kovan_FXCompositeEntity::CountPhysics() {
       StartBody(*entry.m_pxObject);
     }
     m_bAwakePhysics = m_bAwakePhysics || (!entry.m_pxObject->IsAsleep() && !entry.m_pxObject->IsDisabled());
+  }
+  if (recorded > 0 && !m_bReportedBodies) {
+    m_bReportedBodies = true;
+    std::printf("effects: composite effect %u records the state of %d bod%s\n", GetGuid(), recorded,
+                recorded == 1 ? "y" : "ies");
+    std::fflush(stdout);
   }
   return recorded;
 }

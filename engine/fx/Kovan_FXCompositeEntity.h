@@ -198,6 +198,8 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   std::unique_ptr<Kovan_FXBodyRecord> m_pxBodyRecord;
   bool m_bFreeBodyRecord = false;
   bool m_bTreeCounted = false;
+  // The first recorded body states are told once, so that a run shows the replication.
+  bool m_bReportedBodies = false;
 };
 
 // The factory the registry holds for server entities, as a Kovan_FXCompositeEntity pointer.

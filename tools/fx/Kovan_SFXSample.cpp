@@ -177,6 +177,21 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
   Kovan_FXCompositeChunk_Add(chunks, group);
 }
 
+void AddRubble(Kovan_ChunkWriter& chunks) {
+  constexpr int32_t kModelHash = 0, kModelElementFlags = 4;
+  constexpr uint32_t kReplicatedBody = 1u << 6;
+  std::unique_ptr<Kovan_FXComposite_ElementDef> stone(Kovan_FXComposite_NewKeyed(kKovanFXModel, H("Sample.Rubble.Stone")));
+  auto& model = static_cast<Kovan_FXComposite_FlatDef&>(*stone);
+  model.SetWord(kModelHash, H(kKovanSFXSampleBurstCaseModel));
+  model.SetWord(kModelElementFlags, kReplicatedBody);
+  Kovan_FXComposite_GroupDef group;
+  group.m_uKind = kKovanFXGroup;
+  group.m_uKey = H(kKovanSFXSampleRubble);
+  group.m_auChildren = {stone->m_uKey};
+  Kovan_FXCompositeChunk_Add(chunks, *stone);
+  Kovan_FXCompositeChunk_Add(chunks, group);
+}
+
 void AddGlassPane(Kovan_ChunkWriter& chunks) {
   std::unique_ptr<Kovan_FXComposite_ElementDef> strength(
       Kovan_FXComposite_NewKeyed(kKovanFXCounter, H("Sample.GlassPane.Strength")));
@@ -227,5 +242,6 @@ void Kovan_SFXSample_AddEffects(Kovan_ChunkWriter& chunks) {
   AddCorona(chunks);
   AddScorch(chunks);
   AddComposite(chunks);
+  AddRubble(chunks);
   AddGlassPane(chunks);
 }
