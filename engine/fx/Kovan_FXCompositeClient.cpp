@@ -105,7 +105,7 @@ void Kovan_FXComposite_ClientEntity::ApplyCreation(const Kovan_Message& message)
   Kovan_PlacedClientEntity::SetTransform(record.m_xPosition, record.m_xOrientation.ToMatrix33());
   if (m_axCounters.size() != record.m_axCounters.size()) m_axCounters.assign(record.m_axCounters.size(), {});
   for (const Kovan_FXCompositeCounter& counter : record.m_axCounters) StoreCounter(counter, message.m_fTime);
-  for (const Kovan_FXCompositeTransform& transform : record.m_axTransforms) StoreTransform(transform);
+  for (const Kovan_FXCompositeTransform& transform : record.m_axTransforms) StoreTransform(transform, message.m_fTime);
   ReadExtra(record.m_auExtra);
   // A record for another definition rebuilds even with the same parameters.
   if (m_pxRoot != nullptr && m_pxRoot->GetKey() != m_uKey && m_xParameters == record.m_xParameters) Rebuild();
@@ -132,7 +132,7 @@ void Kovan_FXComposite_ClientEntity::ApplyTransforms(const Kovan_Message& messag
   uint32_t values[kKovanFXMaxParameters];
   Kovan_FXComposite_DecodeParameterWords(message.m_pPayload, values);
   ApplyParameters(Kovan_FxParamList::Of(m_xParameters.m_uCount, values), message.m_fTime);
-  for (const Kovan_FXCompositeTransform& transform : transforms) StoreTransform(transform);
+  for (const Kovan_FXCompositeTransform& transform : transforms) StoreTransform(transform, message.m_fTime);
 }
 
 void Kovan_FXComposite_ClientEntity::ApplyCounter(const Kovan_Message& message) {
@@ -166,7 +166,26 @@ bool Kovan_FXComposite_ClientEntity::StoreCounter(const Kovan_FXCompositeCounter
   return true;
 }
 
-void Kovan_FXComposite_ClientEntity::StoreTransform(const Kovan_FXCompositeTransform& transform) {
+Kovan_Entity_TransformHistory* Kovan_FXComposite_ClientEntity::HistoryOf(int32_t path, bool make) {
+  if (Kovan_Net_IsHost()) return nullptr;
+  for (PathHistory& held : m_axHistories) {
+    if (held.m_iPath == path) return held.m_pxHistory.get();
+  }
+  if (!make) return nullptr;
+  auto history = std::make_unique<Kovan_Entity_TransformHistory>();
+  if (!history->Init()) return nullptr;
+  m_axHistories.push_back({path, std::move(history)});
+  return m_axHistories.back().m_pxHistory.get();
+}
+
+void Kovan_FXComposite_ClientEntity::StoreTransform(const Kovan_FXCompositeTransform& transform, float time) {
+  // A sample within this of the newest adds nothing to replay.
+  constexpr float kSampleSpacing = 0.04f;
+  if (Kovan_Entity_TransformHistory* history = HistoryOf(transform.m_iPath, true)) {
+    const bool spaced = history->GetLatest() == nullptr ||
+                        std::fabs(history->GetLatestTime() - kKovanHistoryDelay - time) >= kSampleSpacing;
+    if (spaced) history->AddSample(transform.m_xPosition, transform.m_xOrientation, time, nullptr);
+  }
   const auto held = std::find_if(m_axTransforms.begin(), m_axTransforms.end(),
                                  [&transform](const auto& node) { return node.m_iPath == transform.m_iPath; });
   if (held != m_axTransforms.end()) {
@@ -262,32 +281,42 @@ void Kovan_FXComposite_ClientEntity::Deactivate() {
 
 void Kovan_FXComposite_ClientEntity::RefreshPhysics() {
   for (const Kovan_FXPhysicsEntry& entry : m_axPhysics) {
+    if (entry.m_pxObject == nullptr) continue;
+    if (Kovan_Entity_TransformHistory* history = HistoryOf(entry.m_iPath, false);
+        history != nullptr && history->GetLatest() != nullptr) {
+      Kovan_Vector3 position, velocity;
+      Kovan_Matrix33 orientation;
+      history->GetPositionAndVelocity(&position, &velocity);
+      history->GetOrientation(&orientation);
+      RefreshPhysics(entry, position, Kovan_Quaternion::FromMatrix33(orientation));
+      continue;
+    }
     const auto received = std::find_if(m_axTransforms.begin(), m_axTransforms.end(),
                                        [&entry](const auto& transform) { return transform.m_iPath == entry.m_iPath; });
-    if (entry.m_pxObject != nullptr && received != m_axTransforms.end()) RefreshPhysics(entry, *received);
+    if (received != m_axTransforms.end()) RefreshPhysics(entry, received->m_xPosition, received->m_xOrientation);
   }
 }
 
-void Kovan_FXComposite_ClientEntity::RefreshPhysics(const Kovan_FXPhysicsEntry& entry,
-                                                    const Kovan_FXCompositeTransform& received) {
+void Kovan_FXComposite_ClientEntity::RefreshPhysics(const Kovan_FXPhysicsEntry& entry, const Kovan_Vector3& position,
+                                                    const Kovan_Quaternion& orientation) {
   Kovan_Physics_Object& body = *entry.m_pxObject;
   const Kovan_FXCompositeEntity* server = Kovan_Net_IsHost() ? Kovan_FXCompositeEntity_Find(GetGuid()) : nullptr;
   Kovan_Vector3 linear, angular;
   if (server != nullptr && server->GetElementVelocity(entry.m_iPath, &linear, &angular) &&
       (Kovan_Dot(linear, linear) >= kStillSquared || Kovan_Dot(angular, angular) >= kStillSquared))
     body.SetVelocities(linear, angular);
-  const Kovan_Vector3 offset = *body.GetPosition() - received.m_xPosition;
+  const Kovan_Vector3 offset = *body.GetPosition() - position;
   if (Kovan_Dot(offset, offset) >= kStillSquared) {
     // A body that was never placed is put there; any other is moved.
     const Kovan_Vector3& at = *body.GetPosition();
     if (at.x == 0.0f && at.y == 0.0f && at.z == 0.0f) {
-      body.Teleport(received.m_xPosition);
+      body.Teleport(position);
     } else {
-      body.SetPosition(received.m_xPosition);
+      body.SetPosition(position);
     }
   }
   const Kovan_Quaternion turn = Kovan_Quaternion::FromMatrix33(*body.GetOrientation());
-  if (!SameTurn(turn, received.m_xOrientation)) body.SetRotation(received.m_xOrientation);
+  if (!SameTurn(turn, orientation)) body.SetRotation(orientation);
   if (!m_bReportedBody && server == nullptr) {
     m_bReportedBody = true;
     const Kovan_Vector3& at = *body.GetPosition();

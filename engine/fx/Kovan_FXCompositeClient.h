@@ -8,16 +8,20 @@
 //
 // The tree's replicated physics objects are listed by the path the server sends their
 // transforms under. After each applied change, and every frame on a machine that does
-// not run the server, each listed object is moved to its last received transform; on
+// not run the server, each listed object is moved to its received transform (where the
+// server does not run, the path's transforms replayed a little behind, as other placed
+// entities replay theirs); on
 // the machine that runs the server a rebuilt object first takes the velocities the
 // server entity recorded for it, so that it keeps moving.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/fx/Kovan_FXCompositeRecords.h"
 #include "engine/fx/Kovan_FXComposite_Element.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
+#include "engine/world/entity/Kovan_TransformHistory.h"
 
 inline constexpr uint16_t kKovanTypeCompositeEffect = 83;
 
@@ -73,12 +77,15 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   void ApplyTransforms(const Kovan_Message& message);
   void ApplyParameters(const Kovan_FxParamList& list, float time);
   bool StoreCounter(const Kovan_FXCompositeCounter& counter, float time);
-  void StoreTransform(const Kovan_FXCompositeTransform& transform);
+  void StoreTransform(const Kovan_FXCompositeTransform& transform, float time);
+  // The path's replayed transforms (made on demand); null where the server runs.
+  Kovan_Entity_TransformHistory* HistoryOf(int32_t path, bool make);
   void Rebuild();
   void ReleaseRoot();
   void SetNeedsUpdate(bool needs);
   void RefreshPhysics();
-  void RefreshPhysics(const Kovan_FXPhysicsEntry& entry, const Kovan_FXCompositeTransform& received);
+  void RefreshPhysics(const Kovan_FXPhysicsEntry& entry, const Kovan_Vector3& position,
+                      const Kovan_Quaternion& orientation);
 
   uint32_t m_uKey = 0;
   Kovan_FXComposite_Element* m_pxRoot = nullptr;
@@ -95,6 +102,11 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   Kovan_Bounds m_xCachedBounds{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   std::vector<Kovan_FXCompositeTransform> m_axTransforms;
   std::vector<Kovan_FXPhysicsEntry> m_axPhysics;
+  struct PathHistory {
+    int32_t m_iPath = kKovanFXPathNone;
+    std::unique_ptr<Kovan_Entity_TransformHistory> m_pxHistory;
+  };
+  std::vector<PathHistory> m_axHistories;
   // Replicated bodies this machine moves to the server's transforms each frame.
   bool m_bFollowsServer = false;
   // The first body moved to the server's transform on another machine is told once.

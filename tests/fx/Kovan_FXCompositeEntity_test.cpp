@@ -767,7 +767,8 @@ TEST_F(FXCompositeBodies, TheHostRecordsItsBodysStateWhileItMovesAndSavesIt) {
 }
 
 // On a machine that does not run the server the body is kinematic and moved every frame
-// to the last transform that arrived for its path; the model is drawn where it is.
+// to the transforms that arrived for its path, replayed (one sample: that sample); the
+// model is drawn where it is.
 TEST_F(FXCompositeBodies, AClientMovesItsBodyToTheTransformsTheServerSends) {
   Kovan_Net_SessionEnd();
   Kovan_NetSessionSettings settings;
@@ -787,6 +788,11 @@ TEST_F(FXCompositeBodies, AClientMovesItsBodyToTheTransformsTheServerSends) {
   Client()->FrameUpdate();
   EXPECT_FLOAT_EQ(body->GetPosition()->x, 5.0f);
   EXPECT_FLOAT_EQ(body->GetPosition()->y, -1.0f);
+  // A transform within 0.04 s of the last one replayed adds nothing.
+  const Kovan_FXCompositeTransform soon{{9.0f, -1.0f, 2.0f}, Kovan_Quaternion::Identity(), 0};
+  ToClient(kKovanMsgCompositeOneTransform, Kovan_FXComposite_EncodeTransforms(creation.m_xParameters, {soon}), 0.23f);
+  Client()->FrameUpdate();
+  EXPECT_FLOAT_EQ(body->GetPosition()->x, 5.0f);
   auto* model = dynamic_cast<Kovan_FXComposite_ModelElement*>(Client()->FindElement(Kovan_FXComposite_ChildPath(0, 0)));
   ASSERT_NE(model, nullptr);
   model->Follow(Client()->GetPositionRef(), Client()->GetOrientationRef());
