@@ -10,6 +10,7 @@ namespace {
 struct AttachmentTable {
   std::unordered_map<uint32_t, std::vector<Kovan_FXAttachedObject>> m_xLists;
   uint32_t m_uChanges = 0;
+  bool m_bCountdownMode = false;
 };
 
 AttachmentTable& Table() {
@@ -64,3 +65,7 @@ bool Kovan_FXAttachments_IsMoving(const Kovan_Physics_Object* body) {
   return driven.x != 0.0f || driven.y != 0.0f || driven.z != 0.0f || stepped->x != 0.0f || stepped->y != 0.0f ||
          stepped->z != 0.0f;
 }
+
+void Kovan_FXComposite_SetCountdownMode(bool on) { Table().m_bCountdownMode = on; }
+
+bool Kovan_FXComposite_IsCountdownMode() { return Table().m_bCountdownMode; }

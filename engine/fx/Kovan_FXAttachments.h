@@ -25,3 +25,9 @@ uint32_t Kovan_FXAttachments_ChangeCount();
 void Kovan_FXAttachments_Clear();
 // Whether a body is still moving: neither fixed nor asleep, with a velocity or a last step.
 bool Kovan_FXAttachments_IsMoving(const Kovan_Physics_Object* body);
+
+// The composite flag: while it is set, composite effect entities sit in the sliced
+// update list in countdown mode from their construction, a run-time effect announces
+// itself unreliably, and a networked entity keeps its periodic updates. Off by default.
+void Kovan_FXComposite_SetCountdownMode(bool on);
+bool Kovan_FXComposite_IsCountdownMode();

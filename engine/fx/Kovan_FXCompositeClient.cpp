@@ -1,11 +1,15 @@
 #include "engine/fx/Kovan_FXCompositeClient.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
 
+#include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "engine/fx/Kovan_PFX_Log.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
@@ -13,6 +17,17 @@
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
 
 namespace {
+
+// Squared distances and velocities below this count as none.
+constexpr float kStillSquared = 1e-6f;
+constexpr float kTurnEpsilon = 1e-6f;
+
+// q and -q are one turn.
+bool SameTurn(const Kovan_Quaternion& a, const Kovan_Quaternion& b) {
+  float dot = 0.0f;
+  for (int i = 0; i < 4; ++i) dot += a[i] * b[i];
+  return std::fabs(dot) >= 1.0f - kTurnEpsilon;
+}
 
 // Sets one build flag for the length of a scope.
 class FlagScope {
@@ -90,7 +105,7 @@ void Kovan_FXComposite_ClientEntity::ApplyCreation(const Kovan_Message& message)
   Kovan_PlacedClientEntity::SetTransform(record.m_xPosition, record.m_xOrientation.ToMatrix33());
   if (m_axCounters.size() != record.m_axCounters.size()) m_axCounters.assign(record.m_axCounters.size(), {});
   for (const Kovan_FXCompositeCounter& counter : record.m_axCounters) StoreCounter(counter, message.m_fTime);
-  for (const Kovan_FXCompositeTransform& transform : record.m_axTransforms) StoreTransform(transform);
+  for (const Kovan_FXCompositeTransform& transform : record.m_axTransforms) StoreTransform(transform, message.m_fTime);
   ReadExtra(record.m_auExtra);
   // A record for another definition rebuilds even with the same parameters.
   if (m_pxRoot != nullptr && m_pxRoot->GetKey() != m_uKey && m_xParameters == record.m_xParameters) Rebuild();
@@ -117,7 +132,7 @@ void Kovan_FXComposite_ClientEntity::ApplyTransforms(const Kovan_Message& messag
   uint32_t values[kKovanFXMaxParameters];
   Kovan_FXComposite_DecodeParameterWords(message.m_pPayload, values);
   ApplyParameters(Kovan_FxParamList::Of(m_xParameters.m_uCount, values), message.m_fTime);
-  for (const Kovan_FXCompositeTransform& transform : transforms) StoreTransform(transform);
+  for (const Kovan_FXCompositeTransform& transform : transforms) StoreTransform(transform, message.m_fTime);
 }
 
 void Kovan_FXComposite_ClientEntity::ApplyCounter(const Kovan_Message& message) {
@@ -151,7 +166,26 @@ bool Kovan_FXComposite_ClientEntity::StoreCounter(const Kovan_FXCompositeCounter
   return true;
 }
 
-void Kovan_FXComposite_ClientEntity::StoreTransform(const Kovan_FXCompositeTransform& transform) {
+Kovan_Entity_TransformHistory* Kovan_FXComposite_ClientEntity::HistoryOf(int32_t path, bool make) {
+  if (Kovan_Net_IsHost()) return nullptr;
+  for (PathHistory& held : m_axHistories) {
+    if (held.m_iPath == path) return held.m_pxHistory.get();
+  }
+  if (!make) return nullptr;
+  auto history = std::make_unique<Kovan_Entity_TransformHistory>();
+  if (!history->Init()) return nullptr;
+  m_axHistories.push_back({path, std::move(history)});
+  return m_axHistories.back().m_pxHistory.get();
+}
+
+void Kovan_FXComposite_ClientEntity::StoreTransform(const Kovan_FXCompositeTransform& transform, float time) {
+  // A sample within this of the newest adds nothing to replay.
+  constexpr float kSampleSpacing = 0.04f;
+  if (Kovan_Entity_TransformHistory* history = HistoryOf(transform.m_iPath, true)) {
+    const bool spaced = history->GetLatest() == nullptr ||
+                        std::fabs(history->GetLatestTime() - kKovanHistoryDelay - time) >= kSampleSpacing;
+    if (spaced) history->AddSample(transform.m_xPosition, transform.m_xOrientation, time, nullptr);
+  }
   const auto held = std::find_if(m_axTransforms.begin(), m_axTransforms.end(),
                                  [&transform](const auto& node) { return node.m_iPath == transform.m_iPath; });
   if (held != m_axTransforms.end()) {
@@ -174,6 +208,7 @@ void Kovan_FXComposite_ClientEntity::ApplyParameters(const Kovan_FxParamList& li
 }
 
 void Kovan_FXComposite_ClientEntity::ReleaseRoot() {
+  m_axPhysics.clear();
   Kovan_FXComposite_ReleaseElement(m_pxRoot);
   m_pxRoot = nullptr;
   m_bDraws = m_bHasModels = m_bCachesBounds = false;
@@ -191,6 +226,7 @@ void Kovan_FXComposite_ClientEntity::SetNeedsUpdate(bool needs) {
 
 void Kovan_FXComposite_ClientEntity::Rebuild() {
   const FlagScope rebuilding(&Kovan_FXBuildFlags::m_bRebuilding);
+  m_axPhysics.clear();
   if (m_pxRoot != nullptr && (m_pxRoot->GetKey() != m_uKey || m_xParameters.IsEmpty())) ReleaseRoot();
   if (m_pxRoot == nullptr && !m_xParameters.IsEmpty()) {
     m_pxRoot = Kovan_FXComposite_CreateElement(m_uKey);
@@ -207,6 +243,7 @@ void Kovan_FXComposite_ClientEntity::Rebuild() {
   Kovan_FXBuildCounts counts;
   counts.m_uOwnerGuid = GetGuid();
   counts.m_pxReceived = &m_axTransforms;
+  counts.m_pxPhysics = &m_axPhysics;
   m_pxRoot->m_iPath = 0;
   m_pxRoot->Bind(nullptr, counts);
   m_pxRoot->Place(GetPositionRef(), GetOrientationRef());
@@ -217,7 +254,9 @@ void Kovan_FXComposite_ClientEntity::Rebuild() {
   m_bCachesBounds = m_bHasModels && counts.m_auCounts[kKovanFXMovingModels] == 0;
   m_bBoundsStale = true;
   if (m_bHasModels) JoinRayTestList();
-  SetNeedsUpdate(m_bUpdates || m_bFollows);
+  m_bFollowsServer = !Kovan_Net_IsHost() && counts.m_auCounts[kKovanFXReplicatedPhysics] > 0;
+  SetNeedsUpdate(m_bUpdates || m_bFollows || m_bFollowsServer);
+  RefreshPhysics();
   if (!m_bReported) {
     m_bReported = true;
     ReportTree(GetGuid(), *m_pxRoot);
@@ -240,7 +279,55 @@ void Kovan_FXComposite_ClientEntity::Deactivate() {
   ReleaseRoot();
 }
 
+void Kovan_FXComposite_ClientEntity::RefreshPhysics() {
+  for (const Kovan_FXPhysicsEntry& entry : m_axPhysics) {
+    if (entry.m_pxObject == nullptr) continue;
+    if (Kovan_Entity_TransformHistory* history = HistoryOf(entry.m_iPath, false);
+        history != nullptr && history->GetLatest() != nullptr) {
+      Kovan_Vector3 position, velocity;
+      Kovan_Matrix33 orientation;
+      history->GetPositionAndVelocity(&position, &velocity);
+      history->GetOrientation(&orientation);
+      RefreshPhysics(entry, position, Kovan_Quaternion::FromMatrix33(orientation));
+      continue;
+    }
+    const auto received = std::find_if(m_axTransforms.begin(), m_axTransforms.end(),
+                                       [&entry](const auto& transform) { return transform.m_iPath == entry.m_iPath; });
+    if (received != m_axTransforms.end()) RefreshPhysics(entry, received->m_xPosition, received->m_xOrientation);
+  }
+}
+
+void Kovan_FXComposite_ClientEntity::RefreshPhysics(const Kovan_FXPhysicsEntry& entry, const Kovan_Vector3& position,
+                                                    const Kovan_Quaternion& orientation) {
+  Kovan_Physics_Object& body = *entry.m_pxObject;
+  const Kovan_FXCompositeEntity* server = Kovan_Net_IsHost() ? Kovan_FXCompositeEntity_Find(GetGuid()) : nullptr;
+  Kovan_Vector3 linear, angular;
+  if (server != nullptr && server->GetElementVelocity(entry.m_iPath, &linear, &angular) &&
+      (Kovan_Dot(linear, linear) >= kStillSquared || Kovan_Dot(angular, angular) >= kStillSquared))
+    body.SetVelocities(linear, angular);
+  const Kovan_Vector3 offset = *body.GetPosition() - position;
+  if (Kovan_Dot(offset, offset) >= kStillSquared) {
+    // A body that was never placed is put there; any other is moved.
+    const Kovan_Vector3& at = *body.GetPosition();
+    if (at.x == 0.0f && at.y == 0.0f && at.z == 0.0f) {
+      body.Teleport(position);
+    } else {
+      body.SetPosition(position);
+    }
+  }
+  const Kovan_Quaternion turn = Kovan_Quaternion::FromMatrix33(*body.GetOrientation());
+  if (!SameTurn(turn, orientation)) body.SetRotation(orientation);
+  if (!m_bReportedBody && server == nullptr) {
+    m_bReportedBody = true;
+    const Kovan_Vector3& at = *body.GetPosition();
+    std::printf("effects: composite effect %u moves its body to the server's (%.2f, %.2f, %.2f)\n", GetGuid(), at.x,
+                at.y, at.z);
+    std::fflush(stdout);
+  }
+}
+
 void Kovan_FXComposite_ClientEntity::FrameUpdate() {
+  if (m_bFollowsServer) RefreshPhysics();
   if (!m_bNeedsUpdate || m_pxRoot == nullptr) return;
   if (m_bFollows) m_pxRoot->Follow(GetPositionRef(), GetOrientationRef());
   if (m_bUpdates) m_pxRoot->Update();
@@ -262,7 +349,7 @@ int32_t Kovan_FXComposite_ClientEntity::ElementQuery(int32_t bodyIndex) const {
 }
 
 void Kovan_FXComposite_ClientEntity::Render() {
-  if (m_bDraws && m_pxRoot != nullptr && IsVisible() && Kovan_Render_IsSwitchOn(kKovanSwitchObjects)) m_pxRoot->Draw();
+  if (m_bDraws && m_pxRoot != nullptr && IsVisible() && Kovan_Render_IsSwitchOn(kKovanSwitchObjects)) m_pxRoot->Draw(nullptr);
 }
 
 void Kovan_FXComposite_ClientEntity::GetBounds(Kovan_Bounds* bounds) {

@@ -5,13 +5,23 @@
 // for it each frame, and applies the server's parameter, counter and transform messages.
 // Records older than the last applied one are ignored by their times. Only the host's
 // messages are taken (and this machine's own).
+//
+// The tree's replicated physics objects are listed by the path the server sends their
+// transforms under. After each applied change, and every frame on a machine that does
+// not run the server, each listed object is moved to its received transform (where the
+// server does not run, the path's transforms replayed a little behind, as other placed
+// entities replay theirs); on
+// the machine that runs the server a rebuilt object first takes the velocities the
+// server entity recorded for it, so that it keeps moving.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/fx/Kovan_FXCompositeRecords.h"
 #include "engine/fx/Kovan_FXComposite_Element.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
+#include "engine/world/entity/Kovan_TransformHistory.h"
 
 inline constexpr uint16_t kKovanTypeCompositeEffect = 83;
 
@@ -54,6 +64,7 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   uint32_t GetKey() const { return m_uKey; }
   const Kovan_FxParamList& GetParameters() const { return m_xParameters; }
   const std::vector<Kovan_FXCompositeTransform>& GetTransforms() const { return m_axTransforms; }
+  const std::vector<Kovan_FXPhysicsEntry>& GetPhysics() const { return m_axPhysics; }
   const std::vector<TimedCounter>& GetCounters() const { return m_axCounters; }
   // Messages refused for their sender or their size.
   uint32_t GetRefusedCount() const { return m_uRefused; }
@@ -66,10 +77,15 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   void ApplyTransforms(const Kovan_Message& message);
   void ApplyParameters(const Kovan_FxParamList& list, float time);
   bool StoreCounter(const Kovan_FXCompositeCounter& counter, float time);
-  void StoreTransform(const Kovan_FXCompositeTransform& transform);
+  void StoreTransform(const Kovan_FXCompositeTransform& transform, float time);
+  // The path's replayed transforms (made on demand); null where the server runs.
+  Kovan_Entity_TransformHistory* HistoryOf(int32_t path, bool make);
   void Rebuild();
   void ReleaseRoot();
   void SetNeedsUpdate(bool needs);
+  void RefreshPhysics();
+  void RefreshPhysics(const Kovan_FXPhysicsEntry& entry, const Kovan_Vector3& position,
+                      const Kovan_Quaternion& orientation);
 
   uint32_t m_uKey = 0;
   Kovan_FXComposite_Element* m_pxRoot = nullptr;
@@ -85,6 +101,16 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   bool m_bBoundsStale = true;
   Kovan_Bounds m_xCachedBounds{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   std::vector<Kovan_FXCompositeTransform> m_axTransforms;
+  std::vector<Kovan_FXPhysicsEntry> m_axPhysics;
+  struct PathHistory {
+    int32_t m_iPath = kKovanFXPathNone;
+    std::unique_ptr<Kovan_Entity_TransformHistory> m_pxHistory;
+  };
+  std::vector<PathHistory> m_axHistories;
+  // Replicated bodies this machine moves to the server's transforms each frame.
+  bool m_bFollowsServer = false;
+  // The first body moved to the server's transform on another machine is told once.
+  bool m_bReportedBody = false;
   std::vector<TimedCounter> m_axCounters;
   uint32_t m_uRefused = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/fx/Kovan_FXCompositeEntity.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -20,6 +21,8 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/entity/Kovan_SlicedUpdateList.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
 
@@ -81,6 +84,7 @@ uint32_t PayloadWord(const Kovan_Message& message, uint32_t index) {
 Kovan_FXCompositeEntity::Kovan_FXCompositeEntity(uint32_t guid) : Kovan_ServerEntity(guid) {
   SetType(kKovanTypeCompositeEffect);
   RemoveFromUpdateList();
+  if (Kovan_FXComposite_IsCountdownMode()) SetUpdateMode(false);
 }
 
 Kovan_FXCompositeEntity::~Kovan_FXCompositeEntity() {
@@ -96,6 +100,8 @@ void Kovan_FXCompositeEntity::Read(Kovan_Stream& stream) {
     Kovan_PFX_Log("composite effect %u: a record of version %d is not read", GetGuid(), version);
     return;
   }
+  // The states just read stand for this frame: no count replaces them before the next.
+  m_fPhysicsCountTime = Kovan_Message_GetGameTime();
   Kovan_ServerEntity::Read(stream);
   stream.ReadUInt32(m_uKey).ReadVector3(m_xPosition);
   for (int i = 0; i < 4; ++i) stream.ReadFloat(m_xOrientation[i]);
@@ -166,16 +172,27 @@ void Kovan_FXCompositeEntity::SendToMachine(uint32_t playerGuid, bool reliable) 
   record.m_xParameters = m_xParameters;
   record.m_xPosition = m_xPosition;
   record.m_xOrientation = m_xOrientation;
+  // A machine that grows the tree now sees the bodies where they are and the counters as
+  // the game's hits left them.
+  record.m_axTransforms = RecordedTransforms();
+  record.m_axCounters = Counters();
   record.m_auExtra.assign(ExtraSize(), 0);
   if (!record.m_auExtra.empty()) WriteExtra(record.m_auExtra.data());
   SendRecord(kKovanMsgCompositeCreation, record.Encode(), reliable);
 }
 
 void Kovan_FXCompositeEntity::Update() {
+  // A networked effect that went periodic has nothing to follow: it leaves the list,
+  // unless the composite flag keeps it there.
+  if (Kovan_Net_IsNetworked() && !Kovan_FXComposite_IsCountdownMode() && GetUpdateMode() == kKovanUpdatePeriodic) {
+    RemoveFromUpdateList();
+    return;
+  }
   CountAttachments();
+  CountPhysics();
   if (!m_bAnnounced && IsActive()) {
     m_bAnnounced = true;
-    SendToMachine(kEveryMachine, true);
+    SendToMachine(kEveryMachine, !Kovan_FXComposite_IsCountdownMode());
     return;
   }
   SendState();
@@ -188,12 +205,21 @@ std::vector<Kovan_FXCompositeTransform> Kovan_FXCompositeEntity::RecordedTransfo
   std::vector<Kovan_FXCompositeTransform> transforms;
   if (m_pxControllers == nullptr) return transforms;
   m_pxControllers->Visit([&transforms](Kovan_FXComposite_ServerController& controller) {
-    const auto* model = dynamic_cast<const Kovan_FXComposite_ModelController*>(&controller);
     Kovan_FXPhysicsState state;
-    if (model == nullptr || transforms.size() >= kKovanCompositeTransformSlots || !model->GetState(&state)) return;
-    transforms.push_back({state.m_xPosition, state.m_xOrientation, model->m_iPath});
+    if (transforms.size() >= kKovanCompositeTransformSlots || !controller.GetPhysicsState(&state)) return;
+    transforms.push_back({state.m_xPosition, state.m_xOrientation, controller.m_iPath});
   });
   return transforms;
+}
+
+std::vector<Kovan_FXCompositeCounter> Kovan_FXCompositeEntity::Counters() const {
+  std::vector<Kovan_FXCompositeCounter> counters;
+  if (m_pxControllers == nullptr) return counters;
+  m_pxControllers->Visit([&counters](Kovan_FXComposite_ServerController& controller) {
+    if (const auto* counter = dynamic_cast<const Kovan_FXComposite_CounterController*>(&controller))
+      counters.push_back({counter->m_iPath, counter->Value()});
+  });
+  return counters;
 }
 
 void Kovan_FXCompositeEntity::SendState() {
@@ -310,10 +336,10 @@ const Kovan_FXComposite_FlatDef* Kovan_FXCompositeEntity::FindTag(uint32_t tagId
 }
 
 bool Kovan_FXCompositeEntity::GetElementVelocity(int32_t path, Kovan_Vector3* linear, Kovan_Vector3* angular) const {
-  const auto* model = dynamic_cast<const Kovan_FXComposite_ModelController*>(
-      m_pxControllers != nullptr ? m_pxControllers->FindByPath(path) : nullptr);
+  const Kovan_FXComposite_ServerController* controller =
+      m_pxControllers != nullptr ? m_pxControllers->FindByPath(path) : nullptr;
   Kovan_FXPhysicsState state;
-  if (model == nullptr || !model->GetState(&state)) return false;
+  if (controller == nullptr || !controller->GetPhysicsState(&state)) return false;
   *linear = state.m_xLinear;
   *angular = state.m_xAngular;
   return true;
@@ -346,15 +372,62 @@ void Kovan_FXCompositeEntity::CountAttachments() {
   }
 }
 
-void Kovan_FXCompositeEntity::FollowAttachmentMotion() {
-  if (m_bMovingAttachments == m_bEveryPass) return;
-  m_bEveryPass = m_bMovingAttachments;
+int32_t Kovan_FXCompositeEntity::CountPhysics() {
+  const float now = Kovan_Message_GetGameTime();
+  if (now == m_fPhysicsCountTime) return 0;
+  m_fPhysicsCountTime = now;
+  m_iPhysicsObjects = 0;
+  m_bAwakePhysics = false;
+  const auto* client = dynamic_cast<const Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(GetGuid()));
+  if (client == nullptr || m_pxControllers == nullptr) return 0;
+  m_bTreeCounted = true;
+  int32_t recorded = 0;
+  for (const Kovan_FXPhysicsEntry& entry : client->GetPhysics()) {
+    Kovan_FXComposite_ServerController* controller = m_pxControllers->FindByPath(entry.m_iPath);
+    if (entry.m_pxObject == nullptr || controller == nullptr) continue;
+    ++m_iPhysicsObjects;
+    if (controller->TakePhysics(*entry.m_pxObject)) {
+      ++recorded;
+      StartBody(*entry.m_pxObject);
+    }
+    m_bAwakePhysics = m_bAwakePhysics || (!entry.m_pxObject->IsAsleep() && !entry.m_pxObject->IsDisabled());
+  }
+  if (recorded > 0 && !m_bReportedBodies) {
+    m_bReportedBodies = true;
+    std::printf("effects: composite effect %u records the state of %d bod%s\n", GetGuid(), recorded,
+                recorded == 1 ? "y" : "ies");
+    std::fflush(stdout);
+  }
+  return recorded;
+}
+
+void Kovan_FXCompositeEntity::StartBody(Kovan_Physics_Object& body) const {
+  if (m_pxBodyRecord == nullptr || body.GetMotionType() != kKovanMotionDynamic) return;
+  const float* words = m_pxBodyRecord->m_afWords;
+  body.Wake();
+  body.SetVelocities({words[0], words[1], words[2]}, {words[3], words[4], words[5]});
+}
+
+void Kovan_FXCompositeEntity::FollowMotion() {
+  const bool moving = m_bMovingAttachments || m_bAwakePhysics;
+  if (moving == m_bEveryPass) return;
+  m_bEveryPass = moving;
   SetUpdateMode(m_bEveryPass);
+}
+
+void Kovan_FXCompositeEntity::SetBodyRecord(const Kovan_FXBodyRecord& record) {
+  m_pxBodyRecord = std::make_unique<Kovan_FXBodyRecord>(record);
+  m_bFreeBodyRecord = false;
 }
 
 void Kovan_FXCompositeEntity::FrameUpdate() {
   CountAttachments();
-  FollowAttachmentMotion();
+  CountPhysics();
+  // The body record serves the frame in which this machine first grew the tree (its
+  // announcement comes first), and is freed in the next.
+  if (m_bFreeBodyRecord) m_pxBodyRecord.reset();
+  m_bFreeBodyRecord = m_pxBodyRecord != nullptr && m_bTreeCounted;
+  FollowMotion();
   if (m_fExpiry > 0.0f && m_fExpiry < Kovan_Message_GetGameTime()) Expire();
 }
 
@@ -449,6 +522,13 @@ Kovan_FXCompositeEntity* Kovan_FXCompositeEntity_Spawn(uint32_t key, const Kovan
   entity->SetTransform(position, orientation);
   entity->ChangeParameters(list);
   entity->PostLoad();
+  return entity;
+}
+
+Kovan_FXCompositeEntity* Kovan_FXCompositeEntity_CreateWithBody(uint32_t key, const Kovan_FxParamList& list,
+                                                                const Kovan_FXBodyRecord& body) {
+  Kovan_FXCompositeEntity* entity = Kovan_FXCompositeEntity_Spawn(key, list, body.m_xPosition, body.m_xOrientation);
+  if (entity != nullptr) entity->SetBodyRecord(body);
   return entity;
 }
 

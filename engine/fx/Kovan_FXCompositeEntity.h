@@ -8,6 +8,11 @@
 // passed, firing its condition-119 links on the way out. Its controller tree keeps the
 // counters the game's hits count down and the models' recorded physics states.
 //
+// On the machine that runs the server, once a frame, each replicated physics object of
+// the tree its client object grew here is handed to the controller at its path, which
+// records its state; while any of them is awake (or an attached object moves) the
+// entity is updated on every pass, so that its state messages follow the bodies.
+//
 // Record (little-endian): version (0..6, a newer one is not read), the server entity
 // record, key, position, orientation; version 6 a count and that many values (the first
 // four kept, the count clamped to 1..4), versions 1..5 one value; versions 2 and 3 a
@@ -54,6 +59,17 @@ struct Kovan_FXElementAdvance {
 
 class Kovan_FXComposite_Element;
 class Kovan_Physics_Object;
+
+// A body description given to a run-time composite effect: where the body starts and six
+// further words (its linear and angular velocity). The entity keeps a copy until the
+// frame after the one in which its announced tree was first counted on this machine: a
+// dynamic body of that tree starts with those velocities when its state is first
+// recorded.
+struct Kovan_FXBodyRecord {
+  Kovan_Vector3 m_xPosition;
+  Kovan_Quaternion m_xOrientation;
+  float m_afWords[6] = {};
+};
 
 class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
  public:
@@ -122,11 +138,22 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   bool HasMovingAttachments() const { return m_bMovingAttachments; }
   Kovan_FXComposite_ServerController* GetControllers() const { return m_pxControllers.get(); }
   int32_t GetCounterCount() const { return m_iCounters; }
+  // Hands the tree's replicated physics objects to their controllers (once a game time);
+  // answers how many controllers recorded a state for the first time.
+  int32_t CountPhysics();
+  // Physics objects seen by the last count, and whether one of them was awake.
+  int32_t GetPhysicsObjectCount() const { return m_iPhysicsObjects; }
+  bool HasAwakePhysics() const { return m_bAwakePhysics; }
+  // The body record of a run-time effect, until the frame after its tree's first count.
+  const Kovan_FXBodyRecord* GetBodyRecord() const { return m_pxBodyRecord.get(); }
+  void SetBodyRecord(const Kovan_FXBodyRecord& record);
 
  private:
   void ApplyParameterMessage(const Kovan_Message& message);
   // The models' recorded physics states, at most five, by path.
   std::vector<Kovan_FXCompositeTransform> RecordedTransforms() const;
+  // Every counter of the tree with its value.
+  std::vector<Kovan_FXCompositeCounter> Counters() const;
   // The parameters with those states: 122 without any, 171 for one, 172 for more.
   void SendState();
   // To the client objects of this guid.
@@ -142,8 +169,11 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   void CountAttachments();
   // The physics object of the first model in the tree this machine grew for the guid.
   Kovan_Physics_Object* FindBody() const;
-  // Every pass while attached objects move; one last update once they rest.
-  void FollowAttachmentMotion();
+  // Every pass while attached objects or the tree's bodies move; one last update once
+  // they rest.
+  void FollowMotion();
+  // A body the tree grew while the body record is held starts with its velocities.
+  void StartBody(Kovan_Physics_Object& body) const;
 
   uint32_t m_uKey = 0;
   Kovan_Vector3 m_xPosition;
@@ -162,6 +192,14 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   bool m_bAttachCounted = false;
   bool m_bMovingAttachments = false;
   bool m_bEveryPass = false;
+  int32_t m_iPhysicsObjects = 0;
+  bool m_bAwakePhysics = false;
+  float m_fPhysicsCountTime = -1.0f;
+  std::unique_ptr<Kovan_FXBodyRecord> m_pxBodyRecord;
+  bool m_bFreeBodyRecord = false;
+  bool m_bTreeCounted = false;
+  // The first recorded body states are told once, so that a run shows the replication.
+  bool m_bReportedBodies = false;
 };
 
 // The factory the registry holds for server entities, as a Kovan_FXCompositeEntity pointer.
@@ -173,6 +211,9 @@ void Kovan_FXCompositeEntity_Create(uint32_t guid, Kovan_Stream& record);
 Kovan_FXCompositeEntity* Kovan_FXCompositeEntity_Spawn(uint32_t key, const Kovan_FxParamList& list,
                                                        const Kovan_Vector3& position,
                                                        const Kovan_Quaternion& orientation);
+// As Spawn, placed where the body record starts, which it keeps until its tree is grown.
+Kovan_FXCompositeEntity* Kovan_FXCompositeEntity_CreateWithBody(uint32_t key, const Kovan_FxParamList& list,
+                                                                const Kovan_FXBodyRecord& body);
 // The type-83 server entity of that guid on this machine, or null.
 Kovan_FXCompositeEntity* Kovan_FXCompositeEntity_Find(uint32_t guid);
 // Both creators of type 83 (the client side from the creation message) and the factories.

@@ -7,6 +7,7 @@
 #include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_FXComposite_Element.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 
 namespace {
 
@@ -89,10 +90,15 @@ Kovan_FXComposite_GroupController* Kovan_FXComposite_GroupController::FindCounte
   return dynamic_cast<Kovan_FXComposite_GroupController*>(FindByPath(static_cast<int32_t>(static_cast<uint32_t>(path) >> 8)));
 }
 
+bool Kovan_FXComposite_GroupController::ReadRecord(Kovan_Stream& stream, uint16_t version, uint32_t size) {
+  return m_xPhysics.Read(stream, version, size);
+}
+
 void Kovan_FXComposite_GroupController::WriteRecords(Kovan_Stream& stream) const {
   for (const Kovan_FXComposite_ServerController* child : m_apxChildren) {
     if (child != nullptr) child->WriteRecords(stream);
   }
+  WritePhysics(stream, m_xPhysics);
 }
 
 void Kovan_FXComposite_GroupController::Visit(const std::function<void(Kovan_FXComposite_ServerController&)>& visit) {
@@ -134,7 +140,28 @@ void Kovan_FXComposite_CounterController::WriteRecords(Kovan_Stream& stream) con
   stream.WriteFloat(m_fValue);
 }
 
-bool Kovan_FXComposite_ModelController::ReadRecord(Kovan_Stream& stream, uint16_t version, uint32_t size) {
+bool Kovan_FXPhysicsRecord::Take(Kovan_Physics_Object& object) {
+  const bool first = !m_bHas;
+  m_xState = {};
+  m_xState.m_xPosition = *object.GetPosition();
+  m_xState.m_xOrientation = Kovan_Quaternion::FromMatrix33(*object.GetOrientation());
+  if (object.GetMotionType() == kKovanMotionDynamic && !object.IsAsleep())
+    object.GetVelocities(&m_xState.m_xLinear, &m_xState.m_xAngular);
+  m_bHas = true;
+  return first;
+}
+
+bool Kovan_FXPhysicsRecord::Get(Kovan_FXPhysicsState* state) const {
+  if (m_bHas) *state = m_xState;
+  return m_bHas;
+}
+
+void Kovan_FXPhysicsRecord::Set(const Kovan_FXPhysicsState& state) {
+  m_xState = state;
+  m_bHas = true;
+}
+
+bool Kovan_FXPhysicsRecord::Read(Kovan_Stream& stream, uint16_t version, uint32_t size) {
   const uint32_t needed = version >= kPhysicsRecordVersion ? kPhysicsRecordSize : kTransformBytes;
   if (size < needed) return false;
   m_xState = {};
@@ -145,27 +172,23 @@ bool Kovan_FXComposite_ModelController::ReadRecord(Kovan_Stream& stream, uint16_
     ReadVector(stream, m_xState.m_xAngular);
   }
   stream.SkipBytes(size - needed);
-  m_bHasState = true;
+  m_bHas = true;
   return true;
 }
 
-void Kovan_FXComposite_ModelController::WriteRecords(Kovan_Stream& stream) const {
-  if (!m_bHasState) return;
-  WriteHeader(stream, kPhysicsRecordSize, kPhysicsRecordVersion);
+void Kovan_FXPhysicsRecord::WriteBody(Kovan_Stream& stream) const {
   stream.WriteVector3(m_xState.m_xPosition);
   for (int i = 0; i < 4; ++i) stream.WriteFloat(m_xState.m_xOrientation[i]);
   stream.WriteVector3(m_xState.m_xLinear).WriteVector3(m_xState.m_xAngular);
 }
 
-bool Kovan_FXComposite_ModelController::GetState(Kovan_FXPhysicsState* state) const {
-  if (m_bHasState) *state = m_xState;
-  return m_bHasState;
+void Kovan_FXComposite_ServerController::WritePhysics(Kovan_Stream& stream, const Kovan_FXPhysicsRecord& record) const {
+  if (!record.Has()) return;
+  WriteHeader(stream, kPhysicsRecordSize, kPhysicsRecordVersion);
+  record.WriteBody(stream);
 }
 
-void Kovan_FXComposite_ModelController::SetState(const Kovan_FXPhysicsState& state) {
-  m_xState = state;
-  m_bHasState = true;
-}
+void Kovan_FXComposite_ModelController::WriteRecords(Kovan_Stream& stream) const { WritePhysics(stream, m_xPhysics); }
 
 Kovan_FXComposite_ServerController* Kovan_FXComposite_CreateControllerTree(uint32_t key) {
   return AsController(Kovan_FXComposite_CreateServerController(key));

@@ -6,7 +6,13 @@
 // recorded for them. The tree's state travels in saves as records {u16 size, u16 version,
 // path, key, kind} and their bytes: a counter's value (4 bytes, version 0), a model's
 // position, orientation and velocities (52 bytes, version 1; version 0 keeps only the
-// transform); a reader skips a record no controller claims by its size.
+// transform); a reader skips a record no controller claims by its size. A group writes
+// its children's records, then its own physics state.
+//
+// On the machine that runs the server the entity hands each replicated physics object
+// of its client object's tree to the controller at the object's path once a frame
+// (TakePhysics): a model's own, or its group's for a model listed under the group's path.
+// The recorded states are what the state messages carry to other machines.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +23,7 @@
 #include "engine/fx/Kovan_FXComposite_Definition.h"
 #include "engine/fx/Kovan_FXComposite_Variation.h"
 
+class Kovan_Physics_Object;
 class Kovan_Stream;
 class Kovan_FXComposite_GroupController;
 class Kovan_FXComposite_CounterController;
@@ -26,6 +33,25 @@ struct Kovan_FXPhysicsState {
   Kovan_Quaternion m_xOrientation;
   Kovan_Vector3 m_xLinear;
   Kovan_Vector3 m_xAngular;
+};
+
+// The physics state a group or model controller recorded, and its save record.
+class Kovan_FXPhysicsRecord {
+ public:
+  // Position and orientation, and the velocities of a dynamic body that is awake (zeros
+  // otherwise); true only when nothing was recorded before.
+  bool Take(Kovan_Physics_Object& object);
+  bool Get(Kovan_FXPhysicsState* state) const;
+  void Set(const Kovan_FXPhysicsState& state);
+  bool Has() const { return m_bHas; }
+  // The record's bytes (version 1; version 0 keeps only the transform); false when the
+  // record is shorter than its version needs.
+  bool Read(Kovan_Stream& stream, uint16_t version, uint32_t size);
+  void WriteBody(Kovan_Stream& stream) const;
+
+ private:
+  Kovan_FXPhysicsState m_xState;
+  bool m_bHas = false;
 };
 
 class Kovan_FXComposite_ServerController {
@@ -53,6 +79,16 @@ class Kovan_FXComposite_ServerController {
     return false;
   }
   virtual void WriteRecords(Kovan_Stream& stream) const { (void)stream; }
+  // Records the object's state (groups and models); true only when none was recorded.
+  virtual bool TakePhysics(Kovan_Physics_Object& object) {
+    (void)object;
+    return false;
+  }
+  // False when no state is recorded.
+  virtual bool GetPhysicsState(Kovan_FXPhysicsState* state) const {
+    (void)state;
+    return false;
+  }
   virtual void Visit(const std::function<void(Kovan_FXComposite_ServerController&)>& visit) { visit(*this); }
 
   uint32_t GetKind() const { return m_pxDefinition->m_uKind; }
@@ -63,6 +99,8 @@ class Kovan_FXComposite_ServerController {
  protected:
   // The record header for this controller.
   void WriteHeader(Kovan_Stream& stream, uint16_t size, uint16_t version) const;
+  // A recorded physics state as this controller's record (nothing without one).
+  void WritePhysics(Kovan_Stream& stream, const Kovan_FXPhysicsRecord& record) const;
 
   const Kovan_FXComposite_ElementDef* m_pxDefinition;
   Kovan_FxParamList m_xList;
@@ -77,7 +115,10 @@ class Kovan_FXComposite_GroupController : public Kovan_FXComposite_ServerControl
   void SetParameters(const Kovan_FxParamList& list) override;
   Kovan_FXComposite_ServerController* FindByPath(int32_t path) override;
   Kovan_FXComposite_GroupController* FindCounterOwner(int32_t path) override;
+  bool ReadRecord(Kovan_Stream& stream, uint16_t version, uint32_t size) override;
   void WriteRecords(Kovan_Stream& stream) const override;
+  bool TakePhysics(Kovan_Physics_Object& object) override { return m_xPhysics.Take(object); }
+  bool GetPhysicsState(Kovan_FXPhysicsState* state) const override { return m_xPhysics.Get(state); }
   void Visit(const std::function<void(Kovan_FXComposite_ServerController&)>& visit) override;
 
   // The group's counter child, null without one.
@@ -88,6 +129,7 @@ class Kovan_FXComposite_GroupController : public Kovan_FXComposite_ServerControl
 
  private:
   std::vector<Kovan_FXComposite_ServerController*> m_apxChildren;
+  Kovan_FXPhysicsRecord m_xPhysics;
 };
 
 class Kovan_FXComposite_CounterController : public Kovan_FXComposite_ServerController {
@@ -112,15 +154,16 @@ class Kovan_FXComposite_ModelController : public Kovan_FXComposite_ServerControl
  public:
   using Kovan_FXComposite_ServerController::Kovan_FXComposite_ServerController;
 
-  bool ReadRecord(Kovan_Stream& stream, uint16_t version, uint32_t size) override;
+  bool ReadRecord(Kovan_Stream& stream, uint16_t version, uint32_t size) override {
+    return m_xPhysics.Read(stream, version, size);
+  }
   void WriteRecords(Kovan_Stream& stream) const override;
-  // False when no state is recorded.
-  bool GetState(Kovan_FXPhysicsState* state) const;
-  void SetState(const Kovan_FXPhysicsState& state);
+  bool TakePhysics(Kovan_Physics_Object& object) override { return m_xPhysics.Take(object); }
+  bool GetPhysicsState(Kovan_FXPhysicsState* state) const override { return m_xPhysics.Get(state); }
+  void SetState(const Kovan_FXPhysicsState& state) { m_xPhysics.Set(state); }
 
  private:
-  Kovan_FXPhysicsState m_xState;
-  bool m_bHasState = false;
+  Kovan_FXPhysicsRecord m_xPhysics;
 };
 
 // The controller tree of a definition key (null when its root kind keeps no controller).

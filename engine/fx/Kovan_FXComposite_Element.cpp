@@ -318,8 +318,8 @@ void Kovan_FXComposite_GroupElement::Update() {
   ForLiveChildren([](Kovan_FXComposite_Element& child) { child.Update(); });
 }
 
-void Kovan_FXComposite_GroupElement::Draw() {
-  ForLiveChildren([](Kovan_FXComposite_Element& child) { child.Draw(); });
+void Kovan_FXComposite_GroupElement::Draw(Kovan_ShadowCasterContext* shadowView) {
+  ForLiveChildren([shadowView](Kovan_FXComposite_Element& child) { child.Draw(shadowView); });
 }
 
 bool Kovan_FXComposite_GroupElement::GetSphere(float* radius, Kovan_Vector3* centre) const {

@@ -28,6 +28,8 @@ struct Kovan_Collision_Ray;
 struct Kovan_Collision_RayResult;
 struct Kovan_FXCompositeTransform;
 class Kovan_FXComposite_ReferenceElement;
+class Kovan_Physics_Object;
+class Kovan_ShadowCasterContext;
 
 inline constexpr int32_t kKovanFXPathNone = -1;
 // A body index that Query matches with the first model that has a physics object.
@@ -37,6 +39,12 @@ inline constexpr uint32_t kKovanFXNoOwner = 999;
 // The registry's opaque instance is the element's base.
 struct Kovan_EffectElement {
   virtual ~Kovan_EffectElement() = default;
+};
+
+// A replicated physics object of the tree and the path it travels under.
+struct Kovan_FXPhysicsEntry {
+  int32_t m_iPath = kKovanFXPathNone;
+  Kovan_Physics_Object* m_pxObject = nullptr;
 };
 
 enum Kovan_FXBuildCount : int32_t {
@@ -55,6 +63,9 @@ struct Kovan_FXBuildCounts {
   // The transforms the server sent for the entity's replicated models, by path (none
   // without an entity).
   const std::vector<Kovan_FXCompositeTransform>* m_pxReceived = nullptr;
+  // The entity's list of replicated physics objects, each under the path whose server
+  // controller records its state (none without an entity).
+  std::vector<Kovan_FXPhysicsEntry>* m_pxPhysics = nullptr;
 };
 
 // The multipliers modulators give: intensity, red, green, blue, alpha.
@@ -121,8 +132,8 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
     if (m_bMoving) Place(position, orientation);
   }
   virtual void Update() {}
-  // The entity's draw pass.
-  virtual void Draw() {}
+  // The entity's draw pass (no shadow view), or the models drawn into a shadow view.
+  virtual void Draw(Kovan_ShadowCasterContext* shadowView) { (void)shadowView; }
   // The sphere and box about what the element shows; false when it shows nothing that
   // has them.
   virtual bool GetSphere(float* radius, Kovan_Vector3* centre) const {
@@ -217,7 +228,7 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Update() override;
-  void Draw() override;
+  void Draw(Kovan_ShadowCasterContext* shadowView) override;
   // The children's spheres merged in order, their boxes joined, any child's hit.
   bool GetSphere(float* radius, Kovan_Vector3* centre) const override;
   bool GetBounds(Kovan_Bounds* box) override;

@@ -63,8 +63,8 @@ void Kovan_FXComposite_ReferenceElement::MoveWithCarrier(const Kovan_Vector3& ma
   }
 }
 
-void Kovan_FXComposite_ReferenceElement::DrawWithCarrier() {
-  if (m_pxTarget != nullptr) m_pxTarget->Draw();
+void Kovan_FXComposite_ReferenceElement::DrawWithCarrier(Kovan_ShadowCasterContext* shadowView) {
+  if (m_pxTarget != nullptr) m_pxTarget->Draw(shadowView);
 }
 
 bool Kovan_FXComposite_ReferenceElement::AttachChild(Kovan_FXComposite_ReferenceElement& child) {
@@ -133,8 +133,8 @@ void Kovan_FXComposite_ReferenceElement::Update() {
   if (m_pxTarget != nullptr) m_pxTarget->Update();
 }
 
-void Kovan_FXComposite_ReferenceElement::Draw() {
-  if (m_pxTarget != nullptr && m_pxCarrier == nullptr) m_pxTarget->Draw();
+void Kovan_FXComposite_ReferenceElement::Draw(Kovan_ShadowCasterContext* shadowView) {
+  if (m_pxTarget != nullptr && m_pxCarrier == nullptr) m_pxTarget->Draw(shadowView);
 }
 
 bool Kovan_FXComposite_ReferenceElement::GetSphere(float* radius, Kovan_Vector3* centre) const {

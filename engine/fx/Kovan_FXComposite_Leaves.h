@@ -22,7 +22,7 @@ class Kovan_FXComposite_ReferenceElement : public Kovan_FXComposite_Element {
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Update() override;
-  void Draw() override;
+  void Draw(Kovan_ShadowCasterContext* shadowView) override;
   bool GetSphere(float* radius, Kovan_Vector3* centre) const override;
   bool GetBounds(Kovan_Bounds* box) override;
   bool RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& hit) override;
@@ -42,7 +42,7 @@ class Kovan_FXComposite_ReferenceElement : public Kovan_FXComposite_Element {
   Kovan_FXComposite_ModelElement* GetCarrier() const { return m_pxCarrier; }
   // The carrier moves the target to its marker's transform (and the offset), and draws it.
   void MoveWithCarrier(const Kovan_Vector3& marker, const Kovan_Matrix33& rotation, bool placing);
-  void DrawWithCarrier();
+  void DrawWithCarrier(Kovan_ShadowCasterContext* shadowView);
 
  private:
   void LeaveCarrier();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/anim/Kovan_Animation_Attachment.h"
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/core/math/Kovan_Quaternion.h"
@@ -24,7 +25,7 @@ constexpr int32_t kGravityScale = 1, kFriction = 2, kRestitution = 3, kLinearDam
 
 constexpr uint32_t kShapeModeMask = 0xF;
 constexpr uint32_t kNoPhysics = 1u << 4;
-constexpr uint32_t kNotCounted = 1u << 5;
+constexpr uint32_t kSilent = 1u << 5;
 constexpr uint32_t kReplicated = 1u << 6;
 constexpr uint32_t kKeepsCounters = 1u << 7;
 constexpr uint32_t kListedUnderOwnPath = 1u << 8;
@@ -102,6 +103,8 @@ void Kovan_FXComposite_ModelElement::MoveCarried(bool placing) {
 
 uint32_t Kovan_FXComposite_ModelElement::ElementFlags() const { return Def().Word(kElementFlags); }
 
+bool Kovan_FXComposite_ModelElement::IsSilent() const { return (ElementFlags() & kSilent) != 0; }
+
 bool Kovan_FXComposite_ModelElement::KeepsCounters() const { return (ElementFlags() & kKeepsCounters) != 0; }
 
 uint32_t Kovan_FXComposite_ModelElement::RenderFlags() const {
@@ -147,8 +150,9 @@ void Kovan_FXComposite_ModelElement::MakePhysics() {
     if (m_bMoving || (Def().Word(kPlayFlags) & kRootMotion) != 0) {
       motion = kKovanMotionKinematic;
     } else if ((flags & kReplicated) != 0) {
-      m_bDynamic = Kovan_Net_IsHost();
-      motion = m_bDynamic ? kKovanMotionDynamic : kKovanMotionKinematic;
+      // Every machine's model follows the body; only the server's simulates it.
+      m_bDynamic = true;
+      motion = Kovan_Net_IsHost() ? kKovanMotionDynamic : kKovanMotionKinematic;
     }
     m_pxPhysics = Kovan_Physics_CreateObject(motion);
     if (m_pxPhysics == nullptr) return;
@@ -157,7 +161,7 @@ void Kovan_FXComposite_ModelElement::MakePhysics() {
     m_pxPhysics->SetFlag(Kovan_Physics_BodyFlag::kRecordBodyContacts | Kovan_Physics_BodyFlag::kRecordEnvironmentContacts,
                          g_bRecordContacts);
     m_pxPhysics->SetFlag(Kovan_Physics_BodyFlag::kReportImpacts, g_bReportImpacts);
-    m_pxPhysics->SetGravityEnabled(m_bDynamic);
+    m_pxPhysics->SetGravityEnabled(motion == kKovanMotionDynamic);
   }
   if (m_pxPhysics != nullptr) ApplyPhysicsValues();
 }
@@ -194,8 +198,9 @@ void Kovan_FXComposite_ModelElement::Bind(Kovan_FXComposite_Element* parent, Kov
 // that already has one stands there at once.
 void Kovan_FXComposite_ModelElement::ListPhysics(Kovan_FXBuildCounts& counts) {
   ++counts.m_auCounts[kKovanFXReplicatedPhysics];
-  if (counts.m_pxReceived == nullptr) return;
   const int32_t path = (ElementFlags() & kListedUnderOwnPath) != 0 ? m_iPath : (m_iPath >> 8);
+  if (counts.m_pxPhysics != nullptr) counts.m_pxPhysics->push_back({path, m_pxPhysics});
+  if (counts.m_pxReceived == nullptr) return;
   for (const Kovan_FXCompositeTransform& received : *counts.m_pxReceived) {
     if (received.m_iPath != path) continue;
     m_pxPhysics->Teleport(received.m_xPosition);
@@ -210,7 +215,7 @@ void Kovan_FXComposite_ModelElement::CountModel(Kovan_FXBuildCounts& counts) con
   ++counts.m_auCounts[kKovanFXFollowers];
   if ((ElementFlags() & kHighlightBits) != 0) ++counts.m_auCounts[kKovanFXUpdaters];
   if ((RenderFlags() & kNotDrawnByElement) == 0) ++counts.m_auCounts[kKovanFXDrawnByPass];
-  if ((ElementFlags() & kNotCounted) != 0) return;
+  if (IsSilent()) return;
   ++counts.m_auCounts[kKovanFXDrawnModels];
   if (m_pxPhysics != nullptr && m_pxPhysics->GetMotionType() != kKovanMotionStatic)
     ++counts.m_auCounts[kKovanFXMovingModels];
@@ -241,6 +246,7 @@ void Kovan_FXComposite_ModelElement::Place(const Kovan_Vector3& position, const 
 }
 
 void Kovan_FXComposite_ModelElement::Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  if (IsSilent()) return;
   if (m_bDynamic && m_pxPhysics != nullptr) {
     UpdateModel(*m_pxPhysics->GetPosition(), *m_pxPhysics->GetOrientation());
     if (m_pxModel != nullptr) MoveCarried(false);
@@ -281,12 +287,15 @@ void Kovan_FXComposite_ModelElement::Update() {
   shading.SetHighlight(intensity, second, colour[0], colour[1], colour[2], 1.0f);
 }
 
-void Kovan_FXComposite_ModelElement::Draw() {
-  if (m_pxModel == nullptr || (RenderFlags() & kNotDrawnByElement) != 0) return;
-  const Kovan_Anim_PresentationLink* link = Kovan_Animation_GetPresentationLink();
-  if (link == nullptr || link->SubmitInstance == nullptr) return;
-  link->SubmitInstance(*m_pxModel, m_xPosition, m_xOrientation, RenderFlags() & ~kNotDrawnByElement);
-  for (Kovan_FXComposite_ReferenceElement* carried : m_apxCarried) carried->DrawWithCarrier();
+void Kovan_FXComposite_ModelElement::Draw(Kovan_ShadowCasterContext* shadowView) {
+  if (m_pxModel == nullptr || IsSilent() || (RenderFlags() & kNotDrawnByElement) != 0) return;
+  if (shadowView != nullptr) {
+    Kovan_Animation_RenderHeldShadow(m_pxModel.get(), shadowView, m_xPosition, m_xOrientation, RenderFlags());
+  } else if (const Kovan_Anim_PresentationLink* link = Kovan_Animation_GetPresentationLink();
+             link != nullptr && link->SubmitInstance != nullptr) {
+    link->SubmitInstance(*m_pxModel, m_xPosition, m_xOrientation, RenderFlags() & ~kNotDrawnByElement);
+  }
+  for (Kovan_FXComposite_ReferenceElement* carried : m_apxCarried) carried->DrawWithCarrier(shadowView);
 }
 
 bool Kovan_FXComposite_ModelElement::GetSphere(float* radius, Kovan_Vector3* centre) const {
@@ -303,7 +312,7 @@ bool Kovan_FXComposite_ModelElement::GetBounds(Kovan_Bounds* box) {
 }
 
 bool Kovan_FXComposite_ModelElement::RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& hit) {
-  if (m_pxModel == nullptr || (ElementFlags() & kNotCounted) != 0) return false;
+  if (m_pxModel == nullptr || IsSilent()) return false;
   return m_pxModel->RayCast(m_xPosition, m_xOrientation, ray, hit);
 }
 

@@ -40,10 +40,12 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
 
   void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  // Skipped while silent.
   void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   // The highlight: the definition's intensity, white, or from the parent's modulators.
   void Update() override;
-  void Draw() override;
+  // Nothing while silent (element flag bit 5).
+  void Draw(Kovan_ShadowCasterContext* shadowView) override;
   bool GetSphere(float* radius, Kovan_Vector3* centre) const override;
   bool GetBounds(Kovan_Bounds* box) override;
   bool RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& hit) override;
@@ -61,6 +63,8 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
   void Forget(const Kovan_FXComposite_ReferenceElement& child);
 
   Kovan_Physics_Object* GetPhysics() const { return m_pxPhysics; }
+  // A replicated body: simulated on the machine that runs the server, moved to the
+  // server's transforms elsewhere; the model follows it on every machine.
   bool IsDynamic() const { return m_bDynamic; }
   // A hit on this model leaves its group's counter as it is (element flag bit 7).
   bool KeepsCounters() const;
@@ -68,6 +72,8 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
  private:
   const Kovan_FXComposite_FlatDef& Def() const { return static_cast<const Kovan_FXComposite_FlatDef&>(*m_pxDefinition); }
   uint32_t ElementFlags() const;
+  // Element flag bit 5: neither counted as drawn, followed, drawn nor hit by rays.
+  bool IsSilent() const;
   uint32_t RenderFlags() const;
   void MakeModel();
   void TakeAmbientColour();

@@ -36,8 +36,8 @@ class CompositeTree final : public Kovan_Model_CompositeEffect {
     m_pxRoot->Place(position, matrix);
   }
   void Move(const Kovan_Vector3& position, const Kovan_Matrix33& matrix) override { m_pxRoot->Follow(position, matrix); }
-  // The elements draw no shadow views of their own.
-  void Shadow(Kovan_ShadowCasterContext*) override {}
+  // The tree's models cast into the shadow view the carrying model is drawn into.
+  void Shadow(Kovan_ShadowCasterContext* context) override { m_pxRoot->Draw(context); }
   void Update() override { m_pxRoot->Update(); }
   bool RayCast(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) override {
     return m_pxRoot->RayTest(ray, result);

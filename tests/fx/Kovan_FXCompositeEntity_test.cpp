@@ -10,7 +10,13 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
+#include "engine/fx/Kovan_FXComposite_Model.h"
+#include "engine/world/entity/Kovan_SlicedUpdateList.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_FXAttachments.h"
@@ -23,6 +29,7 @@
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
 #include "tests/world/Kovan_LevelLogicTestSupport.h"
 #include "tools/fx/Kovan_FXCompositeChunkWriter.h"
@@ -655,6 +662,187 @@ TEST_F(FXCompositeAttachments, MovingBodiesKeepTheEntityOnEveryPassAndOnlyTreeEl
     Kovan_Physics_DestroyObject(body);
     Kovan_Entity_DestroyAll();
   }
+}
+
+// A group holding one replicated model (element flag bit 6), listed under the group's
+// path, and a counter; its hierarchy is an empty one in the registry.
+class FXCompositeBodies : public FXCompositeAttachments {
+ protected:
+  static constexpr uint32_t kBodies = 9200, kBody = 9201, kBodyHealth = 9202;
+  static constexpr int32_t kModelHash = 0, kElementFlags = 4, kCounterStart = 0, kCounterMaximum = 1;
+  void SetUp() override {
+    FXCompositeAttachments::SetUp();
+    bool created = false;
+    Kovan_Animation_GetRegistry().GetOrCreateHierarchy("TestBody", &created);
+    auto* model = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModel, kBody));
+    model->SetWord(kModelHash, Kovan_Hash_NameNoCase("TestBody"));
+    model->SetWord(kElementFlags, 1u << 6);
+    auto* health = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXCounter, kBodyHealth));
+    health->SetFloat(kCounterStart, 0, 30.0f);
+    health->SetFloat(kCounterMaximum, 0, 40.0f);
+    auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, kBodies));
+    group->m_auChildren = {kBody, kBodyHealth};
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(model));
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(health));
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
+  }
+  void TearDown() override {
+    // The trees' bodies go before the physics world that holds them.
+    Kovan_Entity_DestroyAll();
+    Kovan_Animation_GetRegistry().Clear();
+    FXCompositeAttachments::TearDown();
+  }
+  static Kovan_FXCompositeRecordDesc Bodies() {
+    Kovan_FXCompositeRecordDesc record = Burst();
+    record.m_uKey = kBodies;
+    return record;
+  }
+  // The one body the client object listed, under the group's path 0.
+  static Kovan_Physics_Object* ListedBody() {
+    const Kovan_FXComposite_ClientEntity* client = Client();
+    if (client == nullptr || client->GetPhysics().size() != 1) return nullptr;
+    EXPECT_EQ(client->GetPhysics().front().m_iPath, 0);
+    return client->GetPhysics().front().m_pxObject;
+  }
+};
+
+// On the host the body is simulated: each frame (once a game time) the group's controller
+// records its state; while it is awake the entity is updated on every pass and the state
+// message carries the body's transform; velocities are recorded only while it moves. The
+// state and the counter go into the save and into the creation record.
+TEST_F(FXCompositeBodies, TheHostRecordsItsBodysStateWhileItMovesAndSavesIt) {
+  CountingComposite* entity = MakeEntity(Bodies());
+  entity->PostLoad();
+  entity->OnActivated();
+  entity->SendToMachine(kKovanGuidNone, true);
+  entity->RemoveFromUpdateList();
+  Kovan_Physics_Object* body = ListedBody();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetMotionType(), kKovanMotionDynamic);
+  body->Wake();
+  body->Teleport({1.0f, 2.0f, 3.0f});
+  body->SetVelocities({0.0f, 4.0f, 0.0f}, {0.0f, 0.0f, 0.5f});
+  StepClock(0.033);
+  EXPECT_EQ(entity->CountPhysics(), 1) << "the first state is a new record";
+  EXPECT_EQ(entity->CountPhysics(), 0) << "a second count in one frame does nothing";
+  entity->FrameUpdate();
+  EXPECT_TRUE(entity->HasAwakePhysics());
+  EXPECT_EQ(entity->GetPhysicsObjectCount(), 1);
+  EXPECT_EQ(entity->GetUpdateMode(), kKovanUpdateEveryCycle);
+  Kovan_Vector3 linear, angular;
+  ASSERT_TRUE(entity->GetElementVelocity(0, &linear, &angular));
+  EXPECT_FLOAT_EQ(linear.y, 4.0f);
+  EXPECT_FLOAT_EQ(angular.z, 0.5f);
+  entity->Update();
+  ASSERT_EQ(Client()->GetTransforms().size(), 1u) << "no 171 reached the client object";
+  EXPECT_EQ(Client()->GetTransforms().front().m_iPath, 0);
+  EXPECT_NEAR(Client()->GetTransforms().front().m_xPosition.y, 2.0f, 0.01f);
+  // At rest: no velocities, and one last update (countdown) sends where it lies.
+  body->Sleep();
+  StepClock(0.033);
+  entity->FrameUpdate();
+  EXPECT_FALSE(entity->HasAwakePhysics());
+  EXPECT_EQ(entity->GetUpdateMode(), kKovanUpdateCountdown);
+  ASSERT_TRUE(entity->GetElementVelocity(0, &linear, &angular));
+  EXPECT_FLOAT_EQ(linear.y, 0.0f);
+  // The save keeps the group's state after its children's records, and the counter.
+  entity->AdvanceElement(Kovan_FXComposite_ChildPath(0, 1), 10.0f, false);
+  const Kovan_Bytes saved = Written(*entity);
+  Kovan_Entity_DestroyAll();
+  auto* read = Create<CountingComposite>(&Kovan_FXCompositeEntity_Create, kGuid, saved);
+  ASSERT_NE(read, nullptr);
+  ASSERT_TRUE(read->IsRecordValid());
+  Kovan_FXPhysicsState state;
+  ASSERT_TRUE(read->GetControllers()->GetPhysicsState(&state));
+  EXPECT_NEAR(state.m_xPosition.y, 2.0f, 1e-4f);
+  // A machine that makes the object from the creation record gets both.
+  read->PostLoad();
+  read->OnActivated();
+  read->SendToMachine(kKovanGuidNone, true);
+  ASSERT_NE(Client(), nullptr);
+  ASSERT_EQ(Client()->GetTransforms().size(), 1u);
+  EXPECT_NEAR(Client()->GetTransforms().front().m_xPosition.x, 1.0f, 1e-4f);
+  ASSERT_EQ(Client()->GetCounters().size(), 1u);
+  EXPECT_FLOAT_EQ(Client()->GetCounters().front().m_xCounter.m_fValue, 20.0f);
+}
+
+// On a machine that does not run the server the body is kinematic and moved every frame
+// to the transforms that arrived for its path, replayed (one sample: that sample); the
+// model is drawn where it is.
+TEST_F(FXCompositeBodies, AClientMovesItsBodyToTheTransformsTheServerSends) {
+  Kovan_Net_SessionEnd();
+  Kovan_NetSessionSettings settings;
+  settings.m_bHost = false;
+  settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  Kovan_FXCompositeCreation creation;
+  creation.m_uKey = kBodies;
+  const uint32_t every[] = {kKovanFXParamEvery};
+  creation.m_xParameters = Kovan_FxParamList::Of(1, every);
+  ToClient(kKovanMsgCompositeCreation, creation.Encode(), 0.1f);
+  Kovan_Physics_Object* body = ListedBody();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetMotionType(), kKovanMotionKinematic);
+  const Kovan_FXCompositeTransform sent{{5.0f, -1.0f, 2.0f}, Kovan_Quaternion::Identity(), 0};
+  ToClient(kKovanMsgCompositeOneTransform, Kovan_FXComposite_EncodeTransforms(creation.m_xParameters, {sent}), 0.2f);
+  Client()->FrameUpdate();
+  EXPECT_FLOAT_EQ(body->GetPosition()->x, 5.0f);
+  EXPECT_FLOAT_EQ(body->GetPosition()->y, -1.0f);
+  // A transform within 0.04 s of the last one replayed adds nothing.
+  const Kovan_FXCompositeTransform soon{{9.0f, -1.0f, 2.0f}, Kovan_Quaternion::Identity(), 0};
+  ToClient(kKovanMsgCompositeOneTransform, Kovan_FXComposite_EncodeTransforms(creation.m_xParameters, {soon}), 0.23f);
+  Client()->FrameUpdate();
+  EXPECT_FLOAT_EQ(body->GetPosition()->x, 5.0f);
+  auto* model = dynamic_cast<Kovan_FXComposite_ModelElement*>(Client()->FindElement(Kovan_FXComposite_ChildPath(0, 0)));
+  ASSERT_NE(model, nullptr);
+  model->Follow(Client()->GetPositionRef(), Client()->GetOrientationRef());
+  Kovan_Bounds drawn{0, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(model->GetBounds(&drawn));
+  const Kovan_Bounds atBody = model->GetModel()->GetBounds(*body->GetPosition(), *body->GetOrientation(), true);
+  EXPECT_FLOAT_EQ(drawn.minX, atBody.minX);
+}
+
+// The composite flag: while it is set a new entity sits in the sliced list in countdown
+// mode and a networked one that turned periodic stays there; clear, it starts outside the
+// list and a periodic one leaves it at its next update.
+TEST_F(FXCompositeEntity, TheCompositeFlagKeepsEntitiesCountingDownAndPeriodic) {
+  StartSession(true, 1);
+  for (const bool flag : {false, true}) {
+    SCOPED_TRACE(flag ? "flag set" : "flag clear");
+    Kovan_FXComposite_SetCountdownMode(flag);
+    CountingComposite* entity = MakeEntity(Burst());
+    EXPECT_EQ(entity->GetUpdateMode(), flag ? kKovanUpdateCountdown : -1);
+    entity->SetUpdateMode(false);
+    Kovan_Entity_GetTables().m_xSliced.FindNode(kGuid)->m_iMode = kKovanUpdatePeriodic;
+    entity->Update();
+    EXPECT_EQ(entity->GetUpdateMode(), flag ? kKovanUpdatePeriodic : -1);
+    Kovan_Entity_DestroyAll();
+  }
+  Kovan_FXComposite_SetCountdownMode(false);
+}
+
+// A run-time effect made with a body record stands where the body starts and keeps the
+// record until the frame after the one in which its tree was first counted here.
+TEST_F(FXCompositeEntity, ABodyRecordLastsUntilTheFrameAfterTheTreeIsCounted) {
+  Kovan_FXBodyRecord body;
+  body.m_xPosition = {1.0f, -3.0f, 2.0f};
+  body.m_afWords[0] = 5.0f;
+  const uint32_t every[] = {kKovanFXParamEvery};
+  Kovan_FXCompositeEntity* entity = Kovan_FXCompositeEntity_CreateWithBody(kBurst, Kovan_FxParamList::Of(1, every), body);
+  ASSERT_NE(entity, nullptr);
+  EXPECT_FLOAT_EQ(entity->GetPosition().y, -3.0f);
+  ASSERT_NE(entity->GetBodyRecord(), nullptr);
+  EXPECT_FLOAT_EQ(entity->GetBodyRecord()->m_afWords[0], 5.0f);
+  StepClock(0.033);
+  entity->FrameUpdate();
+  EXPECT_NE(entity->GetBodyRecord(), nullptr) << "freed before the tree was grown";
+  entity->Update();  // the announcement grows the tree on this machine
+  StepClock(0.033);
+  entity->FrameUpdate();
+  EXPECT_NE(entity->GetBodyRecord(), nullptr) << "freed in the frame of the tree's first count";
+  StepClock(0.033);
+  entity->FrameUpdate();
+  EXPECT_EQ(entity->GetBodyRecord(), nullptr);
 }
 
 }  // namespace

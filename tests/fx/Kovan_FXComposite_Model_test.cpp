@@ -30,7 +30,7 @@ namespace {
 constexpr uint32_t kGroupKey = 8000, kModelKey = 8001, kValuesKey = 8002;
 constexpr int32_t kModelHash = 0, kRenderFlags = 3, kElementFlags = 4, kHighlightIntensity = 5, kHighlightSecond = 6;
 constexpr int32_t kFriction = 2, kInverseMass = 6;
-constexpr uint32_t kNoPhysics = 1u << 4, kReplicated = 1u << 6, kNotCounted = 1u << 5;
+constexpr uint32_t kNoPhysics = 1u << 4, kReplicated = 1u << 6, kNotCounted = 1u << 5;  // bit 5: silent
 
 bool AcceptAll(Kovan_Message*) { return true; }
 
@@ -184,6 +184,60 @@ TEST_F(FXCompositeModel, ModelsLeftOutOfTheCountsAreNeitherDrawnModelsNorHitByRa
   Kovan_Collision_RayResult hit;
   hit.Init(kKovanRayUnlimited);
   EXPECT_FALSE(m_pxRoot->RayTest(ray, hit));
+}
+
+// Where the tree's models are drawn: the entity's pass submits a model, a shadow view
+// gets it drawn into that view (the link's shadow call with the view), and a silent
+// model (element flag bit 5) is neither drawn nor moved by Follow.
+struct DrawCalls {
+  static inline int submitted = 0, shadowed = 0;
+  static inline Kovan_ShadowCasterContext* view = nullptr;
+  static inline Kovan_Vector3 at;
+};
+TEST_F(FXCompositeModel, ModelsAreSubmittedOrDrawnIntoAShadowViewUnlessSilent) {
+  Kovan_Anim_PresentationLink link;
+  link.SubmitInstance = [](Kovan_Animation_HierarchyInstance&, const Kovan_Vector3& position, const Kovan_Matrix33&,
+                           uint32_t) {
+    ++DrawCalls::submitted;
+    DrawCalls::at = position;
+  };
+  link.RenderShadow = [](Kovan_Animation_HierarchyInstance&, Kovan_ShadowCasterContext* context,
+                         const Kovan_Vector3& position, const Kovan_Matrix33&, uint32_t) {
+    ++DrawCalls::shadowed;
+    DrawCalls::view = context;
+    DrawCalls::at = position;
+  };
+  const Kovan_Anim_PresentationLink* before = Kovan_Animation_GetPresentationLink();
+  Kovan_Animation_SetPresentationLink(&link);
+  m_uRenderFlags = 0;
+  auto* shadowView = reinterpret_cast<Kovan_ShadowCasterContext*>(&link);
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    int submitted, shadowed;
+    float followedX;
+  } const cases[] = {
+      {"a model", 0, 1, 1, 4.0f},
+      {"a silent model", kNotCounted, 0, 0, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Grow(c.flags), nullptr);
+    m_pxRoot->SetMoving();
+    m_pxRoot->Follow({4.0f, -2.0f, 3.0f}, Kovan_Matrix33::Identity());
+    DrawCalls::submitted = DrawCalls::shadowed = 0;
+    DrawCalls::view = nullptr;
+    m_pxRoot->Draw(nullptr);
+    m_pxRoot->Draw(shadowView);
+    EXPECT_EQ(DrawCalls::submitted, c.submitted);
+    EXPECT_EQ(DrawCalls::shadowed, c.shadowed);
+    if (c.shadowed > 0) EXPECT_EQ(DrawCalls::view, shadowView);
+    Kovan_Bounds box{0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 0))->GetBounds(&box));
+    EXPECT_NEAR((box.minX + box.maxX) / 2.0f, c.followedX, 0.5f);
+    Release();
+  }
+  Kovan_Animation_SetPresentationLink(before);
 }
 
 // The highlight each update: the definition's intensity in white; the colour and the

@@ -150,7 +150,7 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   // and zones; the lift; the three emitters, the blinking light, the turning projector,
   // the fog zone, the wind source, the composite effect and the two shadowing lights; the
   // placed cutscene.
-  EXPECT_EQ(first.entities.size(), 65u);
+  EXPECT_EQ(first.entities.size(), 66u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x29, 0x2D, 0x31}));

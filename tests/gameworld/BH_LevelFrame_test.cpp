@@ -37,6 +37,7 @@
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/fx/Kovan_FXComposite_Model.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_PFX_Effect.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_PFX_Emitter.h"
@@ -48,6 +49,8 @@
 #include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/fx/Kovan_PlacedCoronas.h"
+#include "engine/render/Kovan_Texture.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/program/Kovan_App.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -71,19 +74,21 @@
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
-#include "engine/world/message/Kovan_Message.h"
-#include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/entity/Kovan_SlicedUpdateList.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
-#include "engine/fx/Kovan_BotanicalAffectors.h"
-#include "engine/world_types/Kovan_FoliageInputEntities.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
-#include "engine/world_types/Kovan_ProjectorEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
-#include "game/characters/BH_Actor.h"
-#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanItems.h"
+#include "game/characters/BH_Human.h"
+#include "game/objects/BH_Pickup.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/fx/Kovan_BotanicalAffectors.h"
+#include "engine/world_types/Kovan_FoliageInputEntities.h"
+#include "engine/world_types/Kovan_ProjectorEntity.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
@@ -91,7 +96,6 @@
 #include "game/objects/BH_FxSurfaceImpact.h"
 #include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_GameChunks.h"
-#include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_ThrownObjectTemplate.h"
 #include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_World.h"
@@ -105,6 +109,7 @@
 #include "tests/support/Kovan_FakeClock.h"
 #include "tests/support/Kovan_PngImage.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "tools/fx/Kovan_FXCompositeChunkWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleCombat.h"
@@ -1142,6 +1147,74 @@ TEST_F(LevelFrameTest, AnEffectAskedToHangOnTheFigureHangsWhereItStands) {
   EXPECT_TRUE(HungSmoke::atFigure);
 }
 
+// A case thrown as a run-time composite effect in the running program (the host): its
+// replicated model is simulated here, the server entity records the body's state each
+// frame and sends it while the body moves (every pass), and the client object the state
+// reaches keeps it under the group's path, with the model drawn where the body is.
+struct ThrownCase {
+  static constexpr uint32_t kGroup = 0x7E570001u, kModel = 0x7E570002u;
+  static constexpr int32_t kModelHash = 0, kElementFlags = 4;
+  static constexpr uint32_t kReplicated = 1u << 6;
+  static constexpr float kThrowSpeed = 2.0f;
+  static inline int32_t frame = 0;
+  static inline uint32_t guid = 0;
+  static inline bool listed = false, everyPass = false, recorded = false, sent = false;
+  static inline float startX = 0.0f, movedX = 0.0f, followGap = 0.0f;
+  static void Throw() {
+    auto* model = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModel, kModel));
+    model->SetWord(kModelHash, Kovan_Hash_NameNoCase(kKovanSFXSampleBurstCaseModel));
+    model->SetWord(kElementFlags, kReplicated);
+    auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, kGroup));
+    group->m_auChildren = {kModel};
+    EXPECT_TRUE(Kovan_FXComposite_AddDefinition(model));
+    EXPECT_TRUE(Kovan_FXComposite_AddDefinition(group));
+    Kovan_FXBodyRecord body;
+    body.m_xPosition = {3.2f, -2.5f, 5.0f};
+    body.m_afWords[0] = kThrowSpeed;
+    startX = body.m_xPosition.x;
+    const uint32_t every = kKovanFXParamEvery;
+    Kovan_FXCompositeEntity* entity = Kovan_FXCompositeEntity_CreateWithBody(kGroup, Kovan_FxParamList::Of(1, &every), body);
+    guid = entity != nullptr ? entity->GetGuid() : 0;
+  }
+  static void Look() {
+    auto* server = Kovan_FXCompositeEntity_Find(guid);
+    auto* client = dynamic_cast<Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(guid));
+    if (server == nullptr || client == nullptr || client->GetPhysics().size() != 1) return;
+    listed = true;
+    Kovan_Physics_Object* body = client->GetPhysics().front().m_pxObject;
+    everyPass = everyPass || server->GetUpdateMode() == kKovanUpdateEveryCycle;
+    Kovan_Vector3 linear, angular;
+    recorded = recorded || (server->GetElementVelocity(0, &linear, &angular) && linear.x > 0.5f);
+    for (const Kovan_FXCompositeTransform& received : client->GetTransforms())
+      sent = sent || (received.m_iPath == 0 && received.m_xPosition.x > startX);
+    movedX = body->GetPosition()->x;
+    auto* element = dynamic_cast<Kovan_FXComposite_ModelElement*>(client->FindElement(Kovan_FXComposite_ChildPath(0, 0)));
+    Kovan_Bounds drawn{0, 0, 0, 0, 0, 0};
+    if (element == nullptr || element->GetModel() == nullptr || !element->GetBounds(&drawn)) return;
+    const Kovan_Bounds atBody = element->GetModel()->GetBounds(*body->GetPosition(), *body->GetOrientation(), true);
+    followGap = std::max(followGap, std::fabs(drawn.minX - atBody.minX));
+  }
+  static void Step() {
+    if (++frame == 1) Throw();
+    Look();
+  }
+};
+
+TEST_F(LevelFrameTest, AThrownCaseIsSimulatedOnTheHostAndItsStateFollowsTheBody) {
+  ThrownCase::frame = 0;
+  ThrownCase::followGap = 0.0f;
+  LevelRun::withoutBurst = true;
+  LevelRun::frameCount = 8;
+  LevelRun::beforeRender = ThrownCase::Step;
+  Run();
+  ASSERT_TRUE(ThrownCase::listed) << "the thrown case's client listed no replicated body";
+  EXPECT_TRUE(ThrownCase::everyPass) << "a moving body did not keep its entity on every pass";
+  EXPECT_TRUE(ThrownCase::recorded) << "the server recorded no state with the throw's velocity";
+  EXPECT_TRUE(ThrownCase::sent) << "no state message carried the body's transform under the group's path";
+  EXPECT_GT(ThrownCase::movedX, ThrownCase::startX + 0.05f) << "the body did not fly with its record's velocity";
+  EXPECT_LT(ThrownCase::followGap, 0.1f) << "the model is not drawn where its body is";
+}
+
 // Start-up wires the water pass behind the environment's second pass: with every level
 // material made water, the lit passes draw none of the hall and set it all aside, and the
 // water pass draws it and empties the list each frame (left filled, the next frame would
@@ -1460,3 +1533,68 @@ TEST_F(LevelFrameTest, TheLampPanelGlowsWhileItsBlinkIsLitAndOnlyThere) {
 }
 
 }  // namespace
+
+// A state the corona pass left behind (its texture stage, its viewport) would show in
+// whatever the frame draws after it. Giving the level's placed corona another texture
+// must change only pixels inside its own quad: the box of those that differ between the
+// frame with the corona and the frame with it released.
+namespace CoronaTexture {
+enum class Choice { Released, AsLoaded, Glow };
+Choice choice = Choice::AsLoaded;
+void Apply() {
+  Kovan_PlacedCorona* corona = Kovan_PlacedCoronas_Get(0);
+  if (corona == nullptr || choice == Choice::AsLoaded) return;
+  corona->m_iTexture = choice == Choice::Released
+                           ? -1
+                           : Kovan_Texture_FindByHash(Kovan_Hash_NameNoExtension(kKovanSFXSampleGlowTexture));
+  Kovan_PlacedCoronas_Sync(*corona);
+}
+std::vector<Kovan_ScreenImage> Frames(Choice with) {
+  choice = with;
+  LevelRun::frames.clear();
+  LevelRun::beforeRender = Apply;
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow -mute", win::SW_SHOWNORMAL), 0);
+  return LevelRun::frames;
+}
+struct Box {
+  uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;
+  uint32_t count = 0;
+  void Add(uint32_t x, uint32_t y) {
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    ++count;
+  }
+  bool Holds(const Box& other) const {
+    return other.count == 0 || (other.x0 >= x0 && other.x1 <= x1 && other.y0 >= y0 && other.y1 <= y1);
+  }
+};
+Box Differing(const Kovan_ScreenImage& a, const Kovan_ScreenImage& b) {
+  Box box;
+  for (uint32_t y = 0; y < a.m_uHeight; ++y) {
+    for (uint32_t x = 0; x < a.m_uWidth; ++x) {
+      if (a.m_auPixels[y * a.m_uWidth + x] != b.m_auPixels[y * a.m_uWidth + x]) box.Add(x, y);
+    }
+  }
+  return box;
+}
+}  // namespace CoronaTexture
+
+TEST_F(LevelFrameTest, AnotherCoronaTextureChangesOnlyTheCoronasOwnPixels) {
+  LevelRun::withoutBurst = true;  // its sparks draw from the process's random numbers
+  using CoronaTexture::Choice;
+  const std::vector<Kovan_ScreenImage> released = CoronaTexture::Frames(Choice::Released);
+  const std::vector<Kovan_ScreenImage> asLoaded = CoronaTexture::Frames(Choice::AsLoaded);
+  const std::vector<Kovan_ScreenImage> glowing = CoronaTexture::Frames(Choice::Glow);
+  ASSERT_EQ(released.size(), static_cast<size_t>(kFrames));
+  ASSERT_EQ(asLoaded.size(), released.size());
+  ASSERT_EQ(glowing.size(), released.size());
+  for (size_t i = kFirstFigureFrame; i < released.size(); ++i) {
+    const CoronaTexture::Box quad = CoronaTexture::Differing(released[i], asLoaded[i]);
+    const CoronaTexture::Box changed = CoronaTexture::Differing(asLoaded[i], glowing[i]);
+    ASSERT_GT(quad.count, 0u) << "frame " << i << ": the placed corona draws nothing";
+    EXPECT_GT(changed.count, 0u) << "frame " << i << ": the glow draws as the glass did";
+    EXPECT_TRUE(quad.Holds(changed)) << "frame " << i << ": the glow changed pixels in (" << changed.x0 << ", "
+                                     << changed.y0 << ")-(" << changed.x1 << ", " << changed.y1
+                                     << ") outside the corona's (" << quad.x0 << ", " << quad.y0 << ")-("
+                                     << quad.x1 << ", " << quad.y1 << ")";
+  }
+}

@@ -177,17 +177,32 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
   Kovan_FXCompositeChunk_Add(chunks, group);
 }
 
+// A composite of one element: the element's definition, then the group naming it.
+void AddGroupOfOne(Kovan_ChunkWriter& chunks, const char* name, const Kovan_FXComposite_ElementDef& child) {
+  Kovan_FXComposite_GroupDef group;
+  group.m_uKind = kKovanFXGroup;
+  group.m_uKey = H(name);
+  group.m_auChildren = {child.m_uKey};
+  Kovan_FXCompositeChunk_Add(chunks, child);
+  Kovan_FXCompositeChunk_Add(chunks, group);
+}
+
+void AddRubble(Kovan_ChunkWriter& chunks) {
+  constexpr int32_t kModelHash = 0, kModelElementFlags = 4;
+  constexpr uint32_t kReplicatedBody = 1u << 6;
+  std::unique_ptr<Kovan_FXComposite_ElementDef> stone(Kovan_FXComposite_NewKeyed(kKovanFXModel, H("Sample.Rubble.Stone")));
+  auto& model = static_cast<Kovan_FXComposite_FlatDef&>(*stone);
+  model.SetWord(kModelHash, H(kKovanSFXSampleBurstCaseModel));
+  model.SetWord(kModelElementFlags, kReplicatedBody);
+  AddGroupOfOne(chunks, kKovanSFXSampleRubble, *stone);
+}
+
 void AddGlassPane(Kovan_ChunkWriter& chunks) {
   std::unique_ptr<Kovan_FXComposite_ElementDef> strength(
       Kovan_FXComposite_NewKeyed(kKovanFXCounter, H("Sample.GlassPane.Strength")));
   auto& counter = static_cast<Kovan_FXComposite_FlatDef&>(*strength);
   for (int32_t field : {kCounterStart, kCounterMaximum}) counter.SetFloat(field, 0, kKovanSFXSampleGlassStrength);
-  Kovan_FXComposite_GroupDef group;
-  group.m_uKind = kKovanFXGroup;
-  group.m_uKey = H(kKovanSFXSampleGlassPane);
-  group.m_auChildren = {strength->m_uKey};
-  Kovan_FXCompositeChunk_Add(chunks, *strength);
-  Kovan_FXCompositeChunk_Add(chunks, group);
+  AddGroupOfOne(chunks, kKovanSFXSampleGlassPane, *strength);
 }
 
 }  // namespace
@@ -227,5 +242,6 @@ void Kovan_SFXSample_AddEffects(Kovan_ChunkWriter& chunks) {
   AddCorona(chunks);
   AddScorch(chunks);
   AddComposite(chunks);
+  AddRubble(chunks);
   AddGlassPane(chunks);
 }

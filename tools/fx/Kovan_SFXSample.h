@@ -38,6 +38,10 @@ inline constexpr const char* kKovanSFXSampleBurstCaseModel = "SampleBurstCase";
 inline constexpr float kKovanSFXSampleBurstCaseBox[6] = {-0.12f, 0.12f, -0.12f, 0.12f, -0.12f, 0.12f};
 // How far below the burst's centre the case hangs, clear of the glow.
 inline constexpr float kKovanSFXSampleBurstCaseDrop = 0.75f;
+// A loose stone behind the start point: a composite whose one model (the case's) is a
+// replicated body, simulated by the machine that runs the server and sent to the others.
+inline constexpr const char* kKovanSFXSampleRubble = "Sample.Rubble";
+inline constexpr float kKovanSFXSampleRubblePosition[3] = {2.0f, -0.12f, -3.0f};
 // A breakable pane: a group holding one counter, which starts (and tops out) at this.
 inline constexpr const char* kKovanSFXSampleGlassPane = "Sample.GlassPane";
 inline constexpr float kKovanSFXSampleGlassStrength = 20.0f;

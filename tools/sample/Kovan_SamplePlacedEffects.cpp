@@ -91,6 +91,14 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
                         Kovan_FXCompositeRecord_Write(composite));
 }
 
+void AddRubble(Kovan_ChunkWriter& chunks) {
+  Kovan_FXCompositeRecordDesc rubble;
+  rubble.m_uKey = Kovan_Hash_NameNoCase(kKovanSFXSampleRubble);
+  for (int i = 0; i < 3; ++i) rubble.m_afPosition[i] = kKovanSFXSampleRubblePosition[i];
+  rubble.m_auParameters = {kEveryVariant};
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleRubbleGuid, kTypeComposite, Kovan_FXCompositeRecord_Write(rubble));
+}
+
 }  // namespace
 
 void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks) {
@@ -116,5 +124,6 @@ void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks) {
   AddProjector(chunks);
   AddFogZone(chunks);
   AddComposite(chunks);
+  AddRubble(chunks);
   AddWindSource(chunks);
 }

@@ -19,5 +19,6 @@ inline constexpr uint32_t kKovanSampleProjectorGuid = 100680;
 inline constexpr uint32_t kKovanSampleFogZoneGuid = 100681;
 inline constexpr uint32_t kKovanSampleWindGuid = 100682;
 inline constexpr uint32_t kKovanSampleCompositeGuid = 100980;
+inline constexpr uint32_t kKovanSampleRubbleGuid = 104600;
 
 void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks);
