@@ -1453,6 +1453,8 @@ TEST_F(LevelFrameTest, ThePlacedEmittersParticlesChangeTheComposedFrameOnlyUnder
     EXPECT_GT(EmitterFrame::particles[e], 0u);
     EXPECT_GT(under[e], 0u) << "the emitter's particles did not show";
   }
+}
+
 // The level's lamp panel glows by its blink, the animation the level file brings and the
 // model layer's start-up hands to the materials: the first two frames at a lit time of its
 // own playback, the last two at a dark one. The frames differ only inside the panel's
