@@ -65,6 +65,9 @@ class BH_AIDirector : public BH_AgentListEntity {
   void FrameUpdate() override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
+  // A checkpoint keeps the director: a restored level without one would leave its
+  // soldiers unregistered and its spawn requests unheard.
+  bool IsSaveable() const override { return true; }
 
   float GetInterval() const { return m_fInterval; }
   const std::deque<BH_DirectorRequest>& GetRequests() const { return m_xRequests; }
