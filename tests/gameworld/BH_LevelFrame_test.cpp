@@ -24,6 +24,7 @@
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
@@ -108,6 +109,7 @@ namespace fs = std::filesystem;
 constexpr int32_t kForwardKey = 119;  // 'w' in the free camera's bindings
 constexpr uint32_t kFrameMilliseconds = 33;
 constexpr float kEntryFadeSeconds = 5.0f;
+constexpr uint32_t kLevelRandomSeed = 2718;
 constexpr int32_t kFrames = 4;
 // The level's client objects are made from the records their server objects send once
 // they update; the second frame is the first to show them.
@@ -135,6 +137,9 @@ struct LevelRun {
   // As "Loading" and "Initialise game" do: the single-player session, the level, the
   // game's session start.
   static void Init() {
+    // The engine seeds its generator from the process at start-up; the level's draws
+    // (the population's spawn points among them) must be the same in every run.
+    Kovan_Random_Global().Seed(kLevelRandomSeed);
     BH_Session_StartNetwork();
     for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
       const std::string path = file.m_pcPath;
