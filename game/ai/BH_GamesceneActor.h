@@ -100,9 +100,11 @@ class BH_GamesceneActor : public Zell_Behaviour {
   // The owner operations the pieces' behaviours move the actor with.
   void BeginOwnerControl();
   void EndOwnerControl();
+  // Off: the body passes through other bodies and kinematic sweeps pass it; on restores both.
   void SetOwnerCollision(bool enabled);
   Kovan_Vector3 GetOwnerPosition() const;
-  // False when the actor is gone.
+  // False (the actor stays) when the actor is gone, or when, unless forced, a move of
+  // 0.001 or more would take its body's box through the level's collision.
   bool MoveOwner(const Kovan_Vector3& position, bool force);
   Kovan_Matrix33 GetOwnerOrientation() const;
   void SetOwnerOrientation(const Kovan_Matrix33& orientation);

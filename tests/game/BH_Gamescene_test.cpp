@@ -15,6 +15,8 @@
 
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "engine/world_types/Kovan_AttractorEntity.h"
@@ -322,6 +324,55 @@ TEST_F(GroundedGamesceneTest, ALinkOnRootMotionWithTheGroundFlagKeepsItsWalkerOn
     LoadFloor(0.5f, 0);
     g_fRootSpeed = 0.0f;
   }
+}
+
+// A wall across a link: the walker's box stops short of it and his moves through it are
+// refused (he keeps his place and the distance travelled) unless the link forces them.
+// Off the link's collision bit his body passes other bodies; the scene's end gives it back.
+TEST_F(GroundedGamesceneTest, AWallStopsAWalkerUnlessHisLinkForcesHisMoves) {
+  constexpr float kWallZ = 5.0f;
+  const Kovan_Vector3 corners[] = {{-5, -5, kWallZ}, {7, -5, kWallZ}, {7, 5, kWallZ}, {-5, 5, kWallZ}};
+  Kovan_ToolPhen level;
+  level.m_axMeshes.push_back(Kovan_Test_Mesh({corners[0], corners[1], corners[2], corners[3]},
+                                             {{0, 1, 2, 3}, {3, 2, 1, 0}}, {0, 0}));
+  ASSERT_TRUE(Kovan_Test_LoadLevel(level));
+  struct Case {
+    int32_t m_iSetting;
+    bool m_bPasses;
+    bool m_bCollides;
+  };
+  const Case cases[] = {{0, false, false}, {static_cast<int32_t>(kBHLinkForceMoves | kBHLinkCollision), true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_iSetting);
+    Kovan_Entity_DestroyAll();
+    Kovan_ChunkWriter chunks;
+    AddWalker(chunks, kWalkerGuid, {1, 0, 0});
+    AddNode(chunks, 101241, {1, 0, 0}, {101243}, NodeParams(false, 0, 0.0f));
+    AddNode(chunks, 101242, {1, 0, 10}, {}, NodeParams(true, 0, 0.0f));
+    AddLink(chunks, {101243, 101241, {1, 0, 0}, 101242, {1, 0, 10}, true, {}, 1, c.m_iSetting});
+    Load(chunks.Finish());
+    BH_AIAgent* agent = AgentOf(kWalkerGuid);
+    ASSERT_NE(agent, nullptr);
+    const Kovan_Physics_Object* body = BH_ServerActor_Find(kWalkerGuid)->GetBody();
+    ASSERT_NE(body, nullptr);
+    g_fRootSpeed = 4.0f;
+    BH_GamesceneActor* scene = StartAt(agent, 101241);
+    ASSERT_NE(scene, nullptr);
+    agent->PerFrameUpdate(kQuarter);
+    auto* link = dynamic_cast<BH_GamesceneLink*>(scene->GetFirstChild());
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(body->GetFlag(Kovan_Physics_BodyFlag::kIgnoreBodies), !c.m_bCollides);
+    EXPECT_EQ(body->GetFlag(Kovan_Physics_BodyFlag::kIgnoreKinematic), !c.m_bCollides);
+    link->UpdateTree(0.5f);
+    EXPECT_NEAR(BH_ServerActor_Find(kWalkerGuid)->GetPosition().z, 2.0f, 1e-4f) << "free of the wall";
+    link->UpdateTree(1.5f);  // to 8, through the wall
+    EXPECT_NEAR(BH_ServerActor_Find(kWalkerGuid)->GetPosition().z, c.m_bPasses ? 8.0f : 2.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(link->GetDistance(), c.m_bPasses ? 8.0f : 2.0f);
+    scene->StopTree();
+    EXPECT_FALSE(body->GetFlag(Kovan_Physics_BodyFlag::kIgnoreBodies));
+    EXPECT_FALSE(body->GetFlag(Kovan_Physics_BodyFlag::kIgnoreKinematic));
+  }
+  g_fRootSpeed = 0.0f;
 }
 
 TEST_F(GamesceneTest, ALinkWithoutRootMotionFailsOnTheEleventhFrameAndEndsTheScene) {
