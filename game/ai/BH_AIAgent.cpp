@@ -111,6 +111,11 @@ void BH_AIAgent::DestroyBehaviour(Zell_Behaviour** behaviour) {
   *behaviour = nullptr;
 }
 
+float BH_AIAgent::GetMoveSpeed() const {
+  Kovan_Vector3 velocity;
+  return BH_Gamescene_GetRootLinearMotion(GetOwnerId(), &velocity) ? velocity.Length() : 0.0f;
+}
+
 size_t BH_AIAgent::GetLargestBehaviourSize() {
   return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
                    sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),

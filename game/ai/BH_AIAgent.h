@@ -101,6 +101,9 @@ class BH_AIAgent : public Zell_Agent {
   // node); nothing after the first timed update, without a node or when the scene
   // behaviour cannot be made.
   void JoinGamescene();
+  // How fast the owner's animated model moves its root this frame (the installed root-
+  // motion source's velocity); 0 without a model or motion.
+  float GetMoveSpeed() const;
   // Registration with the owner's groups, retried each frame while it fails.
   void RequestRegister();
   bool RequestUnregister();

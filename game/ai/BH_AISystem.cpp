@@ -7,6 +7,7 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_ClientRootMotion.h"
 #include "game/objects/BH_ServerObject.h"
 #include "zell/params/Zell_BehaviourParams.h"
 #include "zell/perception/Zell_SoundRegistry.h"
@@ -20,12 +21,14 @@ bool BH_AISystem::Initialise() {
   }
   Kovan_SoundEvent_Hook = BH_AISystem_OnSoundPlayed;
   Zell_Params_SetGameFactory(BH_AIParams_Create);
+  BH_Gamescene_SetRootMotion(&BH_ClientRootMotion_Get());
   return ready;
 }
 
 void BH_AISystem::Shutdown() {
   Kovan_SoundEvent_Hook = nullptr;
   Zell_Params_SetGameFactory(nullptr);
+  BH_Gamescene_SetRootMotion(nullptr);
   Zell_System::Shutdown();
   BH_AIBehaviourPool_Destroy();
 }

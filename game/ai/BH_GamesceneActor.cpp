@@ -101,6 +101,12 @@ bool ReadIds(Kovan_Stream& stream, List* ids) {
 
 void BH_Gamescene_SetRootMotion(const BH_GamesceneRootMotion* source) { g_pxRootMotion = source; }
 
+const BH_GamesceneRootMotion* BH_Gamescene_GetRootMotion() { return g_pxRootMotion; }
+
+bool BH_Gamescene_GetRootLinearMotion(uint32_t ownerId, Kovan_Vector3* velocity) {
+  return g_pxRootMotion != nullptr && g_pxRootMotion->GetLinearVelocity(ownerId, velocity);
+}
+
 bool BH_Gamescene_IsLinkUsable(uint32_t linkId) {
   const Kovan_GamesceneLinkEntity* link = FindLink(linkId);
   return link != nullptr && link->IsActive();
@@ -596,7 +602,7 @@ void BH_GamesceneActor::SetOwnerTransform(const Kovan_Vector3& position, const K
 }
 
 bool BH_GamesceneActor::GetRootLinearMotion(Kovan_Vector3* velocity) const {
-  return g_pxRootMotion != nullptr && g_pxRootMotion->GetLinearVelocity(m_pxAgent->GetOwnerId(), velocity);
+  return BH_Gamescene_GetRootLinearMotion(m_pxAgent->GetOwnerId(), velocity);
 }
 
 bool BH_GamesceneActor::GetRootTransform(Kovan_Vector3* offset, Kovan_Matrix33* rotation) const {

@@ -375,6 +375,19 @@ TEST_F(GroundedGamesceneTest, AWallStopsAWalkerUnlessHisLinkForcesHisMoves) {
   g_fRootSpeed = 0.0f;
 }
 
+TEST_F(GamesceneTest, TheAgentsMoveSpeedIsTheLengthOfItsRootMotion) {
+  Kovan_ChunkWriter chunks;
+  AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kWalkerGuid);
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(agent->GetMoveSpeed(), 0.0f) << "no motion";
+  g_fRootSpeed = 2.5f;
+  EXPECT_FLOAT_EQ(agent->GetMoveSpeed(), 2.5f);
+  BH_Gamescene_SetRootMotion(nullptr);
+  EXPECT_EQ(agent->GetMoveSpeed(), 0.0f) << "no source";
+}
+
 TEST_F(GamesceneTest, ALinkWithoutRootMotionFailsOnTheEleventhFrameAndEndsTheScene) {
   Kovan_ChunkWriter chunks;
   AddWalker(chunks, kWalkerGuid, {0, 0, 0});

@@ -67,6 +67,7 @@
 #include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "game/ai/BH_ClientRootMotion.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanItems.h"
@@ -496,6 +497,27 @@ TEST_F(LevelFrameTest, StartUpMakesTheRouteNodeTableThroughTheGamesFactory) {
   EXPECT_TRUE(StartedRouteTable::made);
   EXPECT_TRUE(StartedRouteTable::byTheGame);
   EXPECT_EQ(Zell_RouteNodeTable_Get(), nullptr) << "deleted when the engine shut down";
+}
+
+// The game's AI system gives the gamescene walkers their client actors' root motion while
+// the program runs; a guid without a client actor has none.
+namespace StartedRootMotion {
+bool fromClients = false;
+bool answersWithoutClient = true;
+void Look() {
+  fromClients = BH_Gamescene_GetRootMotion() == &BH_ClientRootMotion_Get();
+  Kovan_Vector3 velocity;
+  answersWithoutClient = BH_Gamescene_GetRootLinearMotion(kKovanGuidNone, &velocity);
+}
+}  // namespace StartedRootMotion
+
+TEST_F(LevelFrameTest, StartUpTakesTheWalkersRootMotionFromTheirClientActors) {
+  LevelRun::frameCount = 1;
+  LevelRun::beforeRender = StartedRootMotion::Look;
+  Run();
+  EXPECT_TRUE(StartedRootMotion::fromClients);
+  EXPECT_FALSE(StartedRootMotion::answersWithoutClient);
+  EXPECT_EQ(BH_Gamescene_GetRootMotion(), nullptr) << "removed when the AI system stopped";
 }
 
 TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
