@@ -29,6 +29,7 @@
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanServices.h"
+#include "game/objects/BH_AIZone.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/physics/collision/Kovan_CollisionTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -38,6 +39,7 @@
 #include "tools/chunks/Kovan_GamesceneRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/nav/Kovan_ParamsWriter.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/sample/Kovan_SampleGamescene.h"
 #include "zell/params/Zell_ParamsEngineLink.h"
 
@@ -666,6 +668,71 @@ class NodeWatchTest : public GamesceneTest {
   BH_AIAgent* m_pxAgent = nullptr;
   BH_GamesceneActor* m_pxScene = nullptr;
 };
+
+// A soldier waiting at his node with a second soldier beside him, in an AI zone around
+// the watched node (x from -4 to 4) or out of it.
+class NodeWatchNeighbourTest : public NodeWatchTest {
+ protected:
+  BH_Behaviour_NodeWatch* WatchBeside(const Kovan_Vector3& neighbourAt) {
+    Kovan_ToolParams watch = NodeParams(true, kBHExitNone, 0.0f);
+    watch.m_iKind = kBHParamsNodeWatch;
+    watch.m_iType = kBHBehaviourNodeWatch;
+    Kovan_ChunkWriter chunks;
+    AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+    AddWalker(chunks, kNeighbour, neighbourAt);
+    AddNode(chunks, 101251, {0, 0, 0}, {101262}, watch);
+    AddNode(chunks, 101252, {0, 0, 10}, {}, NodeParams(true, 0, 0.0f));
+    AddLink(chunks, {101262, 101251, {0, 0, 0}, 101252, {0, 0, 10}});
+    Kovan_ShapeDesc box;
+    box.m_xBox = {-4.0f, 4.0f, -10.0f, 10.0f, -10.0f, 10.0f};
+    Kovan_AIZoneRecordDesc zone;
+    zone.m_xShapes = Kovan_ShapeList_Write({box}, 1, false);
+    Kovan_EntityChunk_Add(chunks, 0, kZone, kBHTypeAIZone, Kovan_AIZoneRecord_Bytes(zone));
+    Load(chunks.Finish());
+    m_pxAgent = AgentOf(kWalkerGuid);
+    m_pxNeighbour = AgentOf(kNeighbour);
+    if (m_pxAgent == nullptr || m_pxNeighbour == nullptr) return nullptr;
+    m_pxScene = StartAt(m_pxAgent, 101251);
+    auto* watcher = m_pxScene != nullptr ? dynamic_cast<BH_Behaviour_NodeWatch*>(m_pxScene->GetFirstChild()) : nullptr;
+    for (int frame = 0; frame < 2 && watcher != nullptr; ++frame) watcher->PerFrameUpdate(kQuarter);  // to his wait
+    return watcher;
+  }
+  static constexpr uint32_t kNeighbour = kWalkerGuid + 1;
+  static constexpr uint32_t kZone = 101290;
+  BH_AIAgent* m_pxNeighbour = nullptr;
+};
+
+TEST_F(NodeWatchNeighbourTest, AnAlarmedSoldierNearbyInTheZoneMakesHimInvestigateOrEngage) {
+  struct Case {
+    const char* m_pszWhat;
+    Kovan_Vector3 m_xNeighbourAt;
+    bool m_bAlerted;
+    bool m_bInvestigating;
+    bool m_bSilenced;
+    BH_NodeWatchState m_eState;
+  };
+  const Case cases[] = {
+      {"alerted", {3, 0, 0}, true, false, false, BH_NodeWatchState::kEngage},
+      {"alerted and investigating", {3, 0, 0}, true, true, false, BH_NodeWatchState::kInvestigate},
+      {"calm", {3, 0, 0}, false, false, false, BH_NodeWatchState::kWait},
+      {"alerted, 5 m away", {0, 0, 5}, true, false, false, BH_NodeWatchState::kWait},
+      {"alerted, out of the zone", {4.5f, 0, 0}, true, false, false, BH_NodeWatchState::kWait},
+      {"told to act silently", {3, 0, 0}, false, false, true, BH_NodeWatchState::kEngage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    BH_Behaviour_NodeWatch* watch = WatchBeside(c.m_xNeighbourAt);
+    ASSERT_NE(watch, nullptr);
+    ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+    m_pxNeighbour->GetPerception().m_bAlerted = c.m_bAlerted;
+    if (c.m_bInvestigating) ASSERT_NE(m_pxNeighbour->PushBehaviour(kBHBehaviourInvestigate, nullptr), nullptr);
+    BH_ServerHuman_Find(kNeighbour)->SetSilenced(c.m_bSilenced);
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(watch->GetState(), c.m_eState);
+    EXPECT_EQ((m_pxAgent->GetController().m_uFlags & kBHControllerHasTarget) != 0, c.m_bSilenced);
+    Kovan_Entity_DestroyAll();
+  }
+}
 
 TEST_F(NodeWatchTest, WithoutAWaitTheSoldierLeavesByAFreeLinkDrawnUniformly) {
   BH_Behaviour_NodeWatch* watch = Watch(false, 0, 0.0f);
