@@ -1,5 +1,6 @@
 #include "game/ai/BH_AIAgent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -10,6 +11,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_ActorList.h"
+#include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
@@ -59,26 +61,33 @@ std::vector<BH_AINearbyActor> ServerActors() {
   return actors;
 }
 
+// Built in a block of the behaviour pool.
+template <class Behaviour, class... Arguments>
+Zell_Behaviour* Make(Arguments... arguments) {
+  void* block = BH_AIBehaviourPool_Take(sizeof(Behaviour));
+  return block != nullptr ? new (block) Behaviour(arguments...) : nullptr;
+}
+
 Zell_Behaviour* MakeBehaviour(BH_AIAgent* agent, int32_t type) {
   switch (type) {
     case kBHBehaviourMoveTo:
-      return new (std::nothrow) BH_Behaviour_MoveTo(agent);
+      return Make<BH_Behaviour_MoveTo>(agent);
     case kBHBehaviourGamesceneActor:
-      return new (std::nothrow) BH_GamesceneActor(agent);
+      return Make<BH_GamesceneActor>(agent);
     case kBHBehaviourGamesceneNode:
-      return new (std::nothrow) BH_GamesceneNode(agent);
+      return Make<BH_GamesceneNode>(agent);
     case kBHBehaviourGamesceneLink:
-      return new (std::nothrow) BH_GamesceneLink(agent);
+      return Make<BH_GamesceneLink>(agent);
     case kBHBehaviourGamesceneAttractor:
-      return new (std::nothrow) BH_GamesceneAttractor(agent);
+      return Make<BH_GamesceneAttractor>(agent);
     case kBHBehaviourNextLink:
-      return new (std::nothrow) BH_Behaviour_NextLink(agent);
+      return Make<BH_Behaviour_NextLink>(agent);
     case kBHBehaviourNodeWatch:
-      return new (std::nothrow) BH_Behaviour_NodeWatch(agent);
+      return Make<BH_Behaviour_NodeWatch>(agent);
     case kBHBehaviourType3014:
-      return new (std::nothrow) BH_Behaviour_Type3014(agent);
+      return Make<BH_Behaviour_Type3014>(agent);
     default:
-      return new (std::nothrow) Zell_Behaviour(type, agent);
+      return Make<Zell_Behaviour>(type, agent);
   }
 }
 
@@ -96,8 +105,21 @@ Zell_Behaviour* BH_AIAgent::CreateBehaviour(int32_t type, const Kovan_Message* m
 }
 
 void BH_AIAgent::DestroyBehaviour(Zell_Behaviour** behaviour) {
-  delete *behaviour;
+  if (*behaviour == nullptr) return;
+  (*behaviour)->~Zell_Behaviour();
+  BH_AIBehaviourPool_Give(*behaviour);
   *behaviour = nullptr;
+}
+
+float BH_AIAgent::GetMoveSpeed() const {
+  Kovan_Vector3 velocity;
+  return BH_Gamescene_GetRootLinearMotion(GetOwnerId(), &velocity) ? velocity.Length() : 0.0f;
+}
+
+size_t BH_AIAgent::GetLargestBehaviourSize() {
+  return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
+                   sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
+                   sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(Zell_Behaviour)});
 }
 
 void BH_AIAgent::ResetBehaviours() {
@@ -337,7 +359,9 @@ void BH_AIAgent::Load(Kovan_Stream& stream) {
   Zell_Agent::Load(stream);
   stream.ReadUInt32(flags);
   if (stream.IsInError()) return;
-  m_uAgentFlags = flags & ~kBHAIAgentRegistrationBits;
+  // The registration bits tell the agent's live standing with its groups, which reading a
+  // record does not change: the agent keeps its own.
+  m_uAgentFlags = (flags & ~kBHAIAgentRegistrationBits) | (m_uAgentFlags & kBHAIAgentRegistrationBits);
   if (version < kRulesVersion) return;
   uint32_t count = 0;
   stream.ReadUInt32(count);

@@ -21,13 +21,14 @@
 // agent's 0.1 s tick.
 //
 // Agent record: version word (3 written), a word (0) and the Zell_Agent record, the
-// agent flags (the registration bits 2 to 4 are not restored), the rule count and the
+// agent flags (the registration bits 2 to 4 are not restored: the agent keeps its own), the rule count and the
 // rules, and whether a route follows (none is written yet: its fields are skipped when
 // read). Version 2 ends after the rules, version 1 after the flags. A record that starts
 // with the Zell_Agent record's own version (4 to 6) is read as that record alone. A rule
 // of another version (or a count beyond the record) ends the read there: the record is
 // the last part of its entity's.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/ai/BH_AIAttitudeRules.h"
@@ -59,8 +60,13 @@ class BH_AIAgent : public Zell_Agent {
   explicit BH_AIAgent(uint32_t ownerId) : Zell_Agent(ownerId) {}
   ~BH_AIAgent() override;
 
+  // Behaviours are made in blocks of the behaviour pool (BH_AIBehaviourPool) and given
+  // back to it; none when the pool is full.
   Zell_Behaviour* CreateBehaviour(int32_t type, const Kovan_Message* message) override;
   void DestroyBehaviour(Zell_Behaviour** behaviour) override;
+  // The size of the largest behaviour the game's agents make: the pool's block size (the
+  // kinds' behaviours are the ones this class makes; the squad's agent makes none).
+  static size_t GetLargestBehaviourSize();
   void ResetBehaviours() override;
   void PerFrameUpdate(float dt) override;
   void TimedUpdate(float dt) override;
@@ -95,6 +101,9 @@ class BH_AIAgent : public Zell_Agent {
   // node); nothing after the first timed update, without a node or when the scene
   // behaviour cannot be made.
   void JoinGamescene();
+  // How fast the owner's animated model moves its root this frame (the installed root-
+  // motion source's velocity); 0 without a model or motion.
+  float GetMoveSpeed() const;
   // Registration with the owner's groups, retried each frame while it fails.
   void RequestRegister();
   bool RequestUnregister();

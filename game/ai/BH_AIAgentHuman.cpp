@@ -136,6 +136,10 @@ bool BH_AIAgent_Human::PlaceOnRouteGraph() {
 
 void BH_AIAgent_Human::ResetBehaviours() {
   BH_AIAgent::ResetBehaviours();
+  RegisterIfOwnerActive();
+}
+
+void BH_AIAgent_Human::RegisterIfOwnerActive() {
   const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
   if (owner != nullptr && owner->IsActive()) RequestRegister();
 }
@@ -149,10 +153,16 @@ bool BH_AIAgent_Human::ChangeRegistration(bool join) {
   if (director == nullptr) return false;
   join ? director->AddAgent(this) : director->RemoveAgent(this);
   const uint32_t squadId = SquadOf(GetOwnerId());
-  if (squadId == kBHNoTarget) return true;
-  BH_Squad* squad = BH_Squad_Find(squadId);
-  if (squad == nullptr) return false;
-  join ? squad->AddMember(GetOwnerId()) : squad->RemoveMember(GetOwnerId());
+  if (squadId != kBHNoTarget) {
+    BH_Squad* squad = BH_Squad_Find(squadId);
+    if (squad == nullptr) return false;
+    join ? squad->AddMember(GetOwnerId()) : squad->RemoveMember(GetOwnerId());
+  }
+  // Told once per registration, so that a run shows its soldiers reached their director.
+  if (join) {
+    std::printf("ai: agent of %u registered with director %u (squad %u)\n", GetOwnerId(), director->GetGuid(), squadId);
+    std::fflush(stdout);
+  }
   return true;
 }
 
@@ -304,6 +314,11 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
       if (controller.m_uTarget != BH_Game_GetLocalPlayerCharacterId()) TargetLocalPlayer();
       return true;
     case kBHMsgInvestigated:
+      return true;
+    case kKovanMsgEnable:
+      // The owner enabled (and in range): the soldier joins his director and squad.
+      BH_AIAgent::HandleMessage(message);
+      RegisterIfOwnerActive();
       return true;
     case kBHMsgOrderRecord:
       SetOrderRecord(BH_AIOrder::Decode(static_cast<const uint8_t*>(message->m_pPayload)));

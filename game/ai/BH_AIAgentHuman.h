@@ -19,8 +19,10 @@
 // runs only while the soldier has no orders. Soldiers are placed on the route graph with
 // route state 1 and their route flag (bit 3). A soldier registers with the level's AI
 // director (its agent list) and with the squad his owner names (its members) whenever his
-// agent is reset while he is enabled and in range; without the director, or with a squad
-// that is not there, registration waits, retried each frame.
+// agent is reset while he is enabled and in range, and when his owner's enabling reaches
+// the agent (message 3; it is printed: "ai: agent of <owner> registered with director
+// <guid> (squad <guid>)"); without the director, or with a squad that is not there,
+// registration waits, retried each frame.
 
 #include <cstdint>
 #include <memory>
@@ -118,6 +120,8 @@ class BH_AIAgent_Human : public BH_AIAgent {
   void TransferFields(Kovan_Stream& stream, const int8_t* fields, int32_t count, bool reading);
   void TargetLocalPlayer();
   bool ChangeRegistration(bool join);
+  // Registration is asked for when the owner is enabled (active) and in range.
+  void RegisterIfOwnerActive();
   // The heart-rate event of the owner's shot at his target (kind 1).
   void RaiseHeartRate();
   // The top behaviour's tree's answer; false without one.

@@ -1,24 +1,36 @@
 #include "game/ai/BH_AISystem.h"
 
+#include <cstdio>
 #include <new>
 
 #include "engine/audio/events/Kovan_SoundEvent.h"
+#include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_ClientRootMotion.h"
 #include "game/objects/BH_ServerObject.h"
 #include "zell/params/Zell_BehaviourParams.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 
 bool BH_AISystem::Initialise() {
   const bool ready = Zell_System::Initialise();
+  const size_t blockSize = BH_AIAgent::GetLargestBehaviourSize();
+  if (BH_AIBehaviourPool_Create(blockSize)) {
+    std::printf("ai: behaviour pool of %u blocks of %zu bytes\n", kBHAIBehaviourPoolBlocks, blockSize);
+    std::fflush(stdout);
+  }
   Kovan_SoundEvent_Hook = BH_AISystem_OnSoundPlayed;
   Zell_Params_SetGameFactory(BH_AIParams_Create);
+  BH_Gamescene_SetRootMotion(&BH_ClientRootMotion_Get());
   return ready;
 }
 
 void BH_AISystem::Shutdown() {
   Kovan_SoundEvent_Hook = nullptr;
   Zell_Params_SetGameFactory(nullptr);
+  BH_Gamescene_SetRootMotion(nullptr);
   Zell_System::Shutdown();
+  BH_AIBehaviourPool_Destroy();
 }
 
 void BH_AISystem_OnSoundPlayed(uint32_t sourceGuid, const Kovan_Vector3* position, uint32_t kind, float radius) {

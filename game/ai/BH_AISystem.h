@@ -2,7 +2,9 @@
 // BH_AISystem: the game's AI system. Besides the shared services of the base it hears the
 // sound events the game's objects play: every play from a game object with a noise kind
 // becomes a record of the AI's sound registry. Its parameter blocks (the soldiers' node
-// watch) join the AI's parameter factory while it runs. The game installs it as the system the
+// watch) join the AI's parameter factory while it runs, the gamescene walkers take their
+// root motion from their client actors' models, and the game agents' behaviour pool
+// lives as long as it does. The game installs it as the system the
 // late init list makes.
 
 #include <cstdint>

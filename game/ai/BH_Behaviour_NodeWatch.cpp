@@ -11,6 +11,8 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/characters/BH_Human.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_AIZone.h"
 
 namespace {
 
@@ -19,6 +21,9 @@ constexpr int32_t kRecordVersion = 7;
 constexpr float kStillSpeedSquared = 1e-6f;
 constexpr int32_t kChatterBelow = 40;
 constexpr float kLookDistance = 10.0f;
+// Soldiers nearer than this (squared) pass their alarm on.
+constexpr float kNeighbourDistanceSquared = 25.0f;
+constexpr int32_t kHumanAgentKind = 3;
 
 Kovan_GamesceneNodeEntity* FindNode(uint32_t id) { return Kovan_GamesceneNodeTable().Find(id); }
 
@@ -197,12 +202,52 @@ void BH_Behaviour_NodeWatch::React(int32_t level) {
   if (OwnerHuman() == nullptr) return SwitchTo(BH_NodeWatchState::kInvestigate);
   const Reaction& reaction = kReactions[level];
   if (reaction.m_pszSpeech != nullptr) Say(reaction.m_pszSpeech);
-  if (reaction.m_bTargets) {
-    BH_AIMoveController& controller = m_pxAgent->GetController();
-    controller.m_uFlags |= kBHControllerHasTarget;
-    controller.m_uTarget = m_pxAgent->GetPerception().m_uPrimaryTarget;
-  }
+  if (reaction.m_bTargets) TargetLocalPlayer();
   SwitchTo(reaction.m_eNext);
+}
+
+void BH_Behaviour_NodeWatch::TargetLocalPlayer() {
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  controller.m_uFlags |= kBHControllerHasTarget;
+  controller.m_uTarget = controller.m_uForcedTarget = BH_Game_GetLocalPlayerCharacterId();
+}
+
+void BH_Behaviour_NodeWatch::CheckNearbyAlarm() {
+  if (m_eState == BH_NodeWatchState::kAlerted || m_eState == BH_NodeWatchState::kEngage) return;
+  const BH_Human* owner = OwnerHuman();
+  const BH_AIZone* zone = BH_AIZone_FindContaining(owner->GetPosition(), kKovanGuidNone);
+  if (zone == nullptr) return;
+  for (BH_Human* human : BH_ServerHuman_All()) {
+    auto* neighbour = dynamic_cast<BH_AIAgent*>(human->GetAgent());
+    if (human == owner || neighbour == nullptr || neighbour->GetAgentKind() != kHumanAgentKind ||
+        human->GetHealth() <= 0.0f || human->IsPlayerControlled() ||
+        (human->GetPosition() - owner->GetPosition()).LengthSquared() >= kNeighbourDistanceSquared ||
+        !zone->ContainsPoint(human->GetPosition()))
+      continue;
+    if (TakeNeighboursAlarm(*neighbour, *human)) return;
+  }
+}
+
+// Whether the neighbour made him engage the local player's character (the scan stops).
+bool BH_Behaviour_NodeWatch::TakeNeighboursAlarm(BH_AIAgent& neighbour, const BH_Human& human) {
+  const uint32_t player = BH_Game_GetLocalPlayerCharacterId();
+  const bool reacting = m_eState == BH_NodeWatchState::kAlerted || m_eState == BH_NodeWatchState::kEngage;
+  if (player != kKovanGuidNone && neighbour.GetTargetId() == player) {
+    TargetLocalPlayer();
+    SwitchTo(BH_NodeWatchState::kEngage);
+    return true;
+  }
+  if (!reacting && neighbour.GetPerception().m_bAlerted) {
+    const Zell_Behaviour* top = neighbour.GetTopBehaviour();
+    const bool investigating = top != nullptr && top->GetType() == kBHBehaviourInvestigate;
+    SwitchTo(investigating ? BH_NodeWatchState::kInvestigate : BH_NodeWatchState::kEngage);
+  }
+  if ((human.GetPostureFlags() & kBHPostureSilenced) != 0) {
+    TargetLocalPlayer();
+    SwitchTo(BH_NodeWatchState::kEngage);
+    return true;
+  }
+  return false;
 }
 
 void BH_Behaviour_NodeWatch::SwitchTo(BH_NodeWatchState state) {
@@ -288,6 +333,7 @@ void BH_Behaviour_NodeWatch::PerFrameUpdate(float dt) {
   // Told to act specially, a soldier leaves his watch unless he is already reacting.
   if ((m_pxAgent->GetController().m_uFlags & kBHControllerSpecial) != 0 && !IsReacting())
     SwitchTo(BH_NodeWatchState::kSpecial);
+  CheckNearbyAlarm();
   UpdateState(dt);
 }
 

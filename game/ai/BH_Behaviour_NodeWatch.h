@@ -5,7 +5,10 @@
 // and enemies make him engage (with the line of speech the alarm calls for); otherwise he
 // leaves by a link drawn uniformly among those whose next node is free. A node whose
 // link does not resolve ends the scene (no link). The behaviours he hands over to when
-// he investigates or engages (types 3011, 3000) are pushed on his agent.
+// he investigates or engages (types 3011, 3000) are pushed on his agent. Soldiers of his
+// zone within 5 m pass their alarm on: one aiming at the local player's character, or one
+// told to act silently (posture bit 8), makes him engage that character; an alerted one
+// makes him investigate (when it investigates itself) or engage.
 //
 // Parameters: a block of kind 1001 (the node block's fields). Record: version word (7),
 // the behaviour record, node id, spare id, state, alarm level, alarm position, group id,
@@ -89,6 +92,11 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   // The memory's alarm level; a new, higher (or forced) one is reacted to.
   int32_t CheckPerception(bool queryOnly, bool force);
   void React(int32_t level);
+  // Controller flag bit 2 with the local player's character as target and forced target.
+  void TargetLocalPlayer();
+  // The alarm of the soldiers near him in his zone (not while he is alerted or engaging).
+  void CheckNearbyAlarm();
+  bool TakeNeighboursAlarm(BH_AIAgent& neighbour, const BH_Human& human);
   void Say(const char* category) const;
   bool IsStandingStill() const;
   bool IsReacting() const;

@@ -8,6 +8,9 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
+#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/physics/queries/Kovan_Physics_ShapeSweep.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
@@ -27,6 +30,8 @@ constexpr uint32_t kOldestVersion = 4;
 constexpr uint32_t kChildInTreeVersion = 6;
 constexpr uint32_t kTeleportVersion = 5;
 constexpr float kShortestSweptMoveSquared = 1e-6f;
+// A swept move that stops farther than this (squared) short of its target is refused.
+constexpr float kSweepArrivalSquared = 1e-6f;
 // A move farther than this (squared) from the last one turns the body toward it.
 constexpr float kFacingStepSquared = 0.5f;
 constexpr float kLookDistance = 10.0f;
@@ -36,6 +41,26 @@ constexpr uint8_t kMoveStartBits = 0x3;
 constexpr uint32_t kMoveStartMoverAt = 8;
 
 const BH_GamesceneRootMotion* g_pxRootMotion = nullptr;
+
+// Whether the body's box, swept through the level's collision from where it stands by the
+// motion, gets there: the scene may not walk its actor through a wall.
+bool ArrivesThroughEnvironment(const Kovan_Physics_Object& object, const Kovan_Vector3& motion) {
+  const Kovan_Physics_RigidBody* body = object.GetBody();
+  if (body == nullptr) return true;
+  Kovan_OrientedBox shape = body->AsOrientedBox();
+  const Kovan_Vector4 start = shape.centre;
+  shape.centre = {};
+  Kovan_Physics_SweepOptions options;
+  options.singleMove = true;
+  options.environment = true;
+  Kovan_Physics_SweepRequest request;
+  request.Init(start, {motion.x, motion.y, motion.z, 0.0f}, shape, kKovanSweepShapeBox, object.GetExcludeFaceFlags(),
+               options, 0, 0);
+  request.SetIgnoredBody(object.GetBodyIndex());
+  Kovan_Physics_SweepResult result;
+  const Kovan_Vector3 moved = result.Perform(request).m_xMoved.XYZ();
+  return (motion - moved).LengthSquared() <= kSweepArrivalSquared;
+}
 
 Kovan_GamesceneNodeEntity* FindNode(uint32_t id) { return Kovan_GamesceneNodeTable().Find(id); }
 Kovan_GamesceneLinkEntity* FindLink(uint32_t id) { return Kovan_GamesceneLinkTable().Find(id); }
@@ -75,6 +100,12 @@ bool ReadIds(Kovan_Stream& stream, List* ids) {
 }  // namespace
 
 void BH_Gamescene_SetRootMotion(const BH_GamesceneRootMotion* source) { g_pxRootMotion = source; }
+
+const BH_GamesceneRootMotion* BH_Gamescene_GetRootMotion() { return g_pxRootMotion; }
+
+bool BH_Gamescene_GetRootLinearMotion(uint32_t ownerId, Kovan_Vector3* velocity) {
+  return g_pxRootMotion != nullptr && g_pxRootMotion->GetLinearVelocity(ownerId, velocity);
+}
 
 bool BH_Gamescene_IsLinkUsable(uint32_t linkId) {
   const Kovan_GamesceneLinkEntity* link = FindLink(linkId);
@@ -511,9 +542,11 @@ void BH_GamesceneActor::EndOwnerControl() {
 }
 
 void BH_GamesceneActor::SetOwnerCollision(bool enabled) {
-  // The server's character bodies have no per-body filter; the body's motion type
-  // (kinematic while the scene drives it) already keeps it out of the others' way.
-  (void)enabled;
+  BH_Actor* owner = Owner();
+  Kovan_Physics_Object* body = owner != nullptr ? owner->GetBody() : nullptr;
+  if (body == nullptr || body->GetBody() == nullptr) return;
+  body->SetFlag(Kovan_Physics_BodyFlag::kIgnoreBodies, !enabled);
+  body->SetFlag(Kovan_Physics_BodyFlag::kIgnoreKinematic, !enabled);
 }
 
 bool BH_GamesceneActor::GroundDistance(const Kovan_Vector3& point, const Kovan_Vector3& axis, float* offset) {
@@ -534,8 +567,12 @@ Kovan_Vector3 BH_GamesceneActor::GetOwnerPosition() const {
 bool BH_GamesceneActor::MoveOwner(const Kovan_Vector3& position, bool force) {
   BH_Actor* owner = Owner();
   if (owner == nullptr) return false;
-  if ((position - owner->GetPosition()).LengthSquared() >= kShortestSweptMoveSquared || force)
-    owner->SetPosition(position);
+  const Kovan_Vector3 motion = position - owner->GetPosition();
+  const Kovan_Physics_Object* body = owner->GetBody();
+  if (!force && motion.LengthSquared() >= kShortestSweptMoveSquared && body != nullptr &&
+      !ArrivesThroughEnvironment(*body, motion))
+    return false;
+  owner->SetPosition(position);
   if (m_bHasFacingTarget && (position - m_xFacingTarget).LengthSquared() >= kFacingStepSquared) {
     Kovan_Vector3 direction = position - m_xFacingTarget;
     direction.y = 0.0f;
@@ -565,7 +602,7 @@ void BH_GamesceneActor::SetOwnerTransform(const Kovan_Vector3& position, const K
 }
 
 bool BH_GamesceneActor::GetRootLinearMotion(Kovan_Vector3* velocity) const {
-  return g_pxRootMotion != nullptr && g_pxRootMotion->GetLinearVelocity(m_pxAgent->GetOwnerId(), velocity);
+  return BH_Gamescene_GetRootLinearMotion(m_pxAgent->GetOwnerId(), velocity);
 }
 
 bool BH_GamesceneActor::GetRootTransform(Kovan_Vector3* offset, Kovan_Matrix33* rotation) const {

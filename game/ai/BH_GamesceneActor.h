@@ -77,12 +77,16 @@ inline constexpr uint32_t kBHGetToNode = 1u << 2;
 inline constexpr uint32_t kBHGetToAttractor = 1u << 4;
 
 // Where the owner's animated model says its root moved this frame; the server keeps no
-// models, so the game's client side (or a test) installs it. Without one there is none.
+// models, so the game's AI system installs its client actors' (BH_ClientRootMotion), or a
+// test its own. Without one there is none.
 struct BH_GamesceneRootMotion {
   bool (*GetLinearVelocity)(uint32_t ownerId, Kovan_Vector3* velocity);
   bool (*GetRootTransform)(uint32_t ownerId, Kovan_Vector3* offset, Kovan_Matrix33* rotation);
 };
 void BH_Gamescene_SetRootMotion(const BH_GamesceneRootMotion* source);
+const BH_GamesceneRootMotion* BH_Gamescene_GetRootMotion();
+// The owner's root velocity this frame through the installed source; false without one.
+bool BH_Gamescene_GetRootLinearMotion(uint32_t ownerId, Kovan_Vector3* velocity);
 
 class BH_GamesceneActor : public Zell_Behaviour {
  public:
@@ -100,9 +104,11 @@ class BH_GamesceneActor : public Zell_Behaviour {
   // The owner operations the pieces' behaviours move the actor with.
   void BeginOwnerControl();
   void EndOwnerControl();
+  // Off: the body passes through other bodies and kinematic sweeps pass it; on restores both.
   void SetOwnerCollision(bool enabled);
   Kovan_Vector3 GetOwnerPosition() const;
-  // False when the actor is gone.
+  // False (the actor stays) when the actor is gone, or when, unless forced, a move of
+  // 0.001 or more would take its body's box through the level's collision.
   bool MoveOwner(const Kovan_Vector3& position, bool force);
   Kovan_Matrix33 GetOwnerOrientation() const;
   void SetOwnerOrientation(const Kovan_Matrix33& orientation);

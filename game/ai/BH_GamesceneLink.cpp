@@ -45,6 +45,8 @@ bool BH_GamesceneLink::Start() {
   }
   m_fTimeInState = 0.0f;
   m_fGroundOffset = kBHLinkNoGroundOffset;
+  if (const Kovan_GamesceneLinkEntity* link = Link(); link != nullptr && m_pxActor != nullptr)
+    m_pxActor->SetOwnerCollision((LinkFlags(*link) & kBHLinkCollision) != 0);
   EnterState(m_eState);
   return started && !HasFlags(kZellBehaviourFailed);
 }

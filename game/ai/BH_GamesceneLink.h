@@ -24,6 +24,8 @@ inline constexpr int32_t kBHBehaviourGamesceneLink = 8;
 inline constexpr int32_t kBHLinkMissedFramesAllowed = 10;
 inline constexpr uint32_t kBHLinkOrientFromPath = 1u << 0;
 inline constexpr uint32_t kBHLinkForceMoves = 1u << 1;
+// The walker's body keeps colliding with other bodies while he travels the link.
+inline constexpr uint32_t kBHLinkCollision = 1u << 5;
 // A walker driven by his root motion keeps to the ground under the path.
 inline constexpr uint32_t kBHLinkGroundProbe = 1u << 6;
 inline constexpr float kBHLinkNoGroundOffset = 1e30f;

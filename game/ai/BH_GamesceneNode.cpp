@@ -63,8 +63,10 @@ void BH_GamesceneNode::SwitchToState(State state) {
   if (m_eState == State::kFinished) m_uFlags &= ~kZellBehaviourFinished;
   m_eState = state;
   if (state == State::kWaiting && m_pxActor != nullptr) {
-    if (const Kovan_GamesceneNodeEntity* node = Kovan_GamesceneNodeTable().Find(m_pxActor->GetCurrentId()))
+    if (const Kovan_GamesceneNodeEntity* node = Kovan_GamesceneNodeTable().Find(m_pxActor->GetCurrentId())) {
       m_pxActor->SetOwnerOrientation(node->GetOrientationMatrix());
+      m_pxActor->SetOwnerCollision((node->GetGamesceneFlags() & kBHNodeCollision) != 0);
+    }
     m_pxActor->RequestSequence(m_xStay.m_iSequenceId);
     if (!InitialiseExitConditions()) {
       m_uFlags |= kZellBehaviourFailed;

@@ -3,7 +3,8 @@
 // node, plays the node's sequence and waits until the exit condition holds (never, a
 // timeout drawn between the node's two times, the end of the sequence, or a link whose
 // next node is free). A node without a wait finishes as it starts, so the actor moves on
-// in the same frame.
+// in the same frame. While it waits its body collides with other bodies as the node's
+// collision flag (gamescene flag bit 0, set by default) says.
 //
 // Record: version word (0), the behaviour record, state, wait, sequence id, exit
 // condition, timer, chosen link. Other versions read nothing more.
@@ -13,6 +14,7 @@
 #include "game/ai/BH_GamesceneChild.h"
 
 inline constexpr int32_t kBHBehaviourGamesceneNode = 7;
+inline constexpr uint32_t kBHNodeCollision = 1u << 0;
 
 enum BH_GamesceneExitCondition : int32_t {
   kBHExitNone = 0,

@@ -118,6 +118,7 @@ const char* BH_Human_SpeechCategoryName(int32_t category) {
 
 BH_Human* BH_ServerHuman_Find(uint32_t guid) { return g_xHumans.Find(guid); }
 int32_t BH_ServerHuman_Count() { return g_xHumans.Count(); }
+std::vector<BH_Human*> BH_ServerHuman_All() { return g_xHumans.All(); }
 
 BH_Human::BH_Human(uint32_t guid, uint16_t typeWord)
     : Kovan_ServerEntity(guid),

@@ -12,6 +12,7 @@
 // (BH_HumanSenderChecks); every handler checks its payload's length before reading it.
 
 #include <cstdint>
+#include <vector>
 #include <memory>
 
 #include "game/characters/BH_Character.h"
@@ -240,3 +241,5 @@ void BH_Human_ReadFromLevel(BH_Human* human, Kovan_Stream& record, const char* k
 // The server humans by guid.
 BH_Human* BH_ServerHuman_Find(uint32_t guid);
 int32_t BH_ServerHuman_Count();
+// The live server humans, in table order.
+std::vector<BH_Human*> BH_ServerHuman_All();

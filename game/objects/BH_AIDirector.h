@@ -29,7 +29,10 @@ inline constexpr int32_t kBHDirectorSquadRefused = 7;
 
 class BH_AgentListEntity : public Kovan_ServerEntity {
  public:
-  explicit BH_AgentListEntity(uint32_t guid) : Kovan_ServerEntity(guid) {}
+  // An agent list does its work in its frame updates and has no server update of its
+  // own: it leaves the sliced update list, where it would take one of each frame's
+  // visits and push the entities after it in the cycle to a later frame.
+  explicit BH_AgentListEntity(uint32_t guid) : Kovan_ServerEntity(guid) { RemoveFromUpdateList(); }
 
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
@@ -65,6 +68,9 @@ class BH_AIDirector : public BH_AgentListEntity {
   void FrameUpdate() override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
+  // A checkpoint keeps the director: a restored level without one would leave its
+  // soldiers unregistered and its spawn requests unheard.
+  bool IsSaveable() const override { return true; }
 
   float GetInterval() const { return m_fInterval; }
   const std::deque<BH_DirectorRequest>& GetRequests() const { return m_xRequests; }

@@ -201,10 +201,15 @@ bool BH_EntityGroup::ReadGroupFields(Kovan_Stream& stream, uint32_t version) {
 }
 
 void BH_EntityGroup::WriteGroupRecord(Kovan_Stream& stream) const {
+  std::vector<uint32_t> kept;
+  for (const BH_GroupMember& member : m_axMembers) {
+    const auto* entity = dynamic_cast<const Kovan_ServerEntity*>(Kovan_Entity_FindServer(member.m_uGuid));
+    if (entity != nullptr && entity->IsSaveable()) kept.push_back(member.m_uGuid);
+  }
   stream.WriteUInt32(kRecordVersion);
   Kovan_ServerEntity::Write(stream);
-  stream.WriteUInt32(static_cast<uint32_t>(m_axMembers.size()));
-  for (const BH_GroupMember& member : m_axMembers) stream.WriteUInt32(member.m_uGuid);
+  stream.WriteUInt32(static_cast<uint32_t>(kept.size()));
+  for (uint32_t guid : kept) stream.WriteUInt32(guid);
   stream.WriteUInt32(m_uGroupFlags).WriteUInt32(static_cast<uint32_t>(m_axRules.size()));
   for (const BH_RelationRule& rule : m_axRules) WriteRule(stream, rule);
 }

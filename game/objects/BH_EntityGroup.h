@@ -7,7 +7,9 @@
 //
 // Level record (written at version 3): version (2 or 3), the server entity record, the
 // member count and guids, the group flags, version 3: the rule count and rules, each a
-// null flag (written 0) and, when it is 0, {relation, kind, parameter, extra}.
+// null flag (written 0) and, when it is 0, {relation, kind, parameter, extra}. Only the
+// members a checkpoint keeps are written: a soldier made at run time is not restored, and
+// its guid is given out again after the restore.
 //
 // Message 0x8023 carries {word, count, count x {op, kind, parameter, relation}}: op 0
 // skips an entry, op 3 removes the rule of its kind (kind 7: and parameter), any other
@@ -56,6 +58,9 @@ class BH_EntityGroup : public Kovan_ServerEntity {
   void Write(Kovan_Stream& stream) const override;
   bool IsNetworked() const override { return false; }
   bool SavesMemoryRecord() const override { return false; }
+  // A checkpoint keeps the group: a restored level without it would have lost its squads,
+  // their orders and rules, and the soldiers' joins.
+  bool IsSaveable() const override { return true; }
 
   virtual void OnMemberDied() { FireEventLinks(kBHConditionMemberDied); }
   virtual int32_t MemberValue(uint32_t guid) const {

@@ -14,6 +14,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/ai/BH_AIAgentHuman.h"
@@ -327,6 +328,42 @@ TEST_F(AIAgentPlacementTest, ASoldierRegistersWithTheDirectorAndHisSquadOnceBoth
   EXPECT_FALSE(listed());
   EXPECT_FALSE(BH_Squad_Find(kSquad)->HasMember(kSoldier));
   EXPECT_EQ(agent->GetAgentFlags() & kBHAIAgentRegistrationBits, 0u);
+}
+
+// The owner's enabling and disabling reach his agent as messages 3 and 4: an enabled
+// soldier joins the level's director, a disabled one leaves it, and reading his agent
+// record back does not change where he stands.
+TEST_F(AIAgentPlacementTest, EnablingASoldierRegistersHimAndHisRecordKeepsTheRegistration) {
+  constexpr uint32_t kDirector = 102805;
+  Kovan_ChunkWriter chunks;
+  Kovan_EntityChunk_Add(chunks, 0, kDirector, kBHTypeAIDirector, Kovan_AIDirectorRecord_Write(1.0f));
+  Load(chunks.Finish());
+  BH_AIAgent_Human* agent = AgentOf(kCombatHuman);
+  ASSERT_NE(agent, nullptr);
+  BH_Actor* owner = BH_ServerActor_Find(kCombatHuman);
+  const BH_AIDirector* director = BH_AIDirector_Current();
+  ASSERT_NE(director, nullptr);
+  auto listed = [&] {
+    const std::vector<Zell_Agent*>& agents = director->GetAgents();
+    return std::find(agents.begin(), agents.end(), agent) != agents.end();
+  };
+  struct Step {
+    bool enabled;
+    uint32_t bits;
+  };
+  const Step steps[] = {{false, 0u}, {true, kBHAIAgentRegistered}, {false, 0u}, {true, kBHAIAgentRegistered}};
+  for (const Step& step : steps) {
+    owner->SetEnabled(step.enabled);
+    EXPECT_EQ(agent->GetAgentFlags() & kBHAIAgentRegistrationBits, step.bits) << "enabled " << step.enabled;
+    EXPECT_EQ(listed(), step.bits != 0u) << "enabled " << step.enabled;
+  }
+  Kovan_BufferStream out(4096);
+  agent->Save(out);
+  const Kovan_Bytes saved(out.GetData(), out.GetData() + out.Tell());
+  Kovan_BufferStream in(static_cast<const void*>(saved.data()), saved.size());
+  agent->Load(in);
+  EXPECT_EQ(agent->GetAgentFlags() & kBHAIAgentRegistrationBits, kBHAIAgentRegistered);
+  EXPECT_TRUE(listed());
 }
 
 // The allegiance an actor takes from message 0x803D.

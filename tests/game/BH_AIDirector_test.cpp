@@ -1,8 +1,10 @@
 // The AI director and its spawners: requests served newest first at the interval, a
 // disabled spawner's request dropped, a squad of 7 refused, the player's-zone mode
-// spending its count without a player, rule messages handed to every squad.
+// spending its count without a player, rule messages handed to every squad; the director
+// kept out of the sliced server updates.
 #include <gtest/gtest.h>
 
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_Spawner.h"
 #include "tests/game/BH_PopulationTestSupport.h"
@@ -111,6 +113,20 @@ TEST_F(BH_AIDirectorTest, RuleMessagesReachEverySquad) {
   EXPECT_EQ(b->GetRules().size(), 1u);
   Send(kDirector, kBHMsgClearRules);
   EXPECT_TRUE(a->GetRules().empty());
+}
+
+// The director works in its frame updates. A place in the sliced server updates would
+// take one of each frame's visits and push the level's entities after it in the cycle
+// (the sample's figure sending its first record among them) to a later frame.
+TEST_F(BH_AIDirectorTest, TheDirectorAndItsSpawnersTakeNoPlaceInTheSlicedServerUpdates) {
+  const Kovan_SlicedUpdateList& sliced = Kovan_Entity_GetTables().m_xSliced;
+  for (uint32_t guid : {kDirector, kSpawnerA, kSpawnerB}) {
+    SCOPED_TRACE(guid);
+    EXPECT_EQ(sliced.FindNode(guid), nullptr);
+  }
+  Request(kSpawnerA, 1);
+  for (int i = 0; i < 8; ++i) Frame(0.1);
+  EXPECT_EQ(Spawned(), std::vector<uint32_t>{kSpawnerA}) << "its frame updates still serve requests";
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "engine/world_types/Kovan_AttractorEntity.h"
@@ -27,6 +29,7 @@
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanServices.h"
+#include "game/objects/BH_AIZone.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/physics/collision/Kovan_CollisionTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -36,6 +39,7 @@
 #include "tools/chunks/Kovan_GamesceneRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/nav/Kovan_ParamsWriter.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/sample/Kovan_SampleGamescene.h"
 #include "zell/params/Zell_ParamsEngineLink.h"
 
@@ -324,6 +328,68 @@ TEST_F(GroundedGamesceneTest, ALinkOnRootMotionWithTheGroundFlagKeepsItsWalkerOn
   }
 }
 
+// A wall across a link: the walker's box stops short of it and his moves through it are
+// refused (he keeps his place and the distance travelled) unless the link forces them.
+// Off the link's collision bit his body passes other bodies; the scene's end gives it back.
+TEST_F(GroundedGamesceneTest, AWallStopsAWalkerUnlessHisLinkForcesHisMoves) {
+  constexpr float kWallZ = 5.0f;
+  const Kovan_Vector3 corners[] = {{-5, -5, kWallZ}, {7, -5, kWallZ}, {7, 5, kWallZ}, {-5, 5, kWallZ}};
+  Kovan_ToolPhen level;
+  level.m_axMeshes.push_back(Kovan_Test_Mesh({corners[0], corners[1], corners[2], corners[3]},
+                                             {{0, 1, 2, 3}, {3, 2, 1, 0}}, {0, 0}));
+  ASSERT_TRUE(Kovan_Test_LoadLevel(level));
+  struct Case {
+    int32_t m_iSetting;
+    bool m_bPasses;
+    bool m_bCollides;
+  };
+  const Case cases[] = {{0, false, false}, {static_cast<int32_t>(kBHLinkForceMoves | kBHLinkCollision), true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_iSetting);
+    Kovan_Entity_DestroyAll();
+    Kovan_ChunkWriter chunks;
+    AddWalker(chunks, kWalkerGuid, {1, 0, 0});
+    AddNode(chunks, 101241, {1, 0, 0}, {101243}, NodeParams(false, 0, 0.0f));
+    AddNode(chunks, 101242, {1, 0, 10}, {}, NodeParams(true, 0, 0.0f));
+    AddLink(chunks, {101243, 101241, {1, 0, 0}, 101242, {1, 0, 10}, true, {}, 1, c.m_iSetting});
+    Load(chunks.Finish());
+    BH_AIAgent* agent = AgentOf(kWalkerGuid);
+    ASSERT_NE(agent, nullptr);
+    const Kovan_Physics_Object* body = BH_ServerActor_Find(kWalkerGuid)->GetBody();
+    ASSERT_NE(body, nullptr);
+    g_fRootSpeed = 4.0f;
+    BH_GamesceneActor* scene = StartAt(agent, 101241);
+    ASSERT_NE(scene, nullptr);
+    agent->PerFrameUpdate(kQuarter);
+    auto* link = dynamic_cast<BH_GamesceneLink*>(scene->GetFirstChild());
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(body->GetFlag(Kovan_Physics_BodyFlag::kIgnoreBodies), !c.m_bCollides);
+    EXPECT_EQ(body->GetFlag(Kovan_Physics_BodyFlag::kIgnoreKinematic), !c.m_bCollides);
+    link->UpdateTree(0.5f);
+    EXPECT_NEAR(BH_ServerActor_Find(kWalkerGuid)->GetPosition().z, 2.0f, 1e-4f) << "free of the wall";
+    link->UpdateTree(1.5f);  // to 8, through the wall
+    EXPECT_NEAR(BH_ServerActor_Find(kWalkerGuid)->GetPosition().z, c.m_bPasses ? 8.0f : 2.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(link->GetDistance(), c.m_bPasses ? 8.0f : 2.0f);
+    scene->StopTree();
+    EXPECT_FALSE(body->GetFlag(Kovan_Physics_BodyFlag::kIgnoreBodies));
+    EXPECT_FALSE(body->GetFlag(Kovan_Physics_BodyFlag::kIgnoreKinematic));
+  }
+  g_fRootSpeed = 0.0f;
+}
+
+TEST_F(GamesceneTest, TheAgentsMoveSpeedIsTheLengthOfItsRootMotion) {
+  Kovan_ChunkWriter chunks;
+  AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kWalkerGuid);
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(agent->GetMoveSpeed(), 0.0f) << "no motion";
+  g_fRootSpeed = 2.5f;
+  EXPECT_FLOAT_EQ(agent->GetMoveSpeed(), 2.5f);
+  BH_Gamescene_SetRootMotion(nullptr);
+  EXPECT_EQ(agent->GetMoveSpeed(), 0.0f) << "no source";
+}
+
 TEST_F(GamesceneTest, ALinkWithoutRootMotionFailsOnTheEleventhFrameAndEndsTheScene) {
   Kovan_ChunkWriter chunks;
   AddWalker(chunks, kWalkerGuid, {0, 0, 0});
@@ -602,6 +668,71 @@ class NodeWatchTest : public GamesceneTest {
   BH_AIAgent* m_pxAgent = nullptr;
   BH_GamesceneActor* m_pxScene = nullptr;
 };
+
+// A soldier waiting at his node with a second soldier beside him, in an AI zone around
+// the watched node (x from -4 to 4) or out of it.
+class NodeWatchNeighbourTest : public NodeWatchTest {
+ protected:
+  BH_Behaviour_NodeWatch* WatchBeside(const Kovan_Vector3& neighbourAt) {
+    Kovan_ToolParams watch = NodeParams(true, kBHExitNone, 0.0f);
+    watch.m_iKind = kBHParamsNodeWatch;
+    watch.m_iType = kBHBehaviourNodeWatch;
+    Kovan_ChunkWriter chunks;
+    AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+    AddWalker(chunks, kNeighbour, neighbourAt);
+    AddNode(chunks, 101251, {0, 0, 0}, {101262}, watch);
+    AddNode(chunks, 101252, {0, 0, 10}, {}, NodeParams(true, 0, 0.0f));
+    AddLink(chunks, {101262, 101251, {0, 0, 0}, 101252, {0, 0, 10}});
+    Kovan_ShapeDesc box;
+    box.m_xBox = {-4.0f, 4.0f, -10.0f, 10.0f, -10.0f, 10.0f};
+    Kovan_AIZoneRecordDesc zone;
+    zone.m_xShapes = Kovan_ShapeList_Write({box}, 1, false);
+    Kovan_EntityChunk_Add(chunks, 0, kZone, kBHTypeAIZone, Kovan_AIZoneRecord_Bytes(zone));
+    Load(chunks.Finish());
+    m_pxAgent = AgentOf(kWalkerGuid);
+    m_pxNeighbour = AgentOf(kNeighbour);
+    if (m_pxAgent == nullptr || m_pxNeighbour == nullptr) return nullptr;
+    m_pxScene = StartAt(m_pxAgent, 101251);
+    auto* watcher = m_pxScene != nullptr ? dynamic_cast<BH_Behaviour_NodeWatch*>(m_pxScene->GetFirstChild()) : nullptr;
+    for (int frame = 0; frame < 2 && watcher != nullptr; ++frame) watcher->PerFrameUpdate(kQuarter);  // to his wait
+    return watcher;
+  }
+  static constexpr uint32_t kNeighbour = kWalkerGuid + 1;
+  static constexpr uint32_t kZone = 101290;
+  BH_AIAgent* m_pxNeighbour = nullptr;
+};
+
+TEST_F(NodeWatchNeighbourTest, AnAlarmedSoldierNearbyInTheZoneMakesHimInvestigateOrEngage) {
+  struct Case {
+    const char* m_pszWhat;
+    Kovan_Vector3 m_xNeighbourAt;
+    bool m_bAlerted;
+    bool m_bInvestigating;
+    bool m_bSilenced;
+    BH_NodeWatchState m_eState;
+  };
+  const Case cases[] = {
+      {"alerted", {3, 0, 0}, true, false, false, BH_NodeWatchState::kEngage},
+      {"alerted and investigating", {3, 0, 0}, true, true, false, BH_NodeWatchState::kInvestigate},
+      {"calm", {3, 0, 0}, false, false, false, BH_NodeWatchState::kWait},
+      {"alerted, 5 m away", {0, 0, 5}, true, false, false, BH_NodeWatchState::kWait},
+      {"alerted, out of the zone", {4.5f, 0, 0}, true, false, false, BH_NodeWatchState::kWait},
+      {"told to act silently", {3, 0, 0}, false, false, true, BH_NodeWatchState::kEngage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    BH_Behaviour_NodeWatch* watch = WatchBeside(c.m_xNeighbourAt);
+    ASSERT_NE(watch, nullptr);
+    ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+    m_pxNeighbour->GetPerception().m_bAlerted = c.m_bAlerted;
+    if (c.m_bInvestigating) ASSERT_NE(m_pxNeighbour->PushBehaviour(kBHBehaviourInvestigate, nullptr), nullptr);
+    BH_ServerHuman_Find(kNeighbour)->SetSilenced(c.m_bSilenced);
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(watch->GetState(), c.m_eState);
+    EXPECT_EQ((m_pxAgent->GetController().m_uFlags & kBHControllerHasTarget) != 0, c.m_bSilenced);
+    Kovan_Entity_DestroyAll();
+  }
+}
 
 TEST_F(NodeWatchTest, WithoutAWaitTheSoldierLeavesByAFreeLinkDrawnUniformly) {
   BH_Behaviour_NodeWatch* watch = Watch(false, 0, 0.0f);

@@ -15,7 +15,9 @@
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/characters/BH_HumanCoverOps.h"
 #include "game/objects/BH_GameHooks.h"
+#include "game/objects/BH_Squad.h"
 #include "tests/game/BH_SampleRunSupport.h"
+#include "tools/sample/Kovan_SamplePopulation.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ struct CheckpointRun {
   bool restored = false;
   int32_t dialogueRestored = 0;
   std::vector<uint32_t> flagsRestored;
+  // The follow squad's members after the restore (none when the squad was lost).
+  std::vector<uint32_t> followersRestored;
   Bytes first;
   Bytes second;
 };
@@ -90,6 +94,9 @@ bool CheckpointFrame() {
   run.restored = Kovan_Level_RestoreState(buffer, true);
   run.dialogueRestored = Greeting()->m_iLastPicked;
   for (const Kovan_Capsule* capsule : Capsules()) run.flagsRestored.push_back(capsule->m_uFlags);
+  if (const BH_Squad* follow = BH_Squad_Find(kKovanSampleFollowSquadGuid)) {
+    for (const BH_GroupMember& member : follow->GetMembers()) run.followersRestored.push_back(member.m_uGuid);
+  }
   Kovan_FixedMemoryBuffer again(kKovanLevelStateBufferSize);
   run.second = Save(again);
   return false;
@@ -146,14 +153,16 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   // sentry gun; the level logic's
   // timer, counter, objective, teleporter and teleport target, and the strike; the level's
   // console variable, debug message, playlist, info label and music trigger; the
-  // population's two controllers, two spawn points and AI flag volume; the AI's fourteen nodes, paths, points
-  // and zones; the lift; the three emitters, the blinking light, the turning projector,
+  // population's two controllers, two spawn points, AI flag volume, AI director, squad and
+  // follow squad; the AI's fourteen nodes, paths, points and zones; the lift; the three emitters, the blinking light, the turning projector,
   // the fog zone, the wind source, the composite effect and the two shadowing lights; the
   // placed cutscene.
-  EXPECT_EQ(first.entities.size(), 66u);
+  EXPECT_EQ(first.entities.size(), 69u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x29, 0x2D, 0x31}));
+  EXPECT_EQ(run.followersRestored,
+            (std::vector<uint32_t>{kKovanSampleFollowerGuids[0], kKovanSampleFollowerGuids[1]}));
   EXPECT_EQ(run.second.size(), run.first.size());
   EXPECT_EQ(Split(run.second), first);
 }

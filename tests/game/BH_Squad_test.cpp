@@ -170,6 +170,24 @@ TEST_F(BH_SquadTest, OrdersRoundTripWithFlagBBeforeFlagA) {
   EXPECT_FALSE(squad->GetFlag7());
 }
 
+// A checkpoint keeps the squad, and of its members those it restores: a soldier made at
+// run time is gone after a restore and its guid is given out again, and a member that no
+// longer exists has nothing to restore.
+TEST_F(BH_SquadTest, ACheckpointKeepsTheSquadWithTheMembersItRestores) {
+  constexpr uint32_t kKeptMember = 200050;
+  constexpr uint32_t kGoneMember = 200060;
+  PlaceController(kKeptMember, {});
+  const uint32_t spawned = Soldier();
+  Kovan_SquadRecordDesc desc;
+  desc.m_auMembers = {spawned, kKeptMember, kGoneMember};
+  BH_Squad* squad = Place(desc);
+  ASSERT_EQ(squad->GetMemberCount(), 3);
+  EXPECT_TRUE(squad->IsSaveable());
+  Kovan_SquadRecordDesc written = desc;
+  written.m_auMembers = {kKeptMember};
+  EXPECT_EQ(BH_Test_Written(*squad), Kovan_SquadRecord_Write(written));
+}
+
 TEST_F(BH_SquadTest, VersionThreeOrdersTakeTheirFlagsFromTheMode) {
   Kovan_SquadRecordDesc desc;
   desc.m_iVersion = 3;

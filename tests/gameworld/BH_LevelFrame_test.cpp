@@ -79,6 +79,7 @@
 #include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "game/ai/BH_ClientRootMotion.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanItems.h"
@@ -128,6 +129,7 @@ namespace fs = std::filesystem;
 constexpr int32_t kForwardKey = 119;  // 'w' in the free camera's bindings
 constexpr uint32_t kFrameMilliseconds = 33;
 constexpr float kEntryFadeSeconds = 5.0f;
+constexpr uint32_t kLevelRandomSeed = 2718;
 constexpr int32_t kFrames = 4;
 // The level's client objects are made from the records their server objects send once
 // they update; the second frame is the first to show them.
@@ -151,14 +153,16 @@ struct LevelRun {
   // The sample's burst, which warms up and throws sparks in the start point's view, left
   // without parameters (so without a tree), for views that must hold still.
   static inline bool withoutBurst = false;
-  // The game's generator seeded before the level loads (0: as the program seeded it), for
-  // particles that come the same way every run.
+  // The game's generator's seed before the level loads (0: the level's own fixed seed), for
+  // a test whose particles must come another way.
   static inline uint32_t seed = 0;
 
   // As "Loading" and "Initialise game" do: the single-player session, the level, the
   // game's session start.
   static void Init() {
-    if (seed != 0) Kovan_Random_Global().Seed(seed);
+    // The engine seeds its generator from the process at start-up; the level's draws
+    // (the population's spawn points, the particles) must be the same in every run.
+    Kovan_Random_Global().Seed(seed != 0 ? seed : kLevelRandomSeed);
     BH_Session_StartNetwork();
     for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
       const std::string path = file.m_pcPath;
@@ -585,6 +589,27 @@ TEST_F(LevelFrameTest, StartUpMakesTheRouteNodeTableThroughTheGamesFactory) {
   EXPECT_TRUE(StartedRouteTable::made);
   EXPECT_TRUE(StartedRouteTable::byTheGame);
   EXPECT_EQ(Zell_RouteNodeTable_Get(), nullptr) << "deleted when the engine shut down";
+}
+
+// The game's AI system gives the gamescene walkers their client actors' root motion while
+// the program runs; a guid without a client actor has none.
+namespace StartedRootMotion {
+bool fromClients = false;
+bool answersWithoutClient = true;
+void Look() {
+  fromClients = BH_Gamescene_GetRootMotion() == &BH_ClientRootMotion_Get();
+  Kovan_Vector3 velocity;
+  answersWithoutClient = BH_Gamescene_GetRootLinearMotion(kKovanGuidNone, &velocity);
+}
+}  // namespace StartedRootMotion
+
+TEST_F(LevelFrameTest, StartUpTakesTheWalkersRootMotionFromTheirClientActors) {
+  LevelRun::frameCount = 1;
+  LevelRun::beforeRender = StartedRootMotion::Look;
+  Run();
+  EXPECT_TRUE(StartedRootMotion::fromClients);
+  EXPECT_FALSE(StartedRootMotion::answersWithoutClient);
+  EXPECT_EQ(BH_Gamescene_GetRootMotion(), nullptr) << "removed when the AI system stopped";
 }
 
 TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {

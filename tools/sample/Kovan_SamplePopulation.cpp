@@ -12,6 +12,8 @@ constexpr uint16_t kTypeSpawnPoint = 0x8039;
 constexpr uint16_t kTypeCheckpoint = 0x8023;
 constexpr uint16_t kTypeSquad = 0x802A;
 constexpr uint16_t kTypeFollowSquad = 0x804D;
+constexpr uint16_t kTypeDirector = 0x802B;
+constexpr float kDirectorInterval = 1.0f;
 constexpr int32_t kSpawnPoints = 2;
 constexpr uint16_t kTypeFlagVolume = 78;
 constexpr int32_t kAssignsActors = 2;
@@ -69,4 +71,6 @@ void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks) {
   follow.m_auMembers = {kKovanSampleFollowerGuids[0], kKovanSampleFollowerGuids[1]};
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleFollowSquadGuid, kTypeFollowSquad,
                         Kovan_FollowSquadRecord_Write(follow));
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleDirectorGuid, kTypeDirector,
+                        Kovan_AIDirectorRecord_Write(kDirectorInterval));
 }

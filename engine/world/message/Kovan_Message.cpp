@@ -77,6 +77,12 @@ void* Kovan_FixedBlockPool::Take() {
   return block;
 }
 
+bool Kovan_FixedBlockPool::Contains(const void* block) const {
+  const auto* byte = static_cast<const uint8_t*>(block);
+  return m_puMemory != nullptr && byte >= m_puMemory &&
+         byte < m_puMemory + static_cast<size_t>(m_uBlockCount) * m_uBlockSize;
+}
+
 void Kovan_FixedBlockPool::Give(void* block) {
   std::memcpy(block, &m_pFreeHead, sizeof(m_pFreeHead));
   m_pFreeHead = block;

@@ -49,6 +49,9 @@ class Kovan_FixedBlockPool {
   void Give(void* block);
   bool Exists() const { return m_puMemory != nullptr; }
   uint32_t InUse() const { return m_uInUse; }
+  uint32_t GetBlockSize() const { return m_uBlockSize; }
+  // Whether the block lies in this pool's allocation.
+  bool Contains(const void* block) const;
 
  private:
   uint8_t* m_puMemory = nullptr;
