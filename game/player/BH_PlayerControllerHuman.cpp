@@ -13,6 +13,7 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorMoves.h"
@@ -21,6 +22,7 @@
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanCoverController.h"
+#include "game/characters/BH_HumanCoverOps.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_MotionInput.h"
 #include "game/characters/moves/BH_MotionController.h"
@@ -64,15 +66,15 @@ class HumanTarget final : public BH_ControlledCharacter {
   void SetRequests(uint32_t mask, bool on) override { m_xHuman.SetRequests(mask, on); }
   void SetCoverRequested(bool requested) override { m_xHuman.SetCoverRequested(requested); }
   void ToggleCrouch() override { m_xHuman.SetCrouchRequest(!m_xHuman.IsCrouching()); }
-  void SetAiming(bool aiming) override { m_xHuman.SetRequests(kBHRequestAim, aiming); }
+  // Iron sights raise the weapon over a fifth of a second (the human's zoom fade).
+  void SetAiming(bool aiming) override { m_xHuman.SetIronSights(aiming, false); }
   bool IsSprinting() const override { return m_bSprinting; }
   void SetSprinting(bool sprinting) override { m_bSprinting = sprinting; }
   Kovan_Vector3 GetAimDirection() const override { return m_xHuman.GetAimDirection(); }
   void SetAimDirection(const Kovan_Vector3& direction) override { m_xHuman.SetAimDirection(direction); }
   void SetLookPoint(const Kovan_Vector3& point) override { m_xLookPoint = point; }
   Kovan_Vector3 GetEyePoint() const override { return m_xPosition - Kovan_Vector3{0.0f, 2.0f, 0.0f}; }
-  // Raised all the way while aiming (the human keeps no blend of its own yet).
-  float GetWeaponAimBlend() const override { return m_xHuman.IsAiming() ? 1.0f : 0.0f; }
+  float GetWeaponAimBlend() const override { return m_xHuman.GetZoomValue(); }
   // The first-person draw moves the model by the sway.
   void SetWeaponSwayOffset(const Kovan_Vector3& offset) override { m_xHuman.SetViewModelOffset(offset); }
   void SetMotion(float speed, float heading) override {
@@ -218,9 +220,18 @@ void ReportLeftCover(const Control& control) {
   std::fflush(stdout);
 }
 
+// The run tells each change of the camera's mode.
+void ReportCameraMode(uint32_t id, int32_t from, int32_t to) {
+  static constexpr const char* kNames[] = {"the eyes' view", "the chase",      "another's view", "the cover view",
+                                           "the mounted view", "the view point", "the weapon's aim"};
+  const auto name = [](int32_t mode) { return mode >= 0 && mode < 7 ? kNames[mode] : "no view"; };
+  std::printf("player: camera of %u goes from %s to %s\n", id, name(from), name(to));
+  std::fflush(stdout);
+}
+
 // The human as it is shown, which its camera frames; it sees from its eyes the way it
-// aims (the look turns the aim, not the body).
-BH_CameraSubject ShownSubject(BH_HumanClient& human) {
+// aims (the look turns the aim, not the body), and aims from its eyes.
+BH_CameraSubject ShownSubject(BH_HumanClient& human, BH_PlayerController* controller) {
   BH_CameraSubject subject;
   subject.m_xPosition = human.GetLatestPosition();
   human.GetLatestOrientationMatrix(&subject.m_xOrientation);
@@ -228,7 +239,25 @@ BH_CameraSubject ShownSubject(BH_HumanClient& human) {
   const Kovan_Vector3 aim = human.GetAimDirection();
   subject.m_xEyeOrientation =
       aim.LengthSquared() > 0.0f ? Kovan_Math_OrthonormalBasis(aim) : subject.m_xOrientation;
+  subject.m_xAimOrigin = subject.m_xEye;
+  if (aim.LengthSquared() > 0.0f) subject.m_xAimDirection = aim;
+  subject.m_bAiming = human.IsAiming();
+  subject.m_fAimBlend = human.GetZoomValue();
+  const Kovan_LineSegment* cover = human.GetCover().GetSegment();
+  subject.m_bLowCover = cover == nullptr || cover->m_uKind != kBHCoverKindHigh;
+  if (controller != nullptr) {
+    const int32_t look[4] = {kBHChannelTurn, kBHChannelTilt, kBHChannelMouseTurn, kBHChannelMouseTilt};
+    for (int32_t i = 0; i < 4; ++i) subject.m_afLook[i] = controller->GetInputAction(look[i]);
+  }
   return subject;
+}
+
+// The view mode's camera mode; in the normal view the cover moves take it to the cover
+// view while the human is in cover.
+int32_t CameraModeFor(const BH_HumanClient& human) {
+  const int32_t viewMode = BH_ViewMode_Get();
+  if (viewMode == 1 && human.GetCoverPhase() != 0) return kBHPlayerCameraCover;
+  return BH_PlayerCamera_ModeForViewMode(viewMode);
 }
 
 // The character's camera, kept over a rebuild of the controls; reset at once on a new
@@ -238,7 +267,9 @@ void StartCamera(Control& control, BH_HumanClient& human) {
   if (control.m_pxCamera != nullptr && control.m_pxCamera->GetOwner() == id) return;
   control.m_pxCamera.reset(new (std::nothrow) BH_PlayerCamera(id));
   if (control.m_pxCamera == nullptr) return;
-  control.m_pxCamera->Reset(ShownSubject(human));
+  const Kovan_PropertySet* tuning =
+      Kovan_PropertySet_Find(Kovan_Hash_NameNoCase(kBHControllerTuningCategory), human.GetPropertySetHash());
+  control.m_pxCamera->Reset(ShownSubject(human, nullptr), BH_CameraFov_Read(tuning));
   const Kovan_Vector3 at = control.m_pxCamera->GetPosition();
   std::printf("player: camera of %u looks out of its eyes, its chase behind the shoulder at (%.2f, %.2f, %.2f)\n", id,
               at.x, at.y, at.z);
@@ -331,10 +362,16 @@ BH_PlayerController* BH_PlayerControl_GetController() { return Current().m_pxCon
 void BH_PlayerControl_UpdateCamera(uint32_t id) {
   Control& control = Current();
   if (control.m_uId != id || control.m_pxCamera == nullptr) return;
-  const BH_CameraSubject subject = ShownSubject(control.m_pxTarget->Human());
-  control.m_pxCamera->SetMode(BH_PlayerCamera_ModeForViewMode(BH_ViewMode_Get()));
-  control.m_pxCamera->Update(subject);
-  control.m_pxCamera->Apply(subject);
+  BH_HumanClient& human = control.m_pxTarget->Human();
+  const BH_CameraSubject subject = ShownSubject(human, control.m_pxController.get());
+  BH_PlayerCamera& camera = *control.m_pxCamera;
+  const int32_t mode = CameraModeFor(human);
+  if (mode != camera.GetMode()) ReportCameraMode(id, camera.GetMode(), mode);
+  camera.SetMode(mode);
+  camera.SetZoomRequest(subject.m_bAiming ? 1 : 0, false);
+  const float dt = Kovan_Time_GetClock().gameDelta;
+  camera.Update(subject, dt);
+  camera.Apply(subject, dt);
 }
 
 const BH_PlayerCamera* BH_PlayerControl_GetCamera() { return Current().m_pxCamera.get(); }
