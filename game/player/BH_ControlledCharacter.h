@@ -51,6 +51,19 @@ class BH_ControlledCharacter {
   virtual float GetWeaponAimBlend() const { return 0.0f; }
   virtual void SetWeaponSwayOffset(const Kovan_Vector3& offset) { (void)offset; }
 
+  // The look's scaling: the eyes' view's zoom level (0 none) and the selected weapon's
+  // look factor while zoomed.
+  virtual int32_t GetViewZoomLevel() const { return 0; }
+  virtual float GetZoomedLookFactor() const { return 1.0f; }
+  // Aim assist: whether the option is on, the slow-down while a target is held (1
+  // without one), and this frame's turn onto the target (false when there is none).
+  virtual bool IsAimAssistOn() const { return false; }
+  virtual float GetAimAssistSlowDown() const { return 1.0f; }
+  virtual bool GetAimAssistCorrection(float* tilt, float* turn) const {
+    (void)tilt, (void)turn;
+    return false;
+  }
+
   // The motion input's speed and heading (radians relative to the facing).
   virtual void SetMotion(float speed, float heading) = 0;
 

@@ -27,6 +27,7 @@
 #include "game/characters/BH_MotionInput.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/options/BH_ControlScheme.h"
+#include "game/persistence/BH_Profile.h"
 #include "game/player/BH_PlayerCamera.h"
 #include "game/player/BH_PlayerController.h"
 #include "game/player/BH_PlayerControllerScript.h"
@@ -77,6 +78,24 @@ class HumanTarget final : public BH_ControlledCharacter {
   float GetWeaponAimBlend() const override { return m_xHuman.GetZoomValue(); }
   // The first-person draw moves the model by the sway.
   void SetWeaponSwayOffset(const Kovan_Vector3& offset) override { m_xHuman.SetViewModelOffset(offset); }
+  // The eyes' view's zoom, the weapon's look while zoomed and the aim assist the pad
+  // schemes turn on.
+  int32_t GetViewZoomLevel() const override {
+    return m_pxCamera != nullptr && m_pxCamera->GetMode() == kBHPlayerCameraView ? m_pxCamera->GetZoomLevel() : 0;
+  }
+  float GetZoomedLookFactor() const override {
+    const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(m_xHuman.GetInventory());
+    return weapon != nullptr ? weapon->GetFloat(Kovan_Hash_NameNoCase("ZoomedLookFactor"), 1.0f) : 1.0f;
+  }
+  bool IsAimAssistOn() const override { return BH_Settings_GetLive().m_xControls.m_uAimAssist != 0; }
+  float GetAimAssistSlowDown() const override {
+    return m_xHuman.GetAimTarget() != 999 ? m_xHuman.GetAimSlowDown() : 1.0f;
+  }
+  bool GetAimAssistCorrection(float* tilt, float* turn) const override {
+    return m_xHuman.GetAimAssistCorrection(BH_HumanItems_GetWeaponProperties(m_xHuman.GetInventory()) != nullptr,
+                                           tilt, turn);
+  }
+  void SetCamera(const BH_PlayerCamera* camera) { m_pxCamera = camera; }
   void SetMotion(float speed, float heading) override {
     const Kovan_FrameClock& clock = Kovan_Time_GetClock();
     m_xMotion.SetMotion(speed, heading, clock.gameDelta, clock.scaledTotal);
@@ -173,6 +192,7 @@ class HumanTarget final : public BH_ControlledCharacter {
   }
 
   BH_HumanClient& m_xHuman;
+  const BH_PlayerCamera* m_pxCamera = nullptr;
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();
   Kovan_Vector3 m_xVelocity;
@@ -302,6 +322,7 @@ void BH_PlayerControl_Take(uint32_t id) {
   }
   control.m_xStart = control.m_pxTarget->GetPosition();
   StartCamera(control, *human);
+  control.m_pxTarget->SetCamera(control.m_pxCamera.get());
   BH_ControlScheme_SetControllerSource(SchemeTarget);
   BH_ControlScheme_Apply(*control.m_pxController);
 }

@@ -66,7 +66,22 @@ class FakeCharacter : public BH_ControlledCharacter {
     return spareHasRounds;
   }
   void WriteControllerState(uint8_t* record) const override { record[kBHControllerFlagsByte] = 0x5a; }
+  int32_t GetViewZoomLevel() const override { return zoomLevel; }
+  float GetZoomedLookFactor() const override { return zoomedLookFactor; }
+  bool IsAimAssistOn() const override { return aimAssist; }
+  float GetAimAssistSlowDown() const override { return slowDown; }
+  bool GetAimAssistCorrection(float* tilt, float* turn) const override {
+    *tilt = correction[0];
+    *turn = correction[1];
+    return correcting;
+  }
 
+  int32_t zoomLevel = 0;
+  float zoomedLookFactor = 1.0f;
+  bool aimAssist = false;
+  float slowDown = 1.0f;
+  bool correcting = false;
+  float correction[2] = {0.0f, 0.0f};
   uint32_t requests = 0;
   bool coverRequested = false;
   bool inCover = false;
@@ -155,6 +170,49 @@ TEST_F(PlayerControllerTest, HeldLookTurnsAtHalfSpeedForHalfASecondAndFullAfterO
   Frame();
   EXPECT_NEAR(controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f).m_fTurn, full * 0.5f,
               1e-5f);
+}
+
+// The full turn a frame (after the ramp's first second) shrinks with the view's zoom level
+// and, zoomed, by the weapon's factor; with the aim assist on, a held target slows it and
+// the assist's turn onto the target is added; with the assist off neither counts.
+TEST_F(PlayerControllerTest, ZoomAndAimAssistScaleTheLookAndTheAssistTurnsOntoItsTarget) {
+  controller_->BindLookKeys(kBHContextNormal, kTiltUp, 'k', 'j', kTurnRight);
+  Step();
+  Kovan_Input_PressKey(kTurnRight);
+  for (int i = 0; i < 50; ++i) Frame(), controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f);
+  const float full = 3.14159265f * kFrameTime;
+  const struct {
+    const char* what;
+    int32_t zoomLevel;
+    float weaponFactor;
+    bool assist;
+    float slowDown;
+    bool correcting;
+    float share, correction;
+  } rows[] = {
+      {"plain", 0, 0.5f, false, 0.2f, true, 1.0f, 0.0f},
+      {"zoom level 1", 1, 1.0f, false, 1.0f, false, 0.5f, 0.0f},
+      {"zoom level 2", 2, 1.0f, false, 1.0f, false, 0.25f, 0.0f},
+      {"zoom level 2, weapon 0.5", 2, 0.5f, false, 1.0f, false, 0.125f, 0.0f},
+      {"weapon factor unzoomed", 0, 0.5f, false, 1.0f, false, 1.0f, 0.0f},
+      {"assist slows over a target", 0, 1.0f, true, 0.2f, false, 0.2f, 0.0f},
+      {"assist turns onto it", 0, 1.0f, true, 1.0f, true, 1.0f, 0.03f},
+      {"assist zoomed", 1, 0.5f, true, 0.4f, true, 0.1f, 0.03f},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    character_.zoomLevel = row.zoomLevel;
+    character_.zoomedLookFactor = row.weaponFactor;
+    character_.aimAssist = row.assist;
+    character_.slowDown = row.slowDown;
+    character_.correcting = row.correcting;
+    character_.correction[0] = -0.01f;
+    character_.correction[1] = 0.03f;
+    Frame();
+    const BH_LookDelta delta = controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f);
+    EXPECT_NEAR(delta.m_fTurn, full * row.share + row.correction, 1e-5f);
+    EXPECT_NEAR(delta.m_fTilt, row.correction != 0.0f ? -0.01f : 0.0f, 1e-6f);
+  }
 }
 
 TEST_F(PlayerControllerTest, PitchStopsAtEightyEightDegrees) {
