@@ -75,6 +75,19 @@ class BH_ControlledCharacter {
   // The next (else previous) weapon with rounds; false when there is none.
   virtual bool SwapToNextWeapon() = 0;
 
+  // The move the character runs (0 none), and whether it peeks round or over its cover.
+  virtual uint32_t GetCurrentMoveId() const { return 0; }
+  virtual bool IsPeeking() const { return false; }
+  // Steps the weapons menu: 35 to the previous weapon, 39 and 45 to the next; true when
+  // there was one to change to (its swap is then pending).
+  virtual bool StepWeaponMenu(int32_t code) {
+    (void)code;
+    return false;
+  }
+  // A swap asked for during a cover move waits for the idle in cover (the byte the
+  // in-cover swap moves read).
+  virtual void SetDeferredSwap(bool deferred) { (void)deferred; }
+
   // The 96-byte controller state record the server applies.
   virtual void WriteControllerState(uint8_t* record) const = 0;
 };

@@ -162,14 +162,21 @@ void BH_PlayerCamera::Update(const BH_CameraSubject& subject, float dt) {
   if (m_iMode != kBHPlayerCameraChase && m_iMode != kBHPlayerCameraExternal && m_iMode != kBHPlayerCameraAim)
     UpdateZoom(subject.m_fAimBlend);
   switch (m_iMode) {
-    case kBHPlayerCameraCover: UpdateCover(subject, dt); break;
-    case kBHPlayerCameraMounted: UpdateMounted(subject); break;
+    case kBHPlayerCameraCover:
+      UpdateCover(subject, dt);
+      break;
+    case kBHPlayerCameraMounted:
+      UpdateMounted(subject);
+      break;
     case kBHPlayerCameraViewPoint:
       m_xPosition = subject.m_xEye;
       m_xOrientation = subject.m_xEyeOrientation;
       break;
-    case kBHPlayerCameraAim: UpdateAim(subject); break;
-    default: break;
+    case kBHPlayerCameraAim:
+      UpdateAim(subject);
+      break;
+    default:
+      break;
   }
   if (m_iMode == kBHPlayerCameraChase || m_xModeBlend.IsRunning()) FollowBehindShoulder(subject);
 }
@@ -239,7 +246,8 @@ void BH_PlayerCamera::UpdateCover(const BH_CameraSubject& subject, float dt) {
   m_fCoverVertical = Lerp(m_fCoverVertical, low ? kCoverWideHeight - kCoverLowDrop : kCoverWideHeight, step);
   const Kovan_Matrix33 look = FromAngles(m_fCoverPitch, m_fCoverYaw + heading);
   const Kovan_Vector3 anchor = eye + look.MultiplyVector({m_fCoverLateral, m_fCoverVertical, 0.0f});
-  const Kovan_Vector3 wanted = eye + look.MultiplyVector({m_fCoverLateral, m_fCoverVertical, -kCoverWideBack});
+  const Kovan_Vector3 wanted =
+      eye + look.MultiplyVector({m_fCoverLateral, m_fCoverVertical, -kCoverWideBack});
   const Kovan_Vector3 back = Normalised(wanted - anchor);
   float reach = kCoverWideBack;
   const float hit = m_pfnRay(anchor, back, reach, m_uOwner);
@@ -251,13 +259,14 @@ void BH_PlayerCamera::UpdateCover(const BH_CameraSubject& subject, float dt) {
 // The look stick circles the camera about the character, never past the limits.
 void BH_PlayerCamera::UpdateMounted(const BH_CameraSubject& subject) {
   const float* a = subject.m_afLook;
-  m_fMountedLateral = std::clamp(m_fMountedLateral - kMountedStep * (a[0] + a[2]), -kBHPlayerCameraMountedLimit,
-                                 kBHPlayerCameraMountedLimit);
-  m_fMountedVertical = std::clamp(m_fMountedVertical - kMountedStep * (a[1] + a[3]), -kBHPlayerCameraMountedLimit,
-                                  kBHPlayerCameraMountedLimit);
+  m_fMountedLateral = std::clamp(m_fMountedLateral - kMountedStep * (a[0] + a[2]),
+                                 -kBHPlayerCameraMountedLimit, kBHPlayerCameraMountedLimit);
+  m_fMountedVertical = std::clamp(m_fMountedVertical - kMountedStep * (a[1] + a[3]),
+                                  -kBHPlayerCameraMountedLimit, kBHPlayerCameraMountedLimit);
   const Kovan_Matrix33 heading = FromAngles(0.0f, Heading(subject.m_xOrientation));
   m_xPosition = subject.m_xPosition +
-                heading.MultiplyVector({m_fMountedLateral, -m_fMountedVertical, -kMountedBack}) + kMountedLift;
+                heading.MultiplyVector({m_fMountedLateral, -m_fMountedVertical, -kMountedBack}) +
+                kMountedLift;
   m_xOrientation = Kovan_Math_OrthonormalBasis(subject.m_xPosition + kMountedLookAt - m_xPosition);
 }
 

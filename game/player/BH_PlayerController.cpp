@@ -6,6 +6,8 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_HumanMoveTable.h"
+#include "game/characters/BH_PlayerCoverMoves.h"
 
 namespace {
 
@@ -67,9 +69,7 @@ void BH_PlayerController::UpdateFire(BH_ControlledCharacter& character, const BH
   if (weapon.m_bAutomatic) {
     const bool fire = Above(GetInputAction(kBHChannelFireHeld)) && enabled && ready;
     character.SetRequests(kBHRequestFire, fire);
-    if (!fire && weapon.m_bOutOfAmmo && Above(GetInputAction(kBHChannelFire)) && !character.IsSwapPending()) {
-      character.SwapToNextWeapon();
-    }
+    if (!fire && weapon.m_bOutOfAmmo && Above(GetInputAction(kBHChannelFire))) SwapToNextWeapon(character);
     return;
   }
   if (!Above(GetInputAction(kBHChannelFire))) return;
@@ -77,9 +77,70 @@ void BH_PlayerController::UpdateFire(BH_ControlledCharacter& character, const BH
   if (m_fSinceLastShot + kShotAllowance >= interval && enabled && ready) {
     character.SetRequests(kBHRequestFire, true);
     m_fSinceLastShot = 0.0f;
-  } else if (weapon.m_bOutOfAmmo && !character.IsSwapPending() && character.SwapToNextWeapon()) {
-    m_fSinceLastShot = kBHNoShotYet;
+  } else if (weapon.m_bOutOfAmmo) {
+    SwapToNextWeapon(character);
   }
+}
+
+void BH_PlayerController::SwapToNextWeapon(BH_ControlledCharacter& character) {
+  if (character.IsSwapPending()) return;
+  if (character.IsPeeking()) {
+    character.SetRequests(kBHRequestReload, false);
+    Defer(character, kBHChannelWeaponSwap);
+    return;
+  }
+  if (!character.SwapToNextWeapon()) return;
+  character.SetRequests(kBHRequestReload, false);
+  m_fSinceLastShot = kBHNoShotYet;
+}
+
+// The menu key with swap, previous or next; none without the menu key.
+int32_t BH_PlayerController::ReadWeaponMenuCode() {
+  if (!Above(GetInputAction(kBHChannelWeaponMenu))) return kBHWeaponMenuNone;
+  for (int32_t code : {kBHChannelWeaponSwap, kBHChannelWeaponPrevious, kBHChannelWeaponNext}) {
+    if (Above(GetInputAction(code))) return code;
+  }
+  return kBHWeaponMenuNone;
+}
+
+bool BH_PlayerController::IsWeaponMenuBlocked(const BH_ControlledCharacter& character,
+                                              bool inCoverMove) const {
+  return inCoverMove || character.IsOnLadder() || character.IsSwapPending() ||
+         (character.GetRequests() & (kBHRequestKillMove | kBHRequestPickUp)) != 0;
+}
+
+// A cover move other than the idle and the reload holds a swap back until the character is
+// idle in cover again; once out of cover nothing holds it, and it is made at once.
+int32_t BH_PlayerController::UpdateWeaponMenu(BH_ControlledCharacter& character) {
+  const uint32_t move = character.GetCurrentMoveId();
+  const bool inCoverMove =
+      character.IsInCoverMode() && move != kBHMoveIdleInCoverPlayer && move != kBHMoveReloadInCover;
+  const int32_t code = ReadWeaponMenuCode();
+  if (inCoverMove && code != kBHWeaponMenuNone) Defer(character, code);
+  const bool blocked = IsWeaponMenuBlocked(character, inCoverMove);
+  if (!m_bDeferred) {
+    if (blocked || code == kBHWeaponMenuNone) return code;
+    m_fSinceLastShot = kBHNoShotYet;
+    if (character.StepWeaponMenu(code)) character.SetRequests(kBHRequestReload, false);
+    return code;
+  }
+  if (!character.IsInCoverMode() || move == kBHMoveIdleInCoverPlayer) {
+    character.StepWeaponMenu(m_iDeferredCode);
+    ClearDeferred(character);
+  }
+  return code;
+}
+
+void BH_PlayerController::Defer(BH_ControlledCharacter& character, int32_t code) {
+  m_bDeferred = true;
+  m_iDeferredCode = code;
+  character.SetDeferredSwap(true);
+}
+
+void BH_PlayerController::ClearDeferred(BH_ControlledCharacter& character) {
+  m_bDeferred = false;
+  m_iDeferredCode = kBHWeaponMenuNone;
+  character.SetDeferredSwap(false);
 }
 
 void BH_PlayerController::UpdatePickUp(BH_ControlledCharacter& character) {
@@ -111,6 +172,7 @@ void BH_PlayerController::UpdateMoveActions(BH_ControlledCharacter& character, c
   character.SetRequests(kBHRequestMantle, Above(GetInputAction(kBHChannelMantle)));
   UpdateCoverToggle(character);
   UpdateNightVision(character);
+  UpdateWeaponMenu(character);
   UpdateViewToggle();
 }
 

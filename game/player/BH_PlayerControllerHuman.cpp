@@ -10,14 +10,14 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
-#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/math/Kovan_Quaternion.h"
-#include "engine/world/message/Kovan_Message.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_ActorBody.h"
-#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorInventory.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_CharacterLocomotion.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
@@ -81,7 +81,8 @@ class HumanTarget final : public BH_ControlledCharacter {
   // The eyes' view's zoom, the weapon's look while zoomed and the aim assist the pad
   // schemes turn on.
   int32_t GetViewZoomLevel() const override {
-    return m_pxCamera != nullptr && m_pxCamera->GetMode() == kBHPlayerCameraView ? m_pxCamera->GetZoomLevel() : 0;
+    return m_pxCamera != nullptr && m_pxCamera->GetMode() == kBHPlayerCameraView ? m_pxCamera->GetZoomLevel()
+                                                                                 : 0;
   }
   float GetZoomedLookFactor() const override {
     const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(m_xHuman.GetInventory());
@@ -92,8 +93,8 @@ class HumanTarget final : public BH_ControlledCharacter {
     return m_xHuman.GetAimTarget() != 999 ? m_xHuman.GetAimSlowDown() : 1.0f;
   }
   bool GetAimAssistCorrection(float* tilt, float* turn) const override {
-    return m_xHuman.GetAimAssistCorrection(BH_HumanItems_GetWeaponProperties(m_xHuman.GetInventory()) != nullptr,
-                                           tilt, turn);
+    return m_xHuman.GetAimAssistCorrection(
+        BH_HumanItems_GetWeaponProperties(m_xHuman.GetInventory()) != nullptr, tilt, turn);
   }
   void SetCamera(const BH_PlayerCamera* camera) { m_pxCamera = camera; }
   void SetMotion(float speed, float heading) override {
@@ -120,6 +121,29 @@ class HumanTarget final : public BH_ControlledCharacter {
   bool SwapToNextWeapon() override {
     BH_ActorInventory* inventory = m_xHuman.GetInventory();
     return inventory != nullptr && BH_HumanItems_SelectNextWeapon(inventory->Weapons());
+  }
+
+  uint32_t GetCurrentMoveId() const override {
+    BH_ActorMoves* moves = m_xHuman.GetMoves();
+    const Kovan_Move* current = moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
+    return current != nullptr ? current->GetNameHash() : 0;
+  }
+  bool IsPeeking() const override { return m_xHuman.IsPeeking() || m_xHuman.IsPeekingOverTop(); }
+  // The human has no swap move of its own yet: the weapon changes at once. The run tells
+  // each change the menu makes.
+  bool StepWeaponMenu(int32_t code) override {
+    BH_ActorInventory* inventory = m_xHuman.GetInventory();
+    if (inventory == nullptr) return false;
+    BH_ActorItemGroup& weapons = inventory->Weapons();
+    const bool changed = code == kBHChannelWeaponPrevious ? BH_HumanItems_SelectPreviousWeapon(weapons)
+                                                          : BH_HumanItems_SelectNextWeapon(weapons);
+    if (changed) std::printf("player: %u changes weapon by the menu (code %d)\n", m_xHuman.GetGuid(), code);
+    return changed;
+  }
+  void SetDeferredSwap(bool deferred) override {
+    if (deferred && !m_bSwapDeferred)
+      std::printf("player: %u holds a weapon change until idle in cover\n", m_xHuman.GetGuid());
+    m_bSwapDeferred = deferred;
   }
 
   void WriteControllerState(uint8_t* record) const override {
@@ -198,6 +222,7 @@ class HumanTarget final : public BH_ControlledCharacter {
   Kovan_Vector3 m_xVelocity;
   Kovan_Vector3 m_xLookPoint;
   bool m_bSprinting = false;
+  bool m_bSwapDeferred = false;
   bool m_bWasInCover = false;
   bool m_bLeftCover = false;
   mutable BH_MotionInput m_xMotion;
@@ -242,8 +267,9 @@ void ReportLeftCover(const Control& control) {
 
 // The run tells each change of the camera's mode.
 void ReportCameraMode(uint32_t id, int32_t from, int32_t to) {
-  static constexpr const char* kNames[] = {"the eyes' view", "the chase",      "another's view", "the cover view",
-                                           "the mounted view", "the view point", "the weapon's aim"};
+  static constexpr const char* kNames[] = {"the eyes' view",  "the chase",        "another's view",
+                                           "the cover view",  "the mounted view", "the view point",
+                                           "the weapon's aim"};
   const auto name = [](int32_t mode) { return mode >= 0 && mode < 7 ? kNames[mode] : "no view"; };
   std::printf("player: camera of %u goes from %s to %s\n", id, name(from), name(to));
   std::fflush(stdout);

@@ -265,8 +265,8 @@ TEST_F(PlayerCameraTest, AimingNarrowsTheViewAsTheWeaponComesUpAndLettingGoWiden
     BH_ZoomState state;  // after the step
     float fovDegrees;    // applied after the step
   } steps[] = {
-      {0.0f, BH_ZoomState::kZoomingIn, 85.0f},   {0.2f, BH_ZoomState::kZoomingIn, 80.0f},
-      {0.6f, BH_ZoomState::kZoomingIn, 70.0f},   {1.0f, BH_ZoomState::kFinishing, 60.0f},
+      {0.0f, BH_ZoomState::kZoomingIn, 85.0f}, {0.2f, BH_ZoomState::kZoomingIn, 80.0f},
+      {0.6f, BH_ZoomState::kZoomingIn, 70.0f}, {1.0f, BH_ZoomState::kFinishing, 60.0f},
       {1.0f, BH_ZoomState::kIdle, 60.0f},
   };
   for (const auto& step : steps) {
@@ -301,9 +301,7 @@ TEST_F(PlayerCameraTest, AimingNarrowsTheViewAsTheWeaponComesUpAndLettingGoWiden
 // than the least probe.
 TEST_F(PlayerCameraTest, TheCoverViewStandsBehindTheEyesAndIsPulledInWhereTheLevelIsNear) {
   const BH_CameraSubject subject = Standing({0.0f, 0.0f, 8.0f}, Kovan_Matrix33::Identity());
-  const struct {
-    float hit, back;
-  } cases[] = {{1000.0f, 1.5f}, {1.0f, 0.75f}, {0.2f, 0.275f}};
+  const struct { float hit, back; } cases[] = {{1000.0f, 1.5f}, {1.0f, 0.75f}, {0.2f, 0.275f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hit);
     g_fRayHit = c.hit;
@@ -339,8 +337,8 @@ TEST_F(PlayerCameraTest, TheMountedViewSwingsWithTheStickAndStopsAtItsLimits) {
   EXPECT_FLOAT_EQ(camera.GetMountedLateral(), -kBHPlayerCameraMountedLimit);
   EXPECT_FLOAT_EQ(camera.GetMountedVertical(), -kBHPlayerCameraMountedLimit);
   camera.Apply(subject, 0.02f);
-  const Kovan_Vector3 at =
-      subject.m_xPosition + Kovan_Vector3{-kBHPlayerCameraMountedLimit, kBHPlayerCameraMountedLimit - 1.8f, -2.5f};
+  const Kovan_Vector3 at = subject.m_xPosition + Kovan_Vector3{-kBHPlayerCameraMountedLimit,
+                                                               kBHPlayerCameraMountedLimit - 1.8f, -2.5f};
   ExpectNear(RenderPosition(), at);
   Kovan_Vector3 toHead = subject.m_xPosition + Kovan_Vector3{0.0f, -1.5f, 0.0f} - at;
   toHead.Normalise();

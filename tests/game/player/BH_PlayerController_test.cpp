@@ -13,6 +13,8 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_HumanMoveTable.h"
+#include "game/characters/BH_PlayerCoverMoves.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "tests/app/input/Kovan_InputTestSupport.h"
@@ -76,6 +78,18 @@ class FakeCharacter : public BH_ControlledCharacter {
     return correcting;
   }
 
+  uint32_t GetCurrentMoveId() const override { return move; }
+  bool IsPeeking() const override { return peeking; }
+  bool StepWeaponMenu(int32_t code) override {
+    menuSteps.push_back(code);
+    return true;
+  }
+  void SetDeferredSwap(bool deferred) override { swapDeferred = deferred; }
+
+  uint32_t move = 0;
+  bool peeking = false;
+  std::vector<int32_t> menuSteps;
+  bool swapDeferred = false;
   int32_t zoomLevel = 0;
   float zoomedLookFactor = 1.0f;
   bool aimAssist = false;
@@ -179,7 +193,8 @@ TEST_F(PlayerControllerTest, ZoomAndAimAssistScaleTheLookAndTheAssistTurnsOntoIt
   controller_->BindLookKeys(kBHContextNormal, kTiltUp, 'k', 'j', kTurnRight);
   Step();
   Kovan_Input_PressKey(kTurnRight);
-  for (int i = 0; i < 50; ++i) Frame(), controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f);
+  for (int i = 0; i < 50; ++i)
+    Frame(), controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f);
   const float full = 3.14159265f * kFrameTime;
   const struct {
     const char* what;
@@ -336,6 +351,87 @@ TEST_F(PlayerControllerTest, AnEmptyWeaponSwapsAndTheNextFiresAtOnce) {
   Kovan_Input_PressKey(kFire);
   Step();  // 0.08 s after the last shot, but the first after the swap
   EXPECT_TRUE(character_.requests & kBHRequestFire);
+}
+
+// The weapon menu key with swap, previous or next steps the menu at once out of cover and
+// when idle or reloading in cover; a kill move or pick-up asked for holds it back.
+TEST_F(PlayerControllerTest, TheWeaponMenuStepsAtOnceUnlessAKillMoveOrPickUpIsAsked) {
+  controller_->BindWeaponMenuKey(kBHContextNormal, 'm');
+  controller_->BindWeaponCycleKeys(kBHContextNormal, '[', ']');
+  const struct {
+    const char* what;
+    int32_t key;
+    bool inCover;
+    uint32_t move;
+    uint32_t requests;
+    std::vector<int32_t> steps;
+  } rows[] = {
+      {"swap", 'm', false, 0, 0, {kBHChannelWeaponSwap}},
+      {"previous", '[', false, 0, 0, {kBHChannelWeaponPrevious}},
+      {"next", ']', false, 0, 0, {kBHChannelWeaponNext}},
+      {"idle in cover", 'm', true, kBHMoveIdleInCoverPlayer, 0, {kBHChannelWeaponSwap}},
+      {"reloading in cover", 'm', true, kBHMoveReloadInCover, 0, {kBHChannelWeaponSwap}},
+      {"kill move asked", 'm', false, 0, kBHRequestKillMove, {}},
+      {"pick-up asked", 'm', false, 0, kBHRequestPickUp, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    character_.menuSteps.clear();
+    character_.inCover = row.inCover;
+    character_.move = row.move;
+    Step();
+    character_.requests = row.requests;
+    Kovan_Input_PressKey(row.key);
+    Frame();
+    EXPECT_EQ(controller_->UpdateWeaponMenu(character_),
+              row.steps.empty() ? kBHChannelWeaponSwap : row.steps[0]);
+    Kovan_Input_ReleaseKey(row.key);
+    EXPECT_EQ(character_.menuSteps, row.steps);
+    EXPECT_EQ(controller_->GetDeferredCode(), kBHWeaponMenuNone);
+    EXPECT_FALSE(character_.swapDeferred);
+  }
+}
+
+// A swap asked for while stepping into cover waits, and is made once the character is idle
+// in cover; one asked for while peeking (an empty weapon fired) waits the same way; one
+// still waiting when the character leaves cover is made then.
+TEST_F(PlayerControllerTest, ASwapAskedInACoverMoveWaitsForTheIdleInCover) {
+  controller_->BindWeaponMenuKey(kBHContextNormal, 'm');
+  controller_->BindFireKey(kBHContextNormal, kFire);
+  character_.inCover = true;
+  character_.move = kBHMoveEnterCoverPlayer;
+  Step();
+  Kovan_Input_PressKey('m');
+  Step();
+  Kovan_Input_ReleaseKey('m');
+  EXPECT_TRUE(character_.menuSteps.empty());
+  EXPECT_EQ(controller_->GetDeferredCode(), kBHChannelWeaponSwap);
+  EXPECT_TRUE(character_.swapDeferred);
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_TRUE(character_.menuSteps.empty());
+  character_.move = kBHMoveIdleInCoverPlayer;
+  Step();
+  EXPECT_EQ(character_.menuSteps, std::vector<int32_t>{kBHChannelWeaponSwap});
+  EXPECT_FALSE(character_.swapDeferred);
+
+  character_.menuSteps.clear();
+  character_.move = kBHMovePeekInCoverPlayer;
+  character_.peeking = true;
+  character_.weapon.m_bOutOfAmmo = true;
+  character_.requests = kBHRequestReload;
+  Kovan_Input_PressKey(kFire);
+  Step();
+  Kovan_Input_ReleaseKey(kFire);
+  EXPECT_EQ(character_.swaps, 0);
+  EXPECT_EQ(character_.requests & kBHRequestReload, 0u);
+  EXPECT_TRUE(character_.swapDeferred);
+  Step();
+  EXPECT_TRUE(character_.menuSteps.empty());
+  character_.inCover = false;
+  character_.move = 0;
+  Step();
+  EXPECT_EQ(character_.menuSteps, std::vector<int32_t>{kBHChannelWeaponSwap});
+  EXPECT_EQ(controller_->GetDeferredCode(), kBHWeaponMenuNone);
 }
 
 TEST_F(PlayerControllerTest, WithNoWeaponWithRoundsAnEmptyOneDoesNothing) {
