@@ -130,19 +130,23 @@ class HumanTarget final : public BH_ControlledCharacter {
   }
   bool IsPeeking() const override { return m_xHuman.IsPeeking() || m_xHuman.IsPeekingOverTop(); }
   // The human has no swap move of its own yet: the weapon changes at once. The run tells
-  // each change the menu makes.
+  // each step of the menu.
   bool StepWeaponMenu(int32_t code) override {
     BH_ActorInventory* inventory = m_xHuman.GetInventory();
     if (inventory == nullptr) return false;
     BH_ActorItemGroup& weapons = inventory->Weapons();
     const bool changed = code == kBHChannelWeaponPrevious ? BH_HumanItems_SelectPreviousWeapon(weapons)
                                                           : BH_HumanItems_SelectNextWeapon(weapons);
-    if (changed) std::printf("player: %u changes weapon by the menu (code %d)\n", m_xHuman.GetGuid(), code);
+    std::printf("player: %u steps its weapon menu (%d): %s\n", m_xHuman.GetGuid(), code,
+                changed ? "another weapon" : "no other weapon");
+    std::fflush(stdout);
     return changed;
   }
   void SetDeferredSwap(bool deferred) override {
-    if (deferred && !m_bSwapDeferred)
+    if (deferred && !m_bSwapDeferred) {
       std::printf("player: %u holds a weapon change until idle in cover\n", m_xHuman.GetGuid());
+      std::fflush(stdout);
+    }
     m_bSwapDeferred = deferred;
   }
 
