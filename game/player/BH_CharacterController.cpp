@@ -246,3 +246,11 @@ void BH_CharacterController::BindSkipCutsceneKeys(int32_t map, const int32_t key
     if (keys[i] != 0) Pressed(map, kBHChannelSkipCutscene, keys[i]);
   }
 }
+
+bool BH_CharacterController::IsEquipmentBusy(const BH_ControlledCharacter& character) {
+  const BH_CarriedEquipment e = character.GetEquipment();
+  const bool atRest = e.m_bDetonator && e.m_iDetonatorState == kBHItemStateAtRest && e.m_bGoggles &&
+                      e.m_iGogglesState == kBHItemStateAtRest && e.m_bExplosive &&
+                      e.m_iExplosiveState == kBHItemStateAtRest && !e.m_bExplosiveBusy;
+  return !atRest;
+}

@@ -91,6 +91,10 @@ class BH_CharacterController {
   // True once after the pause key was read, in play or in a cutscene.
   bool TakePauseRequest();
   bool IsInputIdle();
+  // Busy unless the detonator, the goggles and the selected explosive are all carried and
+  // at rest and the explosive says it is not busy (so a character without a detonator is
+  // always busy).
+  static bool IsEquipmentBusy(const BH_ControlledCharacter& character);
 
   // Binders (the control schemes choose keys, buttons and axes).
   void BindMoveStick(int32_t map, int32_t forwardAxis, int32_t strafeAxis, bool invertForward);

@@ -17,6 +17,19 @@ struct BH_ControlledWeapon {
   bool m_bCanReload = true;
 };
 
+// The items the equipment-busy rule looks at: whether each is carried, its item state
+// (3 is at rest), and whether the selected explosive says it is busy.
+inline constexpr int32_t kBHItemStateAtRest = 3;
+struct BH_CarriedEquipment {
+  bool m_bDetonator = false;
+  int32_t m_iDetonatorState = 0;
+  bool m_bGoggles = false;
+  int32_t m_iGogglesState = 0;
+  bool m_bExplosive = false;
+  int32_t m_iExplosiveState = 0;
+  bool m_bExplosiveBusy = false;
+};
+
 class BH_ControlledCharacter {
  public:
   virtual ~BH_ControlledCharacter() = default;
@@ -72,6 +85,12 @@ class BH_ControlledCharacter {
   // Night-vision goggles are carried and nothing (kill move, cover change, equipment in use)
   // keeps them from being switched.
   virtual bool CanToggleNightVision() const = 0;
+  virtual BH_CarriedEquipment GetEquipment() const { return {}; }
+  // The goggles were switched (a toggle the controller asked for was carried out).
+  virtual bool TakeNightVisionSwitch(bool* on) {
+    (void)on;
+    return false;
+  }
   // The next (else previous) weapon with rounds; false when there is none.
   virtual bool SwapToNextWeapon() = 0;
 

@@ -1,5 +1,6 @@
 #include "game/player/BH_PlayerController.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/app/input/Kovan_InputBinding.h"
@@ -23,12 +24,18 @@ int32_t g_iViewMode = 1;
 
 }  // namespace
 
+BH_NightVisionOverlay& BH_NightVisionOverlay_Get() {
+  static BH_NightVisionOverlay overlay;
+  return overlay;
+}
+
 int32_t BH_ViewMode_Get() { return g_iViewMode; }
 void BH_SetViewMode(int32_t mode) { g_iViewMode = mode; }
 
 BH_PlayerController::BH_PlayerController(uint32_t entity, const BH_SprintTuning& tuning)
     : BH_HumanController(entity, kBHPlayerChannels, tuning) {
   Reset();
+  BH_NightVisionOverlay_Get().m_eFade = BH_NightVisionFade::kIdle;
 }
 
 void BH_PlayerController::Reset() {
@@ -165,22 +172,59 @@ void BH_PlayerController::UpdateAim(BH_ControlledCharacter& character) {
   }
 }
 
-void BH_PlayerController::UpdateMoveActions(BH_ControlledCharacter& character, const BH_ControlFrame&) {
+void BH_PlayerController::UpdateMoveActions(BH_ControlledCharacter& character, const BH_ControlFrame& frame) {
   const bool blocked = character.IsOnLadder() || character.IsInCoverMode();
   if (GetInputAction(kBHChannelCrouch) > kCrouchThreshold && !blocked) character.ToggleCrouch();
   character.SetRequests(kBHRequestUse, Above(GetInputAction(kBHChannelUse)));
   character.SetRequests(kBHRequestMantle, Above(GetInputAction(kBHChannelMantle)));
   UpdateCoverToggle(character);
-  UpdateNightVision(character);
+  UpdateNightVision(character, frame.m_fDt);
   UpdateWeaponMenu(character);
   UpdateViewToggle();
 }
 
-void BH_PlayerController::UpdateNightVision(BH_ControlledCharacter& character) {
-  if (!character.CanToggleNightVision() || character.IsInCoverMode()) return;
-  if (!Above(GetInputAction(kBHChannelNightVision, true))) return;
-  character.SetRequests(kBHRequestReload, false);
-  character.SetRequests(kBHRequestNightVisionToggle, true);
+// The toggle is asked for only with the goggles carried and nothing else in use; the
+// goggles' switch starts the overlay's fade.
+void BH_PlayerController::UpdateNightVision(BH_ControlledCharacter& character, float dt) {
+  if (character.CanToggleNightVision() && !IsEquipmentBusy(character) && !character.IsInCoverMode() &&
+      Above(GetInputAction(kBHChannelNightVision, true))) {
+    character.SetRequests(kBHRequestReload, false);
+    character.SetRequests(kBHRequestNightVisionToggle, true);
+  }
+  bool on = false;
+  if (character.TakeNightVisionSwitch(&on)) SetNightVisionFade(on, false);
+  StepNightVisionFade(dt);
+}
+
+void BH_PlayerController::SetNightVisionFade(bool fadeIn, bool finished) {
+  BH_NightVisionOverlay& overlay = BH_NightVisionOverlay_Get();
+  overlay.m_eFade = fadeIn ? BH_NightVisionFade::kIn : BH_NightVisionFade::kOut;
+  if (fadeIn) {
+    for (int32_t i = 0; i < 4; ++i) {
+      overlay.m_afLevels[i] = 0.0f;
+      m_afElementTimers[i] = 0.0f;
+    }
+  }
+  m_afElementTimers[0] = 0.0f;
+  m_fFadeClock = 0.0f;
+  if (finished) overlay.m_eFade = BH_NightVisionFade::kIdle;
+}
+
+void BH_PlayerController::StepNightVisionFade(float dt) {
+  BH_NightVisionOverlay& overlay = BH_NightVisionOverlay_Get();
+  if (overlay.m_eFade == BH_NightVisionFade::kIdle) return;
+  m_fFadeClock += dt;
+  if (overlay.m_eFade == BH_NightVisionFade::kOut) {
+    if (m_fFadeClock < m_fFadeOutDelay) return;
+    m_afElementTimers[0] += dt;
+    if (m_afElementTimers[0] > m_fFadeOutDuration) overlay.m_eFade = BH_NightVisionFade::kIdle;
+    return;
+  }
+  for (int32_t i = 0; i < 4; ++i) {
+    if (m_fFadeClock < m_afElementDelays[i]) continue;
+    m_afElementTimers[i] += dt;
+    overlay.m_afLevels[i] = std::min(m_afElementTimers[i] / m_afElementDurations[i], 1.0f);
+  }
 }
 
 // Any view but the normal one goes back to it; the normal one goes to first person.
@@ -196,7 +240,9 @@ void BH_PlayerController::UpdateCoverToggle(BH_ControlledCharacter& character) {
   if (character.IsInCover()) {
     request = cover || GetInputAction(kBHChannelForward) < kLeaveCoverStick;
   } else {
-    request = cover && (character.GetRequests() & kBHRequestThrow) == 0 && g_iViewMode == 1;
+    const BH_CarriedEquipment equipment = character.GetEquipment();
+    const bool gogglesAtRest = !equipment.m_bGoggles || equipment.m_iGogglesState == kBHItemStateAtRest;
+    request = cover && (character.GetRequests() & kBHRequestThrow) == 0 && g_iViewMode == 1 && gogglesAtRest;
   }
   if (!request) return;
   character.SetCoverRequested(true);

@@ -64,7 +64,37 @@ class HumanTarget final : public BH_ControlledCharacter {
   bool IsFalling() const override { return false; }
   bool IsActionBlockedByMove() const override { return false; }
   uint32_t GetRequests() const override { return m_xHuman.GetRequests(); }
-  void SetRequests(uint32_t mask, bool on) override { m_xHuman.SetRequests(mask, on); }
+  // The goggles have no item of their own yet: the toggle the controller asks for is
+  // carried out here at once (the run tells it), and the controller told of the switch.
+  void SetRequests(uint32_t mask, bool on) override {
+    if ((mask & kBHRequestNightVisionToggle) != 0 && on) {
+      m_bGogglesOn = !m_bGogglesOn;
+      m_bGogglesSwitched = true;
+      std::printf("player: %u switches its night vision %s\n", m_xHuman.GetGuid(),
+                  m_bGogglesOn ? "on" : "off");
+      std::fflush(stdout);
+      mask &= ~kBHRequestNightVisionToggle;
+    }
+    m_xHuman.SetRequests(mask, on);
+  }
+  bool TakeNightVisionSwitch(bool* on) override {
+    if (!m_bGogglesSwitched) return false;
+    m_bGogglesSwitched = false;
+    *on = m_bGogglesOn;
+    return true;
+  }
+  // The items keep no state of their own yet: what is carried is at rest.
+  BH_CarriedEquipment GetEquipment() const override {
+    BH_CarriedEquipment equipment;
+    BH_ActorInventory* inventory = m_xHuman.GetInventory();
+    if (inventory == nullptr) return equipment;
+    equipment.m_bDetonator = inventory->FindEquipment(BH_HumanItems_DetonatorKind()) != nullptr;
+    equipment.m_bGoggles = inventory->FindEquipment(BH_HumanItems_NightVisionKind()) != nullptr;
+    equipment.m_bExplosive = inventory->Explosives().GetSelectedItem() != nullptr;
+    equipment.m_iDetonatorState = equipment.m_iGogglesState = equipment.m_iExplosiveState =
+        kBHItemStateAtRest;
+    return equipment;
+  }
   void SetCoverRequested(bool requested) override { m_xHuman.SetCoverRequested(requested); }
   void ToggleCrouch() override { m_xHuman.SetCrouchRequest(!m_xHuman.IsCrouching()); }
   // Iron sights raise the weapon over a fifth of a second (the human's zoom fade).
@@ -227,6 +257,8 @@ class HumanTarget final : public BH_ControlledCharacter {
   Kovan_Vector3 m_xLookPoint;
   bool m_bSprinting = false;
   bool m_bSwapDeferred = false;
+  bool m_bGogglesOn = false;
+  bool m_bGogglesSwitched = false;
   bool m_bWasInCover = false;
   bool m_bLeftCover = false;
   mutable BH_MotionInput m_xMotion;

@@ -85,6 +85,18 @@ class FakeCharacter : public BH_ControlledCharacter {
     return true;
   }
   void SetDeferredSwap(bool deferred) override { swapDeferred = deferred; }
+  BH_CarriedEquipment GetEquipment() const override { return equipment; }
+  bool TakeNightVisionSwitch(bool* on) override {
+    if (!gogglesSwitched) return false;
+    gogglesSwitched = false;
+    *on = gogglesOn;
+    return true;
+  }
+
+  BH_CarriedEquipment equipment{true, kBHItemStateAtRest, true, kBHItemStateAtRest,
+                                true, kBHItemStateAtRest, false};
+  bool gogglesSwitched = false;
+  bool gogglesOn = false;
 
   uint32_t move = 0;
   bool peeking = false;
@@ -555,6 +567,73 @@ TEST_F(PlayerControllerTest, NightVisionGivesUpTheReloadAndKeepsCoverAwayWhileAs
   Kovan_Input_PressKey('c');
   Step();
   EXPECT_TRUE(character_.coverRequested);
+}
+
+// Equipment is busy unless the detonator, the goggles and the selected explosive are all
+// carried and at rest and the explosive is not busy; busy equipment keeps the goggles'
+// toggle away.
+TEST_F(PlayerControllerTest, EquipmentIsBusyUnlessEveryItemIsCarriedAndAtRest) {
+  controller_->BindNightVisionKey(kBHContextNormal, 'n');
+  const BH_CarriedEquipment atRest = character_.equipment;
+  const struct {
+    const char* what;
+    void (*change)(BH_CarriedEquipment&);
+    bool busy;
+  } rows[] = {
+      {"all at rest", [](BH_CarriedEquipment&) {}, false},
+      {"no detonator", [](BH_CarriedEquipment& e) { e.m_bDetonator = false; }, true},
+      {"no goggles", [](BH_CarriedEquipment& e) { e.m_bGoggles = false; }, true},
+      {"no explosive", [](BH_CarriedEquipment& e) { e.m_bExplosive = false; }, true},
+      {"detonator in use", [](BH_CarriedEquipment& e) { e.m_iDetonatorState = 1; }, true},
+      {"goggles switching", [](BH_CarriedEquipment& e) { e.m_iGogglesState = 2; }, true},
+      {"explosive in hand", [](BH_CarriedEquipment& e) { e.m_iExplosiveState = 4; }, true},
+      {"explosive busy", [](BH_CarriedEquipment& e) { e.m_bExplosiveBusy = true; }, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    character_.equipment = atRest;
+    row.change(character_.equipment);
+    EXPECT_EQ(BH_CharacterController::IsEquipmentBusy(character_), row.busy);
+    character_.requests = 0;
+    Step();
+    Kovan_Input_PressKey('n');
+    Step();
+    Kovan_Input_ReleaseKey('n');
+    EXPECT_EQ((character_.requests & kBHRequestNightVisionToggle) != 0, !row.busy);
+  }
+}
+
+// Switched on, the overlay's elements come in one after another (element 4 at once, 1
+// after 0.1 s, 2 after 0.4 s, 3 after 0.6 s, each over 0.3 s); switched off it fades out
+// after 0.1 s over 0.3 s and is idle again; a finished fade is idle at once.
+TEST_F(PlayerControllerTest, TheNightVisionOverlayFadesItsElementsInOneAfterAnotherAndOut) {
+  BH_NightVisionOverlay& overlay = BH_NightVisionOverlay_Get();
+  EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kIdle);
+  character_.gogglesSwitched = character_.gogglesOn = true;
+  const struct {
+    int frames;
+    float levels[4];
+  } rows[] = {
+      {10, {1.0f / 3.0f, 0.0f, 0.0f, 2.0f / 3.0f}},
+      {15, {1.0f, 1.0f / 3.0f, 0.0f, 1.0f}},
+      {25, {1.0f, 1.0f, 1.0f, 1.0f}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.frames);
+    for (int i = 0; i < row.frames; ++i) Step();
+    EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kIn);
+    // Within a frame of the fade's share: the delays fall on frame edges.
+    for (int e = 0; e < 4; ++e) EXPECT_NEAR(overlay.m_afLevels[e], row.levels[e], 0.07f) << e;
+  }
+  character_.gogglesSwitched = true;
+  character_.gogglesOn = false;
+  for (int i = 0; i < 19; ++i) Step();
+  EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kOut);
+  for (int i = 0; i < 3; ++i) Step();
+  EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kIdle);
+  controller_->SetNightVisionFade(true, true);
+  EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kIdle);
+  EXPECT_FLOAT_EQ(overlay.m_afLevels[3], 0.0f);
 }
 
 TEST_F(PlayerControllerTest, TheStateMessageCarriesTheCharactersRecord) {
