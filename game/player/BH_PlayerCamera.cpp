@@ -218,7 +218,8 @@ void BH_PlayerCamera::FollowBehindShoulder(const BH_CameraSubject& subject) {
   m_xOrientation = subject.m_xOrientation;
 }
 
-// The wide cover view: behind the eyes along the held look, lowered over low cover, eased
+// The wide cover view: behind the eyes along the look (held from entry and turned by the
+// look input, its pitch kept within the cover's limits), lowered over low cover, eased
 // into place and pulled in where the level is nearer than the camera would stand.
 void BH_PlayerCamera::UpdateCover(const BH_CameraSubject& subject, float dt) {
   const float heading = Heading(subject.m_xOrientation);
@@ -227,6 +228,8 @@ void BH_PlayerCamera::UpdateCover(const BH_CameraSubject& subject, float dt) {
     m_bCoverYawFromHeading = true;
   }
   const bool low = subject.m_bLowCover;
+  m_fCoverPitch += subject.m_fLookTilt;
+  m_fCoverYaw = std::remainder(m_fCoverYaw + subject.m_fLookTurn, 2.0f * std::numbers::pi_v<float>);
   m_fCoverPitch = std::min(m_fCoverPitch, low ? kCoverLowPitchMax : kCoverHighPitchMax);
   m_fCoverPitch = std::max(m_fCoverPitch, low ? kCoverLowPitchMin : kCoverHighPitchMin);
   const bool front = std::fabs(m_fCoverYaw) < std::numbers::pi_v<float> * 0.5f;

@@ -3,8 +3,8 @@
 // takes a character and reset at once; each camera step it is given the character as it
 // is shown and writes the view and its field of view into the render camera. Its modes:
 // the view (0) looks out of the character's eyes; the chase (1) stands behind the right
-// shoulder; cover (3) looks over the character from behind its eyes, pulled in where the
-// level is close; mounted (4) circles the character with the look stick; the view point
+// shoulder; cover (3) looks over the character from behind its eyes, turned by the look,
+// pulled in where the level is close; mounted (4) circles the character with the look stick; the view point
 // (5) is the character's; the weapon aim (6) looks along the aim from beside the muzzle.
 // Entering and leaving the chase blends the view over half a second; aiming zooms.
 // World y grows downward: heights above the character are negative y offsets.
@@ -58,8 +58,12 @@ struct BH_CameraSubject {
   bool m_bAiming = false;
   float m_fAimBlend = 0.0f;  // 0..1
   bool m_bLowCover = true;
-  // The controller's look channels 0..3 (pad turn, pad tilt, mouse turn, mouse tilt).
+  // The controller's look channels 0..3 (pad turn, pad tilt, mouse turn, mouse tilt), and
+  // the look's tilt and turn of the frame (radians) that the cover view takes while the
+  // character's own look is held in cover.
   float m_afLook[4] = {};
+  float m_fLookTilt = 0.0f;
+  float m_fLookTurn = 0.0f;
 };
 
 // A ray through the level that ignores the character: how far it goes before it hits

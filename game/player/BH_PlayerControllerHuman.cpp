@@ -446,13 +446,22 @@ void BH_PlayerControl_UpdateCamera(uint32_t id) {
   Control& control = Current();
   if (control.m_uId != id || control.m_pxCamera == nullptr) return;
   BH_HumanClient& human = control.m_pxTarget->Human();
-  const BH_CameraSubject subject = ShownSubject(human, control.m_pxController.get());
+  BH_CameraSubject subject = ShownSubject(human, control.m_pxController.get());
   BH_PlayerCamera& camera = *control.m_pxCamera;
   const int32_t mode = CameraModeFor(human);
   if (mode != camera.GetMode()) ReportCameraMode(id, camera.GetMode(), mode);
   camera.SetMode(mode);
   camera.SetZoomRequest(subject.m_bAiming ? 1 : 0, false);
   const float dt = Kovan_Time_GetClock().gameDelta;
+  // In cover the character's look is held and the look input turns the cover view.
+  if (mode == kBHPlayerCameraCover && control.m_pxController != nullptr) {
+    constexpr float kDegrees = 3.14159265f / 180.0f;
+    const BH_LookDelta look = control.m_pxController->ComputeLookDelta(
+        *control.m_pxTarget, dt, BH_LookTuning_Get().m_fTiltMaxSpeed * kDegrees,
+        control.m_pxController->GetTurnMaxSpeed() * kDegrees);
+    subject.m_fLookTilt = look.m_fTilt;
+    subject.m_fLookTurn = look.m_fTurn;
+  }
   camera.Update(subject, dt);
   camera.Apply(subject, dt);
 }

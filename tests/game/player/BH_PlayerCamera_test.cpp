@@ -321,6 +321,32 @@ TEST_F(PlayerCameraTest, TheCoverViewStandsBehindTheEyesAndIsPulledInWhereTheLev
   }
 }
 
+// The look turns the cover view, its pitch held within the low cover's limits (0.4 up,
+// 0.1 down).
+TEST_F(PlayerCameraTest, TheLookTurnsTheCoverViewWithinItsPitchLimits) {
+  BH_CameraSubject subject = Standing({0.0f, 0.0f, 8.0f}, Kovan_Matrix33::Identity());
+  const struct {
+    float tilt, turn, pitch, yaw;
+  } rows[] = {{0.0f, 0.5f, 0.0f, 0.5f},
+              {1.0f, 0.0f, 0.4f, 0.5f},
+              {-0.2f, -1.0f, 0.2f, -0.5f},
+              {-2.0f, 0.0f, -0.1f, -0.5f}};
+  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay);
+  camera.Reset(subject);
+  camera.Update(subject, 0.02f);
+  camera.Apply(subject, 0.02f);
+  camera.SetMode(kBHPlayerCameraCover);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.turn);
+    subject.m_fLookTilt = row.tilt;
+    subject.m_fLookTurn = row.turn;
+    camera.Update(subject, 0.0625f);
+    camera.Apply(subject, 0.0625f);
+    const float angles[3] = {row.pitch, row.yaw, 0.0f};
+    ExpectNear(camera.GetAppliedOrientation().GetColumn(2), Kovan_Matrix33::FromEuler(angles).GetColumn(2));
+  }
+}
+
 // Mounted, the look stick swings the camera about the character 2.5 behind and 1.8 above
 // it, and stops at 0.6283185 each way however long it is held.
 TEST_F(PlayerCameraTest, TheMountedViewSwingsWithTheStickAndStopsAtItsLimits) {
