@@ -18,6 +18,7 @@
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_CharacterLocomotion.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
@@ -417,6 +418,7 @@ void BH_PlayerControl_Run(uint32_t id) {
   BH_WorldServices& services = BH_WorldServices_Get();
   frame.m_bCutscenePlaying = services.IsCutscenePlaying();
   frame.m_bPaused = clock.paused;
+  frame.m_bMultiplayer = BH_ActorRules_Get().IsMultiplayer();
   frame.m_bMenuBlocksPlay = services.IsPlayBlockedByMenu();
   BH_PlayerController& controller = *control.m_pxController;
   HumanTarget& target = *control.m_pxTarget;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -634,6 +635,32 @@ TEST_F(PlayerControllerTest, TheNightVisionOverlayFadesItsElementsInOneAfterAnot
   controller_->SetNightVisionFade(true, true);
   EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kIdle);
   EXPECT_FLOAT_EQ(overlay.m_afLevels[3], 0.0f);
+}
+
+// In single player the freeze key stops the game's time and gives back the scale it
+// stopped when pressed again; in a match it does nothing.
+TEST_F(PlayerControllerTest, TheFreezeKeyStopsTimeAndGivesItBackInSinglePlayerOnly) {
+  const float before = Kovan_Time_GetTimeScale();
+  controller_->BindTimeFreezeKey(kBHContextNormal, 't');
+  Step();
+  Kovan_Time_SetTimeScale(0.5f);
+  const auto press = [this](bool multiplayer) {
+    Kovan_Input_PressKey('t');
+    Frame();
+    BH_ControlFrame frame;
+    frame.m_fDt = kFrameTime;
+    frame.m_bMultiplayer = multiplayer;
+    controller_->Update(character_, frame);
+    Kovan_Input_ReleaseKey('t');
+    Step();
+  };
+  press(false);
+  EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 0.0f);
+  press(false);
+  EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 0.5f);
+  press(true);
+  EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 0.5f);
+  Kovan_Time_SetTimeScale(before);
 }
 
 TEST_F(PlayerControllerTest, TheStateMessageCarriesTheCharactersRecord) {
