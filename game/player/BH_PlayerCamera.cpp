@@ -6,7 +6,6 @@
 
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
-#include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/render/Kovan_RenderCamera.h"
 
 namespace {
@@ -82,14 +81,6 @@ Kovan_Vector3 Normalised(Kovan_Vector3 v) {
 
 }  // namespace
 
-float BH_PlayerCamera_LevelRay(const Kovan_Vector3& start, const Kovan_Vector3& direction, float length,
-                               uint32_t ignore) {
-  Kovan_Collision_Ray ray;
-  ray.InitWithLength(start, Normalised(direction), ignore, length);
-  const float distance = Kovan_Collision_RayCast(ray)->m_fDistance;
-  return distance < length ? distance : length;
-}
-
 BH_CameraFov BH_CameraFov_Read(const Kovan_PropertySet* set) {
   BH_CameraFov fov;
   if (set == nullptr) return fov;
@@ -103,7 +94,7 @@ int32_t BH_PlayerCamera_ModeForViewMode(int32_t viewMode) {
   return viewMode >= 0 && viewMode < 6 ? kModes[viewMode] : kBHPlayerCameraView;
 }
 
-BH_PlayerCamera::BH_PlayerCamera(uint32_t owner, const BH_PlayerCameraBlock& block, BH_CameraRay ray)
+BH_PlayerCamera::BH_PlayerCamera(uint32_t owner, const BH_PlayerCameraBlock& block, BH_RoomRay ray)
     : m_uOwner(owner), m_xBlock(block), m_pfnRay(ray) {}
 
 void BH_PlayerCamera::Reset(const BH_CameraSubject& subject, const BH_CameraFov& fov) {

@@ -14,6 +14,7 @@
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/characters/BH_HumanRoom.h"
 #include "game/player/BH_Ease.h"
 
 // The human's parameter block. The camera reads the shoulder values; the first two
@@ -66,12 +67,6 @@ struct BH_CameraSubject {
   float m_fLookTurn = 0.0f;
 };
 
-// A ray through the level that ignores the character: how far it goes before it hits
-// something (the length when nothing). The level's is the default; tests give their own.
-using BH_CameraRay = float (*)(const Kovan_Vector3& start, const Kovan_Vector3& direction, float length,
-                               uint32_t ignore);
-float BH_PlayerCamera_LevelRay(const Kovan_Vector3& start, const Kovan_Vector3& direction, float length,
-                               uint32_t ignore);
 
 // The fields of view (radians) a character's "Players" set gives, else 85 and 60 degrees.
 struct BH_CameraFov {
@@ -90,7 +85,7 @@ enum class BH_ZoomState { kIdle, kZoomingIn, kZoomingOut, kFinishing };
 class BH_PlayerCamera {
  public:
   explicit BH_PlayerCamera(uint32_t owner, const BH_PlayerCameraBlock& block = BH_PlayerCameraBlock{},
-                           BH_CameraRay ray = BH_PlayerCamera_LevelRay);
+                           BH_RoomRay ray = BH_HumanRoom_LevelRay);
 
   // The view mode at rest, no zoom unless the subject aims, the fields of view, and the
   // chase's place at once behind the subject's right shoulder.
@@ -144,7 +139,8 @@ class BH_PlayerCamera {
 
   uint32_t m_uOwner;
   BH_PlayerCameraBlock m_xBlock;
-  BH_CameraRay m_pfnRay;
+  // Through the level, ignoring the character (tests give their own).
+  BH_RoomRay m_pfnRay;
   int32_t m_iMode = kBHPlayerCameraView;
   BH_Ease m_xModeBlend;
   Kovan_Vector3 m_xPosition;
