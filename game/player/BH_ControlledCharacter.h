@@ -7,6 +7,8 @@
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
 
+struct BH_LookKick;
+
 // The selected weapon as the fire and reload rules see it.
 struct BH_ControlledWeapon {
   bool m_bExists = false;
@@ -71,6 +73,8 @@ class BH_ControlledCharacter {
   // Aim assist: whether the option is on, the slow-down while a target is held (1
   // without one), and this frame's turn onto the target (false when there is none).
   virtual bool IsAimAssistOn() const { return false; }
+  // The shots' kick the look takes (null without the player HUD that holds it).
+  virtual BH_LookKick* GetLookKick() const { return nullptr; }
   virtual float GetAimAssistSlowDown() const { return 1.0f; }
   virtual bool GetAimAssistCorrection(float* tilt, float* turn) const {
     (void)tilt, (void)turn;

@@ -8,6 +8,7 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_MotionInput.h"
+#include "game/player/BH_LookKick.h"
 #include "game/player/BH_WeaponSway.h"
 
 namespace {
@@ -58,6 +59,11 @@ BH_LookDelta BH_HumanController::ComputeLookDelta(const BH_ControlledCharacter& 
   delta.m_fTurn = (mouseTurn + padTurn * turnRamp) * dt * scale;
   float tilt = 0.0f, turn = 0.0f;
   if (assist && character.GetAimAssistCorrection(&tilt, &turn)) {
+    delta.m_fTilt += tilt;
+    delta.m_fTurn += turn;
+  }
+  if (BH_LookKick* kick = character.GetLookKick()) {
+    kick->Apply(dt, &tilt, &turn);
     delta.m_fTilt += tilt;
     delta.m_fTurn += turn;
   }

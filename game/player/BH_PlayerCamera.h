@@ -67,7 +67,6 @@ struct BH_CameraSubject {
   float m_fLookTurn = 0.0f;
 };
 
-
 // The fields of view (radians) a character's "Players" set gives, else 85 and 60 degrees.
 struct BH_CameraFov {
   float m_fDefault = 1.48352986f;

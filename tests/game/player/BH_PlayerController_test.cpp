@@ -17,6 +17,7 @@
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_PlayerCoverMoves.h"
 #include "game/options/BH_KeyBindings.h"
+#include "game/player/BH_LookKick.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "tests/app/input/Kovan_InputTestSupport.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
@@ -87,6 +88,7 @@ class FakeCharacter : public BH_ControlledCharacter {
   }
   void SetDeferredSwap(bool deferred) override { swapDeferred = deferred; }
   BH_CarriedEquipment GetEquipment() const override { return equipment; }
+  BH_LookKick* GetLookKick() const override { return kick; }
   bool TakeNightVisionSwitch(bool* on) override {
     if (!gogglesSwitched) return false;
     gogglesSwitched = false;
@@ -98,6 +100,7 @@ class FakeCharacter : public BH_ControlledCharacter {
                                 true, kBHItemStateAtRest, false};
   bool gogglesSwitched = false;
   bool gogglesOn = false;
+  BH_LookKick* kick = nullptr;
 
   uint32_t move = 0;
   bool peeking = false;
@@ -241,6 +244,17 @@ TEST_F(PlayerControllerTest, ZoomAndAimAssistScaleTheLookAndTheAssistTurnsOntoIt
     EXPECT_NEAR(delta.m_fTurn, full * row.share + row.correction, 1e-5f);
     EXPECT_NEAR(delta.m_fTilt, row.correction != 0.0f ? -0.01f : 0.0f, 1e-6f);
   }
+  // A shot's kick, held by the HUD, adds to the look.
+  BH_LookKick kick;
+  kick.m_bPending = true;
+  kick.m_xTurn = {0.02f, 0.0f, 0.1f, true};
+  character_.kick = &kick;
+  character_.aimAssist = false;
+  character_.zoomLevel = 0;
+  Frame();
+  EXPECT_NEAR(controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f).m_fTurn, full + 0.02f,
+              1e-5f);
+  character_.kick = nullptr;
 }
 
 TEST_F(PlayerControllerTest, PitchStopsAtEightyEightDegrees) {
