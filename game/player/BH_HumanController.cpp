@@ -44,10 +44,15 @@ BH_LookDelta BH_HumanController::ComputeLookDelta(const BH_ControlledCharacter& 
   // A zoomed view turns slower by its level.
   const int32_t zoomLevel = character.GetViewZoomLevel();
   const float zoom = zoomLevel > 0 ? 0.5f / static_cast<float>(zoomLevel) : 1.0f;
-  const float padTilt = alive ? GetInputAction(kBHChannelTilt) * tiltMax * zoom : 0.0f;
-  const float padTurn = alive ? GetInputAction(kBHChannelTurn) * turnMax * zoom : 0.0f;
-  const float mouseTilt = alive ? GetInputAction(kBHChannelMouseTilt) * tiltMax * zoom : 0.0f;
-  const float mouseTurn = alive ? GetInputAction(kBHChannelMouseTurn) * turnMax * zoom : 0.0f;
+  const BH_LookOptions& o = m_xLookOptions;
+  const float tiltScale =
+      alive ? o.m_fTiltSensitivity * zoom * (o.m_bInvertTilt ? -1.0f : 1.0f) * tiltMax : 0.0f;
+  const float turnScale =
+      alive ? o.m_fTurnSensitivity * zoom * (o.m_bInvertTurn ? -1.0f : 1.0f) * turnMax : 0.0f;
+  const float padTilt = GetInputAction(kBHChannelTilt) * tiltScale;
+  const float padTurn = GetInputAction(kBHChannelTurn) * turnScale;
+  const float mouseTilt = GetInputAction(kBHChannelMouseTilt) * tiltScale;
+  const float mouseTurn = GetInputAction(kBHChannelMouseTurn) * turnScale;
   const float turnRamp = Ramp(m_fTurnHeld, padTurn, dt);
   const float tiltRamp = Ramp(m_fTiltHeld, padTilt, dt);
   // Over an aim-assist target the look slows; zoomed, the weapon slows it further.

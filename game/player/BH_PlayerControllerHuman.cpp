@@ -27,6 +27,7 @@
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_MotionInput.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/frontend/BH_GameVariables.h"
 #include "game/options/BH_ControlScheme.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/player/BH_PlayerCamera.h"
@@ -302,6 +303,17 @@ void ReportLeftCover(const Control& control) {
   std::fflush(stdout);
 }
 
+// The options' look: the invert switches and the sensitivities the settings gave.
+BH_LookOptions LookOptions() {
+  const BH_GameVariables& game = BH_GameVariables_Get();
+  BH_LookOptions options;
+  options.m_bInvertTurn = BH_Settings_GetLive().m_xControls.m_uInvertXAxis != 0;
+  options.m_bInvertTilt = game.m_bTiltInvertAxis;
+  options.m_fTurnSensitivity = game.m_fTurnSensitivity;
+  options.m_fTiltSensitivity = game.m_fTiltSensitivity;
+  return options;
+}
+
 // The run tells each change of the camera's mode.
 void ReportCameraMode(uint32_t id, int32_t from, int32_t to) {
   static constexpr const char* kNames[] = {"the eyes' view",  "the chase",        "another's view",
@@ -425,6 +437,7 @@ void BH_PlayerControl_Run(uint32_t id) {
   // A playing cutscene's context would take the scripted keys, so its frames are not
   // counted: the file plays into the character's own controls.
   if (!frame.m_bCutscenePlaying) BH_PlayerScript_Step();
+  controller.SetLookOptions(LookOptions());
   controller.Update(target, frame);
   if (controller.TakeSkipCutsceneRequest()) services.SkipCutscene();
   if (controller.TakePauseRequest()) services.OpenPauseMenu();

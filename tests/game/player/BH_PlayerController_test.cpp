@@ -257,6 +257,33 @@ TEST_F(PlayerControllerTest, ZoomAndAimAssistScaleTheLookAndTheAssistTurnsOntoIt
   character_.kick = nullptr;
 }
 
+// The look options turn each axis round when inverted and scale it by its sensitivity.
+TEST_F(PlayerControllerTest, TheLookOptionsInvertAndScaleEachAxis) {
+  controller_->BindLookKeys(kBHContextNormal, kTiltUp, 'k', 'j', kTurnRight);
+  Step();
+  Kovan_Input_PressKey(kTurnRight);
+  Kovan_Input_PressKey(kTiltUp);
+  for (int i = 0; i < 50; ++i) Frame(), controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 2.0f);
+  const struct {
+    const char* what;
+    BH_LookOptions options;
+    float turn, tilt;  // shares of the full step
+  } rows[] = {
+      {"as they come", {false, false, 1.0f, 1.0f}, 1.0f, 1.0f},
+      {"turn inverted", {true, false, 1.0f, 1.0f}, -1.0f, 1.0f},
+      {"tilt inverted", {false, true, 1.0f, 1.0f}, 1.0f, -1.0f},
+      {"sensitivities", {false, false, 0.5f, 2.0f}, 0.5f, 2.0f},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    controller_->SetLookOptions(row.options);
+    Frame();
+    const BH_LookDelta delta = controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 2.0f);
+    EXPECT_NEAR(delta.m_fTurn, 2.0f * kFrameTime * row.turn, 1e-5f);
+    EXPECT_NEAR(delta.m_fTilt, 1.0f * kFrameTime * row.tilt, 1e-5f);
+  }
+}
+
 TEST_F(PlayerControllerTest, PitchStopsAtEightyEightDegrees) {
   controller_->BindLookKeys(kBHContextNormal, kTiltUp, 'k', 'j', kTurnRight);
   Step();
