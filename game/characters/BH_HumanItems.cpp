@@ -104,15 +104,29 @@ int32_t BH_HumanItems_DropAmount(const BH_ActorInventory& inventory, const BH_Ac
   return static_cast<int32_t>(std::ceil(amount - 0.5f));
 }
 
-bool BH_HumanItems_SelectNextWeapon(BH_ActorItemGroup& weapons) {
+namespace {
+
+// Selects the weapon after (before) the current one, round the ends; with none current the
+// first (the last).
+bool SelectWeaponStep(BH_ActorItemGroup& weapons, bool forward) {
   const std::vector<BH_ActorItem>& items = weapons.GetItems();
-  size_t next = 0;
+  if (items.empty()) return false;
+  const size_t step = forward ? 1 : items.size() - 1;
+  size_t next = forward ? 0 : items.size() - 1;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i].m_uId == weapons.GetCurrentId()) next = (i + 1) % items.size();
+    if (items[i].m_uId == weapons.GetCurrentId()) next = (i + step) % items.size();
   }
-  if (items.empty() || items[next].m_uId == weapons.GetCurrentId()) return false;
+  if (items[next].m_uId == weapons.GetCurrentId()) return false;
   weapons.Select(items[next].m_uId, false, 0);
   return true;
+}
+
+}  // namespace
+
+bool BH_HumanItems_SelectNextWeapon(BH_ActorItemGroup& weapons) { return SelectWeaponStep(weapons, true); }
+
+bool BH_HumanItems_SelectPreviousWeapon(BH_ActorItemGroup& weapons) {
+  return SelectWeaponStep(weapons, false);
 }
 
 std::string BH_HumanItems_Describe(const BH_ActorInventory& inventory) {

@@ -34,6 +34,8 @@ uint32_t BH_HumanItems_GetWeaponModel(BH_ActorInventory* inventory);
 // Selects the weapon after the current one (the first after the last, or when none is
 // current); false when the group holds no other weapon to change to.
 bool BH_HumanItems_SelectNextWeapon(BH_ActorItemGroup& weapons);
+// The same a step back: the weapon before the current one (the last before the first).
+bool BH_HumanItems_SelectPreviousWeapon(BH_ActorItemGroup& weapons);
 // Each weapon not loaded yet starts with a full clip and adds its reserve to the store.
 void BH_HumanItems_LoadAmmo(BH_ActorInventory& inventory);
 // Spends one round of the selected weapon; false (nothing spent) when there is no weapon

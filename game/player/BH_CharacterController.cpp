@@ -8,6 +8,7 @@
 #include "engine/app/input/Kovan_InputBinding.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 
 namespace {
@@ -156,6 +157,20 @@ void BH_CharacterController::Update(BH_ControlledCharacter& character, const BH_
     UpdatePlay(character, frame);
   }
   if (GetInputAction(kBHChannelPause) != 0.0f) m_bPause = true;
+  UpdateTimeFreeze(frame);
+}
+
+// In single player the freeze key stops the game's time and, pressed again (or with the
+// clock paused), gives back the time scale it stopped.
+void BH_CharacterController::UpdateTimeFreeze(const BH_ControlFrame& frame) {
+  if (frame.m_bMultiplayer || GetInputAction(kBHChannelTimeFreeze) == 0.0f) return;
+  const float scale = Kovan_Time_GetTimeScale();
+  if (frame.m_bPaused || scale == 0.0f) {
+    Kovan_Time_SetTimeScale(m_fFrozenTimeScale);
+    return;
+  }
+  m_fFrozenTimeScale = scale;
+  Kovan_Time_SetTimeScale(0.0f);
 }
 
 void BH_CharacterController::UpdatePlay(BH_ControlledCharacter& character, const BH_ControlFrame& frame) {
@@ -245,4 +260,12 @@ void BH_CharacterController::BindSkipCutsceneKeys(int32_t map, const int32_t key
   for (int32_t i = 1; i < 5; ++i) {
     if (keys[i] != 0) Pressed(map, kBHChannelSkipCutscene, keys[i]);
   }
+}
+
+bool BH_CharacterController::IsEquipmentBusy(const BH_ControlledCharacter& character) {
+  const BH_CarriedEquipment e = character.GetEquipment();
+  const bool atRest = e.m_bDetonator && e.m_iDetonatorState == kBHItemStateAtRest && e.m_bGoggles &&
+                      e.m_iGogglesState == kBHItemStateAtRest && e.m_bExplosive &&
+                      e.m_iExplosiveState == kBHItemStateAtRest && !e.m_bExplosiveBusy;
+  return !atRest;
 }

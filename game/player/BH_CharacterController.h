@@ -54,6 +54,8 @@ struct BH_ControlFrame {
   bool m_bMenuBlocksPlay = false;
   // The game is paused or play input suspended: nothing moves.
   bool m_bPaused = false;
+  // A match: the time-freeze key does nothing.
+  bool m_bMultiplayer = false;
 };
 
 inline constexpr int32_t kBHContextNormal = 0;
@@ -91,6 +93,10 @@ class BH_CharacterController {
   // True once after the pause key was read, in play or in a cutscene.
   bool TakePauseRequest();
   bool IsInputIdle();
+  // Busy unless the detonator, the goggles and the selected explosive are all carried and
+  // at rest and the explosive says it is not busy (so a character without a detonator is
+  // always busy).
+  static bool IsEquipmentBusy(const BH_ControlledCharacter& character);
 
   // Binders (the control schemes choose keys, buttons and axes).
   void BindMoveStick(int32_t map, int32_t forwardAxis, int32_t strafeAxis, bool invertForward);
@@ -123,6 +129,7 @@ class BH_CharacterController {
   // Look, movement and the move actions, outside cutscenes.
   void UpdatePlay(BH_ControlledCharacter& character, const BH_ControlFrame& frame);
   void UpdateTurbo(float dt);
+  void UpdateTimeFreeze(const BH_ControlFrame& frame);
 
   uint32_t m_uEntity;
   Kovan_Vector3 m_xMove;
@@ -136,4 +143,6 @@ class BH_CharacterController {
   bool m_bInputDisabled = false;
   bool m_bSkipCutscene = false;
   bool m_bPause = false;
+  // The time scale the freeze key stopped, given back when it is pressed again.
+  float m_fFrozenTimeScale = 1.0f;
 };

@@ -7,6 +7,8 @@
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
 
+struct BH_LookKick;
+
 // The selected weapon as the fire and reload rules see it.
 struct BH_ControlledWeapon {
   bool m_bExists = false;
@@ -15,6 +17,19 @@ struct BH_ControlledWeapon {
   bool m_bOutOfAmmo = false;  // clip empty and no reserve of its ammunition
   bool m_bFireBlocked = false;
   bool m_bCanReload = true;
+};
+
+// The items the equipment-busy rule looks at: whether each is carried, its item state
+// (3 is at rest), and whether the selected explosive says it is busy.
+inline constexpr int32_t kBHItemStateAtRest = 3;
+struct BH_CarriedEquipment {
+  bool m_bDetonator = false;
+  int32_t m_iDetonatorState = 0;
+  bool m_bGoggles = false;
+  int32_t m_iGogglesState = 0;
+  bool m_bExplosive = false;
+  int32_t m_iExplosiveState = 0;
+  bool m_bExplosiveBusy = false;
 };
 
 class BH_ControlledCharacter {
@@ -51,6 +66,21 @@ class BH_ControlledCharacter {
   virtual float GetWeaponAimBlend() const { return 0.0f; }
   virtual void SetWeaponSwayOffset(const Kovan_Vector3& offset) { (void)offset; }
 
+  // The look's scaling: the eyes' view's zoom level (0 none) and the selected weapon's
+  // look factor while zoomed.
+  virtual int32_t GetViewZoomLevel() const { return 0; }
+  virtual float GetZoomedLookFactor() const { return 1.0f; }
+  // Aim assist: whether the option is on, the slow-down while a target is held (1
+  // without one), and this frame's turn onto the target (false when there is none).
+  virtual bool IsAimAssistOn() const { return false; }
+  // The shots' kick the look takes (null without the player HUD that holds it).
+  virtual BH_LookKick* GetLookKick() const { return nullptr; }
+  virtual float GetAimAssistSlowDown() const { return 1.0f; }
+  virtual bool GetAimAssistCorrection(float* tilt, float* turn) const {
+    (void)tilt, (void)turn;
+    return false;
+  }
+
   // The motion input's speed and heading (radians relative to the facing).
   virtual void SetMotion(float speed, float heading) = 0;
 
@@ -59,8 +89,27 @@ class BH_ControlledCharacter {
   // Night-vision goggles are carried and nothing (kill move, cover change, equipment in use)
   // keeps them from being switched.
   virtual bool CanToggleNightVision() const = 0;
+  virtual BH_CarriedEquipment GetEquipment() const { return {}; }
+  // The goggles were switched (a toggle the controller asked for was carried out).
+  virtual bool TakeNightVisionSwitch(bool* on) {
+    (void)on;
+    return false;
+  }
   // The next (else previous) weapon with rounds; false when there is none.
   virtual bool SwapToNextWeapon() = 0;
+
+  // The move the character runs (0 none), and whether it peeks round or over its cover.
+  virtual uint32_t GetCurrentMoveId() const { return 0; }
+  virtual bool IsPeeking() const { return false; }
+  // Steps the weapons menu: 35 to the previous weapon, 39 and 45 to the next; true when
+  // there was one to change to (its swap is then pending).
+  virtual bool StepWeaponMenu(int32_t code) {
+    (void)code;
+    return false;
+  }
+  // A swap asked for during a cover move waits for the idle in cover (the byte the
+  // in-cover swap moves read).
+  virtual void SetDeferredSwap(bool deferred) { (void)deferred; }
 
   // The 96-byte controller state record the server applies.
   virtual void WriteControllerState(uint8_t* record) const = 0;

@@ -8,6 +8,7 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_MotionInput.h"
+#include "game/player/BH_LookKick.h"
 #include "game/player/BH_WeaponSway.h"
 
 namespace {
@@ -40,15 +41,37 @@ BH_HumanController::BH_HumanController(uint32_t entity, uint32_t channels, const
 BH_LookDelta BH_HumanController::ComputeLookDelta(const BH_ControlledCharacter& character, float dt,
                                                   float tiltMax, float turnMax) {
   const bool alive = character.GetHealth() > 0.0f;
-  const float padTilt = alive ? GetInputAction(kBHChannelTilt) * tiltMax : 0.0f;
-  const float padTurn = alive ? GetInputAction(kBHChannelTurn) * turnMax : 0.0f;
-  const float mouseTilt = alive ? GetInputAction(kBHChannelMouseTilt) * tiltMax : 0.0f;
-  const float mouseTurn = alive ? GetInputAction(kBHChannelMouseTurn) * turnMax : 0.0f;
+  // A zoomed view turns slower by its level.
+  const int32_t zoomLevel = character.GetViewZoomLevel();
+  const float zoom = zoomLevel > 0 ? 0.5f / static_cast<float>(zoomLevel) : 1.0f;
+  const BH_LookOptions& o = m_xLookOptions;
+  const float tiltScale =
+      alive ? o.m_fTiltSensitivity * zoom * (o.m_bInvertTilt ? -1.0f : 1.0f) * tiltMax : 0.0f;
+  const float turnScale =
+      alive ? o.m_fTurnSensitivity * zoom * (o.m_bInvertTurn ? -1.0f : 1.0f) * turnMax : 0.0f;
+  const float padTilt = GetInputAction(kBHChannelTilt) * tiltScale;
+  const float padTurn = GetInputAction(kBHChannelTurn) * turnScale;
+  const float mouseTilt = GetInputAction(kBHChannelMouseTilt) * tiltScale;
+  const float mouseTurn = GetInputAction(kBHChannelMouseTurn) * turnScale;
   const float turnRamp = Ramp(m_fTurnHeld, padTurn, dt);
   const float tiltRamp = Ramp(m_fTiltHeld, padTilt, dt);
+  // Over an aim-assist target the look slows; zoomed, the weapon slows it further.
+  const bool assist = character.IsAimAssistOn();
+  float scale = assist ? character.GetAimAssistSlowDown() : 1.0f;
+  if (zoomLevel > 0 && character.GetWeapon().m_bExists) scale *= character.GetZoomedLookFactor();
   BH_LookDelta delta;
-  delta.m_fTilt = (mouseTilt + padTilt * tiltRamp) * dt;
-  delta.m_fTurn = (mouseTurn + padTurn * turnRamp) * dt;
+  delta.m_fTilt = (mouseTilt + padTilt * tiltRamp) * dt * scale;
+  delta.m_fTurn = (mouseTurn + padTurn * turnRamp) * dt * scale;
+  float tilt = 0.0f, turn = 0.0f;
+  if (assist && character.GetAimAssistCorrection(&tilt, &turn)) {
+    delta.m_fTilt += tilt;
+    delta.m_fTurn += turn;
+  }
+  if (BH_LookKick* kick = character.GetLookKick()) {
+    kick->Apply(dt, &tilt, &turn);
+    delta.m_fTilt += tilt;
+    delta.m_fTurn += turn;
+  }
   return delta;
 }
 

@@ -24,12 +24,22 @@ struct BH_LookDelta {
 
 inline constexpr float kBHPitchLimit = 1.53588974f;  // 88 degrees
 
+// The player's look options: each axis turned round when inverted, and scaled by its
+// sensitivity (2 to the power of the option's setting).
+struct BH_LookOptions {
+  bool m_bInvertTurn = false;
+  bool m_bInvertTilt = false;
+  float m_fTurnSensitivity = 1.0f;
+  float m_fTiltSensitivity = 1.0f;
+};
+
 class BH_HumanController : public BH_CharacterController {
  public:
   BH_HumanController(uint32_t entity, uint32_t channels, const BH_SprintTuning& tuning = {});
 
   BH_LookDelta ComputeLookDelta(const BH_ControlledCharacter& character, float dt, float tiltMax,
                                 float turnMax);
+  void SetLookOptions(const BH_LookOptions& options) { m_xLookOptions = options; }
   float GetSprintLeft() const { return m_fSprintLeft; }
   float GetRecoveryTimer() const { return m_fRecoveryTimer; }
   // The horizontal velocity carried while airborne (x, z).
@@ -54,6 +64,7 @@ class BH_HumanController : public BH_CharacterController {
   void StopSprint(BH_ControlledCharacter& character, bool pressed, float dt);
 
   BH_SprintTuning m_xTuning;
+  BH_LookOptions m_xLookOptions;
   float m_fSprintLeft;
   float m_fRecoveryTimer = 0.0f;
   float m_fTurnHeld = 0.0f;

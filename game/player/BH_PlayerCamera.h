@@ -1,17 +1,21 @@
 #pragma once
 // BH_PlayerCamera: the local player's character camera. Made when this machine's player
 // takes a character and reset at once; each camera step it is given the character as it
-// is shown and writes the view into the render camera. Two of its modes are built: the
-// view (mode 0, the one the normal view mode asks for) looks out of the character's
-// eyes; the chase (mode 1) stands behind the character's right shoulder, looking along
-// its facing. The modes the others ask for (cover, mounted, view point, aim) show the
-// view. World y grows downward: heights above the character are negative y offsets.
+// is shown and writes the view and its field of view into the render camera. Its modes:
+// the view (0) looks out of the character's eyes; the chase (1) stands behind the right
+// shoulder; cover (3) looks over the character from behind its eyes, turned by the look,
+// pulled in where the level is close; mounted (4) circles the character with the look stick; the view point
+// (5) is the character's; the weapon aim (6) looks along the aim from beside the muzzle.
+// Entering and leaving the chase blends the view over half a second; aiming zooms.
+// World y grows downward: heights above the character are negative y offsets.
 // Main thread only.
 
 #include <cstdint>
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/characters/BH_HumanRoom.h"
+#include "game/player/BH_Ease.h"
 
 // The human's parameter block. The camera reads the shoulder values; the first two
 // belong to the camera's other users (the weapon's zoom and the HUD).
@@ -27,54 +31,141 @@ struct BH_PlayerCameraBlock {
 inline constexpr Kovan_Vector3 kBHPlayerCameraPivot{0.0f, -2.1f, -0.1f};
 inline constexpr float kBHPlayerCameraFollowDistance = 1.0f;
 inline constexpr float kBHPlayerCameraFadeDistance = 2.0f;
+// A mode change to or from the chase blends for this long; the blend ends at this field
+// of view (radians, 75 degrees).
+inline constexpr float kBHPlayerCameraBlendSeconds = 0.5f;
+inline constexpr float kBHPlayerCameraBlendFov = 1.30899694f;
+// The mounted look stops this far each way (radians).
+inline constexpr float kBHPlayerCameraMountedLimit = 0.6283185f;
 
 inline constexpr int32_t kBHPlayerCameraView = 0;
 inline constexpr int32_t kBHPlayerCameraChase = 1;
+inline constexpr int32_t kBHPlayerCameraExternal = 2;
+inline constexpr int32_t kBHPlayerCameraCover = 3;
+inline constexpr int32_t kBHPlayerCameraMounted = 4;
+inline constexpr int32_t kBHPlayerCameraViewPoint = 5;
+inline constexpr int32_t kBHPlayerCameraAim = 6;
 
 // The character as the camera frames it: its place and orientation (columns the right,
-// up and forward axes), and its eyes and the way they look (where it aims).
+// up and forward axes), its eyes and the way they look, where it aims from and to, how
+// far its weapon is raised to aim, its cover stance and the look stick of the frame.
 struct BH_CameraSubject {
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation;
   Kovan_Vector3 m_xEye;
   Kovan_Matrix33 m_xEyeOrientation;
+  Kovan_Vector3 m_xAimOrigin;
+  Kovan_Vector3 m_xAimDirection{0.0f, 0.0f, 1.0f};
+  bool m_bAiming = false;
+  float m_fAimBlend = 0.0f;  // 0..1
+  bool m_bLowCover = true;
+  // The controller's look channels 0..3 (pad turn, pad tilt, mouse turn, mouse tilt), and
+  // the look's tilt and turn of the frame (radians) that the cover view takes while the
+  // character's own look is held in cover.
+  float m_afLook[4] = {};
+  float m_fLookTilt = 0.0f;
+  float m_fLookTurn = 0.0f;
 };
+
+// The fields of view (radians) a character's "Players" set gives, else 85 and 60 degrees.
+struct BH_CameraFov {
+  float m_fDefault = 1.48352986f;
+  float m_fZoomed = 1.04719755f;
+};
+class Kovan_PropertySet;
+BH_CameraFov BH_CameraFov_Read(const Kovan_PropertySet* set);
 
 // The camera mode the game's view mode (0..5) asks for: 1, 0, 3, 4, 5, 6; others the view.
 int32_t BH_PlayerCamera_ModeForViewMode(int32_t viewMode);
 
+// Zooming: the level asked for and the one reached, and how the field of view moves.
+enum class BH_ZoomState { kIdle, kZoomingIn, kZoomingOut, kFinishing };
+
 class BH_PlayerCamera {
  public:
-  explicit BH_PlayerCamera(uint32_t owner, const BH_PlayerCameraBlock& block = BH_PlayerCameraBlock{});
+  explicit BH_PlayerCamera(uint32_t owner, const BH_PlayerCameraBlock& block = BH_PlayerCameraBlock{},
+                           BH_RoomRay ray = BH_HumanRoom_LevelRay);
 
-  // The view mode, and the chase's place at once behind the subject's right shoulder.
-  void Reset(const BH_CameraSubject& subject);
-  void SetMode(int32_t mode) { m_iMode = mode; }
-  // One camera step: the chase keeps its place behind the shoulder; the view reads the
-  // eyes when applied.
-  void Update(const BH_CameraSubject& subject);
-  // Writes the view into the current render camera and measures the near fade.
-  void Apply(const BH_CameraSubject& subject);
+  // The view mode at rest, no zoom unless the subject aims, the fields of view, and the
+  // chase's place at once behind the subject's right shoulder.
+  void Reset(const BH_CameraSubject& subject, const BH_CameraFov& fov = BH_CameraFov{});
+  // Entering the chase blends toward it; the view blends back from it, but comes at
+  // once from cover, mounted, view point and aim. Cover starts from the applied view.
+  void SetMode(int32_t mode);
+  // One camera step of `dt` seconds: the zoom, then the mode's own place.
+  void Update(const BH_CameraSubject& subject, float dt);
+  // Writes the view and field of view into the current render camera and measures the
+  // near fade; mode 2 leaves the render camera alone. While the mode blend runs it
+  // advances by `dt` and mixes the eyes' view with the camera's own.
+  void Apply(const BH_CameraSubject& subject, float dt);
+
+  // The zoom request: any level above 0 is 1; `atOnce` reaches it without the blend.
+  void SetZoomRequest(int32_t level, bool atOnce);
+  int32_t GetZoomLevel() const { return m_iZoomLevel; }
+  int32_t GetZoomRequest() const { return m_iZoomRequest; }
+  BH_ZoomState GetZoomState() const { return m_eZoom; }
+  bool IsZoomIdle() const { return m_iZoomRequest <= 0 && m_eZoom == BH_ZoomState::kIdle; }
+  // The zoomed field of view as a share of the default one (the weapon's scope).
+  void SetZoomFovFraction(float fraction) { m_xFov.m_fZoomed = m_xFov.m_fDefault * fraction; }
 
   uint32_t GetOwner() const { return m_uOwner; }
   int32_t GetMode() const { return m_iMode; }
   const BH_PlayerCameraBlock& GetBlock() const { return m_xBlock; }
-  // The chase's own place and orientation.
+  // 0 at the eyes' view, 1 at the chase; between while the blend runs.
+  float GetModeBlend() const { return m_xModeBlend.GetValue(); }
+  bool IsBlending() const { return m_xModeBlend.IsRunning(); }
+  // The camera's own place and orientation.
   const Kovan_Vector3& GetPosition() const { return m_xPosition; }
   const Kovan_Matrix33& GetOrientation() const { return m_xOrientation; }
   // What the last Apply wrote.
   const Kovan_Vector3& GetAppliedPosition() const { return m_xApplied; }
+  const Kovan_Matrix33& GetAppliedOrientation() const { return m_xAppliedOrientation; }
+  float GetAppliedFov() const { return m_fAppliedFov; }
+  // The mounted look's sideways and upward offsets (radians).
+  float GetMountedLateral() const { return m_fMountedLateral; }
+  float GetMountedVertical() const { return m_fMountedVertical; }
   // 1 at the fade distance from the pivot or beyond; nearer, the square of the share.
   float GetNearFade() const { return m_fNearFade; }
 
  private:
   void FollowBehindShoulder(const BH_CameraSubject& subject);
+  void UpdateZoom(float aimBlend);
+  void UpdateCover(const BH_CameraSubject& subject, float dt);
+  void UpdateMounted(const BH_CameraSubject& subject);
+  void UpdateAim(const BH_CameraSubject& subject);
+  void StartCover();
+  void Write(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, float fov);
 
   uint32_t m_uOwner;
   BH_PlayerCameraBlock m_xBlock;
+  // Through the level, ignoring the character (tests give their own).
+  BH_RoomRay m_pfnRay;
   int32_t m_iMode = kBHPlayerCameraView;
+  BH_Ease m_xModeBlend;
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation;
+  Kovan_Matrix33 m_xPreviousOrientation;
+  BH_CameraFov m_xFov;
+  float m_fCurrentFov = 0.0f;  // the view's, zoomed
+  float m_fAimFov = 0.0f;      // the other modes'
+  int32_t m_iZoomRequest = 0;
+  int32_t m_iZoomLevel = 0;
+  BH_ZoomState m_eZoom = BH_ZoomState::kIdle;
+  // Cover: the look held from entry (pitch, yaw from the character's heading) and the
+  // camera's eased offsets from the eyes.
+  float m_fCoverPitch = 0.0f;
+  float m_fCoverYaw = 0.0f;
+  // Cover starts from the world yaw of the view; the first step makes it the heading's.
+  bool m_bCoverYawFromHeading = false;
+  float m_fCoverLateralEye = 0.0f;
+  float m_fCoverEyeHeight = -1.5f;
+  float m_fCoverLateral = 0.0f;
+  float m_fCoverVertical = 0.0f;
+  float m_fMountedLateral = 0.0f;
+  float m_fMountedVertical = 0.0f;
+  float m_fAimDistance = 10.0f;
   Kovan_Vector3 m_xApplied;
+  Kovan_Matrix33 m_xAppliedOrientation;
+  float m_fAppliedFov = 0.0f;
   float m_fNearFade = 1.0f;
 };

@@ -1,11 +1,14 @@
 #include "game/player/BH_PlayerController.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/app/input/Kovan_InputBinding.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_HumanMoveTable.h"
+#include "game/characters/BH_PlayerCoverMoves.h"
 
 namespace {
 
@@ -21,12 +24,18 @@ int32_t g_iViewMode = 1;
 
 }  // namespace
 
+BH_NightVisionOverlay& BH_NightVisionOverlay_Get() {
+  static BH_NightVisionOverlay overlay;
+  return overlay;
+}
+
 int32_t BH_ViewMode_Get() { return g_iViewMode; }
 void BH_SetViewMode(int32_t mode) { g_iViewMode = mode; }
 
 BH_PlayerController::BH_PlayerController(uint32_t entity, const BH_SprintTuning& tuning)
     : BH_HumanController(entity, kBHPlayerChannels, tuning) {
   Reset();
+  BH_NightVisionOverlay_Get().m_eFade = BH_NightVisionFade::kIdle;
 }
 
 void BH_PlayerController::Reset() {
@@ -67,9 +76,7 @@ void BH_PlayerController::UpdateFire(BH_ControlledCharacter& character, const BH
   if (weapon.m_bAutomatic) {
     const bool fire = Above(GetInputAction(kBHChannelFireHeld)) && enabled && ready;
     character.SetRequests(kBHRequestFire, fire);
-    if (!fire && weapon.m_bOutOfAmmo && Above(GetInputAction(kBHChannelFire)) && !character.IsSwapPending()) {
-      character.SwapToNextWeapon();
-    }
+    if (!fire && weapon.m_bOutOfAmmo && Above(GetInputAction(kBHChannelFire))) SwapToNextWeapon(character);
     return;
   }
   if (!Above(GetInputAction(kBHChannelFire))) return;
@@ -77,9 +84,70 @@ void BH_PlayerController::UpdateFire(BH_ControlledCharacter& character, const BH
   if (m_fSinceLastShot + kShotAllowance >= interval && enabled && ready) {
     character.SetRequests(kBHRequestFire, true);
     m_fSinceLastShot = 0.0f;
-  } else if (weapon.m_bOutOfAmmo && !character.IsSwapPending() && character.SwapToNextWeapon()) {
-    m_fSinceLastShot = kBHNoShotYet;
+  } else if (weapon.m_bOutOfAmmo) {
+    SwapToNextWeapon(character);
   }
+}
+
+void BH_PlayerController::SwapToNextWeapon(BH_ControlledCharacter& character) {
+  if (character.IsSwapPending()) return;
+  if (character.IsPeeking()) {
+    character.SetRequests(kBHRequestReload, false);
+    Defer(character, kBHChannelWeaponSwap);
+    return;
+  }
+  if (!character.SwapToNextWeapon()) return;
+  character.SetRequests(kBHRequestReload, false);
+  m_fSinceLastShot = kBHNoShotYet;
+}
+
+// The menu key with swap, previous or next; none without the menu key.
+int32_t BH_PlayerController::ReadWeaponMenuCode() {
+  if (!Above(GetInputAction(kBHChannelWeaponMenu))) return kBHWeaponMenuNone;
+  for (int32_t code : {kBHChannelWeaponSwap, kBHChannelWeaponPrevious, kBHChannelWeaponNext}) {
+    if (Above(GetInputAction(code))) return code;
+  }
+  return kBHWeaponMenuNone;
+}
+
+bool BH_PlayerController::IsWeaponMenuBlocked(const BH_ControlledCharacter& character,
+                                              bool inCoverMove) const {
+  return inCoverMove || character.IsOnLadder() || character.IsSwapPending() ||
+         (character.GetRequests() & (kBHRequestKillMove | kBHRequestPickUp)) != 0;
+}
+
+// A cover move other than the idle and the reload holds a swap back until the character is
+// idle in cover again; once out of cover nothing holds it, and it is made at once.
+int32_t BH_PlayerController::UpdateWeaponMenu(BH_ControlledCharacter& character) {
+  const uint32_t move = character.GetCurrentMoveId();
+  const bool inCoverMove =
+      character.IsInCoverMode() && move != kBHMoveIdleInCoverPlayer && move != kBHMoveReloadInCover;
+  const int32_t code = ReadWeaponMenuCode();
+  if (inCoverMove && code != kBHWeaponMenuNone) Defer(character, code);
+  const bool blocked = IsWeaponMenuBlocked(character, inCoverMove);
+  if (!m_bDeferred) {
+    if (blocked || code == kBHWeaponMenuNone) return code;
+    m_fSinceLastShot = kBHNoShotYet;
+    if (character.StepWeaponMenu(code)) character.SetRequests(kBHRequestReload, false);
+    return code;
+  }
+  if (!character.IsInCoverMode() || move == kBHMoveIdleInCoverPlayer) {
+    character.StepWeaponMenu(m_iDeferredCode);
+    ClearDeferred(character);
+  }
+  return code;
+}
+
+void BH_PlayerController::Defer(BH_ControlledCharacter& character, int32_t code) {
+  m_bDeferred = true;
+  m_iDeferredCode = code;
+  character.SetDeferredSwap(true);
+}
+
+void BH_PlayerController::ClearDeferred(BH_ControlledCharacter& character) {
+  m_bDeferred = false;
+  m_iDeferredCode = kBHWeaponMenuNone;
+  character.SetDeferredSwap(false);
 }
 
 void BH_PlayerController::UpdatePickUp(BH_ControlledCharacter& character) {
@@ -104,21 +172,59 @@ void BH_PlayerController::UpdateAim(BH_ControlledCharacter& character) {
   }
 }
 
-void BH_PlayerController::UpdateMoveActions(BH_ControlledCharacter& character, const BH_ControlFrame&) {
+void BH_PlayerController::UpdateMoveActions(BH_ControlledCharacter& character, const BH_ControlFrame& frame) {
   const bool blocked = character.IsOnLadder() || character.IsInCoverMode();
   if (GetInputAction(kBHChannelCrouch) > kCrouchThreshold && !blocked) character.ToggleCrouch();
   character.SetRequests(kBHRequestUse, Above(GetInputAction(kBHChannelUse)));
   character.SetRequests(kBHRequestMantle, Above(GetInputAction(kBHChannelMantle)));
   UpdateCoverToggle(character);
-  UpdateNightVision(character);
+  UpdateNightVision(character, frame.m_fDt);
+  UpdateWeaponMenu(character);
   UpdateViewToggle();
 }
 
-void BH_PlayerController::UpdateNightVision(BH_ControlledCharacter& character) {
-  if (!character.CanToggleNightVision() || character.IsInCoverMode()) return;
-  if (!Above(GetInputAction(kBHChannelNightVision, true))) return;
-  character.SetRequests(kBHRequestReload, false);
-  character.SetRequests(kBHRequestNightVisionToggle, true);
+// The toggle is asked for only with the goggles carried and nothing else in use; the
+// goggles' switch starts the overlay's fade.
+void BH_PlayerController::UpdateNightVision(BH_ControlledCharacter& character, float dt) {
+  if (character.CanToggleNightVision() && !IsEquipmentBusy(character) && !character.IsInCoverMode() &&
+      Above(GetInputAction(kBHChannelNightVision, true))) {
+    character.SetRequests(kBHRequestReload, false);
+    character.SetRequests(kBHRequestNightVisionToggle, true);
+  }
+  bool on = false;
+  if (character.TakeNightVisionSwitch(&on)) SetNightVisionFade(on, false);
+  StepNightVisionFade(dt);
+}
+
+void BH_PlayerController::SetNightVisionFade(bool fadeIn, bool finished) {
+  BH_NightVisionOverlay& overlay = BH_NightVisionOverlay_Get();
+  overlay.m_eFade = fadeIn ? BH_NightVisionFade::kIn : BH_NightVisionFade::kOut;
+  if (fadeIn) {
+    for (int32_t i = 0; i < 4; ++i) {
+      overlay.m_afLevels[i] = 0.0f;
+      m_afElementTimers[i] = 0.0f;
+    }
+  }
+  m_afElementTimers[0] = 0.0f;
+  m_fFadeClock = 0.0f;
+  if (finished) overlay.m_eFade = BH_NightVisionFade::kIdle;
+}
+
+void BH_PlayerController::StepNightVisionFade(float dt) {
+  BH_NightVisionOverlay& overlay = BH_NightVisionOverlay_Get();
+  if (overlay.m_eFade == BH_NightVisionFade::kIdle) return;
+  m_fFadeClock += dt;
+  if (overlay.m_eFade == BH_NightVisionFade::kOut) {
+    if (m_fFadeClock < m_fFadeOutDelay) return;
+    m_afElementTimers[0] += dt;
+    if (m_afElementTimers[0] > m_fFadeOutDuration) overlay.m_eFade = BH_NightVisionFade::kIdle;
+    return;
+  }
+  for (int32_t i = 0; i < 4; ++i) {
+    if (m_fFadeClock < m_afElementDelays[i]) continue;
+    m_afElementTimers[i] += dt;
+    overlay.m_afLevels[i] = std::min(m_afElementTimers[i] / m_afElementDurations[i], 1.0f);
+  }
 }
 
 // Any view but the normal one goes back to it; the normal one goes to first person.
@@ -134,7 +240,9 @@ void BH_PlayerController::UpdateCoverToggle(BH_ControlledCharacter& character) {
   if (character.IsInCover()) {
     request = cover || GetInputAction(kBHChannelForward) < kLeaveCoverStick;
   } else {
-    request = cover && (character.GetRequests() & kBHRequestThrow) == 0 && g_iViewMode == 1;
+    const BH_CarriedEquipment equipment = character.GetEquipment();
+    const bool gogglesAtRest = !equipment.m_bGoggles || equipment.m_iGogglesState == kBHItemStateAtRest;
+    request = cover && (character.GetRequests() & kBHRequestThrow) == 0 && g_iViewMode == 1 && gogglesAtRest;
   }
   if (!request) return;
   character.SetCoverRequested(true);

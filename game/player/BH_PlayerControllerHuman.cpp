@@ -10,21 +10,26 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
-#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/math/Kovan_Quaternion.h"
-#include "engine/world/message/Kovan_Message.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_ActorBody.h"
-#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorInventory.h"
+#include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_CharacterLocomotion.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanCoverController.h"
+#include "game/characters/BH_HumanCoverOps.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_MotionInput.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/frontend/BH_GameVariables.h"
 #include "game/options/BH_ControlScheme.h"
+#include "game/persistence/BH_Profile.h"
 #include "game/player/BH_PlayerCamera.h"
 #include "game/player/BH_PlayerController.h"
 #include "game/player/BH_PlayerControllerScript.h"
@@ -61,20 +66,69 @@ class HumanTarget final : public BH_ControlledCharacter {
   bool IsFalling() const override { return false; }
   bool IsActionBlockedByMove() const override { return false; }
   uint32_t GetRequests() const override { return m_xHuman.GetRequests(); }
-  void SetRequests(uint32_t mask, bool on) override { m_xHuman.SetRequests(mask, on); }
+  // The goggles have no item of their own yet: the toggle the controller asks for is
+  // carried out here at once (the run tells it), and the controller told of the switch.
+  void SetRequests(uint32_t mask, bool on) override {
+    if ((mask & kBHRequestNightVisionToggle) != 0 && on) {
+      m_bGogglesOn = !m_bGogglesOn;
+      m_bGogglesSwitched = true;
+      std::printf("player: %u switches its night vision %s\n", m_xHuman.GetGuid(),
+                  m_bGogglesOn ? "on" : "off");
+      std::fflush(stdout);
+      mask &= ~kBHRequestNightVisionToggle;
+    }
+    m_xHuman.SetRequests(mask, on);
+  }
+  bool TakeNightVisionSwitch(bool* on) override {
+    if (!m_bGogglesSwitched) return false;
+    m_bGogglesSwitched = false;
+    *on = m_bGogglesOn;
+    return true;
+  }
+  // The items keep no state of their own yet: what is carried is at rest.
+  BH_CarriedEquipment GetEquipment() const override {
+    BH_CarriedEquipment equipment;
+    BH_ActorInventory* inventory = m_xHuman.GetInventory();
+    if (inventory == nullptr) return equipment;
+    equipment.m_bDetonator = inventory->FindEquipment(BH_HumanItems_DetonatorKind()) != nullptr;
+    equipment.m_bGoggles = inventory->FindEquipment(BH_HumanItems_NightVisionKind()) != nullptr;
+    equipment.m_bExplosive = inventory->Explosives().GetSelectedItem() != nullptr;
+    equipment.m_iDetonatorState = equipment.m_iGogglesState = equipment.m_iExplosiveState =
+        kBHItemStateAtRest;
+    return equipment;
+  }
   void SetCoverRequested(bool requested) override { m_xHuman.SetCoverRequested(requested); }
   void ToggleCrouch() override { m_xHuman.SetCrouchRequest(!m_xHuman.IsCrouching()); }
-  void SetAiming(bool aiming) override { m_xHuman.SetRequests(kBHRequestAim, aiming); }
+  // Iron sights raise the weapon over a fifth of a second (the human's zoom fade).
+  void SetAiming(bool aiming) override { m_xHuman.SetIronSights(aiming, false); }
   bool IsSprinting() const override { return m_bSprinting; }
   void SetSprinting(bool sprinting) override { m_bSprinting = sprinting; }
   Kovan_Vector3 GetAimDirection() const override { return m_xHuman.GetAimDirection(); }
   void SetAimDirection(const Kovan_Vector3& direction) override { m_xHuman.SetAimDirection(direction); }
   void SetLookPoint(const Kovan_Vector3& point) override { m_xLookPoint = point; }
   Kovan_Vector3 GetEyePoint() const override { return m_xPosition - Kovan_Vector3{0.0f, 2.0f, 0.0f}; }
-  // Raised all the way while aiming (the human keeps no blend of its own yet).
-  float GetWeaponAimBlend() const override { return m_xHuman.IsAiming() ? 1.0f : 0.0f; }
+  float GetWeaponAimBlend() const override { return m_xHuman.GetZoomValue(); }
   // The first-person draw moves the model by the sway.
   void SetWeaponSwayOffset(const Kovan_Vector3& offset) override { m_xHuman.SetViewModelOffset(offset); }
+  // The eyes' view's zoom, the weapon's look while zoomed and the aim assist the pad
+  // schemes turn on.
+  int32_t GetViewZoomLevel() const override {
+    return m_pxCamera != nullptr && m_pxCamera->GetMode() == kBHPlayerCameraView ? m_pxCamera->GetZoomLevel()
+                                                                                 : 0;
+  }
+  float GetZoomedLookFactor() const override {
+    const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(m_xHuman.GetInventory());
+    return weapon != nullptr ? weapon->GetFloat(Kovan_Hash_NameNoCase("ZoomedLookFactor"), 1.0f) : 1.0f;
+  }
+  bool IsAimAssistOn() const override { return BH_Settings_GetLive().m_xControls.m_uAimAssist != 0; }
+  float GetAimAssistSlowDown() const override {
+    return m_xHuman.GetAimTarget() != 999 ? m_xHuman.GetAimSlowDown() : 1.0f;
+  }
+  bool GetAimAssistCorrection(float* tilt, float* turn) const override {
+    return m_xHuman.GetAimAssistCorrection(
+        BH_HumanItems_GetWeaponProperties(m_xHuman.GetInventory()) != nullptr, tilt, turn);
+  }
+  void SetCamera(const BH_PlayerCamera* camera) { m_pxCamera = camera; }
   void SetMotion(float speed, float heading) override {
     const Kovan_FrameClock& clock = Kovan_Time_GetClock();
     m_xMotion.SetMotion(speed, heading, clock.gameDelta, clock.scaledTotal);
@@ -99,6 +153,33 @@ class HumanTarget final : public BH_ControlledCharacter {
   bool SwapToNextWeapon() override {
     BH_ActorInventory* inventory = m_xHuman.GetInventory();
     return inventory != nullptr && BH_HumanItems_SelectNextWeapon(inventory->Weapons());
+  }
+
+  uint32_t GetCurrentMoveId() const override {
+    BH_ActorMoves* moves = m_xHuman.GetMoves();
+    const Kovan_Move* current = moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
+    return current != nullptr ? current->GetNameHash() : 0;
+  }
+  bool IsPeeking() const override { return m_xHuman.IsPeeking() || m_xHuman.IsPeekingOverTop(); }
+  // The human has no swap move of its own yet: the weapon changes at once. The run tells
+  // each step of the menu.
+  bool StepWeaponMenu(int32_t code) override {
+    BH_ActorInventory* inventory = m_xHuman.GetInventory();
+    if (inventory == nullptr) return false;
+    BH_ActorItemGroup& weapons = inventory->Weapons();
+    const bool changed = code == kBHChannelWeaponPrevious ? BH_HumanItems_SelectPreviousWeapon(weapons)
+                                                          : BH_HumanItems_SelectNextWeapon(weapons);
+    std::printf("player: %u steps its weapon menu (%d): %s\n", m_xHuman.GetGuid(), code,
+                changed ? "another weapon" : "no other weapon");
+    std::fflush(stdout);
+    return changed;
+  }
+  void SetDeferredSwap(bool deferred) override {
+    if (deferred && !m_bSwapDeferred) {
+      std::printf("player: %u holds a weapon change until idle in cover\n", m_xHuman.GetGuid());
+      std::fflush(stdout);
+    }
+    m_bSwapDeferred = deferred;
   }
 
   void WriteControllerState(uint8_t* record) const override {
@@ -171,11 +252,15 @@ class HumanTarget final : public BH_ControlledCharacter {
   }
 
   BH_HumanClient& m_xHuman;
+  const BH_PlayerCamera* m_pxCamera = nullptr;
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();
   Kovan_Vector3 m_xVelocity;
   Kovan_Vector3 m_xLookPoint;
   bool m_bSprinting = false;
+  bool m_bSwapDeferred = false;
+  bool m_bGogglesOn = false;
+  bool m_bGogglesSwitched = false;
   bool m_bWasInCover = false;
   bool m_bLeftCover = false;
   mutable BH_MotionInput m_xMotion;
@@ -218,9 +303,30 @@ void ReportLeftCover(const Control& control) {
   std::fflush(stdout);
 }
 
+// The options' look: the invert switches and the sensitivities the settings gave.
+BH_LookOptions LookOptions() {
+  const BH_GameVariables& game = BH_GameVariables_Get();
+  BH_LookOptions options;
+  options.m_bInvertTurn = BH_Settings_GetLive().m_xControls.m_uInvertXAxis != 0;
+  options.m_bInvertTilt = game.m_bTiltInvertAxis;
+  options.m_fTurnSensitivity = game.m_fTurnSensitivity;
+  options.m_fTiltSensitivity = game.m_fTiltSensitivity;
+  return options;
+}
+
+// The run tells each change of the camera's mode.
+void ReportCameraMode(uint32_t id, int32_t from, int32_t to) {
+  static constexpr const char* kNames[] = {"the eyes' view",  "the chase",        "another's view",
+                                           "the cover view",  "the mounted view", "the view point",
+                                           "the weapon's aim"};
+  const auto name = [](int32_t mode) { return mode >= 0 && mode < 7 ? kNames[mode] : "no view"; };
+  std::printf("player: camera of %u goes from %s to %s\n", id, name(from), name(to));
+  std::fflush(stdout);
+}
+
 // The human as it is shown, which its camera frames; it sees from its eyes the way it
-// aims (the look turns the aim, not the body).
-BH_CameraSubject ShownSubject(BH_HumanClient& human) {
+// aims (the look turns the aim, not the body), and aims from its eyes.
+BH_CameraSubject ShownSubject(BH_HumanClient& human, BH_PlayerController* controller) {
   BH_CameraSubject subject;
   subject.m_xPosition = human.GetLatestPosition();
   human.GetLatestOrientationMatrix(&subject.m_xOrientation);
@@ -228,7 +334,25 @@ BH_CameraSubject ShownSubject(BH_HumanClient& human) {
   const Kovan_Vector3 aim = human.GetAimDirection();
   subject.m_xEyeOrientation =
       aim.LengthSquared() > 0.0f ? Kovan_Math_OrthonormalBasis(aim) : subject.m_xOrientation;
+  subject.m_xAimOrigin = subject.m_xEye;
+  if (aim.LengthSquared() > 0.0f) subject.m_xAimDirection = aim;
+  subject.m_bAiming = human.IsAiming();
+  subject.m_fAimBlend = human.GetZoomValue();
+  const Kovan_LineSegment* cover = human.GetCover().GetSegment();
+  subject.m_bLowCover = cover == nullptr || cover->m_uKind != kBHCoverKindHigh;
+  if (controller != nullptr) {
+    const int32_t look[4] = {kBHChannelTurn, kBHChannelTilt, kBHChannelMouseTurn, kBHChannelMouseTilt};
+    for (int32_t i = 0; i < 4; ++i) subject.m_afLook[i] = controller->GetInputAction(look[i]);
+  }
   return subject;
+}
+
+// The view mode's camera mode; in the normal view the cover moves take it to the cover
+// view while the human is in cover.
+int32_t CameraModeFor(const BH_HumanClient& human) {
+  const int32_t viewMode = BH_ViewMode_Get();
+  if (viewMode == 1 && human.GetCoverPhase() != 0) return kBHPlayerCameraCover;
+  return BH_PlayerCamera_ModeForViewMode(viewMode);
 }
 
 // The character's camera, kept over a rebuild of the controls; reset at once on a new
@@ -238,7 +362,9 @@ void StartCamera(Control& control, BH_HumanClient& human) {
   if (control.m_pxCamera != nullptr && control.m_pxCamera->GetOwner() == id) return;
   control.m_pxCamera.reset(new (std::nothrow) BH_PlayerCamera(id));
   if (control.m_pxCamera == nullptr) return;
-  control.m_pxCamera->Reset(ShownSubject(human));
+  const Kovan_PropertySet* tuning =
+      Kovan_PropertySet_Find(Kovan_Hash_NameNoCase(kBHControllerTuningCategory), human.GetPropertySetHash());
+  control.m_pxCamera->Reset(ShownSubject(human, nullptr), BH_CameraFov_Read(tuning));
   const Kovan_Vector3 at = control.m_pxCamera->GetPosition();
   std::printf("player: camera of %u looks out of its eyes, its chase behind the shoulder at (%.2f, %.2f, %.2f)\n", id,
               at.x, at.y, at.z);
@@ -271,6 +397,7 @@ void BH_PlayerControl_Take(uint32_t id) {
   }
   control.m_xStart = control.m_pxTarget->GetPosition();
   StartCamera(control, *human);
+  control.m_pxTarget->SetCamera(control.m_pxCamera.get());
   BH_ControlScheme_SetControllerSource(SchemeTarget);
   BH_ControlScheme_Apply(*control.m_pxController);
 }
@@ -303,12 +430,14 @@ void BH_PlayerControl_Run(uint32_t id) {
   BH_WorldServices& services = BH_WorldServices_Get();
   frame.m_bCutscenePlaying = services.IsCutscenePlaying();
   frame.m_bPaused = clock.paused;
+  frame.m_bMultiplayer = BH_ActorRules_Get().IsMultiplayer();
   frame.m_bMenuBlocksPlay = services.IsPlayBlockedByMenu();
   BH_PlayerController& controller = *control.m_pxController;
   HumanTarget& target = *control.m_pxTarget;
   // A playing cutscene's context would take the scripted keys, so its frames are not
   // counted: the file plays into the character's own controls.
   if (!frame.m_bCutscenePlaying) BH_PlayerScript_Step();
+  controller.SetLookOptions(LookOptions());
   controller.Update(target, frame);
   if (controller.TakeSkipCutsceneRequest()) services.SkipCutscene();
   if (controller.TakePauseRequest()) services.OpenPauseMenu();
@@ -331,10 +460,25 @@ BH_PlayerController* BH_PlayerControl_GetController() { return Current().m_pxCon
 void BH_PlayerControl_UpdateCamera(uint32_t id) {
   Control& control = Current();
   if (control.m_uId != id || control.m_pxCamera == nullptr) return;
-  const BH_CameraSubject subject = ShownSubject(control.m_pxTarget->Human());
-  control.m_pxCamera->SetMode(BH_PlayerCamera_ModeForViewMode(BH_ViewMode_Get()));
-  control.m_pxCamera->Update(subject);
-  control.m_pxCamera->Apply(subject);
+  BH_HumanClient& human = control.m_pxTarget->Human();
+  BH_CameraSubject subject = ShownSubject(human, control.m_pxController.get());
+  BH_PlayerCamera& camera = *control.m_pxCamera;
+  const int32_t mode = CameraModeFor(human);
+  if (mode != camera.GetMode()) ReportCameraMode(id, camera.GetMode(), mode);
+  camera.SetMode(mode);
+  camera.SetZoomRequest(subject.m_bAiming ? 1 : 0, false);
+  const float dt = Kovan_Time_GetClock().gameDelta;
+  // In cover the character's look is held and the look input turns the cover view.
+  if (mode == kBHPlayerCameraCover && control.m_pxController != nullptr) {
+    constexpr float kDegrees = 3.14159265f / 180.0f;
+    const BH_LookDelta look = control.m_pxController->ComputeLookDelta(
+        *control.m_pxTarget, dt, BH_LookTuning_Get().m_fTiltMaxSpeed * kDegrees,
+        control.m_pxController->GetTurnMaxSpeed() * kDegrees);
+    subject.m_fLookTilt = look.m_fTilt;
+    subject.m_fLookTurn = look.m_fTurn;
+  }
+  camera.Update(subject, dt);
+  camera.Apply(subject, dt);
 }
 
 const BH_PlayerCamera* BH_PlayerControl_GetCamera() { return Current().m_pxCamera.get(); }

@@ -6,6 +6,7 @@
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/characters/BH_HumanMoveTable.h"
 #include "game/objects/BH_Pickup.h"
 
 namespace {
@@ -105,4 +106,8 @@ bool BH_PickupCollector::Collect() const {
   uint8_t payload[4];
   Kovan_StoreLittleEndian32(m_uNearest, payload);
   return Send(kBHMsgCollectPickup, m_uActor, m_uActor, payload, 4);
+}
+
+bool BH_UseTargetFinder::IsTargetMoveFree(uint32_t currentMove) {
+  return currentMove == 0 || currentMove == kBHMoveIdleInCoverPlayer;
 }

@@ -41,6 +41,8 @@ class BH_UseTargetFinder {
   uint32_t GetTarget(uint32_t kind) const { return kind != 0 ? 999 : m_uTarget; }
   // Sends 0x807A {kind, user, secondary flag} to the target; false without one.
   bool Use(uint32_t kind, const BH_UsableObject* objects, int32_t count);
+  // The owner's moves leave it free to use its target: it runs none (0) or is idle in cover.
+  static bool IsTargetMoveFree(uint32_t currentMove);
 
  private:
   uint32_t m_uOwner;

@@ -213,6 +213,8 @@ constexpr int kCoverRoundFrames = 120;
 struct CoverRoundFrame {
   Kovan_Vector3 server;  // where the server actor (its body) stands
   uint32_t phase = 0;    // the client human's cover phase
+  int32_t cameraMode = -1;
+  Kovan_Vector3 view, eyes;  // the render camera's place and the shown model's "eyes"
 };
 std::vector<CoverRoundFrame> g_xCoverRound;
 
@@ -248,7 +250,13 @@ bool PlayCoverRound() {
   PlayThroughWorldFrames(kCoverRound, kCoverRoundFrames, [] {
     CoverRoundFrame f;
     if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) f.server = actor->GetPosition();
-    if (const BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) f.phase = human->GetCoverPhase();
+    if (BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) {
+      f.phase = human->GetCoverPhase();
+      human->GetPosition(&f.eyes);
+    }
+    if (const BH_PlayerCamera* camera = BH_PlayerControl_GetCamera()) f.cameraMode = camera->GetMode();
+    const float* view = Kovan_RenderCamera_GetCurrent()->m_afPosition;
+    f.view = {view[0], view[1], view[2]};
     g_xCoverRound.push_back(f);
   });
   return false;
@@ -284,6 +292,39 @@ TEST(BH_SampleCollision, TheCoverMovesPlaceTheSoldierAndTheWalkGoesOnFromWhereTh
   std::snprintf(line, sizeof(line), "player: %u walks on from (%.1f, %.1f, %.1f), where the cover moves left it",
                 kPlayersSoldier, frames[left].server.x, frames[left].server.y, frames[left].server.z);
   EXPECT_NE(printed.find(line), std::string::npos) << line;
+}
+
+// Taking cover turns the soldier's camera from his eyes to the cover view, which stands
+// behind and above his eyes (the cover lies ahead, toward +z); leaving it brings the eyes'
+// view back at once. The run tells both changes.
+TEST(BH_SampleCollision, InCoverTheCameraLooksOverTheSoldierFromBehindHisEyes) {
+  testing::internal::CaptureStdout();
+  BH_RunSampleFrame(PlayCoverRound);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::vector<CoverRoundFrame>& frames = g_xCoverRound;
+  ASSERT_EQ(frames.size(), static_cast<size_t>(kCoverRoundFrames));
+  int covered = 0;
+  bool left = false;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    const CoverRoundFrame& f = frames[i];
+    if (f.phase == 3 && frames[i - 1].phase == 3) {
+      ++covered;
+      EXPECT_EQ(f.cameraMode, kBHPlayerCameraCover) << "frame " << i;
+      EXPECT_LT(f.view.z, f.eyes.z - 0.2f) << "not behind the eyes at frame " << i;
+      EXPECT_LT(f.view.y, f.eyes.y) << "not above the eyes at frame " << i;
+    }
+    if (covered > 0 && f.phase == 0 && frames[i - 1].phase == 0) {
+      left = true;
+      EXPECT_EQ(f.cameraMode, kBHPlayerCameraView) << "frame " << i;
+      EXPECT_LT((f.view - f.eyes).Length(), 1e-3f) << "the eyes' view is not back at frame " << i;
+    }
+  }
+  EXPECT_TRUE(left) << "the cover was not left";
+  EXPECT_GT(covered, 5) << "too few frames idle in cover";
+  EXPECT_NE(printed.find("player: camera of 101000 goes from the eyes' view to the cover view"),
+            std::string::npos);
+  EXPECT_NE(printed.find("player: camera of 101000 goes from the cover view to the eyes' view"),
+            std::string::npos);
 }
 
 }  // namespace

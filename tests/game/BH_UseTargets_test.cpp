@@ -10,6 +10,7 @@
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
+#include "game/characters/BH_HumanMoveTable.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 
 namespace {
@@ -74,6 +75,13 @@ TEST_F(UseTargetTest, TheLaterOfTwoQualifyingObjectsIsUsedByKindZeroOnly) {
   finder.Update(objects, 3);
   EXPECT_EQ(finder.GetTarget(0), 999u);
   delete target;
+}
+
+TEST(UseTargetMoveTest, OnlyNoMoveOrTheIdleInCoverLeavesTheOwnerFreeToUse) {
+  EXPECT_TRUE(BH_UseTargetFinder::IsTargetMoveFree(0));
+  EXPECT_TRUE(BH_UseTargetFinder::IsTargetMoveFree(kBHMoveIdleInCoverPlayer));
+  EXPECT_FALSE(BH_UseTargetFinder::IsTargetMoveFree(kBHMoveEnterCoverPlayer));
+  EXPECT_FALSE(BH_UseTargetFinder::IsTargetMoveFree(kBHMovePeekInCoverPlayer));
 }
 
 TEST_F(UseTargetTest, CollectingNeedsAPickup) {

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_HumanMoveTable.h"
+#include "game/characters/BH_PlayerCoverMoves.h"
 #include "game/options/BH_KeyBindings.h"
+#include "game/player/BH_LookKick.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "tests/app/input/Kovan_InputTestSupport.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
@@ -66,7 +70,48 @@ class FakeCharacter : public BH_ControlledCharacter {
     return spareHasRounds;
   }
   void WriteControllerState(uint8_t* record) const override { record[kBHControllerFlagsByte] = 0x5a; }
+  int32_t GetViewZoomLevel() const override { return zoomLevel; }
+  float GetZoomedLookFactor() const override { return zoomedLookFactor; }
+  bool IsAimAssistOn() const override { return aimAssist; }
+  float GetAimAssistSlowDown() const override { return slowDown; }
+  bool GetAimAssistCorrection(float* tilt, float* turn) const override {
+    *tilt = correction[0];
+    *turn = correction[1];
+    return correcting;
+  }
 
+  uint32_t GetCurrentMoveId() const override { return move; }
+  bool IsPeeking() const override { return peeking; }
+  bool StepWeaponMenu(int32_t code) override {
+    menuSteps.push_back(code);
+    return true;
+  }
+  void SetDeferredSwap(bool deferred) override { swapDeferred = deferred; }
+  BH_CarriedEquipment GetEquipment() const override { return equipment; }
+  BH_LookKick* GetLookKick() const override { return kick; }
+  bool TakeNightVisionSwitch(bool* on) override {
+    if (!gogglesSwitched) return false;
+    gogglesSwitched = false;
+    *on = gogglesOn;
+    return true;
+  }
+
+  BH_CarriedEquipment equipment{true, kBHItemStateAtRest, true, kBHItemStateAtRest,
+                                true, kBHItemStateAtRest, false};
+  bool gogglesSwitched = false;
+  bool gogglesOn = false;
+  BH_LookKick* kick = nullptr;
+
+  uint32_t move = 0;
+  bool peeking = false;
+  std::vector<int32_t> menuSteps;
+  bool swapDeferred = false;
+  int32_t zoomLevel = 0;
+  float zoomedLookFactor = 1.0f;
+  bool aimAssist = false;
+  float slowDown = 1.0f;
+  bool correcting = false;
+  float correction[2] = {0.0f, 0.0f};
   uint32_t requests = 0;
   bool coverRequested = false;
   bool inCover = false;
@@ -155,6 +200,88 @@ TEST_F(PlayerControllerTest, HeldLookTurnsAtHalfSpeedForHalfASecondAndFullAfterO
   Frame();
   EXPECT_NEAR(controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f).m_fTurn, full * 0.5f,
               1e-5f);
+}
+
+// The full turn a frame (after the ramp's first second) shrinks with the view's zoom level
+// and, zoomed, by the weapon's factor; with the aim assist on, a held target slows it and
+// the assist's turn onto the target is added; with the assist off neither counts.
+TEST_F(PlayerControllerTest, ZoomAndAimAssistScaleTheLookAndTheAssistTurnsOntoItsTarget) {
+  controller_->BindLookKeys(kBHContextNormal, kTiltUp, 'k', 'j', kTurnRight);
+  Step();
+  Kovan_Input_PressKey(kTurnRight);
+  for (int i = 0; i < 50; ++i)
+    Frame(), controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f);
+  const float full = 3.14159265f * kFrameTime;
+  const struct {
+    const char* what;
+    int32_t zoomLevel;
+    float weaponFactor;
+    bool assist;
+    float slowDown;
+    bool correcting;
+    float share, correction;
+  } rows[] = {
+      {"plain", 0, 0.5f, false, 0.2f, true, 1.0f, 0.0f},
+      {"zoom level 1", 1, 1.0f, false, 1.0f, false, 0.5f, 0.0f},
+      {"zoom level 2", 2, 1.0f, false, 1.0f, false, 0.25f, 0.0f},
+      {"zoom level 2, weapon 0.5", 2, 0.5f, false, 1.0f, false, 0.125f, 0.0f},
+      {"weapon factor unzoomed", 0, 0.5f, false, 1.0f, false, 1.0f, 0.0f},
+      {"assist slows over a target", 0, 1.0f, true, 0.2f, false, 0.2f, 0.0f},
+      {"assist turns onto it", 0, 1.0f, true, 1.0f, true, 1.0f, 0.03f},
+      {"assist zoomed", 1, 0.5f, true, 0.4f, true, 0.1f, 0.03f},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    character_.zoomLevel = row.zoomLevel;
+    character_.zoomedLookFactor = row.weaponFactor;
+    character_.aimAssist = row.assist;
+    character_.slowDown = row.slowDown;
+    character_.correcting = row.correcting;
+    character_.correction[0] = -0.01f;
+    character_.correction[1] = 0.03f;
+    Frame();
+    const BH_LookDelta delta = controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f);
+    EXPECT_NEAR(delta.m_fTurn, full * row.share + row.correction, 1e-5f);
+    EXPECT_NEAR(delta.m_fTilt, row.correction != 0.0f ? -0.01f : 0.0f, 1e-6f);
+  }
+  // A shot's kick, held by the HUD, adds to the look.
+  BH_LookKick kick;
+  kick.m_bPending = true;
+  kick.m_xTurn = {0.02f, 0.0f, 0.1f, true};
+  character_.kick = &kick;
+  character_.aimAssist = false;
+  character_.zoomLevel = 0;
+  Frame();
+  EXPECT_NEAR(controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f).m_fTurn, full + 0.02f,
+              1e-5f);
+  character_.kick = nullptr;
+}
+
+// The look options turn each axis round when inverted and scale it by its sensitivity.
+TEST_F(PlayerControllerTest, TheLookOptionsInvertAndScaleEachAxis) {
+  controller_->BindLookKeys(kBHContextNormal, kTiltUp, 'k', 'j', kTurnRight);
+  Step();
+  Kovan_Input_PressKey(kTurnRight);
+  Kovan_Input_PressKey(kTiltUp);
+  for (int i = 0; i < 50; ++i) Frame(), controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 2.0f);
+  const struct {
+    const char* what;
+    BH_LookOptions options;
+    float turn, tilt;  // shares of the full step
+  } rows[] = {
+      {"as they come", {false, false, 1.0f, 1.0f}, 1.0f, 1.0f},
+      {"turn inverted", {true, false, 1.0f, 1.0f}, -1.0f, 1.0f},
+      {"tilt inverted", {false, true, 1.0f, 1.0f}, 1.0f, -1.0f},
+      {"sensitivities", {false, false, 0.5f, 2.0f}, 0.5f, 2.0f},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    controller_->SetLookOptions(row.options);
+    Frame();
+    const BH_LookDelta delta = controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 2.0f);
+    EXPECT_NEAR(delta.m_fTurn, 2.0f * kFrameTime * row.turn, 1e-5f);
+    EXPECT_NEAR(delta.m_fTilt, 1.0f * kFrameTime * row.tilt, 1e-5f);
+  }
 }
 
 TEST_F(PlayerControllerTest, PitchStopsAtEightyEightDegrees) {
@@ -280,6 +407,87 @@ TEST_F(PlayerControllerTest, AnEmptyWeaponSwapsAndTheNextFiresAtOnce) {
   EXPECT_TRUE(character_.requests & kBHRequestFire);
 }
 
+// The weapon menu key with swap, previous or next steps the menu at once out of cover and
+// when idle or reloading in cover; a kill move or pick-up asked for holds it back.
+TEST_F(PlayerControllerTest, TheWeaponMenuStepsAtOnceUnlessAKillMoveOrPickUpIsAsked) {
+  controller_->BindWeaponMenuKey(kBHContextNormal, 'm');
+  controller_->BindWeaponCycleKeys(kBHContextNormal, '[', ']');
+  const struct {
+    const char* what;
+    int32_t key;
+    bool inCover;
+    uint32_t move;
+    uint32_t requests;
+    std::vector<int32_t> steps;
+  } rows[] = {
+      {"swap", 'm', false, 0, 0, {kBHChannelWeaponSwap}},
+      {"previous", '[', false, 0, 0, {kBHChannelWeaponPrevious}},
+      {"next", ']', false, 0, 0, {kBHChannelWeaponNext}},
+      {"idle in cover", 'm', true, kBHMoveIdleInCoverPlayer, 0, {kBHChannelWeaponSwap}},
+      {"reloading in cover", 'm', true, kBHMoveReloadInCover, 0, {kBHChannelWeaponSwap}},
+      {"kill move asked", 'm', false, 0, kBHRequestKillMove, {}},
+      {"pick-up asked", 'm', false, 0, kBHRequestPickUp, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    character_.menuSteps.clear();
+    character_.inCover = row.inCover;
+    character_.move = row.move;
+    Step();
+    character_.requests = row.requests;
+    Kovan_Input_PressKey(row.key);
+    Frame();
+    EXPECT_EQ(controller_->UpdateWeaponMenu(character_),
+              row.steps.empty() ? kBHChannelWeaponSwap : row.steps[0]);
+    Kovan_Input_ReleaseKey(row.key);
+    EXPECT_EQ(character_.menuSteps, row.steps);
+    EXPECT_EQ(controller_->GetDeferredCode(), kBHWeaponMenuNone);
+    EXPECT_FALSE(character_.swapDeferred);
+  }
+}
+
+// A swap asked for while stepping into cover waits, and is made once the character is idle
+// in cover; one asked for while peeking (an empty weapon fired) waits the same way; one
+// still waiting when the character leaves cover is made then.
+TEST_F(PlayerControllerTest, ASwapAskedInACoverMoveWaitsForTheIdleInCover) {
+  controller_->BindWeaponMenuKey(kBHContextNormal, 'm');
+  controller_->BindFireKey(kBHContextNormal, kFire);
+  character_.inCover = true;
+  character_.move = kBHMoveEnterCoverPlayer;
+  Step();
+  Kovan_Input_PressKey('m');
+  Step();
+  Kovan_Input_ReleaseKey('m');
+  EXPECT_TRUE(character_.menuSteps.empty());
+  EXPECT_EQ(controller_->GetDeferredCode(), kBHChannelWeaponSwap);
+  EXPECT_TRUE(character_.swapDeferred);
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_TRUE(character_.menuSteps.empty());
+  character_.move = kBHMoveIdleInCoverPlayer;
+  Step();
+  EXPECT_EQ(character_.menuSteps, std::vector<int32_t>{kBHChannelWeaponSwap});
+  EXPECT_FALSE(character_.swapDeferred);
+
+  character_.menuSteps.clear();
+  character_.move = kBHMovePeekInCoverPlayer;
+  character_.peeking = true;
+  character_.weapon.m_bOutOfAmmo = true;
+  character_.requests = kBHRequestReload;
+  Kovan_Input_PressKey(kFire);
+  Step();
+  Kovan_Input_ReleaseKey(kFire);
+  EXPECT_EQ(character_.swaps, 0);
+  EXPECT_EQ(character_.requests & kBHRequestReload, 0u);
+  EXPECT_TRUE(character_.swapDeferred);
+  Step();
+  EXPECT_TRUE(character_.menuSteps.empty());
+  character_.inCover = false;
+  character_.move = 0;
+  Step();
+  EXPECT_EQ(character_.menuSteps, std::vector<int32_t>{kBHChannelWeaponSwap});
+  EXPECT_EQ(controller_->GetDeferredCode(), kBHWeaponMenuNone);
+}
+
 TEST_F(PlayerControllerTest, WithNoWeaponWithRoundsAnEmptyOneDoesNothing) {
   controller_->BindFireKey(kBHContextNormal, kFire);
   character_.weapon.m_bOutOfAmmo = true;
@@ -401,6 +609,99 @@ TEST_F(PlayerControllerTest, NightVisionGivesUpTheReloadAndKeepsCoverAwayWhileAs
   Kovan_Input_PressKey('c');
   Step();
   EXPECT_TRUE(character_.coverRequested);
+}
+
+// Equipment is busy unless the detonator, the goggles and the selected explosive are all
+// carried and at rest and the explosive is not busy; busy equipment keeps the goggles'
+// toggle away.
+TEST_F(PlayerControllerTest, EquipmentIsBusyUnlessEveryItemIsCarriedAndAtRest) {
+  controller_->BindNightVisionKey(kBHContextNormal, 'n');
+  const BH_CarriedEquipment atRest = character_.equipment;
+  const struct {
+    const char* what;
+    void (*change)(BH_CarriedEquipment&);
+    bool busy;
+  } rows[] = {
+      {"all at rest", [](BH_CarriedEquipment&) {}, false},
+      {"no detonator", [](BH_CarriedEquipment& e) { e.m_bDetonator = false; }, true},
+      {"no goggles", [](BH_CarriedEquipment& e) { e.m_bGoggles = false; }, true},
+      {"no explosive", [](BH_CarriedEquipment& e) { e.m_bExplosive = false; }, true},
+      {"detonator in use", [](BH_CarriedEquipment& e) { e.m_iDetonatorState = 1; }, true},
+      {"goggles switching", [](BH_CarriedEquipment& e) { e.m_iGogglesState = 2; }, true},
+      {"explosive in hand", [](BH_CarriedEquipment& e) { e.m_iExplosiveState = 4; }, true},
+      {"explosive busy", [](BH_CarriedEquipment& e) { e.m_bExplosiveBusy = true; }, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    character_.equipment = atRest;
+    row.change(character_.equipment);
+    EXPECT_EQ(BH_CharacterController::IsEquipmentBusy(character_), row.busy);
+    character_.requests = 0;
+    Step();
+    Kovan_Input_PressKey('n');
+    Step();
+    Kovan_Input_ReleaseKey('n');
+    EXPECT_EQ((character_.requests & kBHRequestNightVisionToggle) != 0, !row.busy);
+  }
+}
+
+// Switched on, the overlay's elements come in one after another (element 4 at once, 1
+// after 0.1 s, 2 after 0.4 s, 3 after 0.6 s, each over 0.3 s); switched off it fades out
+// after 0.1 s over 0.3 s and is idle again; a finished fade is idle at once.
+TEST_F(PlayerControllerTest, TheNightVisionOverlayFadesItsElementsInOneAfterAnotherAndOut) {
+  BH_NightVisionOverlay& overlay = BH_NightVisionOverlay_Get();
+  EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kIdle);
+  character_.gogglesSwitched = character_.gogglesOn = true;
+  const struct {
+    int frames;
+    float levels[4];
+  } rows[] = {
+      {10, {1.0f / 3.0f, 0.0f, 0.0f, 2.0f / 3.0f}},
+      {15, {1.0f, 1.0f / 3.0f, 0.0f, 1.0f}},
+      {25, {1.0f, 1.0f, 1.0f, 1.0f}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.frames);
+    for (int i = 0; i < row.frames; ++i) Step();
+    EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kIn);
+    // Within a frame of the fade's share: the delays fall on frame edges.
+    for (int e = 0; e < 4; ++e) EXPECT_NEAR(overlay.m_afLevels[e], row.levels[e], 0.07f) << e;
+  }
+  character_.gogglesSwitched = true;
+  character_.gogglesOn = false;
+  for (int i = 0; i < 19; ++i) Step();
+  EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kOut);
+  for (int i = 0; i < 3; ++i) Step();
+  EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kIdle);
+  controller_->SetNightVisionFade(true, true);
+  EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kIdle);
+  EXPECT_FLOAT_EQ(overlay.m_afLevels[3], 0.0f);
+}
+
+// In single player the freeze key stops the game's time and gives back the scale it
+// stopped when pressed again; in a match it does nothing.
+TEST_F(PlayerControllerTest, TheFreezeKeyStopsTimeAndGivesItBackInSinglePlayerOnly) {
+  const float before = Kovan_Time_GetTimeScale();
+  controller_->BindTimeFreezeKey(kBHContextNormal, 't');
+  Step();
+  Kovan_Time_SetTimeScale(0.5f);
+  const auto press = [this](bool multiplayer) {
+    Kovan_Input_PressKey('t');
+    Frame();
+    BH_ControlFrame frame;
+    frame.m_fDt = kFrameTime;
+    frame.m_bMultiplayer = multiplayer;
+    controller_->Update(character_, frame);
+    Kovan_Input_ReleaseKey('t');
+    Step();
+  };
+  press(false);
+  EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 0.0f);
+  press(false);
+  EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 0.5f);
+  press(true);
+  EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 0.5f);
+  Kovan_Time_SetTimeScale(before);
 }
 
 TEST_F(PlayerControllerTest, TheStateMessageCarriesTheCharactersRecord) {
