@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
@@ -13,6 +16,9 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "game/characters/BH_WeaponAnims.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_ExplosionStrike.h"
 #include "game/objects/BH_PenetrableGlass.h"
@@ -20,6 +26,7 @@
 #include "game/objects/BH_RunReport.h"
 #include "game/objects/BH_ServerObject.h"
 #include "game/options/BH_ImpactEffects.h"
+#include "game/options/BH_SurfaceEffects.h"
 
 namespace {
 
@@ -37,9 +44,15 @@ float UnitFactor(uint32_t) { return 1.0f; }
 void NoShotReport(const Kovan_Vector3&, const Kovan_Vector3&) {}
 void NoNoise(const Kovan_Vector3&, uint32_t) {}
 void NoSurfaceEffect(uint32_t, uint32_t, const Kovan_Vector3&, const Kovan_Vector3&) {}
+uint32_t GameLocalCharacterEyes(Kovan_Vector3* eyes) {
+  const uint32_t guid = BH_Game_GetLocalPlayerCharacterId();
+  BH_ClientObject* client = guid != kNone ? BH_GameClientObject_Find(guid) : nullptr;
+  return client != nullptr && client->GetPosition(eyes) ? guid : kNone;
+}
 
-const BH_CombatServices kDefaultServices{NoActor,    NoActor,    NoReference,  NoTeam,  NoState,
-                                         UnitFactor, UnitFactor, NoShotReport, NoNoise, NoSurfaceEffect};
+const BH_CombatServices kDefaultServices{NoActor,      NoActor, NoReference,     NoTeam,
+                                         NoState,      UnitFactor, UnitFactor,  NoShotReport,
+                                         NoNoise,      NoSurfaceEffect, GameLocalCharacterEyes};
 const BH_CombatServices* g_pxServices = &kDefaultServices;
 uint32_t g_uRefused = 0;
 
@@ -284,6 +297,30 @@ bool HitEntity(const BH_ShotRecord& shot, const Kovan_Collision_RayResult& hit, 
   return applied;
 }
 
+// A single-player shot whose path from `start` to `hit` passes close by the local player's
+// eyes, neither fired by nor striking its character, plays its weapon's near-miss sound at
+// the nearest point of the path.
+void PlayNearMiss(const BH_ShotRecord& shot, uint32_t struck, const Kovan_Vector3& start, const Kovan_Vector3& hit) {
+  if (!IsSinglePlayer()) return;
+  Kovan_Vector3 eyes;
+  const uint32_t character = Services().LocalCharacterEyes(&eyes);
+  if (character == kNone || character == struck || character == shot.m_xHeader.m_uAttacker) return;
+  if ((eyes - hit).Length() <= kBHNearMissReach) return;
+  const Kovan_Vector3 path = hit - start;
+  const float lengthSquared = Kovan_Dot(path, path);
+  if (lengthSquared <= 0.0f) return;
+  const float t = Kovan_Dot(eyes - start, path) / lengthSquared;
+  if (t < 0.0f || t > 1.0f) return;
+  const Kovan_Vector3 nearest = start + path * t;
+  const float miss = (nearest - eyes).Length();
+  if (miss > kBHNearMissReach) return;
+  const Kovan_PropertySet* weapon = Kovan_PropertySet_Find(kBHItemsCategory, shot.m_uWeaponRecord);
+  const uint32_t sound = weapon != nullptr ? weapon->GetHash(Kovan_Hash_NameNoCase(kBHNearMissSoundKey), 0) : 0;
+  BH_RunReport("objects: a shot of weapon 0x%08X passes %.2f from %u's eyes: near-miss sound 0x%08X\n",
+               shot.m_uWeaponRecord, miss, character, sound);
+  if (sound != 0) BH_SurfaceEffects_GetSink().PlaySound(sound, nearest, 1.0f, nullptr);
+}
+
 }  // namespace
 
 bool BH_ShotRecord::Trace(const Kovan_Vector3& start, const Kovan_Vector3& direction, float range,
@@ -307,6 +344,7 @@ bool BH_ShotRecord::Trace(const Kovan_Vector3& start, const Kovan_Vector3& direc
   if (surfaceFirst) d = level.m_fDistance;
   if (!(d < range)) return false;
   const Kovan_Vector3 point = start + direction * d;
+  PlayNearMiss(*this, surfaceFirst ? kNone : entity.m_uEntityId, start, point);
   if (surfaceFirst) {
     HitSurface(m_xHeader, point, direction, level, lastHit);
     return true;

@@ -51,6 +51,9 @@ struct BH_CombatServices {
   void (*ReportNoise)(const Kovan_Vector3& at, uint32_t attacker);
   void (*PlaySurfaceEffect)(uint32_t material, uint32_t damageType, const Kovan_Vector3& at,
                             const Kovan_Vector3& normal);
+  // The local player's character (999 for none) and where its eyes are; the default asks
+  // the game for the character and its client object for the eyes.
+  uint32_t (*LocalCharacterEyes)(Kovan_Vector3* eyes);
 };
 // Null restores the defaults.
 void BH_Combat_SetServices(const BH_CombatServices* services);
@@ -92,6 +95,12 @@ struct BH_ShotRecord {
   bool Trace(const Kovan_Vector3& start, const Kovan_Vector3& direction, float range, float scale,
              BH_LastHit* lastHit, const Kovan_Collision_RayResult* knownHit) const;
 };
+
+// A shot passing within this of the local player's eyes (but hitting farther off) is
+// heard whizzing by.
+inline constexpr float kBHNearMissReach = 2.5f;
+// The key of a weapon's item set naming its near-miss sound event.
+inline constexpr const char* kBHNearMissSoundKey = "NearMissSound";
 
 struct BH_BlastRecord {
   BH_AttackHeader m_xHeader;

@@ -77,6 +77,7 @@ BH_ExplosionDebris::BH_ExplosionDebris(const Kovan_Vector3& position, const Kova
     m_uTrail =
         Kovan_PFX_SpawnEffect(m_xPosition, m_xOrientation, debris.m_uEffect, nullptr, kEffectFlags, kNoOwner);
   }
+  m_xRender.SetShape(debris.m_uSkin);
   StartUpdating();
 }
 
@@ -179,6 +180,17 @@ void BH_ExplosionDebris::Step(float dt) {
 
 void BH_ExplosionDebris::FrameUpdate() {
   if (!IsDeleted()) Step(Kovan_Time_GetClock().gameDelta);
+}
+
+void BH_ExplosionDebris::Render() {
+  if (m_xTemplate.m_uSkin == 0 || !IsVisible()) return;
+  const float scale = GetDrawScale();
+  Kovan_Matrix33 drawn = m_xOrientation;
+  for (auto& row : drawn.m) {
+    for (float& value : row) value *= scale;
+  }
+  m_xRender.SetTransform(m_xPosition, drawn);
+  m_xRender.Draw();
 }
 
 float BH_ExplosionDebris::GetDrawScale() const {

@@ -13,6 +13,7 @@
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
+#include "engine/world_types/Kovan_ModelRender.h"
 #include "game/objects/BH_Explosion.h"
 
 inline constexpr uint16_t kBHTypeExplosionDebris = 0x8047;
@@ -25,6 +26,9 @@ class BH_ExplosionDebris : public Kovan_PlacedClientEntity {
   ~BH_ExplosionDebris() override;
 
   void FrameUpdate() override;
+  // The template's skin as a static shape where the piece is, turned as it spins and
+  // scaled by GetDrawScale; a template without a skin draws nothing.
+  void Render() override;
   const Kovan_Vector3& GetPositionRef() override { return m_xPosition; }
   const Kovan_Matrix33& GetOrientationRef() override { return m_xOrientation; }
   bool GetPosition(Kovan_Vector3* position) override {
@@ -47,6 +51,7 @@ class BH_ExplosionDebris : public Kovan_PlacedClientEntity {
   bool IsSecondary() const { return m_bSecondary; }
   int32_t GetGeneration() const { return m_iGeneration; }
   int32_t GetDecalCount() const { return m_iDecals; }
+  const Kovan_ModelRenderObject& GetRenderObject() const { return m_xRender; }
 
  private:
   bool OnHardContact(const Kovan_Vector3& before, const Kovan_Vector3& moved);
@@ -57,6 +62,7 @@ class BH_ExplosionDebris : public Kovan_PlacedClientEntity {
   void Expire();
 
   BH_DebrisTemplate m_xTemplate;
+  Kovan_ModelRenderObject m_xRender;
   Kovan_Vector3 m_xPosition;
   Kovan_Vector3 m_xVelocity;
   float m_afAngles[3] = {0.0f, 0.0f, 0.0f};

@@ -11,7 +11,9 @@
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
+#include "engine/world_types/Kovan_ModelRender.h"
 #include "game/objects/BH_AttackRecords.h"
+#include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_RecordImage.h"
@@ -25,6 +27,8 @@ constexpr uint16_t kSlowingFace = 0x10;
 // A thrown object slowed by what it passes into (mud, snow).
 constexpr uint32_t kSlowingMaterial = 0x06BAC517;
 constexpr float kShortNormal = 1e-3f;
+// The client model's marker at the point that sinks into what the object sticks in.
+constexpr uint32_t kTipMarker = 0x05C24ED9;
 
 BH_GuidTable<BH_ThrownObject> g_xThrown;
 
@@ -203,6 +207,17 @@ void BH_ThrownObject::PlaceAt(const Kovan_Vector3& point, const Kovan_Vector3& n
   if (normal.Length() >= kShortNormal) m_pxBody->SetOrientation(Kovan_Math_OrthonormalBasis(normal), false);
 }
 
+Kovan_Vector3 BH_ThrownObject::TipOffset() const {
+  BH_ClientObject* client = BH_GameClientObject_Find(GetGuid());
+  Kovan_ModelInstance* model = client != nullptr ? client->GetModelInstance() : nullptr;
+  Kovan_Vector3 tip;
+  if (model == nullptr || !client->GetMarkerTransform(kTipMarker, &tip, nullptr)) return {};
+  Kovan_Vector3 place;
+  Kovan_Quaternion turn;
+  model->GetWorldTransform(&place, &turn);
+  return tip - place;
+}
+
 void BH_ThrownObject::OnHitSurface(const Kovan_Vector3& point, const Kovan_Vector3& normal) {
   if (m_pxTemplate == nullptr) return;
   if (m_pxTemplate->m_iImpactMode == kBHImpactDetonate) {
@@ -217,7 +232,7 @@ void BH_ThrownObject::OnHitSurface(const Kovan_Vector3& point, const Kovan_Vecto
   const Kovan_Vector3 forward{orientation.m[2][0], orientation.m[2][1], orientation.m[2][2]};
   if (Kovan_Dot(normal, forward) >= -m_pxTemplate->m_fStickCosine) return;
   if (m_pxBody != nullptr) {
-    m_pxBody->SetPosition(point);
+    m_pxBody->SetPosition(point - TipOffset());
     m_pxBody->SetDisabled(true);
   }
   m_bStuck = true;

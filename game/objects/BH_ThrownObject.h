@@ -64,6 +64,10 @@ class BH_ThrownObject : public BH_ServerObject {
 
  private:
   void PlaceAt(const Kovan_Vector3& point, const Kovan_Vector3& normal);
+  // Where the client model's tip marker sits from the model's place: a stuck object stops
+  // short by it, so that its tip and not its middle is in the surface. None without the
+  // client object of this guid, its model or the marker.
+  Kovan_Vector3 TipOffset() const;
   void HitWhatTheStepTouched(const Kovan_Collision_Ray& path);
   void ReportImpact(const Kovan_Collision_Ray& ray, const Kovan_Collision_RayResult& hit, bool entity) const;
   void DeliverHitDamage(const Kovan_Collision_Ray& ray, const Kovan_Collision_RayResult& hit,

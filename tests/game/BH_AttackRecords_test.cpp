@@ -16,10 +16,12 @@
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
+#include "game/characters/BH_WeaponAnims.h"
 #include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_ServerObject.h"
 #include "game/options/BH_ImpactEffects.h"
+#include "game/options/BH_SurfaceEffects.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/physics/Kovan_PhysicsLevelLoader.h"
 
@@ -82,6 +84,8 @@ struct Actors {
   std::vector<uint32_t> m_auHumans;
   uint32_t m_uStateFlags = 0;
   float m_fBodyFactor = 1.0f;
+  uint32_t m_uLocalCharacter = 999;
+  Kovan_Vector3 m_xEyes;
   float m_fDamageFactor = 1.0f;
   bool IsHuman(uint32_t guid) const {
     return std::find(m_auHumans.begin(), m_auHumans.end(), guid) != m_auHumans.end();
@@ -101,7 +105,11 @@ const BH_CombatServices kActorServices{[](uint32_t guid) { return g_xActors.IsHu
                                        [](uint32_t) { return g_xActors.m_fBodyFactor; },
                                        [](const Kovan_Vector3&, const Kovan_Vector3&) {},
                                        [](const Kovan_Vector3&, uint32_t) {},
-                                       [](uint32_t, uint32_t, const Kovan_Vector3&, const Kovan_Vector3&) {}};
+                                       [](uint32_t, uint32_t, const Kovan_Vector3&, const Kovan_Vector3&) {},
+                                       [](Kovan_Vector3* eyes) {
+                                         *eyes = g_xActors.m_xEyes;
+                                         return g_xActors.m_uLocalCharacter;
+                                       }};
 
 class AttackRecordsTest : public BH_ObjectsTest {
  protected:
@@ -271,6 +279,81 @@ TEST_F(AttackRecordsTest, AShotMeetingAWallFirstDamagesNothingAndLeavesAnImpact)
   EXPECT_FLOAT_EQ(target->Lost(), 0.0f);
   EXPECT_EQ(Dispatched(kBHMsgSurfaceImpact), 1);
   EXPECT_EQ(Dispatched(kBHMsgFoliageSegment), 1);
+}
+
+// The sounds the effects were asked to play: (sound, where).
+class SoundSink : public BH_SurfaceEffectSink {
+ public:
+  void PlaySound(uint32_t sound, const Kovan_Vector3& position, float volume, int32_t*) override {
+    m_axPlayed.push_back({sound, position, volume});
+  }
+  struct Played {
+    uint32_t m_uSound;
+    Kovan_Vector3 m_xAt;
+    float m_fVolume;
+  };
+  std::vector<Played> m_axPlayed;
+};
+
+// A single-player shot from the origin along +x into a wall at 10: the local player's
+// character hears its weapon's near-miss sound at the path's nearest point when its eyes
+// are within 2.5 of the path between start and hit, and not near the hit itself.
+TEST_F(AttackRecordsTest, AShotPassingCloseByTheLocalPlayersEyesPlaysItsWeaponsNearMissSound) {
+  constexpr uint32_t kWeapon = 0xABCD, kSound = 0x5EED, kCharacter = 777;
+  BH_Test_LoadHashKeys(kBHItemsCategory, kWeapon, {{kBHNearMissSoundKey, kSound}});
+  BH_Combat_SetServices(&kActorServices);
+  LoadWall(10.0f);
+  struct Case {
+    const char* m_pszWhat;
+    Kovan_Vector3 m_xEyes;
+    uint32_t m_uShooter;
+    bool m_bHeard;
+  };
+  const Case cases[] = {
+      {"2 from the path: heard", {5.0f, 2.0f, 0.0f}, kShooter, true},
+      {"exactly 2.5 from the path: heard", {5.0f, 0.0f, 2.5f}, kShooter, true},
+      {"3 from the path", {5.0f, 3.0f, 0.0f}, kShooter, false},
+      {"behind the start", {-1.0f, 1.0f, 0.0f}, kShooter, false},
+      {"beside the hit", {9.0f, 1.0f, 0.0f}, kShooter, false},
+      {"beyond the wall", {13.0f, 0.0f, 0.0f}, kShooter, false},
+      {"its own shot", {5.0f, 2.0f, 0.0f}, kCharacter, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    SoundSink sink;
+    BH_SurfaceEffects_SetSink(&sink);
+    g_xActors.m_uLocalCharacter = kCharacter;
+    g_xActors.m_xEyes = c.m_xEyes;
+    BH_ShotRecord shot = Shot(10.0f);
+    shot.m_xHeader.m_uAttacker = c.m_uShooter;
+    shot.m_uWeaponRecord = kWeapon;
+    shot.Apply(nullptr);
+    BH_SurfaceEffects_SetSink(nullptr);
+    ASSERT_EQ(sink.m_axPlayed.size(), c.m_bHeard ? 1u : 0u);
+    if (!c.m_bHeard) continue;
+    EXPECT_EQ(sink.m_axPlayed[0].m_uSound, kSound);
+    EXPECT_FLOAT_EQ(sink.m_axPlayed[0].m_fVolume, 1.0f);
+    EXPECT_FLOAT_EQ(sink.m_axPlayed[0].m_xAt.x, 5.0f);
+    EXPECT_FLOAT_EQ(sink.m_axPlayed[0].m_xAt.y, 0.0f);
+  }
+}
+
+// Without a local player's character, or with the shot striking it, nothing is heard.
+TEST_F(AttackRecordsTest, NoNearMissIsHeardWithoutALocalCharacterOrByTheCharacterStruck) {
+  BH_Test_LoadHashKeys(kBHItemsCategory, 0xABCD, {{kBHNearMissSoundKey, 0x5EED}});
+  BH_Combat_SetServices(&kActorServices);
+  Add(0, {8.0f, 0.0f, 0.0f});
+  for (const uint32_t character : {999u, kFirstTarget}) {
+    SoundSink sink;
+    BH_SurfaceEffects_SetSink(&sink);
+    g_xActors.m_uLocalCharacter = character;
+    g_xActors.m_xEyes = {3.0f, 1.0f, 0.0f};
+    BH_ShotRecord shot = Shot(10.0f);
+    shot.m_uWeaponRecord = 0xABCD;
+    shot.Apply(nullptr);
+    BH_SurfaceEffects_SetSink(nullptr);
+    EXPECT_TRUE(sink.m_axPlayed.empty()) << character;
+  }
 }
 
 TEST_F(AttackRecordsTest, AShotDamagesTheFirstObjectOnItsWay) {

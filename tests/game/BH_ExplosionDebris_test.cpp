@@ -5,7 +5,14 @@
 // half second that a secondary piece skips; and a piece deleting itself at the end of
 // its life.
 #include "game/objects/BH_ExplosionDebris.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world_types/Kovan_ModelRender.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/physics/collision/Kovan_CollisionTestSupport.h"
 
@@ -102,6 +109,44 @@ TEST_F(ExplosionDebrisTest, APieceShrinksOverItsLastHalfSecondUnlessItIsSecondar
     piece->SetLifetime(0.25f);
     EXPECT_FLOAT_EQ(piece->GetDrawScale(), secondary ? 2.0f : 1.0f) << secondary;
   }
+}
+
+// What the render pass drew: (shape, place, first row of the orientation).
+std::vector<std::pair<uint32_t, Kovan_Matrix33>> g_axDrawn;
+std::vector<Kovan_Vector3> g_axDrawnAt;
+const Kovan_ModelRenderLink kRecordingLink{nullptr,
+                                           [](const Kovan_ModelRenderObject& object) {
+                                             g_axDrawn.emplace_back(object.m_uShape, object.m_xOrientation);
+                                             g_axDrawnAt.push_back(object.m_xPosition);
+                                           },
+                                           nullptr};
+
+// The render pass draws a skinned piece as its skin's shape where it flies, scaled by its
+// draw scale (halved a quarter second before its end); a piece without a skin draws nothing.
+TEST_F(ExplosionDebrisTest, TheRenderPassDrawsThePiecesSkinAtItsPlaceAndDrawScale) {
+  Kovan_ModelRender_Install(&kRecordingLink);
+  g_axDrawn.clear();
+  g_axDrawnAt.clear();
+  BH_DebrisTemplate skinned = Template(false);
+  skinned.m_uSkin = 0x5C1A;
+  BH_ExplosionDebris* piece = new BH_ExplosionDebris({1.0f, -5.0f, 2.0f}, {0.0f, -1.0f, 0.0f}, skinned, 0);
+  new BH_ExplosionDebris({3.0f, -5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, Template(false), 0);
+  for (const float lifetime : {3.0f, 0.25f}) {
+    SCOPED_TRACE(lifetime);
+    piece->SetLifetime(lifetime);
+    g_axDrawn.clear();
+    g_axDrawnAt.clear();
+    Kovan_Entity_RenderPass();
+    ASSERT_EQ(g_axDrawn.size(), 1u) << "only the skinned piece";
+    EXPECT_EQ(g_axDrawn[0].first, 0x5C1Au);
+    EXPECT_FLOAT_EQ(g_axDrawnAt[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(g_axDrawnAt[0].z, 2.0f);
+    const Kovan_Matrix33& drawn = g_axDrawn[0].second;
+    const float rowLength = std::sqrt(drawn.m[0][0] * drawn.m[0][0] + drawn.m[0][1] * drawn.m[0][1] +
+                                      drawn.m[0][2] * drawn.m[0][2]);
+    EXPECT_NEAR(rowLength, piece->GetDrawScale(), 1e-5f);
+  }
+  EXPECT_FLOAT_EQ(piece->GetDrawScale(), 1.0f) << "the template's scale of 2, halved";
 }
 
 TEST_F(ExplosionDebrisTest, APieceDeletesItselfAtTheEndOfItsLife) {

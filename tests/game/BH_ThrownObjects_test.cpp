@@ -16,6 +16,7 @@
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/dynamics/Kovan_Physics_ContactRecords.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_RecordImage.h"
@@ -272,6 +273,35 @@ TEST_F(ThrownObjectsTest, ASteepHitSticksAndAStuckObjectNoLongerSweeps) {
   EXPECT_TRUE(object->IsStuck());
   EXPECT_TRUE(object->GetBody()->IsDisabled());
   EXPECT_FALSE(object->SweepsThisFrame());
+}
+
+// The test model's tip marker sits one unit along +y from the model's place: the stuck body
+// stops that far short of the hit, and exactly at it without a client model.
+TEST_F(ThrownObjectsTest, AStuckObjectsTipAndNotItsMiddleMeetsTheSurface) {
+  class TipClient : public BH_ClientObject {
+   public:
+    explicit TipClient(uint32_t guid) : Kovan_Entity(guid) {}
+  };
+  Kovan_ModelRender_Install(&kKovanTestModelLink);
+  const Kovan_Vector3 hit{2.0f, 3.0f, 4.0f};
+  for (const bool model : {false, true}) {
+    SCOPED_TRACE(model ? "a client model with its tip" : "no client object");
+    TipClient* client = model ? new TipClient(kObjectGuid) : nullptr;
+    if (client != nullptr) {
+      client->SetTransform({7.0f, 7.0f, 7.0f}, Kovan_Matrix33::Identity());
+      client->SetAnimationTimed(0x77, 0, 0, 0.0f, 0.0f);
+      ASSERT_NE(client->GetModelInstance(), nullptr);
+    }
+    BH_ThrownProjectile* object = Throw("Sticky");
+    object->OnHitSurface(hit, {0.0f, 0.0f, -1.0f});
+    ASSERT_TRUE(object->IsStuck());
+    const Kovan_Vector3 at = *object->GetBody()->GetPosition();
+    EXPECT_FLOAT_EQ(at.x, hit.x);
+    EXPECT_FLOAT_EQ(at.y, model ? hit.y - 1.0f : hit.y);
+    EXPECT_FLOAT_EQ(at.z, hit.z);
+    delete object;
+    delete client;
+  }
 }
 
 // The contacts the collision effects were asked to make an effect for.

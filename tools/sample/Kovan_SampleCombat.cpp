@@ -6,6 +6,7 @@
 #include "tools/fx/Kovan_FXCompositeRecordWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/render/Kovan_RenderSample.h"
+#include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
 
 namespace {
@@ -57,12 +58,39 @@ Kovan_PropertyCategoryDesc Kovan_SampleCombat_ThrownObjects() {
   return category;
 }
 
+namespace {
+
+// A stray rifle shot into the floor beside the player's start, passing 1.55 from its
+// eyes: the player hears it whizz by.
+Kovan_Bytes StrayShot() {
+  constexpr uint32_t kBullet = 0x3EB9A6F1, kNoAttacker = 999;
+  Kovan_ShotPayloadDesc shot;
+  shot.m_xAttack.m_uType = kBullet;
+  shot.m_xAttack.m_uAttacker = kNoAttacker;
+  shot.m_xAttack.m_fAmount = 0.0f;
+  // The shot starts at its origin less its aim: (-3, -1.5, 6.8), down towards (4, 0, 6.8).
+  shot.m_afAim[0] = 0.978f;
+  shot.m_afAim[1] = 0.209f;
+  shot.m_afAim[2] = 0.0f;
+  shot.m_afOrigin[0] = -3.0f + shot.m_afAim[0];
+  shot.m_afOrigin[1] = -1.5f + shot.m_afAim[1];
+  shot.m_afOrigin[2] = 6.8f;
+  shot.m_fRange = 10.0f;
+  shot.m_uWeaponRecord = Kovan_Hash_NameNoCase(kKovanSampleWeapon);
+  return Kovan_ShotPayload_Write(shot);
+}
+
+}  // namespace
+
 std::vector<Kovan_EventActionDesc> Kovan_SampleCombat_StartActions() {
+  constexpr uint16_t kMsgShot = 0x8088;
+  constexpr float kStrayShotDelay = 1.5f;
   Kovan_ByteWriter open;
   open.U32(kDoorOpen);
   return {Kovan_EventActionDesc{kMsgTrigger, kKovanSampleStrikeGuid, 0.0f, 1.0f, 0, {}},
           Kovan_EventActionDesc{kMsgDoorCommand, kKovanSampleDoorGuid, 0.5f, 1.0f, 0, open.Bytes()},
-          Kovan_EventActionDesc{kMsgTrigger, kKovanSampleDispenserGuid, 1.0f, 1.0f, 0, {}}};
+          Kovan_EventActionDesc{kMsgTrigger, kKovanSampleDispenserGuid, 1.0f, 1.0f, 0, {}},
+          Kovan_EventActionDesc{kMsgShot, kKovanSampleDestructibleGuid, kStrayShotDelay, 1.0f, 0, StrayShot()}};
 }
 
 namespace {

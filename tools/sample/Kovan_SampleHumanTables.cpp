@@ -29,6 +29,9 @@ void Kovan_SampleHumanTables_AddProperties(std::vector<Kovan_PropertyCategoryDes
       Kovan_PropertyEntry_Make(H("ClipSize"), Kovan_PropertyVariant::FromInt(kKovanSampleRifleClip)));
   rifle.m_axEntries.push_back(
       Kovan_PropertyEntry_Make(H("Ammo"), Kovan_PropertyVariant::FromInt(kKovanSampleRifleReserve)));
+  // The whizz of one of its rounds passing the player close by.
+  rifle.m_axEntries.push_back(
+      Kovan_PropertyEntry_Make(H("NearMissSound"), Kovan_PropertyVariant::FromHash(H("Sample.Rifle.NearMiss"))));
   // One mantle entry: edges up to 1.2 above the feet and over 1 wide.
   rifle.m_axEntries.push_back(
       Kovan_PropertyEntry_Make(H("Mantle1"), Kovan_PropertyVariant::FromHash(H(kKovanSampleRifleMantle))));
