@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "engine/anim/moves/Kovan_Move.h"
 #include "tests/game/BH_CoverTestSupport.h"
+#include "tools/characters/Kovan_MantleWriter.h"
 
 namespace {
 
@@ -125,6 +127,16 @@ TEST(BH_MantleStart, ReadsBackWhatItWrites) {
   EXPECT_FLOAT_EQ(read.m_xOrientation.Dot(QuarterTurn()), 1.0f);
   EXPECT_EQ(read.m_uPrimary, 0x11111111u);
   EXPECT_EQ(read.m_uAlternative, 0x22222222u);
+  // The same bytes as the tools' writer lays out.
+  Kovan_MantleStartDesc desc;
+  desc.m_uFlags = start.m_uFlags;
+  const Kovan_Quaternion& q = start.m_xOrientation;
+  const float target[3] = {kTarget.x, kTarget.y, kTarget.z}, facing[4] = {q.x, q.y, q.z, q.w};
+  std::copy(target, target + 3, desc.m_afTarget);
+  std::copy(facing, facing + 4, desc.m_afFacing);
+  desc.m_uFirstPerson = start.m_uPrimary;
+  desc.m_uThirdPerson = start.m_uAlternative;
+  EXPECT_EQ(Kovan_MantleStart_Write(desc), Kovan_Bytes(payload.begin(), payload.end()));
 }
 
 }  // namespace
