@@ -350,6 +350,12 @@ void BH_HumanClient::FrameUpdate() {
   UpdateMantle();
 }
 
+bool BH_HumanClient::IsMantling() const {
+  BH_ActorMoves* moves = GetMoves();
+  const Kovan_Move* current = moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
+  return current != nullptr && current->GetNameHash() == kBHMoveMantle;
+}
+
 void BH_HumanClient::CreateMantleControl() {
   if (GetJumpControl() == nullptr) SetJumpControl(std::make_unique<BH_MantleControl>(*this));
 }
@@ -367,7 +373,9 @@ void BH_HumanClient::UpdateMantle() {
     return;
   }
   if (!IsPlayerControlled() || !pressed || GetJumpControl() == nullptr || GetJumpControl()->TryJump(1.0f)) return;
-  std::printf("characters: %u asks to mantle: no edge in reach\n", GetGuid());
+  const Kovan_Vector3 at = GetLatestPosition();
+  std::printf("characters: %u asks to mantle at (%.1f, %.1f, %.1f): no edge in reach\n", GetGuid(), at.x, at.y,
+              at.z);
   std::fflush(stdout);
 }
 

@@ -119,6 +119,8 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   bool IsCoverRequested() const { return m_bCoverRequested; }
   void SetCoverRequested(bool requested) { m_bCoverRequested = requested; }
   uint32_t GetCoverPhase() const { return m_uCoverPhase; }
+  // Its current move is the vault over an edge.
+  bool IsMantling() const;
   void SetCoverPhase(uint32_t phase) { m_uCoverPhase = phase; }
   // Phases 1, 2, 4 and 5: a cover entry or exit is under way.
   bool IsCoverBusy() const;

@@ -4,6 +4,7 @@
 
 #include "engine/anim/moves/Kovan_Move.h"
 #include "game/characters/BH_PlayerCoverMoves.h"
+#include "game/characters/moves/BH_MantleMove.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
 
@@ -28,7 +29,7 @@ constexpr BH_HumanMoveRow kRows[kBHHumanMoveCount] = {
     {"BH_Move_Human_StepOutOfCover", 0xa663999a, nullptr},
     {"BH_Move_Human_ExitCover", 0xb2e40e13, nullptr},
     {"BH_Move_Human_MountGamescene", 0x8d47f47d, nullptr},
-    {"BH_Move_Human_Mantle", 0x09b171ef, nullptr},
+    {"BH_Move_Human_Mantle", 0x09b171ef, MakeMove<BH_Move_Human_Mantle>},
     {"BH_Move_Human_BlindFire", 0x0d5563c5, nullptr},
     {"BH_Move_Human_ExitPeekInCover_Player", 0x10739e94, MakeCoverMove<0x10739e94>},
     {"BH_Move_Human_ExitCover_Player", 0x25c97f6b, MakeCoverMove<0x25c97f6b>},

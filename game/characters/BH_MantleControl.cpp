@@ -1,7 +1,6 @@
 #include "game/characters/BH_MantleControl.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
-#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
@@ -181,8 +179,6 @@ Kovan_Vector3 Facing(const BH_HumanClient& human) {
   return Kovan_Math_OrthonormalBasis(aim).GetColumn(2);
 }
 
-void PutFloat(uint8_t* bytes, float value) { Kovan_StoreLittleEndian32(std::bit_cast<uint32_t>(value), bytes); }
-
 }  // namespace
 
 int32_t BH_MantleEntryReader::Read(const Kovan_PropertySet& weapon) {
@@ -246,9 +242,7 @@ bool BH_MantleControl::CanMantle() const {
 bool BH_MantleControl::HasEdgeHint() const { return m_bFound && !m_xTarget.m_bFlag && !IsRunningAMove(); }
 
 bool BH_MantleControl::TryJump(float strength) {
-  BH_ActorMoves* moves = m_xHuman.GetMoves();
-  const Kovan_Move* current = moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
-  if (current != nullptr && current->GetNameHash() == kBHMoveMantle) return false;
+  if (m_xHuman.IsMantling()) return false;
   if (!(strength > 0.0f) || !CanMantle()) return false;
   const BH_ActorInventory* inventory = m_xHuman.GetInventory();
   const BH_EquipmentItem* item = inventory != nullptr ? inventory->FindEquipment(kBlockingItemKind) : nullptr;
@@ -257,18 +251,23 @@ bool BH_MantleControl::TryJump(float strength) {
   return true;
 }
 
+// The vault starts here at once (the controller ignores its own echo) and the echoed
+// message starts it on the other machines.
 void BH_MantleControl::StartMantle() {
+  BH_MantleStart start;
+  start.m_uFlags = kKovanMoveEcho | (m_xTarget.m_bFlag ? kBHMoveUseOrientation : 0);
+  start.m_xPosition = m_xTarget.m_xPosition;
+  start.m_xOrientation = m_xTarget.m_xOrientation;
+  start.m_uPrimary = m_xTarget.m_uFirstPersonAnim;
+  start.m_uAlternative = m_xTarget.m_uThirdPersonAnim;
   uint8_t payload[kBHMantleMessageBytes] = {};
-  const uint16_t flags = kKovanMoveEcho | (m_xTarget.m_bFlag ? kBHMoveUseOrientation : 0);
-  Kovan_StoreLittleEndian32(kBHMoveMantle, payload);
-  Kovan_StoreLittleEndian32(flags, payload + 4);
-  const float words[7] = {m_xTarget.m_xPosition.x,    m_xTarget.m_xPosition.y,    m_xTarget.m_xPosition.z,
-                          m_xTarget.m_xOrientation.x, m_xTarget.m_xOrientation.y, m_xTarget.m_xOrientation.z,
-                          m_xTarget.m_xOrientation.w};
-  for (int32_t i = 0; i < 7; ++i) PutFloat(payload + 8 + 4 * i, words[i]);
-  Kovan_StoreLittleEndian32(m_xTarget.m_uFirstPersonAnim, payload + 36);
-  Kovan_StoreLittleEndian32(m_xTarget.m_uThirdPersonAnim, payload + 40);
+  BH_MantleStart_Write(start, payload);
   const uint32_t guid = m_xHuman.GetGuid();
+  const Kovan_ReceivedMessage message{kKovanMsgStartMove, guid, guid, 0, payload, kBHMantleMessageBytes};
+  if (BH_ActorMoves* moves = m_xHuman.GetMoves()) {
+    if (Kovan_Move* mantle = moves->GetController().FindMove(kBHMoveMantle))
+      moves->GetController().StartMove(mantle, &message);
+  }
   Kovan_Move_SendMessage(kKovanMsgStartMove, guid, guid, payload, kBHMantleMessageBytes);
   std::printf("characters: %u asks for BH_Move_Human_Mantle over edge %u to (%.1f, %.1f, %.1f)\n", guid,
               m_xTarget.m_uEdge, m_xTarget.m_xPosition.x, m_xTarget.m_xPosition.y, m_xTarget.m_xPosition.z);

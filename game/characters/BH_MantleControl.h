@@ -13,18 +13,14 @@
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "game/characters/BH_JumpControl.h"
+#include "game/characters/moves/BH_MantleMove.h"
 
 class BH_HumanClient;
 
-inline constexpr uint32_t kBHMoveMantle = 0x09b171ef;
 // The capsule kinds that are mantle edges ("Mantle" and a second kind).
 inline constexpr uint32_t kBHMantleEdgeKind = 0xbf8ae553;
 inline constexpr uint32_t kBHMantleEdgeKindAlt = 0x06acb232;
 inline constexpr int32_t kBHMantleMaxEntries = 8;
-// The mantle move's start message: the move message, the target and the two animations.
-inline constexpr uint32_t kBHMantleMessageBytes = 44;
-// The move message's word bit that makes the mantle take the target orientation.
-inline constexpr uint16_t kBHMoveUseOrientation = 0x1000;
 
 // One numbered "Mantle" entry of a weapon.
 struct BH_MantleEntry {

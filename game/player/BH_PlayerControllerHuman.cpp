@@ -200,14 +200,17 @@ class HumanTarget final : public BH_ControlledCharacter {
   // place the human and the stick only chooses them: the position is where the moves put
   // it, and the body is set there without velocity, so that the server is told the
   // cover's place and the walk after leaving goes on from where the last move left it.
+  // A vault over an edge places the human the same way until it lands.
   void Step(const Kovan_Vector3& move, float dt) {
     const bool inCover = m_xHuman.GetCoverPhase() != 0;
-    if (inCover || m_bWasInCover) TakeCoverMovesPlace(!inCover);
+    const bool placed = inCover || m_xHuman.IsMantling();
+    if (placed || m_bWasPlaced) TakeCoverMovesPlace(!placed);
     m_bLeftCover = m_bWasInCover && !inCover;
     m_bWasInCover = inCover;
+    m_bWasPlaced = placed;
     BH_ActorBody* body = m_xHuman.GetLocomotionBody();
     Kovan_Physics_Object* object = body != nullptr ? body->GetObject() : nullptr;
-    if (inCover) {
+    if (placed) {
       m_xVelocity = Kovan_Vector3{};
       if (object != nullptr) {
         body->StopWalking();
@@ -262,6 +265,7 @@ class HumanTarget final : public BH_ControlledCharacter {
   bool m_bGogglesOn = false;
   bool m_bGogglesSwitched = false;
   bool m_bWasInCover = false;
+  bool m_bWasPlaced = false;
   bool m_bLeftCover = false;
   mutable BH_MotionInput m_xMotion;
   BH_CharacterLocomotion m_xLocomotion;

@@ -443,8 +443,9 @@ struct MantleRun {
   bool mantleControl = false;  // the character's jump companion is the mantle control
   bool found = false;
   uint32_t edge = 0;
-  Kovan_Vector3 position;  // where the server actor (its body) stands
+  Kovan_Vector3 position;  // where the server actor (its body) stood when it asked
   Kovan_Vector3 target;
+  Kovan_Vector3 landed;  // where it stands at the end
   std::string printed;
 };
 MantleRun g_xMantle;
@@ -452,8 +453,22 @@ MantleRun g_xMantle;
 std::vector<std::vector<uint8_t>> g_axMoveStarts;
 const Kovan_Anim_MessageLink* g_pxStartUpLink = nullptr;
 
+// What the mantle control saw when it asked.
+void SeeTheAsk(MantleRun& run) {
+  if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.position = actor->GetPosition();
+  BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier);
+  const auto* mantle = human != nullptr ? dynamic_cast<const BH_MantleControl*>(human->GetJumpControl()) : nullptr;
+  if (mantle == nullptr) return;
+  run.found = mantle->IsFound();
+  run.edge = mantle->GetTarget().m_uEdge;
+  run.target = mantle->GetTarget().m_xPosition;
+}
+
 bool SeeAndSend(uint32_t id, uint32_t source, uint32_t destination, const uint8_t* payload, uint32_t size) {
-  if (id == kKovanMsgStartMove && source == kPlayersSoldier) g_axMoveStarts.emplace_back(payload, payload + size);
+  if (id == kKovanMsgStartMove && source == kPlayersSoldier) {
+    g_axMoveStarts.emplace_back(payload, payload + size);
+    SeeTheAsk(g_xMantle);
+  }
   return g_pxStartUpLink->Send != nullptr && g_pxStartUpLink->Send(id, source, destination, payload, size);
 }
 
@@ -478,21 +493,14 @@ bool MantleFrame() {
   }
   run.printed = testing::internal::GetCapturedStdout();
   Kovan_Anim_SetMessageLink(g_pxStartUpLink);
-  if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.position = actor->GetPosition();
-  if (BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) {
-    const auto* mantle = dynamic_cast<const BH_MantleControl*>(human->GetJumpControl());
-    run.mantleControl = mantle != nullptr;
-    if (mantle != nullptr) {
-      run.found = mantle->IsFound();
-      run.edge = mantle->GetTarget().m_uEdge;
-      run.target = mantle->GetTarget().m_xPosition;
-    }
-  }
+  if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.landed = actor->GetPosition();
+  if (BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier))
+    run.mantleControl = dynamic_cast<const BH_MantleControl*>(human->GetJumpControl()) != nullptr;
   EndLevel(player);
   return false;
 }
 
-TEST(BH_SampleCollision, ThePlayerStrafesToTheCornerAndAsksToMantleTheLedgeThere) {
+TEST(BH_SampleCollision, ThePlayerStrafesToTheCornerAndMantlesTheLedgeThere) {
   g_xMantle = MantleRun{};
   BH_RunSampleFrame(MantleFrame);
   const MantleRun& run = g_xMantle;
@@ -519,6 +527,10 @@ TEST(BH_SampleCollision, ThePlayerStrafesToTheCornerAndAsksToMantleTheLedgeThere
   EXPECT_NE(run.printed.find("characters: 101000 asks for BH_Move_Human_Mantle over edge 103700"),
             std::string::npos)
       << "the interact key asked for no mantle";
+  // The vault took it over the ledge onto the floor beyond.
+  EXPECT_NE(run.printed.find("characters: 101000 mantles to"), std::string::npos) << "no vault";
+  EXPECT_NEAR(run.landed.x, run.target.x, 0.1f);
+  EXPECT_NEAR(run.landed.z, run.target.z, 0.1f) << "not beyond the ledge";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "tools/characters/Kovan_CoverWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/characters/Kovan_MantleWriter.h"
 
 namespace {
 
@@ -62,4 +63,19 @@ Kovan_SeedFiles Kovan_HumanClientSeeds_PlayerMoves() {
           {"run_along", Selected(6, Kovan_CoverMove_Write(run, false))},
           {"peek_over", Selected(5, Kovan_CoverMove_Write(peek, false))},
           {"turn", Selected(20, {0x00, 0x00, 0x20, 0x40})}};
+}
+
+Kovan_SeedFiles Kovan_HumanClientSeeds_MantleStarts() {
+  Kovan_MantleStartDesc facing;
+  facing.m_uFlags |= 0x1;  // echoed, as the mantle control sends it
+  facing.m_afFacing[1] = facing.m_afFacing[3] = 0.70710677f;
+  facing.m_uFirstPerson = 0x5bd2d0a5;
+  facing.m_uThirdPerson = 0x9a9a1f6f;
+  Kovan_MantleStartDesc keepsFacing = facing;
+  keepsFacing.m_uFlags = 0;
+  Kovan_MantleStartDesc thirdOnly;
+  thirdOnly.m_uThirdPerson = facing.m_uThirdPerson;
+  return {{"facing", Kovan_MantleStart_Write(facing)},
+          {"keeps_facing", Kovan_MantleStart_Write(keepsFacing)},
+          {"third_person_only", Kovan_MantleStart_Write(thirdOnly)}};
 }

@@ -11,3 +11,7 @@ Kovan_SeedFiles Kovan_HumanClientSeeds_Messages();
 // human move table's cover rows, or the rig's turn request after the last), then the
 // start message from the cover writer (or the turn angle).
 Kovan_SeedFiles Kovan_HumanClientSeeds_PlayerMoves();
+
+// Seeds of the mantle-start target: vaults with and without their facing, and one with
+// the third-person animation only.
+Kovan_SeedFiles Kovan_HumanClientSeeds_MantleStarts();

@@ -119,6 +119,7 @@ constexpr TargetSeeds kTargets[] = {
     {"sentry_records", Kovan_CharacterSeeds_SentryRecords},
     {"human_client_messages", Kovan_HumanClientSeeds_Messages},
     {"player_moves", Kovan_HumanClientSeeds_PlayerMoves},
+    {"mantle_start", Kovan_HumanClientSeeds_MantleStarts},
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
     {"throw_payloads", Kovan_GameSeeds_ThrowPayloads},

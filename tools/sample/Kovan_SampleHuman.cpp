@@ -1,5 +1,7 @@
 #include "tools/sample/Kovan_SampleHuman.h"
 
+#include <cmath>
+
 #include "engine/core/Kovan_Hash.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_WeaponAnimWriter.h"
@@ -49,23 +51,47 @@ void AddBox(Kovan_PcModelDesc& model, int32_t bone) {
   Kovan_PcRender_AddBoneBox(model, bone, box, kKovanSampleStoneMaterial);
 }
 
+// One second of the figure at its bind pose, each bone turned about x by `bend` of its
+// bone and the time (a fraction of the second).
+template <typename Bend>
+Kovan_Animation_Template Posed(const char* name, Bend&& bend) {
+  constexpr int32_t kKeys = 5;
+  Kovan_Animation_Template posed;
+  posed.m_xName.Assign(name);
+  posed.m_iTrackCount = kKovanSampleHumanBones;
+  posed.m_fLength = 1.0f;
+  posed.m_bHasRootTrack = true;
+  posed.m_axTracks.resize(kKovanSampleHumanBones + 1);
+  for (int32_t track = 0; track <= kKovanSampleHumanBones; ++track) {
+    Kovan_Animation_Track& keys = posed.m_axTracks[static_cast<size_t>(track)];
+    keys.m_bSinglePosition = true;
+    keys.m_axPositions.push_back(track < kKovanSampleHumanBones ? FromParent(track) : Kovan_Vector3{});
+    for (int32_t k = 0; k < kKeys; ++k) {
+      const float t = static_cast<float>(k) / (kKeys - 1);
+      Kovan_Quaternion turn;
+      turn.SetAxisAngle(bend(track, t), {1.0f, 0.0f, 0.0f});
+      keys.m_axKeys.push_back({turn, t});
+    }
+  }
+  posed.PackTracks();
+  return posed;
+}
+
 // The figure standing still at its bind pose: the skin's action layer plays it as the
 // human's idle.
 Kovan_Animation_Template Stand() {
-  Kovan_Animation_Template stand;
-  stand.m_xName.Assign(kKovanSampleHumanStand);
-  stand.m_iTrackCount = kKovanSampleHumanBones;
-  stand.m_fLength = 1.0f;
-  stand.m_bHasRootTrack = true;
-  stand.m_axTracks.resize(kKovanSampleHumanBones + 1);
-  for (int32_t track = 0; track <= kKovanSampleHumanBones; ++track) {
-    Kovan_Animation_Track& keys = stand.m_axTracks[static_cast<size_t>(track)];
-    keys.m_bSinglePosition = true;
-    keys.m_axPositions.push_back(track < kKovanSampleHumanBones ? FromParent(track) : Kovan_Vector3{});
-    for (float t : {0.0f, 1.0f}) keys.m_axKeys.push_back({Kovan_Quaternion{}, t});
-  }
-  stand.PackTracks();
-  return stand;
+  return Posed(kKovanSampleHumanStand, [](int32_t, float) { return 0.0f; });
+}
+
+// The vault over a ledge: the chest leans over it and the legs tuck up behind, and the
+// figure stands again as it lands.
+Kovan_Animation_Template Vault() {
+  constexpr int32_t kChest = 1, kLeftLeg = 5, kRightLeg = 6;
+  return Posed(kKovanSampleMantleAnimation, [](int32_t bone, float t) {
+    const float swing = std::sin(3.1415927f * t);
+    if (bone == kChest) return 0.6f * swing;
+    return bone == kLeftLeg || bone == kRightLeg ? -0.9f * swing : 0.0f;
+  });
 }
 
 }  // namespace
@@ -88,6 +114,7 @@ void Kovan_SampleHuman_AddSkeleton(Kovan_ChunkWriter& chunks) {
       chunks, kKovanSampleHumanModel,
       {{"eyes", {0.0f, -0.14f, 0.11f}, {}, kHead}, {"RightHand", {0.02f, 0.6f, 0.0f}, {}, kRightArm}});
   Kovan_AnimWriter_AddHcan(chunks, Stand());
+  Kovan_AnimWriter_AddHcan(chunks, Vault());
 }
 
 void Kovan_SampleHuman_AddModel(Kovan_ChunkWriter& chunks) {

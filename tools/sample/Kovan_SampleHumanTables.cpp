@@ -43,7 +43,7 @@ void Kovan_SampleHumanTables_AddProperties(std::vector<Kovan_PropertyCategoryDes
       Kovan_PropertyEntry_Make(H("MaxHeight"), Kovan_PropertyVariant::FromFloat(kKovanSampleMantleMaxHeight)),
       Kovan_PropertyEntry_Make(H("MinWidth"), Kovan_PropertyVariant::FromFloat(kKovanSampleMantleMinWidth)),
       Kovan_PropertyEntry_Make(H("FirstPersonAnim"), Kovan_PropertyVariant::FromHash(H("FP_Mantle_Low"))),
-      Kovan_PropertyEntry_Make(H("ThirdPersonAnim"), Kovan_PropertyVariant::FromHash(H("TP_Mantle_Low")))};
+      Kovan_PropertyEntry_Make(H("ThirdPersonAnim"), Kovan_PropertyVariant::FromHash(H(kKovanSampleMantleAnimation)))};
   Kovan_PropertyCategories_Add(categories, H("Moves Human"), mantle);
   const std::string animations = weapon + "_";
   for (const Kovan_AnimSetDesc& set : {Kovan_WeaponAnims_LocomotionSet(item.m_uLocomotion, animations),

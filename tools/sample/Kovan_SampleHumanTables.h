@@ -16,6 +16,8 @@ inline constexpr int32_t kKovanSampleRifleClip = 30;
 inline constexpr int32_t kKovanSampleRifleReserve = 60;
 // The rifle's one mantle entry ("Mantle1"), a set of the "Moves Human" category.
 inline constexpr const char* kKovanSampleRifleMantle = "Sample.Rifle.Mantle";
+// The vault the mantle entry plays on the sample's figure (its third-person animation).
+inline constexpr const char* kKovanSampleMantleAnimation = "TP_Mantle_Low";
 inline constexpr float kKovanSampleMantleMaxHeight = 1.2f;
 inline constexpr float kKovanSampleMantleMinWidth = 1.0f;
 inline constexpr const char* kKovanSampleEquipment = "Sample.Human";
