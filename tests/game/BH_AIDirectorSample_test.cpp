@@ -16,6 +16,7 @@
 #include "game/characters/BH_Actor.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/objects/BH_AIDirector.h"
+#include "game/flow/BH_GameSetup.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/sample/Kovan_SamplePopulation.h"
 
@@ -76,6 +77,7 @@ TEST(BH_AIDirectorSample, EverySoldierRegistersWithTheDirectorAndTheAgentsBehavi
   BH_Game_InstallEngineHooks();  // as the program's main does: they install the game's AI system
   BH_RunSampleFrame(DirectorFrame);
   BH_Game_RemoveEngineHooks();
+  BH_Pause_SetPreset(false, true);  // the level reset queued the pause preset through the hooks
   ASSERT_TRUE(g_xRun.loaded);
   EXPECT_EQ(g_xRun.director, kKovanSampleDirectorGuid);
   ASSERT_FALSE(g_xRun.soldiers.empty());
