@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-struct Kovan_Animation_HierarchyInstance;
+class Kovan_Animation_HierarchyInstance;
 struct Kovan_Collision_Ray;
 struct Kovan_Collision_RayResult;
 class Kovan_Render_ObjectInstance;

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 class Kovan_Render_ObjectInstance;
-struct Kovan_Animation_HierarchyInstance;
+class Kovan_Animation_HierarchyInstance;
 
 inline constexpr int32_t kKovanSortArenaBytes = 65536;
 inline constexpr int32_t kKovanSortMaxItems = 768;

@@ -21,7 +21,7 @@
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/world/types/Kovan_TriggerEntity.h"
 
-struct Kovan_SoundEvent;
+class Kovan_SoundEvent;
 
 inline constexpr uint16_t kBHTypeExplosionStrike = 0x8046;
 inline constexpr int32_t kBHStrikeVersion = 3;

@@ -13,7 +13,7 @@
 #include "engine/world_types/Kovan_VolumeShapeList.h"
 
 struct Kovan_ChunkHeader;
-struct Kovan_SoundEvent;
+class Kovan_SoundEvent;
 
 enum Kovan_PhononFlag : uint32_t {
   kKovanPhononBox = 1u << 0,

@@ -10,7 +10,7 @@
 
 class IDirect3DPixelShader9;
 struct Kovan_RenderMaterial;
-struct Kovan_Animation_HierarchyInstance;
+class Kovan_Animation_HierarchyInstance;
 
 // A material shader's samplers: texture slot s of layer l at 2s + l (slots in the render
 // material's order, albedo .. normal detail).
