@@ -91,18 +91,12 @@ std::vector<uint16_t> StripIndices(uint32_t segments) {
   return indices;
 }
 
-bool Fill(IDirect3DVertexBuffer9* buffer, const std::vector<BH_WeatherRingVertex>& vertices) {
+// The buffer takes the items, whole.
+template <typename Buffer, typename Item>
+bool Upload(Buffer* buffer, const std::vector<Item>& items) {
   void* data = nullptr;
   if (FAILED(buffer->Lock(0, 0, &data, 0)) || data == nullptr) return false;
-  std::memcpy(data, vertices.data(), vertices.size() * sizeof(BH_WeatherRingVertex));
-  buffer->Unlock();
-  return true;
-}
-
-bool FillIndices(IDirect3DIndexBuffer9* buffer, const std::vector<uint16_t>& indices) {
-  void* data = nullptr;
-  if (FAILED(buffer->Lock(0, 0, &data, 0)) || data == nullptr) return false;
-  std::memcpy(data, indices.data(), indices.size() * sizeof(uint16_t));
+  std::memcpy(data, items.data(), items.size() * sizeof(Item));
   buffer->Unlock();
   return true;
 }
@@ -212,7 +206,7 @@ bool BH_WeatherRing_Create(const BH_WeatherRingSettings& settings) {
                                           &ring.m_pxIndices, nullptr)) &&
       MakeDeclaration(device) &&
       Kovan_SFX_CreateRoutinePair(device, kVertexRoutine, RingVertex, kPixelRoutine, RingPixel, &ring.m_xPrograms) &&
-      Fill(ring.m_pxVertices, ring.m_axMesh) && FillIndices(ring.m_pxIndices, indices);
+      Upload(ring.m_pxVertices, ring.m_axMesh) && Upload(ring.m_pxIndices, indices);
   if (!made) {
     BH_WeatherRing_Release();
     return false;
@@ -269,7 +263,7 @@ int32_t BH_WeatherRing_Draw(const BH_WeatherRingSettings& settings, const BH_Wea
   Kovan_SFX_ForEachView([&](int32_t view, const Kovan_RenderCamera& camera) {
     if (view >= kBHWeatherRingViews || !(draw.m_afAlpha[view] > 0.0f)) return;
     SetBandAlpha(draw.m_afAlpha[view]);
-    if (!Fill(ring.m_pxVertices, ring.m_axMesh)) return;
+    if (!Upload(ring.m_pxVertices, ring.m_axMesh)) return;
     const D3DXMATRIX matrix = PlacedViewProjection(camera, draw.m_fRingOffset);
     effect->SetMatrix("g_xViewProjectionMatrix", matrix);
     device->SetVertexShaderConstantF(kMatrixRegister, &matrix.m[0][0], 4);
