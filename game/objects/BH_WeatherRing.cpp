@@ -101,14 +101,16 @@ bool Upload(Buffer* buffer, const std::vector<Item>& items) {
   return true;
 }
 
-bool MakeDeclaration(IDirect3DDevice9* device) {
+// Position, colour and texture coordinate: 36 bytes.
+bool MakeDeclaration() {
   const D3DVERTEXELEMENT9 elements[] = {
       {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
       {0, 12, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
       {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
       D3DDECL_END,
   };
-  return SUCCEEDED(device->CreateVertexDeclaration(elements, &TheRing().m_pxDeclaration));
+  Kovan_SFX_MakeDeclaration(elements, &TheRing().m_pxDeclaration);
+  return TheRing().m_pxDeclaration != nullptr;
 }
 
 // The middle two vertices of every column take the view's alpha (rounded to 1/255).
@@ -204,7 +206,7 @@ bool BH_WeatherRing_Create(const BH_WeatherRingSettings& settings) {
       SUCCEEDED(device->CreateVertexBuffer(vertexBytes, 0, 0, D3DPOOL_MANAGED, &ring.m_pxVertices, nullptr)) &&
       SUCCEEDED(device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                           &ring.m_pxIndices, nullptr)) &&
-      MakeDeclaration(device) &&
+      MakeDeclaration() &&
       Kovan_SFX_CreateRoutinePair(device, kVertexRoutine, RingVertex, kPixelRoutine, RingPixel, &ring.m_xPrograms) &&
       Upload(ring.m_pxVertices, ring.m_axMesh) && Upload(ring.m_pxIndices, indices);
   if (!made) {
@@ -220,7 +222,7 @@ void BH_WeatherRing_Release() {
   Ring& ring = TheRing();
   Release(ring.m_pxVertices);
   Release(ring.m_pxIndices);
-  Release(ring.m_pxDeclaration);
+  Kovan_SFX_ReleaseDeclaration(&ring.m_pxDeclaration);
   Kovan_SFX_ReleaseRoutinePair(&ring.m_xPrograms);
   ring.m_axMesh.clear();
   ring.m_uIndexCount = 0;
