@@ -69,6 +69,11 @@ function(kovan_test subsystem)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Test sources are assertion-heavy code that takes twice as long to build at -O1 as at
+  # -Og, for no difference in what they check; the libraries under test keep the build's
+  # own level. Every test source includes Google Test, so it is parsed once a program.
+  target_compile_options(${target} PRIVATE -Og)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
   set(lock_properties)
   if(ARG_RESOURCE_LOCK)
     set(lock_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
