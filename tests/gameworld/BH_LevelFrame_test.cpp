@@ -1330,7 +1330,7 @@ TEST_F(LevelFrameTest, TheSamplesProjectorTurnsItsFogZoneWeighsTheViewAndItsWind
   Run();
   const std::string out = testing::internal::GetCapturedStdout();
   const std::string projector = std::to_string(kKovanSampleProjectorGuid);
-  EXPECT_NE(out.find("projector: " + projector + " shines from (0.0, 3.5, 6.0)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("projector: " + projector + " shines from (0.0, -3.5, 6.0)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("fog zone: " + std::to_string(kKovanSampleFogZoneGuid) + " leaves the view out\n"),
             std::string::npos)
       << out;

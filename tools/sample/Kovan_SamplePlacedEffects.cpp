@@ -42,7 +42,7 @@ constexpr PlacedEmitter kEmitters[] = {
 
 void AddProjector(Kovan_ChunkWriter& chunks) {
   Kovan_ProjectorRecordDesc projector;
-  projector.m_afPosition[1] = 3.5f;
+  projector.m_afPosition[1] = -3.5f;  // up is -y: high in the hall, above the floor
   projector.m_afPosition[2] = 6.0f;
   projector.m_uFlags |= kProjectorLightAndTurns;
   projector.m_afAngularSpeeds[1] = 1.0f;
@@ -113,7 +113,7 @@ void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks) {
   }
   Kovan_LightRecordDesc light;
   light.m_uFlags = kLightBlinks;
-  light.m_afPosition[1] = 2.5f;
+  light.m_afPosition[1] = -2.5f;  // up is -y: above the floor
   light.m_afPosition[2] = 6.0f;
   light.m_fRadius = 6.0f;
   light.m_afColour[1] = 0.7f;
