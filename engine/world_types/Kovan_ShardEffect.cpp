@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -231,7 +232,13 @@ void Kovan_ShardEffectClient::Apply(const Kovan_ShardEffectRecord& record) {
 }
 
 void Kovan_ShardEffectClient::SetVisibleUnlessFollowed(bool visible) {
-  if (m_pxObject != nullptr && !m_bFollowed) m_pxObject->m_bVisible = visible;
+  if (m_pxObject == nullptr || m_bFollowed) return;
+  m_pxObject->m_bVisible = visible;
+  // Once, so that a run shows the effect reaching the drawing.
+  if (!visible || m_bShownOnce) return;
+  m_bShownOnce = true;
+  const Kovan_Vector3& at = m_pxObject->m_xPosition;
+  std::printf("shard effect: %u shows its object at (%.1f, %.1f, %.1f)\n", GetGuid(), at.x, at.y, at.z);
 }
 
 void Kovan_ShardEffectClient::Activate() {

@@ -127,6 +127,7 @@ class Kovan_ShardEffectClient : public Kovan_ClientEntity {
   Kovan_ShardEffectRecord m_xRecord;
   Kovan_ShardObject* m_pxObject = nullptr;
   bool m_bFollowed = false;
+  bool m_bShownOnce = false;
 };
 
 void Kovan_ShardEffectEntity_Create(uint32_t guid, Kovan_Stream& record);
