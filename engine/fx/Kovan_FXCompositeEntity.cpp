@@ -114,6 +114,7 @@ void Kovan_FXCompositeEntity::Read(Kovan_Stream& stream) {
     if (!read) return;
   }
   if (version >= 5) m_axLinks = ReadBlockedLinks(stream);
+  m_bLiveCounterCurrent = m_bLiveCounterCurrent && m_iCounters == 0;
   m_bRecordValid = !stream.IsInError();
 }
 
@@ -142,6 +143,9 @@ void Kovan_FXCompositeEntity::RebuildControllers() {
   m_pxControllers.reset(Kovan_FXComposite_CreateControllerTree(m_uKey));
   m_iCounters = m_pxControllers != nullptr ? m_pxControllers->Bind(0) : 0;
   FitParameterCount();
+  // A tree without counters never has a live one.
+  m_bLiveCounter = false;
+  m_bLiveCounterCurrent = m_iCounters == 0;
 }
 
 void Kovan_FXCompositeEntity::PostLoad() {
@@ -276,6 +280,7 @@ void Kovan_FXCompositeEntity::ApplyParameterMessage(const Kovan_Message& message
 void Kovan_FXCompositeEntity::ChangeParameters(const Kovan_FxParamList& list) {
   if (list == m_xParameters) return;
   OnStopElements();
+  if (m_iCounters > 0) m_bLiveCounterCurrent = false;
   m_xParameters = list;
   ScheduleUpdate();
   if (m_pxControllers != nullptr) m_pxControllers->SetParameters(m_xParameters);
@@ -302,7 +307,10 @@ Kovan_FXElementAdvance Kovan_FXCompositeEntity::AdvanceElement(int32_t path, flo
   result.m_bCrossed = Kovan_FXComposite_Crosses(group->GetGroupDef(), group->GetParameters(), result.m_fOldPercent,
                                                result.m_fNewPercent);
   // The elements stop once for a change of variant and for the end alike.
-  if (result.m_bCrossed || result.m_bFinished) OnStopElements();
+  if (result.m_bCrossed || result.m_bFinished) {
+    m_bLiveCounterCurrent = false;
+    OnStopElements();
+  }
   if (result.m_bCrossed) group->SetParameters(group->GetParameters());
   if (notify) {
     SendRecord(kKovanMsgCompositeCounter, Kovan_FXComposite_EncodeCounter({counter->m_iPath, result.m_fNewValue}),
@@ -346,6 +354,7 @@ bool Kovan_FXCompositeEntity::GetElementVelocity(int32_t path, Kovan_Vector3* li
 }
 
 bool Kovan_FXCompositeEntity::HasLiveCounter() const {
+  if (m_bLiveCounterCurrent) return m_bLiveCounter;
   bool live = false;
   if (m_pxControllers != nullptr) {
     m_pxControllers->Visit([&live](Kovan_FXComposite_ServerController& controller) {
@@ -353,6 +362,8 @@ bool Kovan_FXCompositeEntity::HasLiveCounter() const {
       live = live || (counter != nullptr && !counter->GetParameters().IsEmpty() && counter->Percent() > 0.0f);
     });
   }
+  m_bLiveCounter = live;
+  m_bLiveCounterCurrent = true;
   return live;
 }
 

@@ -129,7 +129,9 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   // The velocities recorded for the model at the path; false without such a model or
   // without a recorded state.
   bool GetElementVelocity(int32_t path, Kovan_Vector3* linear, Kovan_Vector3* angular) const;
-  // Whether some counter of the tree has parameters and is above 0.
+  // Whether some counter of the tree has parameters and is above 0. The answer is kept until
+  // something that can change it happens (new parameters, a counter crossing a variant's
+  // threshold or reaching 0, a record read), since the AI asks it often.
   bool HasLiveCounter() const;
   // The objects attached to this guid, how many of them the tree's elements accept, and
   // whether some are still moving (which keeps the entity updated on every pass).
@@ -138,6 +140,8 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   bool HasMovingAttachments() const { return m_bMovingAttachments; }
   Kovan_FXComposite_ServerController* GetControllers() const { return m_pxControllers.get(); }
   int32_t GetCounterCount() const { return m_iCounters; }
+  // Whether HasLiveCounter's kept answer still stands.
+  bool IsLiveCounterAnswerCurrent() const { return m_bLiveCounterCurrent; }
   // Hands the tree's replicated physics objects to their controllers (once a game time);
   // answers how many controllers recorded a state for the first time.
   int32_t CountPhysics();
@@ -198,6 +202,8 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   std::unique_ptr<Kovan_FXBodyRecord> m_pxBodyRecord;
   bool m_bFreeBodyRecord = false;
   bool m_bTreeCounted = false;
+  mutable bool m_bLiveCounter = false;
+  mutable bool m_bLiveCounterCurrent = false;
   // The first recorded body states are told once, so that a run shows the replication.
   bool m_bReportedBodies = false;
 };

@@ -14,6 +14,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
+#include "engine/render/Kovan_Visibility.h"
 #include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
@@ -292,10 +293,21 @@ void Kovan_FXComposite_ModelElement::Draw(Kovan_ShadowCasterContext* shadowView)
   if (shadowView != nullptr) {
     Kovan_Animation_RenderHeldShadow(m_pxModel.get(), shadowView, m_xPosition, m_xOrientation, RenderFlags());
   } else if (const Kovan_Anim_PresentationLink* link = Kovan_Animation_GetPresentationLink();
-             link != nullptr && link->SubmitInstance != nullptr) {
+             link != nullptr && link->SubmitInstance != nullptr && IsSeenInCurrentViews()) {
     link->SubmitInstance(*m_pxModel, m_xPosition, m_xOrientation, RenderFlags() & ~kNotDrawnByElement);
   }
   for (Kovan_FXComposite_ReferenceElement* carried : m_apxCarried) carried->DrawWithCarrier(shadowView);
+}
+
+bool Kovan_FXComposite_ModelElement::IsSeenInCurrentViews() {
+  // The box about the sphere's centre reaches a third of its radius each way: the heart of
+  // the model, so that a model whose sphere only grazes a view is left out.
+  const Kovan_Bounds sphereBox = m_pxModel->GetBounds(m_xPosition, m_xOrientation, true);
+  const Kovan_Vector3 centre = sphereBox.Centre();
+  const float reach = m_pxModel->GetRadius() > 0.0f ? m_pxModel->GetRadius() / 3.0f : 0.0f;
+  const float box[6] = {centre.x - reach, centre.x + reach, centre.y - reach,
+                        centre.y + reach, centre.z - reach, centre.z + reach};
+  return Kovan_Visibility_IsBoxVisibleInCurrentViews(box, &m_uVisibilityCell);
 }
 
 bool Kovan_FXComposite_ModelElement::GetSphere(float* radius, Kovan_Vector3* centre) const {

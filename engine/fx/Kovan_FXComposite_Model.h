@@ -85,10 +85,13 @@ class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
   void MovePhysics(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   void UpdateModel(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   void MoveCarried(bool placing);
+  // Whether an active view sees the box about the model's middle.
+  bool IsSeenInCurrentViews();
 
   std::unique_ptr<Kovan_Animation_HierarchyInstance> m_pxModel;
   std::vector<Kovan_FXComposite_ReferenceElement*> m_apxCarried;
   Kovan_Physics_Object* m_pxPhysics = nullptr;
+  uint32_t m_uVisibilityCell = 0;  // the visibility's cell cache for the draw's box
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();
   bool m_bDynamic = false;

@@ -4,10 +4,12 @@
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
 #include "engine/model/Kovan_ModelServices.h"
 #include "engine/program/Kovan_ShadowLinks.h"
+#include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/lighting/Kovan_LightingServices.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world_types/Kovan_LightEntity.h"
 
 namespace {
 
@@ -43,9 +45,15 @@ void Kovan_LightingLinks_Install() {
   requests.requestEntityShadows = Kovan_Entity_ShadowPass;
   Kovan_Shadow_SetRequestFunctions(requests);
   Kovan_PC_Env_SetWaterParticleLayer(DrawWaterParticles);
+  Kovan_DeferredFunctions deferred = Kovan_Deferred_GetFunctions();
+  deferred.debugDrawLightEntities = Kovan_LightClient_DebugDrawAll;
+  Kovan_Deferred_SetFunctions(deferred);
 }
 
 void Kovan_LightingLinks_Remove() {
+  Kovan_DeferredFunctions deferred = Kovan_Deferred_GetFunctions();
+  deferred.debugDrawLightEntities = nullptr;
+  Kovan_Deferred_SetFunctions(deferred);
   Kovan_PC_Env_SetWaterParticleLayer(nullptr);
   Kovan_Shadow_SetRequestFunctions({});
   Kovan_Model_SetLightingLink(nullptr);

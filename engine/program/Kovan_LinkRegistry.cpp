@@ -20,6 +20,7 @@
 #include "engine/program/Kovan_FoliageInputLinks.h"
 #include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_FsfxLinks.h"
+#include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxTint.h"
 #include "engine/program/Kovan_PathMoverLinks.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
@@ -31,6 +32,7 @@
 #include "engine/world/types/Kovan_LevelMediaLink.h"
 #include "engine/world/types/Kovan_VideoEntity.h"
 #include "engine/world/types/Kovan_PlaylistEntity.h"
+#include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_ModelRender.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
 
@@ -57,6 +59,9 @@ bool MoverSoundsFilled() { return Kovan_PathMover_GetSoundLink() == &Kovan_PathM
 bool MenuSoundsFilled() { return Kovan_GUIMenu_GetSoundLink() == &Kovan_AudioLinks_MenuLink(); }
 bool LightCoronaLinkFilled() { return Kovan_LightClient_GetCoronaLink() == &Kovan_EffectLinks_LightCoronaLink(); }
 bool FoliageInputLinkFilled() { return Kovan_FoliageInputs_GetLink() == &Kovan_FoliageInputLinks_Link(); }
+bool LightEntityShapesFilled() {
+  return Kovan_Deferred_GetFunctions().debugDrawLightEntities == &Kovan_LightClient_DebugDrawAll;
+}
 bool LabelNetFieldsFilled() { return Kovan_EntityTypeRegistry_HasNetFields(kKovanTypeInfoLabel); }
 
 // The rows without an installer name the work that brings their providers.
@@ -135,6 +140,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_ModelRenderLink", "kovan_model", "Kovan_ModelWorldRender_Install", ModelRenderFilled, nullptr},
     {"Kovan_Model_LightingLink", "kovan_program", "Kovan_LightingLinks_Install", ModelLightingFilled, nullptr},
     {"Kovan_Render_LightingFunctions", "kovan_program", "Kovan_LightingLinks_Install", nullptr, nullptr},
+    {"Kovan_DeferredFunctions (placed lights' shapes)", "kovan_program", "Kovan_LightingLinks_Install",
+     LightEntityShapesFilled, nullptr},
     {"Kovan_Model_EffectsLink", "kovan_fx", "Kovan_EffectLinks_Install", ModelEffectsFilled, nullptr},
     {"Kovan_EffectEmitterLink", "kovan_program", "Kovan_EffectLinks_Install", EmitterLinkFilled, nullptr},
     {"Kovan_EnvFade_ZoneLink", "kovan_program", "Kovan_EffectLinks_Install", Kovan_FogZoneLinks_Installed, nullptr},

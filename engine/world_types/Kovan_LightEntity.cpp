@@ -14,6 +14,9 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
 #include "engine/render/Kovan_Texture.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/deferred/Kovan_Deferred.h"
+#include "engine/render/deferred/Kovan_LightShapes.h"
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -509,6 +512,11 @@ void Kovan_LightClientEntity::UpdateFollow() {
   if (turns || relink || m_xRecord.m_uAttachGuid != kKovanGuidNone) Follow();
 }
 
+void Kovan_LightClientEntity::DebugDraw(const Kovan_Vector3& camera) const {
+  if (m_pxProjector != nullptr) Kovan_LightShape_DrawProjector(*m_pxProjector, camera);
+  if (m_pxLight != nullptr) Kovan_LightShape_Draw(*m_pxLight, camera, Kovan_Deferred_GetVariables().m_bCubesForPhotons);
+}
+
 // A cycle period at or below 0 holds the cycle at its start instead of dividing by it.
 float Kovan_LightClientEntity::CyclePosition(float frameTime) {
   const float period = m_xRecord.m_fCyclePeriod;
@@ -652,6 +660,15 @@ void Kovan_LightClient_UpdateAllFollow() {
   // A placement step may enable or disable a light, never make or destroy one.
   for (Kovan_LightClientEntity* light : g_apxClients) {
     if (!light->IsDeleted()) light->UpdateFollow();
+  }
+}
+
+void Kovan_LightClient_DebugDrawAll() {
+  Kovan_Vector3 eye;
+  if (const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent())
+    eye = {camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2]};
+  for (const Kovan_LightClientEntity* light : g_apxClients) {
+    if (!light->IsDeleted()) light->DebugDraw(eye);
   }
 }
 

@@ -95,6 +95,9 @@ class Kovan_LightClientEntity : public Kovan_ClientEntity {
   void SetPlacement(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   // The placement step, once a frame.
   void UpdateFollow();
+  // The projector's and then the light's debug shapes, as the renderer draws them, seen
+  // from `camera`; nothing while the light owns neither.
+  void DebugDraw(const Kovan_Vector3& camera) const;
 
   const Kovan_LightRecord& GetRecord() const { return m_xRecord; }
   const Kovan_LightState& GetState() const { return m_xState; }
@@ -155,6 +158,8 @@ void Kovan_LightClientEntity_Create(uint32_t guid, Kovan_Stream& record);
 Kovan_LightClientEntity* Kovan_LightClient_Find(uint32_t guid);
 // Every client light's placement step, once a frame after the entities' frame step.
 void Kovan_LightClient_UpdateAllFollow();
+// Every client light's debug shapes, seen from the current render camera.
+void Kovan_LightClient_DebugDrawAll();
 int32_t Kovan_LightClient_Count();
 void Kovan_Light_RegisterTypes();
 void Kovan_Light_UnregisterTypes();

@@ -1,11 +1,14 @@
 #include "engine/world_types/Kovan_ShardEffect.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <new>
 #include <vector>
 
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/render/Kovan_RenderDebugDraw.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
 
@@ -98,6 +101,53 @@ int32_t Kovan_ShardObject_CountInUse() {
                                             [](const Kovan_ShardObject& object) { return object.m_bInUse; }));
 }
 
+// ---- drawing ----
+
+namespace {
+
+uint32_t PackedChannel(float value) {
+  return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+// One panel through the centre across `across` and along the object's column 1.
+void DrawCrossPanel(const Kovan_ShardObject& object, const Kovan_Vector3& across, uint32_t colour) {
+  const Kovan_Vector3 up = object.m_xOrientation.GetColumn(1);
+  const float halfWidth = object.m_axLayers[0].m_fA, halfHeight = object.m_axLayers[1].m_fA;
+  const Kovan_Vector3 corner = object.m_xPosition - across * halfWidth - up * halfHeight;
+  Kovan_RenderPanel panel;
+  panel.width = 2.0f * halfWidth;
+  panel.height = 2.0f * halfHeight;
+  for (int row = 0; row < 3; ++row) {
+    panel.orientation[row][0] = (&across.x)[row];
+    panel.orientation[row][1] = (&up.x)[row];
+  }
+  panel.origin[0] = corner.x;
+  panel.origin[1] = corner.y;
+  panel.origin[2] = corner.z;
+  const float p = object.m_afTextureValues[0][0], q = object.m_afTextureValues[0][1];
+  const float u[4] = {q, q + p, q, q + p};
+  const float v[4] = {q, q, q + p, q + p};
+  Kovan_Render_DrawPanel(panel, colour, object.m_aiTextures[0], u, v, false);
+}
+
+}  // namespace
+
+uint32_t Kovan_ShardObject_Colour(const Kovan_ShardObject& object) {
+  const Kovan_Vector4& colour = object.m_axLayers[0].m_xColour;
+  const Kovan_Vector4& factors = object.m_xColourFactors;
+  return PackedChannel(colour.w * factors.w) << 24 | PackedChannel(colour.x * factors.x) << 16 |
+         PackedChannel(colour.y * factors.y) << 8 | PackedChannel(colour.z * factors.z);
+}
+
+void Kovan_ShardObject_RenderAll() {
+  for (const Kovan_ShardObject& object : g_axObjects) {
+    if (!object.m_bInUse || !object.m_bVisible) continue;
+    const uint32_t colour = Kovan_ShardObject_Colour(object);
+    DrawCrossPanel(object, object.m_xOrientation.GetColumn(0), colour);
+    DrawCrossPanel(object, object.m_xOrientation.GetColumn(2), colour);
+  }
+}
+
 // ---- server ----
 
 Kovan_ShardEffectEntity::Kovan_ShardEffectEntity(uint32_t guid) : Kovan_ServerEntity(guid) {
@@ -182,7 +232,13 @@ void Kovan_ShardEffectClient::Apply(const Kovan_ShardEffectRecord& record) {
 }
 
 void Kovan_ShardEffectClient::SetVisibleUnlessFollowed(bool visible) {
-  if (m_pxObject != nullptr && !m_bFollowed) m_pxObject->m_bVisible = visible;
+  if (m_pxObject == nullptr || m_bFollowed) return;
+  m_pxObject->m_bVisible = visible;
+  // Once, so that a run shows the effect reaching the drawing.
+  if (!visible || m_bShownOnce) return;
+  m_bShownOnce = true;
+  const Kovan_Vector3& at = m_pxObject->m_xPosition;
+  std::printf("shard effect: %u shows its object at (%.1f, %.1f, %.1f)\n", GetGuid(), at.x, at.y, at.z);
 }
 
 void Kovan_ShardEffectClient::Activate() {

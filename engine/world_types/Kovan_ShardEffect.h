@@ -6,8 +6,11 @@
 // light naming the effect takes over the object's placement, colour and visibility: the
 // effect is then followed and leaves its placement alone.
 //
-// The shard objects come from a fixed pool here (nothing draws them yet); a full pool
-// gives none and the client tries again each frame.
+// The shard objects come from a fixed pool here; a full pool gives none and the client
+// tries again each frame. Until the shard system draws its volumes from every value, a
+// visible object is drawn as two crossed panels through its place (across its columns 0
+// and 2, along column 1), half as wide as layer 0's A and half as high as layer 1's A, in
+// layer 0's colour times its colour factors, with texture 0 (P its scale, Q its offset).
 //
 // Record (version 4 layout): position, orientation rows, a word, layer 0 {A, B, colour},
 // layer 1 {A, B, colour}, textures 0 and 1 {name hash, padded name, P, Q}; from version 1
@@ -73,6 +76,10 @@ struct Kovan_ShardObject {
 Kovan_ShardObject* Kovan_ShardObject_Create();
 void Kovan_ShardObject_Free(Kovan_ShardObject* object);
 int32_t Kovan_ShardObject_CountInUse();
+// The colour a drawn object's panels take, as ARGB.
+uint32_t Kovan_ShardObject_Colour(const Kovan_ShardObject& object);
+// Every visible object of the pool, into the current view; the world's frame calls it.
+void Kovan_ShardObject_RenderAll();
 
 class Kovan_ShardEffectEntity : public Kovan_ServerEntity {
  public:
@@ -120,6 +127,7 @@ class Kovan_ShardEffectClient : public Kovan_ClientEntity {
   Kovan_ShardEffectRecord m_xRecord;
   Kovan_ShardObject* m_pxObject = nullptr;
   bool m_bFollowed = false;
+  bool m_bShownOnce = false;
 };
 
 void Kovan_ShardEffectEntity_Create(uint32_t guid, Kovan_Stream& record);

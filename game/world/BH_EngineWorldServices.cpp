@@ -30,6 +30,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/world/types/Kovan_LevelTextQueue.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
+#include "engine/world_types/Kovan_ShardEffect.h"
 #include "game/ai/BH_AISpeech.h"
 #include "game/ai/BH_WaypointManager.h"
 #include "game/flow/BH_GameEntry.h"
@@ -149,7 +150,11 @@ void BH_EngineWorldServices::DrawFoliageAndCarpet() {
   Kovan_SpecialFX_RenderSkyboxEffects();
 }
 
-void BH_EngineWorldServices::DrawGlassShards() { Kovan_Shard_RenderAll(); }
+// The broken panes' shards, then the placed shard effects' objects.
+void BH_EngineWorldServices::DrawGlassShards() {
+  Kovan_Shard_RenderAll();
+  Kovan_ShardObject_RenderAll();
+}
 
 void BH_EngineWorldServices::DrawEffectsPass(int32_t pass) {
   if (pass == kScenePass) Kovan_CutsceneManager_Get().DrawPlaying();

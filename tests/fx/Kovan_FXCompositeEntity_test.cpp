@@ -247,6 +247,36 @@ TEST_F(FXCompositeEntity, ACounterFromFortyToZeroFiresItsPercentLinkOnce) {
   EXPECT_FALSE(entity->AdvanceElement(kKovanFXPathNone, 5.0f, true).m_bFound);
 }
 
+// The AI asks HasLiveCounter often, so its answer is kept: a counter changed behind the
+// entity's back leaves it standing; new parameters and a counter's end make it stale.
+TEST_F(FXCompositeEntity, TheLiveCounterAnswerIsKeptUntilParametersChangeOrTheCounterEnds) {
+  Kovan_FXCompositeRecordDesc record = Burst();
+  record.m_bControllerState = true;
+  record.m_axStateRecords = {{0, 4, kHealth, kKovanFXCounter, FloatBytes(40.0f)}};
+  CountingComposite* entity = MakeEntity(record);
+  ASSERT_NE(entity, nullptr);
+  EXPECT_FALSE(entity->IsLiveCounterAnswerCurrent());
+  EXPECT_TRUE(entity->HasLiveCounter());
+  EXPECT_TRUE(entity->IsLiveCounterAnswerCurrent());
+  Kovan_FXComposite_CounterController* counter = nullptr;
+  entity->GetControllers()->Visit([&counter](Kovan_FXComposite_ServerController& controller) {
+    if (auto* found = dynamic_cast<Kovan_FXComposite_CounterController*>(&controller)) counter = found;
+  });
+  ASSERT_NE(counter, nullptr);
+  counter->SetValue(0.0f);
+  EXPECT_TRUE(entity->HasLiveCounter()) << "the kept answer was not used";
+  entity->ChangeParameters(Kovan_FxParamList::Of(2, std::vector<uint32_t>{kKovanFXParamEvery, 1}.data()));
+  EXPECT_FALSE(entity->IsLiveCounterAnswerCurrent());
+  EXPECT_FALSE(entity->HasLiveCounter());
+
+  counter->SetValue(40.0f);
+  entity->ChangeParameters(Kovan_FxParamList::Of(1, std::vector<uint32_t>{kKovanFXParamEvery}.data()));
+  EXPECT_TRUE(entity->HasLiveCounter());
+  EXPECT_TRUE(entity->AdvanceElement(4, 50.0f, false).m_bFinished);
+  EXPECT_FALSE(entity->IsLiveCounterAnswerCurrent());
+  EXPECT_FALSE(entity->HasLiveCounter());
+}
+
 TEST_F(FXCompositeEntity, ParameterMessagesChangeTheListOnlyWhenItDiffers) {
   struct Case {
     uint16_t id;

@@ -13,6 +13,7 @@
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeRecords.h"
 #include "engine/fx/Kovan_FXComposite_Model.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
@@ -211,20 +212,28 @@ TEST_F(FXCompositeModel, ModelsAreSubmittedOrDrawnIntoAShadowViewUnlessSilent) {
   Kovan_Animation_SetPresentationLink(&link);
   m_uRenderFlags = 0;
   auto* shadowView = reinterpret_cast<Kovan_ShadowCasterContext*>(&link);
+  // One view at the origin looking along +z.
+  Kovan_RenderCamera_SelectViewport(0);
+  Kovan_RenderCamera_Reset();
+  Kovan_RenderCamera_SetHorizontalFov(1.5707964f, 1.0f);
   struct Case {
     const char* name;
     uint32_t flags;
+    Kovan_Vector3 at;
     int submitted, shadowed;
     float followedX;
   } const cases[] = {
-      {"a model", 0, 1, 1, 4.0f},
-      {"a silent model", kNotCounted, 0, 0, 1.0f},
+      {"a model", 0, {2.5f, -1.0f, 6.0f}, 1, 1, 2.5f},
+      {"a silent model", kNotCounted, {2.5f, -1.0f, 6.0f}, 0, 0, 1.0f},
+      // No view sees it, but a shadow view may still take it.
+      {"a model behind the view", 0, {2.5f, -1.0f, -30.0f}, 0, 1, 2.5f},
+      {"a model beside the view", 0, {30.0f, -1.0f, 6.0f}, 0, 1, 30.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(Grow(c.flags), nullptr);
     m_pxRoot->SetMoving();
-    m_pxRoot->Follow({4.0f, -2.0f, 3.0f}, Kovan_Matrix33::Identity());
+    m_pxRoot->Follow(c.at, Kovan_Matrix33::Identity());
     DrawCalls::submitted = DrawCalls::shadowed = 0;
     DrawCalls::view = nullptr;
     m_pxRoot->Draw(nullptr);
@@ -237,6 +246,7 @@ TEST_F(FXCompositeModel, ModelsAreSubmittedOrDrawnIntoAShadowViewUnlessSilent) {
     EXPECT_NEAR((box.minX + box.maxX) / 2.0f, c.followedX, 0.5f);
     Release();
   }
+  Kovan_RenderCamera_ResetViews();
   Kovan_Animation_SetPresentationLink(before);
 }
 

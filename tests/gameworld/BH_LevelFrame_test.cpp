@@ -89,7 +89,9 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/fx/Kovan_BotanicalAffectors.h"
 #include "engine/world_types/Kovan_FoliageInputEntities.h"
+#include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_ProjectorEntity.h"
+#include "engine/world_types/Kovan_ShardEffect.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
@@ -1303,13 +1305,19 @@ TEST_F(LevelFrameTest, StartUpMakesThePoolWaterAndDrawsTheWaterParticleLayerBefo
 
 // The sample's projector, fog zone and wind source in the running program, each with its
 // line of output: the projector shines from its place and turns from frame to frame, the
-// fog zone is weighed at the view (the start point's view lies outside it), and the wind
-// source's foliage record is active and counted by the wind's frame step.
+// fog zone is weighed at the view (the start point's view lies outside it), the wind
+// source's foliage record is active and counted by the wind's frame step, and the shard
+// effect's object is shown.
 struct PlacedInputs {
   static inline std::vector<Kovan_Matrix33> turns;
   static inline bool windRecordActive = false;
   static inline int32_t activeWind = 0;
+  static inline bool shardShown = false;
+  static inline bool lightShapesInstalled = false;
   static void Look() {
+    lightShapesInstalled = Kovan_Deferred_GetFunctions().debugDrawLightEntities == &Kovan_LightClient_DebugDrawAll;
+    const Kovan_ShardEffectClient* shard = Kovan_ShardEffect_FindClient(kKovanSampleShardGuid);
+    shardShown = shard != nullptr && shard->GetObject() != nullptr && shard->GetObject()->m_bVisible;
     const auto* projector =
         dynamic_cast<Kovan_ProjectorClientEntity*>(Kovan_Entity_FindClient(kKovanSampleProjectorGuid));
     if (projector != nullptr && projector->GetProjector() != nullptr)
@@ -1330,13 +1338,20 @@ TEST_F(LevelFrameTest, TheSamplesProjectorTurnsItsFogZoneWeighsTheViewAndItsWind
   Run();
   const std::string out = testing::internal::GetCapturedStdout();
   const std::string projector = std::to_string(kKovanSampleProjectorGuid);
-  EXPECT_NE(out.find("projector: " + projector + " shines from (0.0, 3.5, 6.0)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("projector: " + projector + " shines from (0.0, -3.5, 6.0)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("fog zone: " + std::to_string(kKovanSampleFogZoneGuid) + " leaves the view out\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("wind source: " + std::to_string(kKovanSampleWindGuid) + " blows on the foliage"),
             std::string::npos)
       << out;
+  EXPECT_NE(out.find("shard effect: " + std::to_string(kKovanSampleShardGuid) +
+                     " shows its object at (1.5, -1.0, -6.0)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(PlacedInputs::shardShown);
+  // Start-up hands the placed lights' debug shapes to the deferred frame step.
+  EXPECT_TRUE(PlacedInputs::lightShapesInstalled);
   ASSERT_EQ(PlacedInputs::turns.size(), 3u);
   EXPECT_NE(PlacedInputs::turns.front().m[0][0], PlacedInputs::turns.back().m[0][0]) << "the projector stood still";
   EXPECT_TRUE(PlacedInputs::windRecordActive);

@@ -7,6 +7,7 @@
 #include "tools/chunks/Kovan_FoliageInputRecordWriter.h"
 #include "tools/chunks/Kovan_LightRecordWriter.h"
 #include "tools/chunks/Kovan_ProjectorRecordWriter.h"
+#include "tools/chunks/Kovan_ShardEffectRecordWriter.h"
 #include "tools/fx/Kovan_FXCompositeRecordWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
 
@@ -22,6 +23,7 @@ constexpr uint16_t kTypeFogZone = 87;
 constexpr uint32_t kSphereShape = 2;
 constexpr uint16_t kTypeWindSource = 66;
 constexpr uint16_t kTypeComposite = 83;
+constexpr uint16_t kTypeShardEffect = 75;
 constexpr uint32_t kEveryVariant = 3551;
 
 struct PlacedEmitter {
@@ -42,7 +44,7 @@ constexpr PlacedEmitter kEmitters[] = {
 
 void AddProjector(Kovan_ChunkWriter& chunks) {
   Kovan_ProjectorRecordDesc projector;
-  projector.m_afPosition[1] = 3.5f;
+  projector.m_afPosition[1] = -3.5f;  // up is -y: high in the hall, above the floor
   projector.m_afPosition[2] = 6.0f;
   projector.m_uFlags |= kProjectorLightAndTurns;
   projector.m_afAngularSpeeds[1] = 1.0f;
@@ -99,6 +101,18 @@ void AddRubble(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleRubbleGuid, kTypeComposite, Kovan_FXCompositeRecord_Write(rubble));
 }
 
+// Left of the emitters, above the ground (up is -y), 0.8 m wide and 1.2 m high.
+void AddShardEffect(Kovan_ChunkWriter& chunks) {
+  Kovan_ShardEffectRecordDesc shard;
+  shard.m_afPosition[0] = 1.5f;
+  shard.m_afPosition[1] = -1.0f;
+  shard.m_afPosition[2] = -6.0f;
+  const float layers[2][6] = {{0.4f, 0.0f, 0.5f, 0.8f, 1.0f, 0.6f}, {0.6f, 5.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
+  for (int layer = 0; layer < 2; ++layer)
+    for (int i = 0; i < 6; ++i) shard.m_afLayers[layer][i] = layers[layer][i];
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleShardGuid, kTypeShardEffect, Kovan_ShardEffectRecord_Write(shard));
+}
+
 }  // namespace
 
 void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks) {
@@ -113,7 +127,7 @@ void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks) {
   }
   Kovan_LightRecordDesc light;
   light.m_uFlags = kLightBlinks;
-  light.m_afPosition[1] = 2.5f;
+  light.m_afPosition[1] = -2.5f;  // up is -y: above the floor
   light.m_afPosition[2] = 6.0f;
   light.m_fRadius = 6.0f;
   light.m_afColour[1] = 0.7f;
@@ -126,4 +140,5 @@ void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks) {
   AddComposite(chunks);
   AddRubble(chunks);
   AddWindSource(chunks);
+  AddShardEffect(chunks);
 }

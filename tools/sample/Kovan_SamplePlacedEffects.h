@@ -5,7 +5,8 @@
 // a run shows the level spawning the sample effects and the light's blink changes; above
 // them a projector turning half a turn in about three seconds, around them a fog zone
 // thickening the fog towards its centre, a steady wind source for the plants, and beside
-// the sparks the composite "Sample.Burst" (sparks, a glow and a click) in every variant.
+// the sparks the composite "Sample.Burst" (sparks, a glow and a click) in every variant;
+// beside the emitters a pale blue shard effect.
 
 #include <cstdint>
 
@@ -20,5 +21,6 @@ inline constexpr uint32_t kKovanSampleFogZoneGuid = 100681;
 inline constexpr uint32_t kKovanSampleWindGuid = 100682;
 inline constexpr uint32_t kKovanSampleCompositeGuid = 100980;
 inline constexpr uint32_t kKovanSampleRubbleGuid = 104600;
+inline constexpr uint32_t kKovanSampleShardGuid = 104900;
 
 void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks);

@@ -44,6 +44,7 @@ int32_t LightRun(bool first, bool second, bool plain) {
 Kovan_DeferredVariables& Kovan_Deferred_GetVariables() { return g_xVariables; }
 const Kovan_DeferredFrameReport& Kovan_Deferred_GetLastFrame() { return g_xLastFrame; }
 void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions) { g_xFunctions = functions; }
+const Kovan_DeferredFunctions& Kovan_Deferred_GetFunctions() { return g_xFunctions; }
 
 void Kovan_Deferred_Init() {
   Kovan_Projector_SetDrawFunction(Kovan_ProjectorPass_Draw);
@@ -58,6 +59,7 @@ void Kovan_Deferred_Init() {
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowStencils", &v.m_bShowStencils, 0, 0);
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowProjectors", &v.m_bShowProjectors, 0, 0);
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.CubesForPhotons", &v.m_bCubesForPhotons, 0, 0);
+  Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowLightEntities", &v.m_bShowLightEntities, 0, 0);
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.RenderDarkeningShadowsAfterNoShadowLights",
                                 &v.m_bDarkeningAfterNoShadowLights, 0, 0);
 }
@@ -85,6 +87,8 @@ void Kovan_Deferred_FrameStep() {
   report.m_iResponseBones = Kovan_PC_Hierarchy_TakeResponseBoneCount();
   const bool lateNoShadow = g_xVariables.m_bDarkeningAfterNoShadowLights;
   if (g_xVariables.m_bShowPhotons) Kovan_LightShape_DrawAll(g_xVariables.m_bCubesForPhotons);
+  if (g_xVariables.m_bShowLightEntities && g_xFunctions.debugDrawLightEntities != nullptr)
+    g_xFunctions.debugDrawLightEntities();
   report.m_iLightsFirst = LightRun(true, false, false);
   Kovan_Projector_RunPass(true, false, lateNoShadow);
   if (g_xFunctions.applyDarkening != nullptr) g_xFunctions.applyDarkening();

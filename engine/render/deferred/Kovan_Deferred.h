@@ -18,6 +18,7 @@ struct Kovan_DeferredVariables {
   bool m_bShowStencils = false;
   bool m_bShowProjectors = false;
   bool m_bCubesForPhotons = false;
+  bool m_bShowLightEntities = false;
   bool m_bDarkeningAfterNoShadowLights = true;
 };
 Kovan_DeferredVariables& Kovan_Deferred_GetVariables();
@@ -41,10 +42,14 @@ const Kovan_DeferredFrameReport& Kovan_Deferred_GetLastFrame();
 // steps instead (null: skipped).
 struct Kovan_DeferredFunctions {
   void (*updateLightEntities)() = nullptr;
+  // The placed lights' own debug shapes, drawn while "Render.Deferred.ShowLightEntities" is
+  // on; the lights live above the renderer, so start-up hands their drawing in.
+  void (*debugDrawLightEntities)() = nullptr;
   void (*applyDarkening)() = Kovan_ShadowApply_Darken;
   void (*fogPass)() = Kovan_Deferred_FogPass;
 };
 void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions);
+const Kovan_DeferredFunctions& Kovan_Deferred_GetFunctions();
 
 // Engine init (console variables, the light and projector runs' draw, the shadow maps) and
 // shutdown.

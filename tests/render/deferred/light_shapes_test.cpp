@@ -166,4 +166,21 @@ TEST_F(LightShapesTest, TheProjectorsPassDrawsItsShapeHiddenThenSeenWhileShown) 
   Kovan_Deferred_GetVariables().m_bShowProjectors = false;
 }
 
+// The placed lights live above the renderer: the frame step hands their debug shapes to the
+// function start-up installs, only while "Render.Deferred.ShowLightEntities" is on.
+TEST_F(LightShapesTest, TheFrameStepHandsThePlacedLightsShapesOverOnlyWhileShown) {
+  static int calls = 0;
+  Kovan_DeferredFunctions functions = Kovan_Deferred_GetFunctions();
+  functions.debugDrawLightEntities = [] { ++calls; };
+  Kovan_Deferred_SetFunctions(functions);
+  for (const bool show : {false, true}) {
+    SCOPED_TRACE(show ? "shown" : "not shown");
+    calls = 0;
+    Kovan_Deferred_GetVariables().m_bShowLightEntities = show;
+    Kovan_Deferred_FrameStep();
+    EXPECT_EQ(calls, show ? 1 : 0);
+  }
+  Kovan_Deferred_GetVariables().m_bShowLightEntities = false;
+}
+
 }  // namespace
