@@ -149,6 +149,11 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   float GetClimbParameter() const { return m_fClimbParameter; }
   float GetClimbValue() const { return m_fClimbValue; }
   bool IsOnRope() const { return m_bRope; }
+  // The hand that leads on a ladder: each climbing step hands the lead to the other.
+  bool GetLeadHand() const { return m_bLeadHand; }
+  void SetLeadHand(bool set) { m_bLeadHand = set; }
+  // A dismount played out: the human is off the ladder until the server's next grab.
+  void LeaveLadder() { m_uLadderState = 0; }
   bool IsMantleEnabled() const { return m_bMantleEnabled; }
   // The mantle control as the character's jump companion, unless it has one.
   void CreateMantleControl();
@@ -299,6 +304,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   float m_fClimbParameter = 0.0f;
   float m_fClimbValue = 0.0f;
   bool m_bRope = false;
+  bool m_bLeadHand = false;
   bool m_bMantleEnabled = false;
   bool m_bMantleRequested = false;
   bool m_bStateRecordReported = false;
