@@ -491,6 +491,21 @@ void BH_HumanClient::AskForSentryGun(uint32_t gun) {
   SendMessage(message, GetGuid());
 }
 
+void BH_HumanClient::AskToGrabLadder() {
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgGrabLadder, 0, GetType(), nullptr);
+  if (message == nullptr) return;
+  message->m_uFlags |= kKovanMessageReliable;
+  SendMessage(message, GetGuid());
+}
+
+void BH_HumanClient::SendClimbInput(uint32_t request, float input) {
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgClimb, kBHClimbRecordBytes, GetType(), nullptr);
+  if (message == nullptr) return;
+  BH_ClimbRecord{request, 0.5f, input}.Encode(message->m_pPayload);
+  message->m_uFlags |= kKovanMessageReliable;
+  SendMessage(message, GetGuid());
+}
+
 void BH_HumanClient::AskToThrowGrenade(uint32_t templateHash) {
   BH_LaunchPayload launch;
   GetPosition(&launch.m_xPosition);

@@ -180,6 +180,11 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   // The player asks its server human to take the sentry gun (0x8046 {gun}), or, given
   // 999, to leave the gun it uses (0x8047); the server's record then mounts it here.
   void AskForSentryGun(uint32_t gun);
+  // The player asks its server human to take the ladder or rope within reach (0x80BA),
+  // as the interaction prompt's ladder and rope entries do, and gives it the climb stick
+  // (0x80BC {request, 0.5, input}: 6 up, 7 down, 8 slide).
+  void AskToGrabLadder();
+  void SendClimbInput(uint32_t request, float input);
   // The player asks its server human to throw a grenade of the template (0x8079): from the
   // eyes, along the facing at the template's launch speed, with the human's own velocity
   // and the template's fuse.

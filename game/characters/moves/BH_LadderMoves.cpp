@@ -123,22 +123,31 @@ void BH_Move_Ladder::Finish() {
 
 namespace {
 
-// The physics object the ladder places: the one the moves hold, else the server actor's
-// where it runs on this machine (the host's own player).
-Kovan_Physics_Object* LadderBody(const BH_MoveOwner* owner) {
+// The body the ladder places: the one the moves hold, else the server actor's where it
+// runs on this machine (the host's own player, which nothing else holds on the ladder).
+BH_CharacterBody* LadderBody(const BH_MoveOwner* owner) {
   if (owner == nullptr) return nullptr;
-  if (const BH_CharacterBody* body = owner->GetMoveBody()) return body->GetObject();
+  if (BH_CharacterBody* body = owner->GetMoveBody()) return body;
   const BH_Actor* actor = BH_ServerActor_Find(owner->GetGuid());
-  return actor != nullptr && actor->GetActorBody() != nullptr ? actor->GetActorBody()->GetObject() : nullptr;
+  return actor != nullptr ? actor->GetActorBody() : nullptr;
+}
+
+Kovan_Physics_Object* LadderObject(const BH_MoveOwner* owner) {
+  const BH_CharacterBody* body = LadderBody(owner);
+  return body != nullptr ? body->GetObject() : nullptr;
 }
 
 }  // namespace
 
+// The body stays kinematic from getting on until the climb is over, so that gravity
+// does not pull it off the ladder between the steps.
 void BH_Move_Ladder::PlaceAt(const Kovan_Vector3& at, const Kovan_Vector3& facing) const {
   const Kovan_Matrix33 basis = Kovan_Math_OrthonormalBasis(facing);
-  if (Kovan_Physics_Object* body = LadderBody(GetMoveOwner())) {
-    body->SetPosition(at);
-    body->SetOrientation(basis, false);
+  BH_CharacterBody* body = LadderBody(GetMoveOwner());
+  if (body != nullptr && body->GetObject() != nullptr) {
+    body->MakeKinematic();
+    body->GetObject()->SetPosition(at);
+    body->GetObject()->SetOrientation(basis, false);
   }
   m_pxController->SetPosition(m_pxController->GetPosition());
   m_pxController->SetPosition(at);
@@ -146,7 +155,7 @@ void BH_Move_Ladder::PlaceAt(const Kovan_Vector3& at, const Kovan_Vector3& facin
 }
 
 void BH_Move_Ladder::BodyOntoLine(const Kovan_Vector3& on) const {
-  Kovan_Physics_Object* body = LadderBody(GetMoveOwner());
+  Kovan_Physics_Object* body = LadderObject(GetMoveOwner());
   if (body == nullptr) return;
   const Kovan_Vector3 at = *body->GetPosition();
   body->SetPosition({on.x, at.y, on.z});
@@ -154,12 +163,13 @@ void BH_Move_Ladder::BodyOntoLine(const Kovan_Vector3& on) const {
 
 void BH_Move_Ladder::FaceBodyAlong(const Kovan_Vector3& facing) const {
   if (!IsPlayerControlled()) return;
-  if (Kovan_Physics_Object* body = LadderBody(GetMoveOwner())) body->SetOrientation(Kovan_Math_OrthonormalBasis(facing), false);
+  if (Kovan_Physics_Object* body = LadderObject(GetMoveOwner()))
+    body->SetOrientation(Kovan_Math_OrthonormalBasis(facing), false);
 }
 
 void BH_Move_Ladder::KeepBodyAboveBottom() const {
   const BH_HumanClient* human = Human();
-  Kovan_Physics_Object* body = LadderBody(GetMoveOwner());
+  Kovan_Physics_Object* body = LadderObject(GetMoveOwner());
   if (human == nullptr || body == nullptr) return;
   const Kovan_Vector3 at = *body->GetPosition();
   if (at.y > human->GetLadderBottom().y) body->SetPosition({at.x, human->GetLadderBottom().y, at.z});
@@ -180,6 +190,7 @@ void BH_Move_Ladder::LeaveLadder() const {
   if (human == nullptr) return;
   if (!human->IsPlayerControlled() && !human->IsWeaponAttached()) human->AttachWeaponModel();
   human->LeaveLadder();
+  if (BH_CharacterBody* body = LadderBody(GetMoveOwner())) body->RestoreMotionType();
   std::printf("characters: %u climbs off the %s (%.1f, %.1f, %.1f)\n", human->GetGuid(),
               human->IsOnRope() ? "rope at" : "ladder at", m_pxController->GetPosition().x,
               m_pxController->GetPosition().y, m_pxController->GetPosition().z);
@@ -330,8 +341,6 @@ void BH_Move_Rope_DismountBottom::Finish() {
   if (human->IsPlayerControlled()) {
     // The player lands facing away from the rope, the way it slid down.
     m_pxController->SetOrientation(FacingAlong(human->GetLadderFacing()));
-    human->LeaveLadder();
-    return;
   }
   LeaveLadder();
 }
