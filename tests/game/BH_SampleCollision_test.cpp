@@ -632,6 +632,8 @@ TEST(BH_SampleCollision, ThePlayerClimbsTheLadderAndTheRopeThroughTheServersLadd
   // and hands over to holding on; the stick's climb up starts at the foot, so the server
   // takes the soldier off there again.
   const ClimbRun& ladder = g_axClimbs[0];
+  EXPECT_NE(printed.find("characters: 101000 asks to take the ladder within reach"), std::string::npos);
+  EXPECT_NE(printed.find("characters: 101000 asks to take the rope within reach"), std::string::npos);
   EXPECT_NE(printed.find("characters: 101000 gets onto the ladder at its foot (5.0, 0.0, -0.3)"), std::string::npos);
   EXPECT_NE(printed.find("characters: 101000 holds on to the ladder"), std::string::npos);
   EXPECT_EQ(ladder.states, (std::vector<uint32_t>{kBHLadderHold, kBHLadderClimbUp, kBHLadderOff}));
