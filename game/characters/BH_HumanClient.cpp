@@ -491,6 +491,26 @@ void BH_HumanClient::AskForSentryGun(uint32_t gun) {
   SendMessage(message, GetGuid());
 }
 
+void BH_HumanClient::AskToGrabLadder() {
+  // The server's record says whether a ladder or a rope is within reach.
+  const char* near = m_abPlayerFlags[0] ? "the ladder within reach" : m_abPlayerFlags[1] ? "the rope within reach"
+                                                                                        : "a ladder or rope: none in reach";
+  std::printf("characters: %u asks to take %s\n", GetGuid(), near);
+  std::fflush(stdout);
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgGrabLadder, 0, GetType(), nullptr);
+  if (message == nullptr) return;
+  message->m_uFlags |= kKovanMessageReliable;
+  SendMessage(message, GetGuid());
+}
+
+void BH_HumanClient::SendClimbInput(uint32_t request, float input) {
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgClimb, kBHClimbRecordBytes, GetType(), nullptr);
+  if (message == nullptr) return;
+  BH_ClimbRecord{request, 0.5f, input}.Encode(message->m_pPayload);
+  message->m_uFlags |= kKovanMessageReliable;
+  SendMessage(message, GetGuid());
+}
+
 void BH_HumanClient::AskToThrowGrenade(uint32_t templateHash) {
   BH_LaunchPayload launch;
   GetPosition(&launch.m_xPosition);

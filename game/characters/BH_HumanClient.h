@@ -149,6 +149,11 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   float GetClimbParameter() const { return m_fClimbParameter; }
   float GetClimbValue() const { return m_fClimbValue; }
   bool IsOnRope() const { return m_bRope; }
+  // The hand that leads on a ladder: each climbing step hands the lead to the other.
+  bool GetLeadHand() const { return m_bLeadHand; }
+  void SetLeadHand(bool set) { m_bLeadHand = set; }
+  // A dismount played out: the human is off the ladder until the server's next grab.
+  void LeaveLadder() { m_uLadderState = 0; }
   bool IsMantleEnabled() const { return m_bMantleEnabled; }
   // The mantle control as the character's jump companion, unless it has one.
   void CreateMantleControl();
@@ -175,6 +180,11 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   // The player asks its server human to take the sentry gun (0x8046 {gun}), or, given
   // 999, to leave the gun it uses (0x8047); the server's record then mounts it here.
   void AskForSentryGun(uint32_t gun);
+  // The player asks its server human to take the ladder or rope within reach (0x80BA),
+  // as the interaction prompt's ladder and rope entries do, and gives it the climb stick
+  // (0x80BC {request, 0.5, input}: 6 up, 7 down, 8 slide).
+  void AskToGrabLadder();
+  void SendClimbInput(uint32_t request, float input);
   // The player asks its server human to throw a grenade of the template (0x8079): from the
   // eyes, along the facing at the template's launch speed, with the human's own velocity
   // and the template's fuse.
@@ -299,6 +309,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   float m_fClimbParameter = 0.0f;
   float m_fClimbValue = 0.0f;
   bool m_bRope = false;
+  bool m_bLeadHand = false;
   bool m_bMantleEnabled = false;
   bool m_bMantleRequested = false;
   bool m_bStateRecordReported = false;

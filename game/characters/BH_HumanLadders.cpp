@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanServices.h"
+#include "game/characters/moves/BH_LadderMoves.h"
 
 namespace {
 
@@ -27,19 +28,18 @@ constexpr float kRopeOut = 0.1375f;
 constexpr int32_t kMotionKinematic = 3;
 constexpr int32_t kMotionDynamic = 1;
 
-uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
-
-const uint32_t kTopOn = H("TP_Ladder_TopOn");
-const uint32_t kMountRopeTop = H("BH_Move_Human_MountRopeTop");
-const uint32_t kMountBottom = H("BH_Move_Human_MountLadderBottom");
-const uint32_t kDismountTop = H("BH_Move_Human_DismountLadderTop");
-const uint32_t kDismountBottom = H("BH_Move_Human_DismountLadderBottom");
-const uint32_t kDismountRopeBottom = H("BH_Move_Human_DismountRopeBottom");
-const uint32_t kClimbLadder = H("BH_Move_ClimbLadder");
-const uint32_t kClimbUp = H("BH_Move_Human_ClimbLadderUp");
-const uint32_t kClimbDown = H("BH_Move_Human_ClimbLadderDown");
-const uint32_t kClimbRopeDown = H("BH_Move_Human_ClimbRopeDown");
-const uint32_t kSlide = H("BH_Move_Human_SlideDownLadder");
+// The client moves of each phase, under the ids the human move table makes them by.
+constexpr uint32_t kTopOn = kBHMoveLadderTopOn;
+constexpr uint32_t kMountRopeTop = kBHMoveMountRopeTop;
+constexpr uint32_t kMountBottom = kBHMoveMountLadderBottom;
+constexpr uint32_t kDismountTop = kBHMoveDismountLadderTop;
+constexpr uint32_t kDismountBottom = kBHMoveDismountLadderBottom;
+constexpr uint32_t kDismountRopeBottom = kBHMoveDismountRopeBottom;
+constexpr uint32_t kClimbLadder = kBHMoveClimbLadder;
+constexpr uint32_t kClimbUp = kBHMoveClimbLadderUp;
+constexpr uint32_t kClimbDown = kBHMoveClimbLadderDown;
+constexpr uint32_t kClimbRopeDown = kBHMoveClimbRopeDown;
+constexpr uint32_t kSlide = kBHMoveSlideDownLadder;
 
 struct QueryOut {
   const Kovan_Capsule** m_ppxOut;

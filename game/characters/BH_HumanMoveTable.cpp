@@ -4,11 +4,17 @@
 
 #include "engine/anim/moves/Kovan_Move.h"
 #include "game/characters/BH_PlayerCoverMoves.h"
+#include "game/characters/moves/BH_LadderMoves.h"
 #include "game/characters/moves/BH_MantleMove.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
 
 namespace {
+
+template <uint32_t Id>
+Kovan_Move* MakeLadderMove(BH_MotionController* controller) {
+  return BH_LadderMoves_Make(controller, Id);
+}
 
 template <uint32_t Id>
 Kovan_Move* MakeCoverMove(BH_MotionController* controller) {
@@ -58,18 +64,18 @@ constexpr BH_HumanMoveRow kRows[kBHHumanMoveCount] = {
     {"BH_Move_Human_IncapacitatedLoop", 0x86bc914a, nullptr},
     {"BH_Move_Human_EnterIncapacitated", 0x27c4229a, nullptr},
     {"BH_Move_Human_LeaveIncapacitated", 0x7343dd1b, nullptr},
-    {"TP_Ladder_TopOn", 0x3f29187a, nullptr},
-    {"BH_Move_Human_MountLadderBottom", 0x810db220, nullptr},
-    {"BH_Move_Human_DismountLadderTop", 0x5ddc4cc2, nullptr},
-    {"BH_Move_Human_DismountLadderBottom", 0x88d4bb9e, nullptr},
-    {"BH_Move_Human_ClimbLadderUp", 0x5ac797ac, nullptr},
-    {"BH_Move_Human_ClimbLadderDown", 0xc738ad73, nullptr},
-    {"BH_Move_Human_SlideDownLadder", 0x2987f8ef, nullptr},
-    {"BH_Move_Human_LadderStill", 0xb51f0d00, nullptr},
-    {"BH_Move_Human_ClimbRopeDown", 0xc32da203, nullptr},
-    {"BH_Move_Human_MountRopeTop", 0x2da705f0, nullptr},
-    {"BH_Move_Human_DismountRopeBottom", 0x414f9cae, nullptr},
-    {"BH_Move_ClimbLadder", 0xa322de63, nullptr},
+    {"TP_Ladder_TopOn", 0x3f29187a, MakeLadderMove<0x3f29187a>},
+    {"BH_Move_Human_MountLadderBottom", 0x810db220, MakeLadderMove<0x810db220>},
+    {"BH_Move_Human_DismountLadderTop", 0x5ddc4cc2, MakeLadderMove<0x5ddc4cc2>},
+    {"BH_Move_Human_DismountLadderBottom", 0x88d4bb9e, MakeLadderMove<0x88d4bb9e>},
+    {"BH_Move_Human_ClimbLadderUp", 0x5ac797ac, MakeLadderMove<0x5ac797ac>},
+    {"BH_Move_Human_ClimbLadderDown", 0xc738ad73, MakeLadderMove<0xc738ad73>},
+    {"BH_Move_Human_SlideDownLadder", 0x2987f8ef, MakeLadderMove<0x2987f8ef>},
+    {"BH_Move_Human_LadderStill", 0xb51f0d00, MakeLadderMove<0xb51f0d00>},
+    {"BH_Move_Human_ClimbRopeDown", 0xc32da203, MakeLadderMove<0xc32da203>},
+    {"BH_Move_Human_MountRopeTop", 0x2da705f0, MakeLadderMove<0x2da705f0>},
+    {"BH_Move_Human_DismountRopeBottom", 0x414f9cae, MakeLadderMove<0x414f9cae>},
+    {"BH_Move_ClimbLadder", 0xa322de63, MakeLadderMove<0xa322de63>},
     {"BH_Move_Human_OccasionalIdle", 0x3fb513ac, MakeMove<BH_Move_Human_OccasionalIdle>},
     {"BH_Move_Human_InvestigateCorpse", 0x4456f0d5, MakeMove<BH_Move_Human_InvestigateCorpse>},
     {"BH_Move_Human_GenericInvestigate", 0x9ba87c2e, MakeMove<BH_Move_Human_GenericInvestigate>},

@@ -523,6 +523,26 @@ bool IsOnSentryGunQuery(bool help) {
   return true;
 }
 
+// Stand-ins for the interaction prompt's ladder entry and the climb stick.
+bool GrabLadderCommand(bool help) {
+  if (help) {
+    Kovan_Console_PrintfA("BH.Player.GrabLadder: the controlled human takes the ladder or rope within reach\n");
+    return true;
+  }
+  if (BH_HumanClient* human = ControlledHuman()) human->AskToGrabLadder();
+  return true;
+}
+
+bool ClimbLadderCommand(const char* input, bool noArgument, bool help) {
+  if (help || noArgument) {
+    Kovan_Console_PrintfA("BH.Player.ClimbLadder <input>: the controlled human climbs up (above 0.1) or down\n");
+    return true;
+  }
+  const float climb = std::strtof(input, nullptr);
+  if (BH_HumanClient* human = ControlledHuman()) human->SendClimbInput(climb < 0.0f ? 7u : 6u, climb);
+  return true;
+}
+
 bool ThrowGrenadeCommand(const char* templateName, bool noArgument, bool help) {
   if (help || noArgument) {
     Kovan_Console_PrintfA("BH.Player.ThrowGrenade <template>: the controlled human throws a grenade of the template\n");
@@ -546,4 +566,8 @@ void BH_PlayerControl_RegisterSentryGunCommands() {
     Kovan_Console_RegisterCommandNoArg({u"BH.Player.LeaveSentryGun", LeaveSentryGunCommand, 0, 0});
   if (!Kovan_Console_CommandExists(u"BH.Player.IsOnSentryGun"))
     Kovan_Console_RegisterCommandNoArg({u"BH.Player.IsOnSentryGun", IsOnSentryGunQuery, 0, 0});
+  if (!Kovan_Console_CommandExists(u"BH.Player.GrabLadder"))
+    Kovan_Console_RegisterCommandNoArg({u"BH.Player.GrabLadder", GrabLadderCommand, 0, 0});
+  if (!Kovan_Console_CommandExists(u"BH.Player.ClimbLadder"))
+    Kovan_Console_RegisterCommandTextA({u"BH.Player.ClimbLadder", ClimbLadderCommand, 1, 0});
 }

@@ -413,16 +413,12 @@ TEST_F(HumanClientTest, TheLadderFollowsTheServersGrabAndUpdatesOnlyOnceGrabbed)
   EXPECT_FLOAT_EQ(human.GetClimbParameter(), 1.0f);
 }
 
-// A move that counts the start messages it would send.
-class CountingMove : public Kovan_Move {
- public:
-  CountingMove(Kovan_MotionController* controller, uint32_t id, int32_t* sent)
-      : Kovan_Move(controller, id), m_piSent(sent) {}
-  void SendStartMessage() override { ++*m_piSent; }
-
- private:
-  int32_t* m_piSent;
-};
+// The move starts the human's machine sends while a grab is taken.
+int32_t g_iStartsSent = 0;
+bool CountStarts(uint32_t id, uint32_t, uint32_t, const uint8_t*, uint32_t) {
+  if (id == kKovanMsgStartMove) ++g_iStartsSent;
+  return true;
+}
 
 TEST_F(HumanClientTest, AGrabStartsItsMountMoveHereWithoutSendingIt) {
   struct Case {
@@ -434,20 +430,22 @@ TEST_F(HumanClientTest, AGrabStartsItsMountMoveHereWithoutSendingIt) {
   const Case cases[] = {{"at the bottom", kBHLadderMountBottom, false, kBHMoveMountLadderBottom},
                         {"at the top", kBHLadderMountTop, false, kBHMoveLadderTopOn},
                         {"a rope at the top", kBHLadderMountTop, true, kBHMoveMountRopeTop}};
+  const Kovan_Anim_MessageLink* before = &Kovan_Anim_GetMessageLink();
+  Kovan_Anim_MessageLink counting = *before;
+  counting.Send = CountStarts;
+  Kovan_Anim_SetMessageLink(&counting);
   uint32_t guid = kVictim;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BH_HumanClient& human = Human(guid++);
     BH_MotionController& controller = human.GetMoves()->GetController();
-    int32_t sent = 0;
-    for (uint32_t id : {kBHMoveMountLadderBottom, kBHMoveLadderTopOn, kBHMoveMountRopeTop}) {
-      new CountingMove(&controller, id, &sent);  // the controller owns them
-    }
+    g_iStartsSent = 0;
     ASSERT_TRUE(Deliver(human, kBHMsgLadderGrabbed, LadderGrab(c.state, -4.0f, c.rope)));
     ASSERT_NE(controller.GetCurrentMove(), nullptr);
     EXPECT_EQ(controller.GetCurrentMove()->GetNameHash(), c.move);
-    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(g_iStartsSent, 0);
   }
+  Kovan_Anim_SetMessageLink(before);
 }
 
 // Records where blood is placed.

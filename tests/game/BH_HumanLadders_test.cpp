@@ -7,7 +7,7 @@
 #include <bit>
 
 #include "engine/anim/moves/Kovan_MoveMessages.h"
-#include "engine/core/Kovan_Hash.h"
+#include "game/characters/BH_HumanMoveTable.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "tests/game/BH_HumanTestSupport.h"
@@ -18,7 +18,14 @@ constexpr uint32_t kGuid = 100742;
 constexpr uint32_t kPlayer = 5;
 const Kovan_Vector3 kTowardsHuman{0.0f, 0.0f, -1.0f};
 
-uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
+// A client move's id, by its name in the human move table.
+uint32_t H(const char* name) {
+  const BH_HumanMoveRow* rows = BH_HumanMoves_Rows();
+  for (int32_t i = 0; i < kBHHumanMoveCount; ++i) {
+    if (std::string(rows[i].m_pszName) == name) return rows[i].m_uId;
+  }
+  return 0;
+}
 
 float F32(const std::vector<uint8_t>& bytes, size_t at) {
   return std::bit_cast<float>(Kovan_LoadLittleEndian32(bytes.data() + at));

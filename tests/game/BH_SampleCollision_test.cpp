@@ -31,7 +31,12 @@
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanCoverOps.h"
+#include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanLadders.h"
+#include "engine/app/console/Kovan_ConsoleLine.h"
 #include "game/characters/BH_MantleControl.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_MoveMessageLink.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/options/BH_KeyBindings.h"
@@ -531,6 +536,119 @@ TEST(BH_SampleCollision, ThePlayerStrafesToTheCornerAndMantlesTheLedgeThere) {
   EXPECT_NE(run.printed.find("characters: 101000 mantles to"), std::string::npos) << "no vault";
   EXPECT_NEAR(run.landed.x, run.target.x, 0.1f);
   EXPECT_NEAR(run.landed.z, run.target.z, 0.1f) << "not beyond the ledge";
+}
+
+// The ladder at the start and the rope beside it, climbed by the player's soldier through
+// the console's stand-ins for the interaction prompt (grab) and the climb stick: the
+// server's ladder steps start each move on the soldier's client, whose mounts place the
+// body at the ladder's foot or under the rope's top, and the climb ends at the bottom
+// again (no climbing animation lifts it) with the soldier off the ladder.
+struct ClimbRun {
+  bool controlled = false;
+  std::vector<uint32_t> states;  // the server's ladder states as they change
+  bool mountedSeen = false;
+  bool kinematicOnIt = false;
+  uint32_t endState = 99;
+  bool dynamicAfter = false;
+  std::string printed;
+};
+ClimbRun g_axClimbs[2];
+
+constexpr uint32_t kLadder = 203;
+constexpr int kClimbFrames = 60;
+
+void RunConsole(const char16_t* line) {
+  bool result = false;
+  Kovan_Console_ExecuteLine(line, false, false, &result, nullptr);
+}
+
+// Stands the soldier's body where the climb begins (it faces +z, toward both).
+void StandAt(const Kovan_Vector3& at) {
+  const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier);
+  Kovan_Physics_Object* body =
+      actor != nullptr && actor->GetActorBody() != nullptr ? actor->GetActorBody()->GetObject() : nullptr;
+  if (body != nullptr) body->SetPosition(at);
+}
+
+void Climb(BH_LocalPlayer& player, ClimbRun& run, const Kovan_Vector3& from) {
+  const auto* human = dynamic_cast<const BH_Human*>(BH_ServerActor_Find(kPlayersSoldier));
+  const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier);
+  if (human == nullptr || actor->GetActorBody() == nullptr) return;
+  Kovan_Physics_Object* body = actor->GetActorBody()->GetObject();
+  StandAt(from);
+  Step(player);
+  RunConsole(u"BH.Player.GrabLadder");
+  uint32_t last = human->GetLadderState();
+  for (int frame = 0; frame < kClimbFrames; ++frame) {
+    if (frame == 10) RunConsole(u"BH.Player.ClimbLadder 1.0");
+    Step(player);
+    const uint32_t state = human->GetLadderState();
+    if (state != last) run.states.push_back(state);
+    last = state;
+    if (!run.mountedSeen && state != kBHLadderOff) {
+      run.mountedSeen = true;
+      run.kinematicOnIt = body->GetMotionType() == kKovanMotionKinematic;
+    }
+  }
+  run.endState = human->GetLadderState();
+  run.dynamicAfter = body->GetMotionType() != kKovanMotionKinematic;
+}
+
+// This machine is the soldier's player's, as the session says in the program.
+bool IsTheSoldier(uint32_t guid) { return guid == kPlayersSoldier; }
+const BH_MotionController::PlayerQueries kSoldiersMachine{IsTheSoldier, IsTheSoldier};
+
+bool ClimbFrame() {
+  BeginLevel();
+  // The moves' messages go through the session, as the program's start-up links them.
+  BH_MoveMessageLink_Install();
+  BH_MotionController::SetPlayerQueries(&kSoldiersMachine);
+  BH_LocalPlayer* player = BH_LocalPlayer_Create();
+  if (player == nullptr) {
+    EndLevel(nullptr);
+    return false;
+  }
+  testing::internal::CaptureStdout();
+  // Past the level's opening cutscene, with the soldier taken.
+  for (int frame = 0; frame < 40; ++frame) {
+    if (!g_axClimbs[0].controlled) g_axClimbs[0].controlled = TakeSoldierOnceThere(*player, "");
+    Step(*player);
+  }
+  Climb(*player, g_axClimbs[0], kKovanSampleLadderApproach);
+  Climb(*player, g_axClimbs[1], kKovanSampleRopeApproach);
+  g_axClimbs[0].printed = testing::internal::GetCapturedStdout();
+  BH_MotionController::SetPlayerQueries(nullptr);
+  BH_MoveMessageLink_Remove();
+  EndLevel(player);
+  return false;
+}
+
+TEST(BH_SampleCollision, ThePlayerClimbsTheLadderAndTheRopeThroughTheServersLadderSteps) {
+  for (ClimbRun& run : g_axClimbs) run = ClimbRun{};
+  BH_RunSampleFrame(ClimbFrame);
+  ASSERT_TRUE(g_axClimbs[0].controlled);
+  const std::string& printed = g_axClimbs[0].printed;
+  // The ladder: taken at its foot, the mount places the soldier 1.31 out along its facing
+  // and hands over to holding on; the stick's climb up starts at the foot, so the server
+  // takes the soldier off there again.
+  const ClimbRun& ladder = g_axClimbs[0];
+  EXPECT_NE(printed.find("characters: 101000 asks to take the ladder within reach"), std::string::npos);
+  EXPECT_NE(printed.find("characters: 101000 asks to take the rope within reach"), std::string::npos);
+  EXPECT_NE(printed.find("characters: 101000 gets onto the ladder at its foot (5.0, 0.0, -0.3)"), std::string::npos);
+  EXPECT_NE(printed.find("characters: 101000 holds on to the ladder"), std::string::npos);
+  EXPECT_EQ(ladder.states, (std::vector<uint32_t>{kBHLadderHold, kBHLadderClimbUp, kBHLadderOff}));
+  EXPECT_NE(printed.find("characters: 101000 climbs off the ladder"), std::string::npos);
+  EXPECT_TRUE(ladder.kinematicOnIt) << "gravity pulls the soldier off the ladder";
+  // The rope: its top is nearer the standing soldier than its end, so it is taken from the
+  // top, 1.2 below it and out along its facing; climbing down reaches the end at once.
+  const ClimbRun& rope = g_axClimbs[1];
+  EXPECT_NE(printed.find("characters: 101000 takes the rope at (8.0, -0.6, 0.9)"), std::string::npos);
+  EXPECT_EQ(rope.states, (std::vector<uint32_t>{kBHLadderClimbDown, kBHLadderOff}));
+  EXPECT_NE(printed.find("characters: 101000 climbs off the rope"), std::string::npos);
+  for (const ClimbRun& run : g_axClimbs) {
+    EXPECT_EQ(run.endState, kBHLadderOff);
+    EXPECT_TRUE(run.dynamicAfter) << "the body stays kinematic after the climb";
+  }
 }
 
 }  // namespace

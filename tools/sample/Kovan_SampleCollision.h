@@ -17,6 +17,16 @@ inline constexpr float kKovanSampleLowCoverHeight = 1.0f;
 // the ground; the edges of mantle capsules at or under the ground have no block).
 inline constexpr Kovan_Vector3 kKovanSampleLedgeStart{16.5f, -0.8f, 8.6f};
 inline constexpr Kovan_Vector3 kKovanSampleLedgeEnd{21.0f, -0.8f, 8.6f};
+// The ladder ahead of the start point (4 tall) and a fast rope hanging beside it (1.8
+// long, its top above a standing character's middle, so it is taken from the top), both
+// facing back toward the start (-z); and where a character stands to take each, facing
+// them.
+inline constexpr Kovan_Vector3 kKovanSampleLadderTop{5.0f, -4.0f, 1.0f};
+inline constexpr Kovan_Vector3 kKovanSampleLadderBottom{5.0f, 0.0f, 1.0f};
+inline constexpr Kovan_Vector3 kKovanSampleRopeTop{8.0f, -1.8f, 1.0f};
+inline constexpr Kovan_Vector3 kKovanSampleRopeBottom{8.0f, 0.0f, 1.0f};
+inline constexpr Kovan_Vector3 kKovanSampleLadderApproach{5.0f, -1.0f, 0.3f};
+inline constexpr Kovan_Vector3 kKovanSampleRopeApproach{8.0f, -1.0f, 0.3f};
 
 // The collision of the level whose capsules are `capsules`: a block under each low cover
 // and under each raised mantle edge among them, its front face the capsule's segment, as

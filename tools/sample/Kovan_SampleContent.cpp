@@ -334,7 +334,7 @@ Kovan_ToolCapsule MantleCapsule(uint32_t kind, float radius, const Kovan_Vector3
   return capsule;
 }
 
-// The capsules characters use (two mantles, a ladder, two low covers and a ledge placed,
+// The capsules characters use (two mantles, a ladder, two low covers, a ledge and a rope placed,
 // one carried by the crate), each with its flag word; the level's collision stands a
 // block under each low cover and under the ledge.
 Kovan_ToolAtrt LevelCapsules() {
@@ -343,8 +343,8 @@ Kovan_ToolAtrt LevelCapsules() {
   capsules.m_axStatic = {MantleCapsule(mantle, 0.5f, {0.0f, 1.0f, 8.0f}, {2.0f, 1.0f, 8.0f}, 200),
                          MantleCapsule(mantle, 0.5f, {-4.0f, 1.0f, 8.0f}, {-2.0f, 1.0f, 8.0f}, 201)};
   // A ladder just ahead of the start point, 4 tall, facing it.
-  capsules.m_axStatic.push_back(
-      Kovan_ClimbVolume(kKovanLadderVolumeKind, 203, {5.0f, -4.0f, 1.0f}, {5.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}));
+  capsules.m_axStatic.push_back(Kovan_ClimbVolume(kKovanLadderVolumeKind, 203, kKovanSampleLadderTop,
+                                                  kKovanSampleLadderBottom, {0.0f, 0.0f, -1.0f}));
   // Low cover 4 m long across the hall beyond the ladder, facing the start point.
   Kovan_ToolCapsule cover = MantleCapsule(kKovanLowCoverKind, 0.3f, {0.5f, 0.0f, 3.0f}, {4.5f, 0.0f, 3.0f}, 101020);
   cover.m_xDirection = {0.0f, 0.0f, -1.0f};
@@ -359,6 +359,9 @@ Kovan_ToolAtrt LevelCapsules() {
   Kovan_ToolCapsule ledge = MantleCapsule(mantle, 0.3f, kKovanSampleLedgeStart, kKovanSampleLedgeEnd, 103700);
   ledge.m_xDirection = {0.0f, 0.0f, -1.0f};
   capsules.m_axStatic.push_back(ledge);
+  // A fast rope beside the ladder.
+  capsules.m_axStatic.push_back(Kovan_ClimbVolume(kKovanRopeVolumeKind, 105000, kKovanSampleRopeTop,
+                                                  kKovanSampleRopeBottom, {0.0f, 0.0f, -1.0f}));
   Kovan_ToolCapsule carried = MantleCapsule(mantle, 0.25f, {}, {}, 202);
   carried.m_uEntityId = 100010;
   carried.m_xLocalEndB = {0.0f, 0.5f, 0.0f};

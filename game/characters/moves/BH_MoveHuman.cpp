@@ -50,22 +50,26 @@ void BH_Move_Human::SetAnimations(uint32_t primary, uint32_t alternative) {
   m_uAlternative = alternative;
 }
 
+bool BH_Move_Human::ChooseAnimation() {
+  if (m_pxAnimationObject == nullptr) return true;
+  const BH_MoveOwner* owner = GetMoveOwner();
+  m_uChosen = owner != nullptr && owner->HasPrimarySkeleton() ? m_uPrimary : m_uAlternative;
+  // The chosen template is the animation's own; its timing settings stay the move's.
+  const Kovan_MoveAnimation& was = *m_pxAnimationObject;
+  auto* chosen = new (std::nothrow) Kovan_MoveAnimation(m_uChosen, 0, kBHMoveAnimationPriority, 0);
+  if (chosen == nullptr) return false;
+  chosen->m_fFadeIn = was.m_fFadeIn;
+  chosen->m_fFadeOut = was.m_fFadeOut;
+  chosen->m_uOptions = was.m_uOptions;
+  ReleaseOwnedAnimation();
+  m_pxAnimationObject.reset(chosen);
+  // Without a model to play on, the move runs without its animation.
+  if (owner != nullptr && owner->GetInstance() != nullptr) SetAnimation(chosen, nullptr);
+  return true;
+}
+
 bool BH_Move_Human::Start(const Kovan_ReceivedMessage* message) {
-  if (m_pxAnimationObject != nullptr) {
-    const BH_MoveOwner* owner = GetMoveOwner();
-    m_uChosen = owner != nullptr && owner->HasPrimarySkeleton() ? m_uPrimary : m_uAlternative;
-    // The chosen template is the animation's own; its timing settings stay the move's.
-    const Kovan_MoveAnimation& was = *m_pxAnimationObject;
-    auto* chosen = new (std::nothrow) Kovan_MoveAnimation(m_uChosen, 0, kBHMoveAnimationPriority, 0);
-    if (chosen == nullptr) return false;
-    chosen->m_fFadeIn = was.m_fFadeIn;
-    chosen->m_fFadeOut = was.m_fFadeOut;
-    chosen->m_uOptions = was.m_uOptions;
-    ReleaseOwnedAnimation();
-    m_pxAnimationObject.reset(chosen);
-    // Without a model to play on, the move runs without its animation.
-    if (owner != nullptr && owner->GetInstance() != nullptr) SetAnimation(chosen, nullptr);
-  }
+  if (!ChooseAnimation()) return false;
   if (PlacesCharacter()) AttachBody();
   m_uMoveFlags &= ~(kBHMoveCutShortArmed | kBHMoveCutShortTriggered);
   return Kovan_Move::Start(message);
