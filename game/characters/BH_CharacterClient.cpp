@@ -71,6 +71,7 @@ Kovan_Animation_HierarchyInstance* BH_CharacterClient::GetAnimatedInstance() con
 
 void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
   BH_ActorClient::ApplyProperties(properties);
+  m_xVoice.Bind(properties);
   if (m_pxSkin == nullptr) return;
   m_pxSkin->Build(properties);
   const Kovan_Animation_HierarchyInstance* instance = m_pxSkin->GetInstance();
@@ -88,6 +89,7 @@ void BH_CharacterClient::FrameUpdate() {
   WatchFalling(Kovan_Time_GetClock().gameDelta);
   if (!Kovan_Cutscene_IsCameraActive()) PlayFootsteps();
   if (m_pxJump != nullptr) m_pxJump->Tick();
+  m_xVoice.ReleaseEnded();
 }
 
 void BH_CharacterClient::StoreRestingPose() {
@@ -311,7 +313,23 @@ bool BH_CharacterClient::SpawnRegionGib(int32_t region, const Kovan_Vector3& vel
 void BH_CharacterClient::OnHit(const BH_DamageEvent& event) {
   BH_ActorClient::OnHit(event);
   if (IsRagdoll()) PushRagdoll(event);
+  CryInPain(event);
   SeverRegionsOf(event);
+}
+
+void BH_CharacterClient::CryInPain(const BH_DamageEvent& event) {
+  if (!(event.m_fAmount > 0.0f) || GetHealth() <= 0.0f) return;
+  if (!m_xVoice.CryInPain(GetLatestPosition(), GetGuid())) return;
+  std::printf("characters: %u cries out in pain (sound 0x%08X)\n", GetGuid(),
+              m_xVoice.GetSoundName(BH_CharacterVoice::kPain));
+  std::fflush(stdout);
+}
+
+void BH_CharacterClient::CryInDeath() {
+  if (!m_xVoice.CryInDeath(GetLatestPosition(), GetGuid())) return;
+  std::printf("characters: %u gives its death cry (sound 0x%08X)\n", GetGuid(),
+              m_xVoice.GetSoundName(BH_CharacterVoice::kDeath));
+  std::fflush(stdout);
 }
 
 void BH_CharacterClient::PushRagdoll(const BH_DamageEvent& event) {
@@ -322,6 +340,7 @@ void BH_CharacterClient::PushRagdoll(const BH_DamageEvent& event) {
 }
 
 void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
+  CryInDeath();
   BH_ActorClient::OnKilled(event);
   SeverRegionsOf(event);
   if (m_pxSkin == nullptr || IsSinglePlayersOwnCharacter() || event.m_uType == kBHDamageNoDeathReaction)

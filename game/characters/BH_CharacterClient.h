@@ -20,6 +20,7 @@
 #include "game/characters/BH_BodyRegions.h"
 #include "game/characters/BH_CharacterFalling.h"
 #include "game/characters/BH_CharacterFootsteps.h"
+#include "game/characters/BH_CharacterVoice.h"
 #include "game/characters/BH_JumpControl.h"
 
 class BH_CharacterSkin;
@@ -98,6 +99,8 @@ class BH_CharacterClient : public BH_ActorClient {
   // of the threshold reached (0 when none); false when the drop reached no threshold.
   bool Land(uint32_t* firstPerson, uint32_t* thirdPerson);
 
+  const BH_CharacterVoice& GetVoice() const { return m_xVoice; }
+
   BH_JumpControl* GetJumpControl() const { return m_pxJump.get(); }
   // Replaces the companion (null: none).
   void SetJumpControl(std::unique_ptr<BH_JumpControl> jump) { m_pxJump = std::move(jump); }
@@ -110,6 +113,9 @@ class BH_CharacterClient : public BH_ActorClient {
   // The locally controlled character's landing: the fall damage and the landing move.
   void WatchLanding();
   void PlayFootsteps();
+  // The cry of a hit that hurts a living character, and of its death.
+  void CryInPain(const BH_DamageEvent& event);
+  void CryInDeath();
   // A ragdoll is pushed at the hit point by the hit's strength, from its second point
   // toward its first.
   void PushRagdoll(const BH_DamageEvent& event);
@@ -128,6 +134,7 @@ class BH_CharacterClient : public BH_ActorClient {
   std::unique_ptr<BH_JumpControl> m_pxJump;
   BH_FallingWatch m_xFalling;
   BH_Footsteps m_xFootsteps;
+  BH_CharacterVoice m_xVoice;
   // The feet the footsteps walk (two-legged kinds would walk 2) and their volume.
   int32_t m_iFootCount = 1;
   float m_fStepVolume = 1.0f;

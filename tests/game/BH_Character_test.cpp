@@ -88,6 +88,7 @@ class CharacterTest : public BH_ObjectsTest {
   // from the front left ("Swing", an animation of the rig), a weak one from the back right
   // and one for a character without its head; a damage type that makes no reactions.
   static constexpr uint32_t kRifle = 0x7171, kReactions = 0x7272, kCalmDamage = 0x7373;
+  template <typename Kind = PartsAreRegions>
   static BH_CharacterClient* PlaceArmed(const Kovan_Quaternion& facing = {}) {
     Kovan_Animation_GetRegistry().Clear();
     Kovan_Test_LoadRigAnd({Kovan_Test_Motion("Swing")});
@@ -117,7 +118,7 @@ class CharacterTest : public BH_ObjectsTest {
                             category(Kovan_Hash_NameNoCase("Damage"), {calm})});
     Kovan_CharacterRecordDesc record = Record();
     record.m_xActor.m_xServer.m_xPhysics.m_xRotation = facing;
-    PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(record));
+    Kind* character = Make<Kind>(kGuid, Kovan_CharacterRecord_Write(record));
     character->BindResource();
     Kovan_Entity_PostLoadAll();
     Frames(2);
@@ -430,6 +431,60 @@ TEST_F(CharacterTest, AMoveThatLocksTheAimTurnsItWithTheBodyOrTheMove) {
     Frames(1);
     const Kovan_Vector3 expected = lock == kBHAimLockForward ? forward : Kovan_Vector3{0.0f, 0.0f, -1.0f};
     EXPECT_NEAR((character->GetAimDirection() - expected).Length(), 0.0f, 1e-5f);
+    Kovan_Entity_DestroyAll();
+  }
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+// A move that places the character where its controller blends it.
+constexpr uint32_t kPlacingMove = 0x7e57a003;
+class PlacingMove : public BH_Move_Human {
+ public:
+  explicit PlacingMove(BH_MotionController* controller) : BH_Move_Human(controller, kPlacingMove) {
+    m_uFlags |= kKovanMovePositionBlendKind << kKovanMovePositionKindShift;
+  }
+  bool IsFinished() const override { return false; }
+};
+
+// A kind that places its body itself while a move runs, and counts the frames it was asked.
+class PlacesItsOwnBody : public PartsAreRegions {
+ public:
+  // The most derived class makes the virtual base.
+  explicit PlacesItsOwnBody(uint32_t guid) : Kovan_ServerEntity(guid), PartsAreRegions(guid) {}
+  bool TakesMoveMotion(const Kovan_Move& move) override {
+    (void)move;
+    ++m_iAsked;
+    return true;
+  }
+  int m_iAsked = 0;
+};
+
+TEST_F(CharacterTest, AKindThatPlacesItsOwnBodyLeavesTheMovesMotionOut) {
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own ? "the kind places its body" : "a plain character");
+    BH_CharacterClient* client = own ? PlaceArmed<PlacesItsOwnBody>() : PlaceArmed();
+    ASSERT_NE(client, nullptr);
+    BH_Character* character = BH_ServerCharacter_Find(kGuid);
+    ASSERT_NE(character, nullptr);
+    auto* hooked = dynamic_cast<PlacesItsOwnBody*>(character);
+    Frames(1);
+    if (hooked != nullptr) EXPECT_EQ(hooked->m_iAsked, 0) << "asked only while a move runs";
+    BH_MotionController& controller = client->GetMoves()->GetController();
+    new PlacingMove(&controller);  // the controller owns it
+    Kovan_MoveMessage start;
+    start.m_uMove = kPlacingMove;
+    uint8_t head[kKovanMovePayloadBytes];
+    start.Encode(head);
+    ASSERT_TRUE(
+        Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind, Kovan_Bytes(head, head + sizeof(head))));
+    ASSERT_NE(controller.GetCurrentMove(), nullptr);
+    const Kovan_Vector3 before = character->GetPosition();
+    const Kovan_Vector3 there = before + Kovan_Vector3{3.0f, 0.0f, 0.0f};
+    controller.SetPosition(there);
+    Frames(1);
+    const Kovan_Vector3 expected = own ? before : there;
+    EXPECT_NEAR((character->GetPosition() - expected).Length(), 0.0f, 1e-4f);
+    if (hooked != nullptr) EXPECT_EQ(hooked->m_iAsked, 1);
     Kovan_Entity_DestroyAll();
   }
   Kovan_Animation_GetRegistry().Clear();
