@@ -84,9 +84,12 @@ void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
 
 void BH_CharacterClient::FrameUpdate() {
   BH_ActorClient::FrameUpdate();
+  const float dt = Kovan_Time_GetClock().gameDelta;
   StoreRestingPose();
   UpdateSkin();
-  WatchFalling(Kovan_Time_GetClock().gameDelta);
+  WatchOverlayDeath(dt);
+  CountRespawn(dt);
+  WatchFalling(dt);
   if (!Kovan_Cutscene_IsCameraActive()) PlayFootsteps();
   if (m_pxJump != nullptr) m_pxJump->Tick();
   m_xVoice.ReleaseEnded();
@@ -224,6 +227,12 @@ bool BH_CharacterClient::HandleMessage(Kovan_Message* message) {
     case kBHMsgRegionSevered:
       HandleRegionSevered(*message);
       return true;
+    case kBHMsgStartReaction:
+      if (m_pxSkin != nullptr) m_pxSkin->StartReaction();
+      return true;
+    case kBHMsgStopReaction:
+      if (m_pxSkin != nullptr) m_pxSkin->StopReaction();
+      return true;
     default:
       return BH_ActorClient::HandleMessage(message);
   }
@@ -343,8 +352,12 @@ void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
   CryInDeath();
   BH_ActorClient::OnKilled(event);
   SeverRegionsOf(event);
-  if (m_pxSkin == nullptr || IsSinglePlayersOwnCharacter() || event.m_uType == kBHDamageNoDeathReaction)
+  if (m_pxSkin == nullptr) return;
+  if (IsSinglePlayersOwnCharacter()) {
+    PlayOverlayDeath(event);
     return;
+  }
+  if (event.m_uType == kBHDamageNoDeathReaction) return;
   uint32_t animation = 0;
   if (ChooseReactionAnimation(event, &animation)) {
     // A skin that became a ragdoll before (the human's own death ragdoll) had its push.

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Node.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
@@ -18,12 +20,15 @@
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/objects/BH_Gib.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_GameFlowLink.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_MoveTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -355,6 +360,91 @@ TEST_F(CharacterTest, ADeathPlaysTheHitsReactionOrElseBecomesARagdoll) {
     EXPECT_EQ(skin->m_iRagdolls, c.ragdolls);
     Kovan_Entity_DestroyAll();
   }
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+// The server's word ends the reaction the skin plays, or plays it again once paused; a
+// skin without a reaction takes either word without effect.
+TEST_F(CharacterTest, TheServersWordEndsTheSkinsReactionOrPlaysItAgain) {
+  BH_CharacterClient* client = PlaceArmed();
+  ASSERT_NE(client, nullptr);
+  BH_CharacterSkin* skin = client->GetSkin();
+  ASSERT_NE(skin, nullptr);
+  skin->PlayReaction(Kovan_Hash_NameNoCase("Swing"));
+  ASSERT_TRUE(skin->HasReaction());
+  Frames(1);
+  Kovan_Animation_Player* reaction = nullptr;
+  for (uint32_t handle = 0x5e0c0000; handle < 0x5e0c0010 && reaction == nullptr; ++handle)
+    if (Kovan_Animation_Player* player = skin->FindAnimation(handle);
+        player != nullptr && player->GetTemplateHash() == Kovan_Hash_NameNoCase("Swing"))
+      reaction = player;
+  ASSERT_NE(reaction, nullptr);
+  ASSERT_TRUE(reaction->RequestPause());
+  Frames(1);
+  ASSERT_EQ(reaction->GetState(), kKovanPlayerStopped);
+  ASSERT_TRUE(Send(kBHMsgStartReaction, kGuid, kGuid, kCharacterKind, {}));
+  Frames(1);
+  EXPECT_EQ(reaction->GetState(), kKovanPlayerPlaying) << "played again from where it stood";
+  ASSERT_TRUE(Send(kBHMsgStopReaction, kGuid, kGuid, kCharacterKind, {}));
+  EXPECT_FALSE(skin->HasReaction());
+  EXPECT_EQ(reaction->GetRequestedState(), kKovanPlayerFinished);
+  EXPECT_FALSE(skin->StartReaction()) << "nothing left to play again";
+  Kovan_Entity_DestroyAll();
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+BH_LocalPlayer* g_pxLocalPlayer = nullptr;
+
+// The single player's own character dies playing its death over the view; shortly
+// before the animation's end the game is over, or with resurrection on, the character
+// asks to rise again and waits five seconds. Either way it neither reacts nor falls as a
+// ragdoll, and its death plays once.
+TEST_F(CharacterTest, ASinglePlayersOwnDeathPlaysOverTheViewThenEndsTheGameOrAsksToRiseAgain) {
+  bool resurrect = false;
+  ASSERT_TRUE(Kovan_Console_RegisterBoolVar(u"BH.Player.ResurrectOnDeath", &resurrect, 0, 0));
+  BH_GameFlowLink link;
+  link.localPlayer = [] { return g_pxLocalPlayer; };
+  BH_GameFlow_InstallLink(&link);
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "resurrection on" : "resurrection off");
+    resurrect = on;
+    BH_CharacterClient* client = PlaceArmed();
+    ASSERT_NE(client, nullptr);
+    g_pxLocalPlayer = BH_LocalPlayer_Create();
+    ASSERT_NE(g_pxLocalPlayer, nullptr);
+    g_pxLocalPlayer->SetControlledCharacter(kGuid);
+    ASSERT_TRUE(client->IsLocalPlayersCharacter());
+    testing::internal::CaptureStdout();
+    client->OnKilled(Struck(kBHDamageBullet, {-0.5f, 0.0f, 0.5f}, 3.0f));
+    ASSERT_TRUE(client->HasOverlayAnimation());
+    EXPECT_FALSE(client->GetSkin()->HasReaction());
+    EXPECT_FALSE(client->IsRagdoll());
+    const Kovan_Animation_Player* overlay = client->GetSkin()->FindAnimation(client->GetOverlayAnimation());
+    ASSERT_NE(overlay, nullptr);
+    // The swing lasts 2 s: the end comes 0.2 s before, at 90 frames of 0.02 s.
+    Frames(85);
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("game is over"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("rise again"), std::string::npos) << printed;
+    testing::internal::CaptureStdout();
+    Frames(20);
+    printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(client->HasOverlayAnimation()) << "finished and let go";
+    const char* ending = on ? "characters: 100600 asks to rise again" : "characters: 100600 is dead: the game is over";
+    EXPECT_NE(printed.find(ending), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("over the view"), std::string::npos) << "played once: " << printed;
+    EXPECT_EQ(client->IsResurrecting(), on);
+    if (on) {
+      Frames(250);
+      EXPECT_FALSE(client->IsResurrecting()) << "the wait is over after five seconds";
+    } else {
+      EXPECT_LE(client->GetHealth(), 0.0f);
+    }
+    Kovan_Entity_DestroyAll();
+    g_pxLocalPlayer = nullptr;
+  }
+  BH_GameFlow_InstallLink(nullptr);
+  Kovan_Console_UnregisterVar(u"BH.Player.ResurrectOnDeath", false);
   Kovan_Animation_GetRegistry().Clear();
 }
 
