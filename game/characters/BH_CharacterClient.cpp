@@ -18,6 +18,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorHitEffects.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Character.h"
@@ -29,6 +30,7 @@
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/objects/BH_Gib.h"
 #include "game/objects/BH_GuidTable.h"
+#include "game/options/BH_ImpactEffects.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_GameFlowLink.h"
 
@@ -72,6 +74,8 @@ Kovan_Animation_HierarchyInstance* BH_CharacterClient::GetAnimatedInstance() con
 void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
   BH_ActorClient::ApplyProperties(properties);
   m_xVoice.Bind(properties);
+  m_uBoneHitEffect = properties.GetHash(kBHBoneHitEffectKey, 0);
+  m_uImpactDecals = properties.GetHash(kBHImpactDecalKey, 0);
   if (m_pxSkin == nullptr) return;
   m_pxSkin->Build(properties);
   const Kovan_Animation_HierarchyInstance* instance = m_pxSkin->GetInstance();
@@ -322,12 +326,28 @@ bool BH_CharacterClient::SpawnRegionGib(int32_t region, const Kovan_Vector3& vel
 void BH_CharacterClient::OnHit(const BH_DamageEvent& event) {
   BH_ActorClient::OnHit(event);
   if (IsRagdoll()) PushRagdoll(event);
-  CryInPain(event);
+  if (event.m_fAmount > 0.0f) {
+    CryInPain();
+    MarkHit(event);
+  }
   SeverRegionsOf(event);
 }
 
-void BH_CharacterClient::CryInPain(const BH_DamageEvent& event) {
-  if (!(event.m_fAmount > 0.0f) || GetHealth() <= 0.0f) return;
+void BH_CharacterClient::MarkHit(const BH_DamageEvent& event) {
+  if (event.m_iPassThrough < 0) return;
+  Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  // The local player sees no effect on his own body.
+  if (m_uBoneHitEffect != 0 && instance != nullptr && !IsLocalPlayersCharacter()) {
+    Kovan_Matrix33 orientation;
+    GetLatestOrientationMatrix(&orientation);
+    BH_HierarchyImpactModel model(*instance, {GetLatestPosition(), Kovan_Quaternion::FromMatrix33(orientation)});
+    BH_ActorHit_SpawnBoneEffect(event, m_uBoneHitEffect, GetGuid(), model);
+  }
+  if (m_uImpactDecals != 0 && event.m_fAmount > 0.0f) BH_ActorHit_PlaceGroundDecal(event.m_xPosition, m_uImpactDecals);
+}
+
+void BH_CharacterClient::CryInPain() {
+  if (GetHealth() <= 0.0f) return;
   if (!m_xVoice.CryInPain(GetLatestPosition(), GetGuid())) return;
   std::printf("characters: %u cries out in pain (sound 0x%08X)\n", GetGuid(),
               m_xVoice.GetSoundName(BH_CharacterVoice::kPain));
@@ -351,6 +371,7 @@ void BH_CharacterClient::PushRagdoll(const BH_DamageEvent& event) {
 void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
   CryInDeath();
   BH_ActorClient::OnKilled(event);
+  MarkHit(event);
   SeverRegionsOf(event);
   if (m_pxSkin == nullptr) return;
   if (IsSinglePlayersOwnCharacter()) {

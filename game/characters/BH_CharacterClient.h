@@ -119,8 +119,10 @@ class BH_CharacterClient : public BH_ActorClient {
   void WatchLanding();
   void PlayFootsteps();
   // The cry of a hit that hurts a living character, and of its death.
-  void CryInPain(const BH_DamageEvent& event);
+  void CryInPain();
   void CryInDeath();
+  // The struck bone's effect and the decal on the ground below a hit on a hit part.
+  void MarkHit(const BH_DamageEvent& event);
   void PlayOverlayDeath(const BH_DamageEvent& event);
   void WatchOverlayDeath(float dt);
   void EndOverlayDeath();
@@ -144,6 +146,8 @@ class BH_CharacterClient : public BH_ActorClient {
   BH_FallingWatch m_xFalling;
   BH_Footsteps m_xFootsteps;
   BH_CharacterVoice m_xVoice;
+  uint32_t m_uBoneHitEffect = 0;
+  uint32_t m_uImpactDecals = 0;
   uint32_t m_uOverlay = 0;
   float m_fOverlayClock = 0.0f;
   bool m_bOverlayPlayed = false;

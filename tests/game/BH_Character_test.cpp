@@ -17,6 +17,7 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorHitEffects.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
@@ -27,10 +28,12 @@
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/objects/BH_Gib.h"
+#include "game/options/BH_SurfaceEffects.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_GameFlowLink.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_MoveTestSupport.h"
+#include "tests/physics/collision/Kovan_CollisionTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -92,7 +95,9 @@ class CharacterTest : public BH_ObjectsTest {
   // A character on the rig that carries a rifle whose reaction set has a strong reaction
   // from the front left ("Swing", an animation of the rig), a weak one from the back right
   // and one for a character without its head; a damage type that makes no reactions.
+  // Its struck bone carries an effect, and its hits leave decals on the ground below.
   static constexpr uint32_t kRifle = 0x7171, kReactions = 0x7272, kCalmDamage = 0x7373;
+  static constexpr uint32_t kBoneEffect = 0x7474, kDecals = 0x75;
   template <typename Kind = PartsAreRegions>
   static BH_CharacterClient* PlaceArmed(const Kovan_Quaternion& facing = {}) {
     Kovan_Animation_GetRegistry().Clear();
@@ -103,7 +108,8 @@ class CharacterTest : public BH_ObjectsTest {
     auto named = [&](const char* key, uint32_t value) { return entry(Kovan_Hash_NameNoCase(key), value); };
     Kovan_PropertySetDesc resource, reactions, rifle, calm;
     resource.m_uSetHash = kResource;
-    resource.m_axEntries = {entry(kBHSkinModelKey, Kovan_Hash_NameNoCase("Rig")), named("Weapon01", kRifle)};
+    resource.m_axEntries = {entry(kBHSkinModelKey, Kovan_Hash_NameNoCase("Rig")), named("Weapon01", kRifle),
+                            entry(kBHBoneHitEffectKey, kBoneEffect), entry(kBHImpactDecalKey, kDecals)};
     reactions.m_uSetHash = kReactions;
     reactions.m_axEntries = {named("ForwardLeftStrong01", Kovan_Hash_NameNoCase("Swing")),
                              named("BackwardRightWeak01", 0xC1), named("HeadRemoved01", 0xB1)};
@@ -394,6 +400,90 @@ TEST_F(CharacterTest, TheServersWordEndsTheSkinsReactionOrPlaysItAgain) {
 }
 
 BH_LocalPlayer* g_pxLocalPlayer = nullptr;
+
+// The marks a hit leaves, as the effects sink is asked for them.
+class MarkSink final : public BH_SurfaceEffectSink {
+ public:
+  int32_t SpawnAttachable(uint32_t effect, const Kovan_Vector3&, const Kovan_Vector3&, uint32_t,
+                          uint32_t user) override {
+    m_auEffects.push_back(effect);
+    m_auOwners.push_back(user);
+    return 7;
+  }
+  bool AttachToBone(int32_t, BH_ImpactModel&, int32_t bone, const Kovan_Transform&) override {
+    m_aiBones.push_back(bone);
+    return true;
+  }
+  void PlaceDecal(int32_t set, const Kovan_Vector3& at, const Kovan_Vector3&) override {
+    m_aiDecals.push_back(set);
+    m_axDecalPoints.push_back(at);
+  }
+  std::vector<uint32_t> m_auEffects, m_auOwners;
+  std::vector<int32_t> m_aiBones, m_aiDecals;
+  std::vector<Kovan_Vector3> m_axDecalPoints;
+};
+
+// A hit that harms on a hit part: the struck bone carries the character's bone effect (not
+// on the local player's own body) and its decal goes on the ground below, when the ground
+// (a floor at y 1, which points down) lies within five.
+TEST_F(CharacterTest, AHarmfulHitMarksTheStruckBoneAndTheGroundBelow) {
+  Kovan_TestMaterials materials;
+  Kovan_Physics_SetMaterialSource(&materials);
+  Kovan_Physics_SetLoadLogQuiet(true);
+  Kovan_ToolPhen level;
+  level.m_axMeshes.push_back(Kovan_Test_FloorQuad(1.0f, 12.0f, 0));
+  ASSERT_TRUE(Kovan_Test_LoadLevel(level));
+  BH_GameFlowLink link;
+  link.localPlayer = [] { return g_pxLocalPlayer; };
+  BH_GameFlow_InstallLink(&link);
+  struct Case {
+    const char* what;
+    int32_t part;
+    float amount;
+    float height;
+    bool local;
+    bool boneEffect, decal;
+  };
+  const Case cases[] = {{"a hit on bone 1", 1, 5.0f, 0.0f, false, true, true},
+                        {"no hit part", -1, 5.0f, 0.0f, false, false, false},
+                        {"no harm done", 1, 0.0f, 0.0f, false, false, false},
+                        {"the ground 5.5 below", 1, 5.0f, -4.5f, false, true, false},
+                        {"the local player's own body", 1, 5.0f, 0.0f, true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_CharacterClient* client = PlaceArmed();
+    ASSERT_NE(client, nullptr);
+    if (c.local) {
+      g_pxLocalPlayer = BH_LocalPlayer_Create();
+      ASSERT_NE(g_pxLocalPlayer, nullptr);
+      g_pxLocalPlayer->SetControlledCharacter(kGuid);
+    }
+    MarkSink sink;
+    BH_SurfaceEffects_SetSink(&sink);
+    BH_DamageEvent hit = Struck(kBHDamageBullet, {0.0f, 0.0f, 1.0f}, 1.0f);
+    hit.m_iPassThrough = c.part;
+    hit.m_fAmount = c.amount;
+    hit.m_xPosition = {2.0f, c.height, 3.0f};
+    // The pose the frame's draw evaluates, which the bone's place is read from.
+    Kovan_Animation_HierarchyInstance* instance = client->GetAnimatedInstance();
+    ASSERT_NE(instance, nullptr);
+    instance->Update(client->GetLatestPosition(), Kovan_Matrix33::Identity(), 0.0f, kKovanUpdateEvaluateOnly);
+    client->OnHit(hit);
+    BH_SurfaceEffects_SetSink(nullptr);
+    EXPECT_EQ(sink.m_auEffects, c.boneEffect ? std::vector<uint32_t>{kBoneEffect} : std::vector<uint32_t>{});
+    EXPECT_EQ(sink.m_aiBones, c.boneEffect ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+    if (c.boneEffect) EXPECT_EQ(sink.m_auOwners.front(), kGuid) << "the character's own effect";
+    EXPECT_EQ(sink.m_aiDecals, c.decal ? std::vector<int32_t>{static_cast<int32_t>(kDecals)} : std::vector<int32_t>{});
+    if (c.decal) EXPECT_NEAR((sink.m_axDecalPoints.front() - Kovan_Vector3{2.0f, 1.0f, 3.0f}).Length(), 0.0f, 1e-4f);
+    Kovan_Entity_DestroyAll();
+    g_pxLocalPlayer = nullptr;
+  }
+  BH_GameFlow_InstallLink(nullptr);
+  Kovan_Physics_GetEnvironment().Free();
+  Kovan_Physics_SetMaterialSource(nullptr);
+  Kovan_Physics_SetLoadLogQuiet(false);
+  Kovan_Animation_GetRegistry().Clear();
+}
 
 // The single player's own character dies playing its death over the view; shortly
 // before the animation's end the game is over, or with resurrection on, the character
