@@ -275,6 +275,8 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
       HoldBackOrForward(message);
       return true;
     case kBHMsgClientEffect:
+    case kBHMsgStartReaction:
+    case kBHMsgStopReaction:
       HoldBackOrForward(message);
       return true;
     case kBHMsgResend:

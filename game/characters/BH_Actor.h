@@ -51,6 +51,9 @@ inline constexpr uint16_t kBHMsgResend = 126;
 inline constexpr uint16_t kBHMsgAllegiance = 0x803D;
 inline constexpr uint16_t kBHMsgGenericDamage = 0x803F;
 inline constexpr uint16_t kBHMsgClientEffect = 0x807C;
+// The server's word to a character's skin: play its reaction again, or end it.
+inline constexpr uint16_t kBHMsgStartReaction = 0x80A1;
+inline constexpr uint16_t kBHMsgStopReaction = 0x80A2;
 inline constexpr uint16_t kBHMsgKillMoveRequest = 0x80B0;
 inline constexpr uint16_t kBHMsgPickupRequest = 0x80B8;
 inline constexpr uint16_t kBHMsgSpawnPickup = 0x80B9;

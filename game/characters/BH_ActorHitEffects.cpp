@@ -2,11 +2,13 @@
 
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/objects/BH_DamageRecords.h"
 #include "game/options/BH_ImpactEffects.h"
+#include "game/options/BH_SurfaceEffects.h"
 
 namespace {
 
@@ -27,6 +29,26 @@ uint32_t BH_ActorHit_KillerOf(const BH_DamageEvent& event) {
 uint32_t BH_ActorHit_KillSound(const BH_DamageEvent& event, bool killerIsLocalPlayer) {
   if (!killerIsLocalPlayer || event.m_uType == kBHOwnKillEvent) return 0;
   return event.m_iPassThrough == kBHKillSoundSpecialPart ? kBHKillSoundSpecial : kBHKillSound;
+}
+
+bool BH_ActorHit_SpawnBoneEffect(const BH_DamageEvent& event, uint32_t effect, uint32_t owner,
+                                 BH_ImpactModel& model) {
+  // The effect faces along the hit, and is the owner's.
+  BH_DamageEvent hit = event;
+  hit.m_auIds[0] = owner;
+  hit.m_xSecond = event.m_xDirection;
+  uint8_t record[kBHDamageOutcomeSize];
+  hit.ToPayload(record);
+  return BH_ImpactEffects_SpawnOnModel(record, kBHDamageOutcomeSize, effect, &model);
+}
+
+bool BH_ActorHit_PlaceGroundDecal(const Kovan_Vector3& point, uint32_t decalSet) {
+  const Kovan_Collision_Ray ray(point, Kovan_Vector3{0.0f, 1.0f, 0.0f}, kKovanNoEntity, kBHGroundDecalReach);
+  const Kovan_Collision_RayResult* hit = Kovan_Collision_RayCastEnvironment(ray);
+  if (hit == nullptr || hit->m_bHitEnvironment == 0 || !(hit->m_fDistance < kBHGroundDecalReach)) return false;
+  const Kovan_Vector3 ground{point.x, point.y + hit->m_fDistance, point.z};
+  BH_SurfaceEffects_GetSink().PlaceDecal(static_cast<int32_t>(decalSet), ground, hit->m_xNormal);
+  return true;
 }
 
 // The client actor's hits -------------------------------------------------------------------

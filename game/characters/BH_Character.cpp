@@ -129,7 +129,7 @@ void BH_Character::ApplyBodyMotion(float dt) {
       ApplyRootMotion(*object, *pose, dt);
     return;
   }
-  ApplyMoveMotion(*object, pose, *controller, dt);
+  if (!TakesMoveMotion(*move)) ApplyMoveMotion(*object, pose, *controller, dt);
   if (const auto* human = dynamic_cast<const BH_Move_Human*>(move)) LockAimToMove(*human, *controller);
 }
 

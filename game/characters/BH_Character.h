@@ -41,6 +41,7 @@ inline constexpr uint32_t kBHAimLockTurn = 2;
 
 class BH_MotionController;
 class BH_Move_Human;
+class Kovan_Move;
 class Kovan_Animation_HierarchyInstance;
 class Kovan_Physics_Object;
 
@@ -61,6 +62,13 @@ class BH_Character : public BH_Actor {
     return kBHRegionNone;
   }
   virtual bool IsGibDamage(const BH_DamageRecord& request) const { return request.m_uType == kBHDamageGib; }
+  // Asked once a frame before the current move's motion reaches the body: a kind that
+  // places its body itself for this move answers true, and the move's motion is left out
+  // (its aim lock still holds). A plain character lets every move move it.
+  virtual bool TakesMoveMotion(const Kovan_Move& move) {
+    (void)move;
+    return false;
+  }
   // The property set of a region (null when the resource names none).
   const Kovan_PropertySet* GetRegionProperties(int32_t region) const;
   bool IsRegionAttached(int32_t region) const { return m_xRegions.IsAttached(region); }

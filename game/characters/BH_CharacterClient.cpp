@@ -18,6 +18,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorHitEffects.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Character.h"
@@ -29,6 +30,7 @@
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/objects/BH_Gib.h"
 #include "game/objects/BH_GuidTable.h"
+#include "game/options/BH_ImpactEffects.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_GameFlowLink.h"
 
@@ -71,6 +73,9 @@ Kovan_Animation_HierarchyInstance* BH_CharacterClient::GetAnimatedInstance() con
 
 void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
   BH_ActorClient::ApplyProperties(properties);
+  m_xVoice.Bind(properties);
+  m_uBoneHitEffect = properties.GetHash(kBHBoneHitEffectKey, 0);
+  m_uImpactDecals = properties.GetHash(kBHImpactDecalKey, 0);
   if (m_pxSkin == nullptr) return;
   m_pxSkin->Build(properties);
   const Kovan_Animation_HierarchyInstance* instance = m_pxSkin->GetInstance();
@@ -83,11 +88,15 @@ void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
 
 void BH_CharacterClient::FrameUpdate() {
   BH_ActorClient::FrameUpdate();
+  const float dt = Kovan_Time_GetClock().gameDelta;
   StoreRestingPose();
   UpdateSkin();
-  WatchFalling(Kovan_Time_GetClock().gameDelta);
+  WatchOverlayDeath(dt);
+  CountRespawn(dt);
+  WatchFalling(dt);
   if (!Kovan_Cutscene_IsCameraActive()) PlayFootsteps();
   if (m_pxJump != nullptr) m_pxJump->Tick();
+  m_xVoice.ReleaseEnded();
 }
 
 void BH_CharacterClient::StoreRestingPose() {
@@ -222,6 +231,12 @@ bool BH_CharacterClient::HandleMessage(Kovan_Message* message) {
     case kBHMsgRegionSevered:
       HandleRegionSevered(*message);
       return true;
+    case kBHMsgStartReaction:
+      if (m_pxSkin != nullptr) m_pxSkin->StartReaction();
+      return true;
+    case kBHMsgStopReaction:
+      if (m_pxSkin != nullptr) m_pxSkin->StopReaction();
+      return true;
     default:
       return BH_ActorClient::HandleMessage(message);
   }
@@ -311,7 +326,39 @@ bool BH_CharacterClient::SpawnRegionGib(int32_t region, const Kovan_Vector3& vel
 void BH_CharacterClient::OnHit(const BH_DamageEvent& event) {
   BH_ActorClient::OnHit(event);
   if (IsRagdoll()) PushRagdoll(event);
+  if (event.m_fAmount > 0.0f) {
+    CryInPain();
+    MarkHit(event);
+  }
   SeverRegionsOf(event);
+}
+
+void BH_CharacterClient::MarkHit(const BH_DamageEvent& event) {
+  if (event.m_iPassThrough < 0) return;
+  Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  // The local player sees no effect on his own body.
+  if (m_uBoneHitEffect != 0 && instance != nullptr && !IsLocalPlayersCharacter()) {
+    Kovan_Matrix33 orientation;
+    GetLatestOrientationMatrix(&orientation);
+    BH_HierarchyImpactModel model(*instance, {GetLatestPosition(), Kovan_Quaternion::FromMatrix33(orientation)});
+    BH_ActorHit_SpawnBoneEffect(event, m_uBoneHitEffect, GetGuid(), model);
+  }
+  if (m_uImpactDecals != 0 && event.m_fAmount > 0.0f) BH_ActorHit_PlaceGroundDecal(event.m_xPosition, m_uImpactDecals);
+}
+
+void BH_CharacterClient::CryInPain() {
+  if (GetHealth() <= 0.0f) return;
+  if (!m_xVoice.CryInPain(GetLatestPosition(), GetGuid())) return;
+  std::printf("characters: %u cries out in pain (sound 0x%08X)\n", GetGuid(),
+              m_xVoice.GetSoundName(BH_CharacterVoice::kPain));
+  std::fflush(stdout);
+}
+
+void BH_CharacterClient::CryInDeath() {
+  if (!m_xVoice.CryInDeath(GetLatestPosition(), GetGuid())) return;
+  std::printf("characters: %u gives its death cry (sound 0x%08X)\n", GetGuid(),
+              m_xVoice.GetSoundName(BH_CharacterVoice::kDeath));
+  std::fflush(stdout);
 }
 
 void BH_CharacterClient::PushRagdoll(const BH_DamageEvent& event) {
@@ -322,10 +369,16 @@ void BH_CharacterClient::PushRagdoll(const BH_DamageEvent& event) {
 }
 
 void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
+  CryInDeath();
   BH_ActorClient::OnKilled(event);
+  MarkHit(event);
   SeverRegionsOf(event);
-  if (m_pxSkin == nullptr || IsSinglePlayersOwnCharacter() || event.m_uType == kBHDamageNoDeathReaction)
+  if (m_pxSkin == nullptr) return;
+  if (IsSinglePlayersOwnCharacter()) {
+    PlayOverlayDeath(event);
     return;
+  }
+  if (event.m_uType == kBHDamageNoDeathReaction) return;
   uint32_t animation = 0;
   if (ChooseReactionAnimation(event, &animation)) {
     // A skin that became a ragdoll before (the human's own death ragdoll) had its push.

@@ -20,6 +20,7 @@
 #include "game/characters/BH_BodyRegions.h"
 #include "game/characters/BH_CharacterFalling.h"
 #include "game/characters/BH_CharacterFootsteps.h"
+#include "game/characters/BH_CharacterVoice.h"
 #include "game/characters/BH_JumpControl.h"
 
 class BH_CharacterSkin;
@@ -98,6 +99,13 @@ class BH_CharacterClient : public BH_ActorClient {
   // of the threshold reached (0 when none); false when the drop reached no threshold.
   bool Land(uint32_t* firstPerson, uint32_t* thirdPerson);
 
+  const BH_CharacterVoice& GetVoice() const { return m_xVoice; }
+  // The single player's own death (BH_CharacterDeath.cpp): the animation playing over
+  // the view (0 none) and, after asking to rise again, whether the wait still runs.
+  uint32_t GetOverlayAnimation() const { return m_uOverlay; }
+  bool HasOverlayAnimation() const { return m_uOverlay != 0; }
+  bool IsResurrecting() const { return m_fRespawnTimer >= 0.0f; }
+
   BH_JumpControl* GetJumpControl() const { return m_pxJump.get(); }
   // Replaces the companion (null: none).
   void SetJumpControl(std::unique_ptr<BH_JumpControl> jump) { m_pxJump = std::move(jump); }
@@ -110,6 +118,15 @@ class BH_CharacterClient : public BH_ActorClient {
   // The locally controlled character's landing: the fall damage and the landing move.
   void WatchLanding();
   void PlayFootsteps();
+  // The cry of a hit that hurts a living character, and of its death.
+  void CryInPain();
+  void CryInDeath();
+  // The struck bone's effect and the decal on the ground below a hit on a hit part.
+  void MarkHit(const BH_DamageEvent& event);
+  void PlayOverlayDeath(const BH_DamageEvent& event);
+  void WatchOverlayDeath(float dt);
+  void EndOverlayDeath();
+  void CountRespawn(float dt);
   // A ragdoll is pushed at the hit point by the hit's strength, from its second point
   // toward its first.
   void PushRagdoll(const BH_DamageEvent& event);
@@ -128,6 +145,14 @@ class BH_CharacterClient : public BH_ActorClient {
   std::unique_ptr<BH_JumpControl> m_pxJump;
   BH_FallingWatch m_xFalling;
   BH_Footsteps m_xFootsteps;
+  BH_CharacterVoice m_xVoice;
+  uint32_t m_uBoneHitEffect = 0;
+  uint32_t m_uImpactDecals = 0;
+  uint32_t m_uOverlay = 0;
+  float m_fOverlayClock = 0.0f;
+  bool m_bOverlayPlayed = false;
+  // Seconds left of the wait to rise again; negative while none runs.
+  float m_fRespawnTimer = -1.0f;
   // The feet the footsteps walk (two-legged kinds would walk 2) and their volume.
   int32_t m_iFootCount = 1;
   float m_fStepVolume = 1.0f;

@@ -29,6 +29,11 @@ constexpr uint32_t kSequenceBackwardsFlag = 0x20000;
 constexpr uint32_t kReactionFlags = 0x1c00005;
 constexpr uint32_t kReactionPriority = 256;
 constexpr float kReactionFade = 0.2f;
+constexpr uint32_t kOverlayPlayer = 0x5e0c0007;
+constexpr uint32_t kOverlayFlags = 0x6000;
+constexpr uint32_t kOverlayPriority = 5;
+constexpr float kOverlayFade = 0.2f;
+constexpr float kOverlayWeight = 0.9f;
 constexpr float kLastEntryFade = 0.2f;
 constexpr float kLeadInFade = 0.2f;
 constexpr float kLeadInWindow = 0.01f;
@@ -135,9 +140,11 @@ void BH_CharacterSkin::SetAlternateModel(bool on, const Kovan_PropertySet& resou
 
 Kovan_Animation_Player* BH_CharacterSkin::PlayAnimation(uint32_t handle, uint32_t flags, uint32_t priority,
                                                         uint32_t templateHash, float fadeIn, float fadeOut,
-                                                        float start) {
+                                                        float start, float weight) {
   if (m_pxInstance == nullptr) return nullptr;
-  auto transition = std::make_unique<Kovan_Animation_FadeTransition>(fadeIn, fadeOut, false);
+  std::unique_ptr<Kovan_Animation_FadeTransition> transition =
+      weight < 1.0f ? std::make_unique<Kovan_Animation_ScaledFadeTransition>(weight, fadeIn, fadeOut)
+                    : std::make_unique<Kovan_Animation_FadeTransition>(fadeIn, fadeOut, false);
   Kovan_Animation_Player* player = m_pxInstance->StartPlayer(
       handle, flags | kPlayFlagsAdded, priority, templateHash != 0 ? templateHash : kDefaultTemplate,
       std::move(transition), nullptr);
@@ -158,6 +165,24 @@ void BH_CharacterSkin::PlayReaction(uint32_t animation) {
 }
 
 bool BH_CharacterSkin::HasReaction() const { return m_bReaction; }
+
+bool BH_CharacterSkin::StartReaction() {
+  Kovan_Animation_Player* player = m_bReaction ? FindPlayer(kReactionPlayer) : nullptr;
+  return player != nullptr && player->RequestPlay();
+}
+
+void BH_CharacterSkin::StopReaction() {
+  if (m_bReaction) StopAnimation(kReactionPlayer);
+  m_bReaction = false;
+}
+
+uint32_t BH_CharacterSkin::PlayOverlay(uint32_t animation) {
+  if (animation == 0) return 0;
+  return PlayAnimation(kOverlayPlayer, kOverlayFlags, kOverlayPriority, animation, kOverlayFade, kOverlayFade,
+                       0.0f, kOverlayWeight) != nullptr
+             ? kOverlayPlayer
+             : 0;
+}
 
 // Action layer ----------------------------------------------------------------------------
 

@@ -85,13 +85,23 @@ class BH_CharacterSkin {
   // Once a frame: the waiting sequence when its time has come, then the entry playing now.
   void UpdateSequence(float now);
 
-  // A player on the instance (template 0: the default pose animation), playing, or null.
+  // A player on the instance (template 0: the default pose animation), playing, or null;
+  // a weight below 1 blends it only partly over what plays below it.
   Kovan_Animation_Player* PlayAnimation(uint32_t handle, uint32_t flags, uint32_t priority, uint32_t templateHash,
-                                        float fadeIn, float fadeOut, float start);
+                                        float fadeIn, float fadeOut, float start, float weight = 1.0f);
   // A reaction or death animation, faded in over 0.2 s.
   void PlayReaction(uint32_t animation);
   bool HasReaction() const;
   void ClearReaction() { m_bReaction = false; }
+  // The reaction played again from where it stands; false without one.
+  bool StartReaction();
+  // The reaction finishes (fading out) and is forgotten.
+  void StopReaction();
+  // The local player's death animation: played once over everything else, mostly but not
+  // wholly covering it. Its handle, or 0 when it did not start.
+  uint32_t PlayOverlay(uint32_t animation);
+  // The player of a handle, or null when the instance no longer has it.
+  Kovan_Animation_Player* FindAnimation(uint32_t handle) const { return FindPlayer(handle); }
 
   // The action layer's animations, each blended over what the layers below play. The layer
   // animation waits paused until resumed (resuming without one removes the action

@@ -63,7 +63,7 @@ class HumanTarget final : public BH_ControlledCharacter {
   bool IsInCover() const override { return m_xHuman.IsInCover(); }
   bool IsInCoverMode() const override { return m_xHuman.IsInCover() || m_xHuman.IsCoverRequested(); }
   bool IsOnLadder() const override { return m_xHuman.IsOnLadder(); }
-  bool IsFalling() const override { return false; }
+  bool IsFalling() const override { return m_xHuman.IsFalling(); }
   bool IsActionBlockedByMove() const override { return false; }
   uint32_t GetRequests() const override { return m_xHuman.GetRequests(); }
   // The goggles have no item of their own yet: the toggle the controller asks for is

@@ -10,22 +10,30 @@
 #include <vector>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Node.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorHitEffects.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/objects/BH_Gib.h"
+#include "game/options/BH_SurfaceEffects.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_GameFlowLink.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_MoveTestSupport.h"
+#include "tests/physics/collision/Kovan_CollisionTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -87,7 +95,10 @@ class CharacterTest : public BH_ObjectsTest {
   // A character on the rig that carries a rifle whose reaction set has a strong reaction
   // from the front left ("Swing", an animation of the rig), a weak one from the back right
   // and one for a character without its head; a damage type that makes no reactions.
+  // Its struck bone carries an effect, and its hits leave decals on the ground below.
   static constexpr uint32_t kRifle = 0x7171, kReactions = 0x7272, kCalmDamage = 0x7373;
+  static constexpr uint32_t kBoneEffect = 0x7474, kDecals = 0x75;
+  template <typename Kind = PartsAreRegions>
   static BH_CharacterClient* PlaceArmed(const Kovan_Quaternion& facing = {}) {
     Kovan_Animation_GetRegistry().Clear();
     Kovan_Test_LoadRigAnd({Kovan_Test_Motion("Swing")});
@@ -97,7 +108,8 @@ class CharacterTest : public BH_ObjectsTest {
     auto named = [&](const char* key, uint32_t value) { return entry(Kovan_Hash_NameNoCase(key), value); };
     Kovan_PropertySetDesc resource, reactions, rifle, calm;
     resource.m_uSetHash = kResource;
-    resource.m_axEntries = {entry(kBHSkinModelKey, Kovan_Hash_NameNoCase("Rig")), named("Weapon01", kRifle)};
+    resource.m_axEntries = {entry(kBHSkinModelKey, Kovan_Hash_NameNoCase("Rig")), named("Weapon01", kRifle),
+                            entry(kBHBoneHitEffectKey, kBoneEffect), entry(kBHImpactDecalKey, kDecals)};
     reactions.m_uSetHash = kReactions;
     reactions.m_axEntries = {named("ForwardLeftStrong01", Kovan_Hash_NameNoCase("Swing")),
                              named("BackwardRightWeak01", 0xC1), named("HeadRemoved01", 0xB1)};
@@ -117,7 +129,7 @@ class CharacterTest : public BH_ObjectsTest {
                             category(Kovan_Hash_NameNoCase("Damage"), {calm})});
     Kovan_CharacterRecordDesc record = Record();
     record.m_xActor.m_xServer.m_xPhysics.m_xRotation = facing;
-    PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(record));
+    Kind* character = Make<Kind>(kGuid, Kovan_CharacterRecord_Write(record));
     character->BindResource();
     Kovan_Entity_PostLoadAll();
     Frames(2);
@@ -357,6 +369,175 @@ TEST_F(CharacterTest, ADeathPlaysTheHitsReactionOrElseBecomesARagdoll) {
   Kovan_Animation_GetRegistry().Clear();
 }
 
+// The server's word ends the reaction the skin plays, or plays it again once paused; a
+// skin without a reaction takes either word without effect.
+TEST_F(CharacterTest, TheServersWordEndsTheSkinsReactionOrPlaysItAgain) {
+  BH_CharacterClient* client = PlaceArmed();
+  ASSERT_NE(client, nullptr);
+  BH_CharacterSkin* skin = client->GetSkin();
+  ASSERT_NE(skin, nullptr);
+  skin->PlayReaction(Kovan_Hash_NameNoCase("Swing"));
+  ASSERT_TRUE(skin->HasReaction());
+  Frames(1);
+  Kovan_Animation_Player* reaction = nullptr;
+  for (uint32_t handle = 0x5e0c0000; handle < 0x5e0c0010 && reaction == nullptr; ++handle)
+    if (Kovan_Animation_Player* player = skin->FindAnimation(handle);
+        player != nullptr && player->GetTemplateHash() == Kovan_Hash_NameNoCase("Swing"))
+      reaction = player;
+  ASSERT_NE(reaction, nullptr);
+  ASSERT_TRUE(reaction->RequestPause());
+  Frames(1);
+  ASSERT_EQ(reaction->GetState(), kKovanPlayerStopped);
+  ASSERT_TRUE(Send(kBHMsgStartReaction, kGuid, kGuid, kCharacterKind, {}));
+  Frames(1);
+  EXPECT_EQ(reaction->GetState(), kKovanPlayerPlaying) << "played again from where it stood";
+  ASSERT_TRUE(Send(kBHMsgStopReaction, kGuid, kGuid, kCharacterKind, {}));
+  EXPECT_FALSE(skin->HasReaction());
+  EXPECT_EQ(reaction->GetRequestedState(), kKovanPlayerFinished);
+  EXPECT_FALSE(skin->StartReaction()) << "nothing left to play again";
+  Kovan_Entity_DestroyAll();
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+BH_LocalPlayer* g_pxLocalPlayer = nullptr;
+
+// The marks a hit leaves, as the effects sink is asked for them.
+class MarkSink final : public BH_SurfaceEffectSink {
+ public:
+  int32_t SpawnAttachable(uint32_t effect, const Kovan_Vector3&, const Kovan_Vector3&, uint32_t,
+                          uint32_t user) override {
+    m_auEffects.push_back(effect);
+    m_auOwners.push_back(user);
+    return 7;
+  }
+  bool AttachToBone(int32_t, BH_ImpactModel&, int32_t bone, const Kovan_Transform&) override {
+    m_aiBones.push_back(bone);
+    return true;
+  }
+  void PlaceDecal(int32_t set, const Kovan_Vector3& at, const Kovan_Vector3&) override {
+    m_aiDecals.push_back(set);
+    m_axDecalPoints.push_back(at);
+  }
+  std::vector<uint32_t> m_auEffects, m_auOwners;
+  std::vector<int32_t> m_aiBones, m_aiDecals;
+  std::vector<Kovan_Vector3> m_axDecalPoints;
+};
+
+// A hit that harms on a hit part: the struck bone carries the character's bone effect (not
+// on the local player's own body) and its decal goes on the ground below, when the ground
+// (a floor at y 1, which points down) lies within five.
+TEST_F(CharacterTest, AHarmfulHitMarksTheStruckBoneAndTheGroundBelow) {
+  Kovan_TestMaterials materials;
+  Kovan_Physics_SetMaterialSource(&materials);
+  Kovan_Physics_SetLoadLogQuiet(true);
+  Kovan_ToolPhen level;
+  level.m_axMeshes.push_back(Kovan_Test_FloorQuad(1.0f, 12.0f, 0));
+  ASSERT_TRUE(Kovan_Test_LoadLevel(level));
+  BH_GameFlowLink link;
+  link.localPlayer = [] { return g_pxLocalPlayer; };
+  BH_GameFlow_InstallLink(&link);
+  struct Case {
+    const char* what;
+    int32_t part;
+    float amount;
+    float height;
+    bool local;
+    bool boneEffect, decal;
+  };
+  const Case cases[] = {{"a hit on bone 1", 1, 5.0f, 0.0f, false, true, true},
+                        {"no hit part", -1, 5.0f, 0.0f, false, false, false},
+                        {"no harm done", 1, 0.0f, 0.0f, false, false, false},
+                        {"the ground 5.5 below", 1, 5.0f, -4.5f, false, true, false},
+                        {"the local player's own body", 1, 5.0f, 0.0f, true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_CharacterClient* client = PlaceArmed();
+    ASSERT_NE(client, nullptr);
+    if (c.local) {
+      g_pxLocalPlayer = BH_LocalPlayer_Create();
+      ASSERT_NE(g_pxLocalPlayer, nullptr);
+      g_pxLocalPlayer->SetControlledCharacter(kGuid);
+    }
+    MarkSink sink;
+    BH_SurfaceEffects_SetSink(&sink);
+    BH_DamageEvent hit = Struck(kBHDamageBullet, {0.0f, 0.0f, 1.0f}, 1.0f);
+    hit.m_iPassThrough = c.part;
+    hit.m_fAmount = c.amount;
+    hit.m_xPosition = {2.0f, c.height, 3.0f};
+    // The pose the frame's draw evaluates, which the bone's place is read from.
+    Kovan_Animation_HierarchyInstance* instance = client->GetAnimatedInstance();
+    ASSERT_NE(instance, nullptr);
+    instance->Update(client->GetLatestPosition(), Kovan_Matrix33::Identity(), 0.0f, kKovanUpdateEvaluateOnly);
+    client->OnHit(hit);
+    BH_SurfaceEffects_SetSink(nullptr);
+    EXPECT_EQ(sink.m_auEffects, c.boneEffect ? std::vector<uint32_t>{kBoneEffect} : std::vector<uint32_t>{});
+    EXPECT_EQ(sink.m_aiBones, c.boneEffect ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+    if (c.boneEffect) EXPECT_EQ(sink.m_auOwners.front(), kGuid) << "the character's own effect";
+    EXPECT_EQ(sink.m_aiDecals, c.decal ? std::vector<int32_t>{static_cast<int32_t>(kDecals)} : std::vector<int32_t>{});
+    if (c.decal) EXPECT_NEAR((sink.m_axDecalPoints.front() - Kovan_Vector3{2.0f, 1.0f, 3.0f}).Length(), 0.0f, 1e-4f);
+    Kovan_Entity_DestroyAll();
+    g_pxLocalPlayer = nullptr;
+  }
+  BH_GameFlow_InstallLink(nullptr);
+  Kovan_Physics_GetEnvironment().Free();
+  Kovan_Physics_SetMaterialSource(nullptr);
+  Kovan_Physics_SetLoadLogQuiet(false);
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+// The single player's own character dies playing its death over the view; shortly
+// before the animation's end the game is over, or with resurrection on, the character
+// asks to rise again and waits five seconds. Either way it neither reacts nor falls as a
+// ragdoll, and its death plays once.
+TEST_F(CharacterTest, ASinglePlayersOwnDeathPlaysOverTheViewThenEndsTheGameOrAsksToRiseAgain) {
+  bool resurrect = false;
+  ASSERT_TRUE(Kovan_Console_RegisterBoolVar(u"BH.Player.ResurrectOnDeath", &resurrect, 0, 0));
+  BH_GameFlowLink link;
+  link.localPlayer = [] { return g_pxLocalPlayer; };
+  BH_GameFlow_InstallLink(&link);
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "resurrection on" : "resurrection off");
+    resurrect = on;
+    BH_CharacterClient* client = PlaceArmed();
+    ASSERT_NE(client, nullptr);
+    g_pxLocalPlayer = BH_LocalPlayer_Create();
+    ASSERT_NE(g_pxLocalPlayer, nullptr);
+    g_pxLocalPlayer->SetControlledCharacter(kGuid);
+    ASSERT_TRUE(client->IsLocalPlayersCharacter());
+    testing::internal::CaptureStdout();
+    client->OnKilled(Struck(kBHDamageBullet, {-0.5f, 0.0f, 0.5f}, 3.0f));
+    ASSERT_TRUE(client->HasOverlayAnimation());
+    EXPECT_FALSE(client->GetSkin()->HasReaction());
+    EXPECT_FALSE(client->IsRagdoll());
+    const Kovan_Animation_Player* overlay = client->GetSkin()->FindAnimation(client->GetOverlayAnimation());
+    ASSERT_NE(overlay, nullptr);
+    // The swing lasts 2 s: the end comes 0.2 s before, at 90 frames of 0.02 s.
+    Frames(85);
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("game is over"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("rise again"), std::string::npos) << printed;
+    testing::internal::CaptureStdout();
+    Frames(20);
+    printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(client->HasOverlayAnimation()) << "finished and let go";
+    const char* ending = on ? "characters: 100600 asks to rise again" : "characters: 100600 is dead: the game is over";
+    EXPECT_NE(printed.find(ending), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("over the view"), std::string::npos) << "played once: " << printed;
+    EXPECT_EQ(client->IsResurrecting(), on);
+    if (on) {
+      Frames(250);
+      EXPECT_FALSE(client->IsResurrecting()) << "the wait is over after five seconds";
+    } else {
+      EXPECT_LE(client->GetHealth(), 0.0f);
+    }
+    Kovan_Entity_DestroyAll();
+    g_pxLocalPlayer = nullptr;
+  }
+  BH_GameFlow_InstallLink(nullptr);
+  Kovan_Console_UnregisterVar(u"BH.Player.ResurrectOnDeath", false);
+  Kovan_Animation_GetRegistry().Clear();
+}
+
 // The move playing on the skin's instance is stopped, without a report, before the
 // instance goes: whether the skin rebuilds for its alternate model or another skin takes
 // its place (the move would end on the freed instance otherwise).
@@ -430,6 +611,60 @@ TEST_F(CharacterTest, AMoveThatLocksTheAimTurnsItWithTheBodyOrTheMove) {
     Frames(1);
     const Kovan_Vector3 expected = lock == kBHAimLockForward ? forward : Kovan_Vector3{0.0f, 0.0f, -1.0f};
     EXPECT_NEAR((character->GetAimDirection() - expected).Length(), 0.0f, 1e-5f);
+    Kovan_Entity_DestroyAll();
+  }
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+// A move that places the character where its controller blends it.
+constexpr uint32_t kPlacingMove = 0x7e57a003;
+class PlacingMove : public BH_Move_Human {
+ public:
+  explicit PlacingMove(BH_MotionController* controller) : BH_Move_Human(controller, kPlacingMove) {
+    m_uFlags |= kKovanMovePositionBlendKind << kKovanMovePositionKindShift;
+  }
+  bool IsFinished() const override { return false; }
+};
+
+// A kind that places its body itself while a move runs, and counts the frames it was asked.
+class PlacesItsOwnBody : public PartsAreRegions {
+ public:
+  // The most derived class makes the virtual base.
+  explicit PlacesItsOwnBody(uint32_t guid) : Kovan_ServerEntity(guid), PartsAreRegions(guid) {}
+  bool TakesMoveMotion(const Kovan_Move& move) override {
+    (void)move;
+    ++m_iAsked;
+    return true;
+  }
+  int m_iAsked = 0;
+};
+
+TEST_F(CharacterTest, AKindThatPlacesItsOwnBodyLeavesTheMovesMotionOut) {
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own ? "the kind places its body" : "a plain character");
+    BH_CharacterClient* client = own ? PlaceArmed<PlacesItsOwnBody>() : PlaceArmed();
+    ASSERT_NE(client, nullptr);
+    BH_Character* character = BH_ServerCharacter_Find(kGuid);
+    ASSERT_NE(character, nullptr);
+    auto* hooked = dynamic_cast<PlacesItsOwnBody*>(character);
+    Frames(1);
+    if (hooked != nullptr) EXPECT_EQ(hooked->m_iAsked, 0) << "asked only while a move runs";
+    BH_MotionController& controller = client->GetMoves()->GetController();
+    new PlacingMove(&controller);  // the controller owns it
+    Kovan_MoveMessage start;
+    start.m_uMove = kPlacingMove;
+    uint8_t head[kKovanMovePayloadBytes];
+    start.Encode(head);
+    ASSERT_TRUE(
+        Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind, Kovan_Bytes(head, head + sizeof(head))));
+    ASSERT_NE(controller.GetCurrentMove(), nullptr);
+    const Kovan_Vector3 before = character->GetPosition();
+    const Kovan_Vector3 there = before + Kovan_Vector3{3.0f, 0.0f, 0.0f};
+    controller.SetPosition(there);
+    Frames(1);
+    const Kovan_Vector3 expected = own ? before : there;
+    EXPECT_NEAR((character->GetPosition() - expected).Length(), 0.0f, 1e-4f);
+    if (hooked != nullptr) EXPECT_EQ(hooked->m_iAsked, 1);
     Kovan_Entity_DestroyAll();
   }
   Kovan_Animation_GetRegistry().Clear();

@@ -4,7 +4,8 @@
 // answers a strong hit with the model's swing, dies playing that swing rather than
 // becoming a ragdoll, and the server character keeps its body (no ragdoll takes over).
 // The shot strikes its arm (region 6) with gib damage: the arm and the region hanging
-// from it are severed, and the arm leaves a gib from the model's "Tip" marker.
+// from it are severed, and the arm leaves a gib from the model's "Tip" marker. It gives
+// its resource's death cry as it dies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,7 +61,9 @@ bool CharacterFrame() {
   if (!BH_SampleRun_Begin()) return false;
   BH_Game_InstallEngineHooks();  // as the game's init does: the moves' message link among them
   for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
-    if (std::string(file.m_pcPath) == "Misc\\Common.kvr") BH_SampleLoader_LoadFile(file);
+    const std::string path = file.m_pcPath;
+    // The common sets, and the sound bank the game keeps loaded (the character's cries).
+    if (path == "Misc\\Common.kvr" || path == "GUIMenu\\GUIAudio.kvr") BH_SampleLoader_LoadFile(file);
   }
   testing::internal::CaptureStdout();
   run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
@@ -116,6 +119,12 @@ TEST(BH_SampleCharacter, TheShotCharacterDiesPlayingTheReactionItsSidearmNames) 
   EXPECT_LT(gib, died) << "the arm goes with the blow, before the death's reaction";
   EXPECT_EQ(run.removed, (1u << 6) | (1u << 7)) << "the arm and the region below it";
   EXPECT_GE(run.gibs, 1);
+  char cry[96];
+  std::snprintf(cry, sizeof(cry), "characters: 100001 gives its death cry (sound 0x%08X)\n",
+                Kovan_Hash_NameNoCase("GUI_Back"));
+  const size_t cried = printed.find(cry);
+  ASSERT_NE(cried, std::string::npos) << LinesOfTheCharacter(printed);
+  EXPECT_LT(cried, died);
 }
 
 }  // namespace

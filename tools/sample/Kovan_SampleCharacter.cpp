@@ -1,6 +1,7 @@
 #include "tools/sample/Kovan_SampleCharacter.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Kovan_Hash.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
@@ -34,6 +35,12 @@ constexpr float kShotAmount = 1000.0f, kShotImpact = 3.0f;
 constexpr uint32_t kWeaponReactionsKey = 0x8fc05488;
 constexpr const char* kStrongReactions[] = {"ForwardLeftStrong01", "ForwardRightStrong01",
                                             "BackwardLeftStrong01", "BackwardRightStrong01"};
+
+// The resource's keys naming its cries of pain and death: the sample has one sound bank,
+// the front end's tones, loaded for the whole game.
+constexpr uint32_t kPainSoundKey = 0x003462d6, kDeathSoundKey = 0x05b09274;
+constexpr const char* kPainSound = "GUI_Refuse";
+constexpr const char* kDeathSound = "GUI_Back";
 
 constexpr int32_t kBones = 2;
 constexpr int kKeys = 5;
@@ -95,6 +102,9 @@ Kovan_PropertyCategoryDesc Kovan_SampleCharacter_Properties() {
       H("Weapon01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterSidearm))));
   category.m_axSets.front().m_axEntries.push_back(
       Kovan_PropertyEntry_Make(kArmRegionKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterArm))));
+  for (auto [key, sound] : {std::pair{kPainSoundKey, kPainSound}, std::pair{kDeathSoundKey, kDeathSound}})
+    category.m_axSets.front().m_axEntries.push_back(
+        Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromHash(H(sound))));
   Kovan_PropertySetDesc arm;
   arm.m_uSetHash = H(kKovanSampleCharacterArm);
   arm.m_axEntries = {

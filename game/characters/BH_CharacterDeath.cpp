@@ -1,0 +1,80 @@
+// The client character's death as the single player sees his own: the death animation
+// plays over his character (it stays standing, no ragdoll), and shortly before it ends the
+// game either ends (the character killed for good, the game-over message sent) or, with
+// resurrection on, asks the server to raise him again and waits five seconds for it.
+#include <cstdio>
+
+#include "engine/anim/Kovan_Animation_Node.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/BH_Human.h"
+#include "game/net/BH_GameMessages.h"
+
+namespace {
+
+// The end comes this long before the animation's own end, while it still fades out.
+constexpr float kOverlayEndsEarly = 0.2f;
+constexpr float kRespawnSeconds = 5.0f;
+constexpr uint32_t kGameOverBytes = 32;
+constexpr uint32_t kToTheGame = 0;
+
+}  // namespace
+
+void BH_CharacterClient::PlayOverlayDeath(const BH_DamageEvent& event) {
+  // The end of the game kills the character again: its death animation has played.
+  if (m_pxSkin == nullptr || m_bOverlayPlayed) return;
+  m_uOverlay = m_pxSkin->PlayOverlay(ChooseHitReaction(event));
+  if (m_uOverlay == 0) return;
+  m_bOverlayPlayed = true;
+  m_fOverlayClock = 0.0f;
+  std::printf("characters: %u plays its death over the view\n", GetGuid());
+  std::fflush(stdout);
+}
+
+void BH_CharacterClient::WatchOverlayDeath(float dt) {
+  Kovan_Animation_Player* player =
+      m_uOverlay != 0 && m_pxSkin != nullptr ? m_pxSkin->FindAnimation(m_uOverlay) : nullptr;
+  if (player == nullptr) {
+    m_uOverlay = 0;
+    return;
+  }
+  m_fOverlayClock += dt;
+  if (m_fOverlayClock > player->GetDuration() - kOverlayEndsEarly) {
+    m_fOverlayClock = 0.0f;
+    EndOverlayDeath();
+  }
+  if (player->IsFinished()) {
+    player->RequestState(kKovanPlayerFinished);
+    m_uOverlay = 0;
+  }
+}
+
+void BH_CharacterClient::EndOverlayDeath() {
+  if (!Kovan_Console_GetVarBoolA(kBHResurrectOnDeathVar)) {
+    std::printf("characters: %u is dead: the game is over\n", GetGuid());
+    std::fflush(stdout);
+    Kill();
+    Kovan_Message* over = Kovan_Message_Alloc(kBHMsgGameOver, kGameOverBytes, GetType(), nullptr);
+    if (over != nullptr) SendMessage(over, kToTheGame);
+    return;
+  }
+  Kovan_Message* resurrect = Kovan_Message_Alloc(kBHMsgResurrect, 0, GetType(), nullptr);
+  if (resurrect == nullptr) return;
+  resurrect->m_uFlags |= kKovanMessageReliable;
+  SendMessage(resurrect, kKovanGuidNone);
+  m_fRespawnTimer = kRespawnSeconds;
+  std::printf("characters: %u asks to rise again\n", GetGuid());
+  std::fflush(stdout);
+}
+
+void BH_CharacterClient::CountRespawn(float dt) {
+  if (m_fRespawnTimer < 0.0f) return;
+  m_fRespawnTimer -= dt;
+  if (m_fRespawnTimer > 0.0f) return;
+  m_fRespawnTimer = -1.0f;
+  // A new life may end in its own death animation.
+  m_bOverlayPlayed = false;
+}
