@@ -157,7 +157,32 @@ void BH_CharacterController::Update(BH_ControlledCharacter& character, const BH_
     UpdatePlay(character, frame);
   }
   if (GetInputAction(kBHChannelPause) != 0.0f) m_bPause = true;
+  UpdateInfo(frame);
   UpdateTimeFreeze(frame);
+}
+
+namespace {
+bool g_bMatchHudPageShown = false;
+}  // namespace
+
+bool BH_CharacterController::IsMatchHudPageShown() { return g_bMatchHudPageShown; }
+void BH_CharacterController::SetMatchHudPageShown(bool shown) { g_bMatchHudPageShown = shown; }
+
+bool BH_CharacterController::TakeInfoRequest() {
+  const bool info = m_bInfo;
+  m_bInfo = false;
+  return info;
+}
+
+// A single player's key asks the player HUD for its information; a match's flips its HUD
+// page, unless play input is suspended (a page would then open over a menu).
+void BH_CharacterController::UpdateInfo(const BH_ControlFrame& frame) {
+  if (GetInputAction(kBHChannelInfo) == 0.0f) return;
+  if (!frame.m_bMultiplayer) {
+    m_bInfo = true;
+  } else if (!frame.m_bPaused) {
+    g_bMatchHudPageShown = !g_bMatchHudPageShown;
+  }
 }
 
 // In single player the freeze key stops the game's time and, pressed again (or with the

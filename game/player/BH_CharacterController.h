@@ -92,6 +92,14 @@ class BH_CharacterController {
   bool TakeSkipCutsceneRequest();
   // True once after the pause key was read, in play or in a cutscene.
   bool TakePauseRequest();
+  // True once after the information key was read in single player: the player HUD's
+  // information display is asked for. In a match the key shows or hides the match's HUD
+  // page instead (while play input is not suspended).
+  bool TakeInfoRequest();
+  // Whether the match's HUD page is shown, process-wide: the weapon menu and the
+  // night-vision key stay off while it is.
+  static bool IsMatchHudPageShown();
+  static void SetMatchHudPageShown(bool shown);
   bool IsInputIdle();
   // Busy unless the detonator, the goggles and the selected explosive are all carried and
   // at rest and the explosive says it is not busy (so a character without a detonator is
@@ -130,6 +138,7 @@ class BH_CharacterController {
   void UpdatePlay(BH_ControlledCharacter& character, const BH_ControlFrame& frame);
   void UpdateTurbo(float dt);
   void UpdateTimeFreeze(const BH_ControlFrame& frame);
+  void UpdateInfo(const BH_ControlFrame& frame);
 
   uint32_t m_uEntity;
   Kovan_Vector3 m_xMove;
@@ -143,6 +152,7 @@ class BH_CharacterController {
   bool m_bInputDisabled = false;
   bool m_bSkipCutscene = false;
   bool m_bPause = false;
+  bool m_bInfo = false;
   // The time scale the freeze key stopped, given back when it is pressed again.
   float m_fFrozenTimeScale = 1.0f;
 };

@@ -101,9 +101,10 @@ void BH_PlayerController::SwapToNextWeapon(BH_ControlledCharacter& character) {
   m_fSinceLastShot = kBHNoShotYet;
 }
 
-// The menu key with swap, previous or next; none without the menu key.
+// The menu key with swap, previous or next; none without the menu key or while the
+// match's HUD page is shown over play.
 int32_t BH_PlayerController::ReadWeaponMenuCode() {
-  if (!Above(GetInputAction(kBHChannelWeaponMenu))) return kBHWeaponMenuNone;
+  if (IsMatchHudPageShown() || !Above(GetInputAction(kBHChannelWeaponMenu))) return kBHWeaponMenuNone;
   for (int32_t code : {kBHChannelWeaponSwap, kBHChannelWeaponPrevious, kBHChannelWeaponNext}) {
     if (Above(GetInputAction(code))) return code;
   }
@@ -187,7 +188,7 @@ void BH_PlayerController::UpdateMoveActions(BH_ControlledCharacter& character, c
 // goggles' switch starts the overlay's fade.
 void BH_PlayerController::UpdateNightVision(BH_ControlledCharacter& character, float dt) {
   if (character.CanToggleNightVision() && !IsEquipmentBusy(character) && !character.IsInCoverMode() &&
-      Above(GetInputAction(kBHChannelNightVision, true))) {
+      Above(GetInputAction(kBHChannelNightVision, true)) && !IsMatchHudPageShown()) {
     character.SetRequests(kBHRequestReload, false);
     character.SetRequests(kBHRequestNightVisionToggle, true);
   }

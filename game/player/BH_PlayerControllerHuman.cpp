@@ -445,6 +445,7 @@ void BH_PlayerControl_Run(uint32_t id) {
   controller.Update(target, frame);
   if (controller.TakeSkipCutsceneRequest()) services.SkipCutscene();
   if (controller.TakePauseRequest()) services.OpenPauseMenu();
+  if (controller.TakeInfoRequest()) services.ShowPlayerInformation();
   // The cover phases read the same channels the controller's context holds this frame.
   if (const Kovan_Input_ActionMap* context = controller.GetCurrentContext())
     target.Human().SetCoverControls(BH_CoverControls_Read(*context));
