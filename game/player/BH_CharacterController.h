@@ -56,6 +56,9 @@ struct BH_ControlFrame {
   bool m_bPaused = false;
   // A match: the time-freeze key does nothing.
   bool m_bMultiplayer = false;
+  // The debug fly camera flies the view of this character, which has a camera: the look,
+  // movement and skip reads answer 0, and only the fly camera's own reads see the keys.
+  bool m_bFlyCamera = false;
 };
 
 inline constexpr int32_t kBHContextNormal = 0;
@@ -75,8 +78,10 @@ class BH_CharacterController {
   virtual void Update(BH_ControlledCharacter& character, const BH_ControlFrame& frame);
 
   // The current context's channel; a consumed read resets the channel, so later readers
-  // of the frame see 0.
-  float GetInputAction(int32_t channel, bool consume = false);
+  // of the frame see 0. A read that respects the fly camera answers 0 while it flies.
+  float GetInputAction(int32_t channel, bool consume = false, bool respectFlyCamera = false);
+  // The same read, answering 0 unless the fly camera flies this character's view.
+  float GetFlyCamInputAction(int32_t channel, bool consume = false);
   // kBHContextNormal, kBHContextLeftHanded or kBHContextCutscene; others give the normal one.
   Kovan_Input_ActionMap& GetContext(int32_t index);
   const Kovan_Input_ActionMap* GetCurrentContext() const { return m_pxCurrent; }
@@ -129,6 +134,9 @@ class BH_CharacterController {
   virtual void UpdateMoveActions(BH_ControlledCharacter& character, const BH_ControlFrame& frame) = 0;
 
   void SetMoveVector(const Kovan_Vector3& move) { m_xMove = move; }
+  // A read of play input (look and movement), which the fly camera takes while it flies.
+  float GetPlayInput(int32_t channel) { return GetInputAction(channel, false, true); }
+  bool IsFlyCameraOn() const { return m_bFlyCamera; }
   void Pressed(int32_t map, int32_t channel, int32_t key);
   void Held(int32_t map, int32_t channel, int32_t key, float weight = 1.0f);
 
@@ -153,6 +161,7 @@ class BH_CharacterController {
   bool m_bSkipCutscene = false;
   bool m_bPause = false;
   bool m_bInfo = false;
+  bool m_bFlyCamera = false;
   // The time scale the freeze key stopped, given back when it is pressed again.
   float m_fFrozenTimeScale = 1.0f;
 };

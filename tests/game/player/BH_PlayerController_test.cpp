@@ -406,6 +406,34 @@ TEST_F(PlayerControllerTest, TheInfoKeyAsksTheHudInSinglePlayerAndFlipsTheMatchP
   BH_CharacterController::SetMatchHudPageShown(false);
 }
 
+// While the fly camera flies the view the character takes no look or move input (the
+// reads that respect it answer 0, the fly camera's own read the key), and letting go of
+// fire asks once to put the character at the camera; without the fly camera its reads
+// answer 0 and fire asks nothing.
+TEST_F(PlayerControllerTest, TheFlyCameraTakesTheLookAndMoveKeysAndFireLetGoMovesTheCharacterToIt) {
+  controller_->BindMoveKeys(kBHContextNormal, kForward, 's', 'a', kRight);
+  controller_->BindFireKey(kBHContextNormal, kFire);
+  Step();
+  for (const bool flying : {false, true}) {
+    SCOPED_TRACE(flying ? "flying" : "not flying");
+    BH_ControlFrame frame;
+    frame.m_bFlyCamera = flying;
+    Kovan_Input_PressKey(kForward);
+    Step(frame);
+    EXPECT_FLOAT_EQ(controller_->GetInputAction(kBHChannelForward, false, true), flying ? 0.0f : 1.0f);
+    EXPECT_FLOAT_EQ(controller_->GetFlyCamInputAction(kBHChannelForward), flying ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(controller_->GetMoveVector().z, flying ? 0.0f : 1.0f) << "the walk follows the key";
+    EXPECT_EQ(controller_->IsInputIdle(), flying);
+    Kovan_Input_ReleaseKey(kForward);
+    Kovan_Input_PressKey(kFire);
+    Step(frame);
+    Kovan_Input_ReleaseKey(kFire);
+    Step(frame);
+    EXPECT_EQ(controller_->TakeFlyCameraTeleport(), flying);
+    EXPECT_FALSE(controller_->TakeFlyCameraTeleport()) << "one move a release";
+  }
+}
+
 TEST_F(PlayerControllerTest, ASemiAutomaticFiresAtItsRateHoweverFastTheTapsCome) {
   // Two fire keys pressed in turn give channel 52 a press every frame.
   controller_->BindFireKey(kBHContextNormal, kFire);
