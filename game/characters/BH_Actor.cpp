@@ -82,6 +82,9 @@ void BH_Actor::OnActivated() {
 
 void BH_Actor::PostLoad() {
   BH_ServerObject::PostLoad();
+  // A placed actor aims the way it faces until someone aims it: the aim is a direction in
+  // the level, so the default forward would leave an actor placed turned aiming behind it.
+  m_xAimDirection = GetOrientation().GetColumn(2);
   if (GetHealth() <= 0.0f || m_pxInventory == nullptr) return;
   CreateStartingItems();
   for (BH_ActorItemGroup* group : {&m_pxInventory->Weapons(), &m_pxInventory->Explosives()}) {

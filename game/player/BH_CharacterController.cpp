@@ -88,11 +88,15 @@ void BH_CharacterController::Reset() {
   m_bInputDisabled = false;
 }
 
-float BH_CharacterController::GetInputAction(int32_t channel, bool consume) {
-  if (m_pxCurrent == nullptr) return 0.0f;
+float BH_CharacterController::GetInputAction(int32_t channel, bool consume, bool respectFlyCamera) {
+  if ((respectFlyCamera && m_bFlyCamera) || m_pxCurrent == nullptr) return 0.0f;
   const float value = m_pxCurrent->GetValue(channel);
   if (value > 0.0f && consume) m_pxCurrent->ResetChannel(channel);
   return value;
+}
+
+float BH_CharacterController::GetFlyCamInputAction(int32_t channel, bool consume) {
+  return m_bFlyCamera ? GetInputAction(channel, consume) : 0.0f;
 }
 
 bool BH_CharacterController::TakeSkipCutsceneRequest() {
@@ -110,7 +114,7 @@ bool BH_CharacterController::TakePauseRequest() {
 bool BH_CharacterController::IsInputIdle() {
   for (int32_t channel : {kBHChannelTilt, kBHChannelTurn, kBHChannelMouseTilt, kBHChannelMouseTurn,
                           kBHChannelForward, kBHChannelStrafe}) {
-    if (GetInputAction(channel) != 0.0f) return false;
+    if (GetPlayInput(channel) != 0.0f) return false;
   }
   return true;
 }
@@ -132,7 +136,7 @@ void BH_CharacterController::SelectContext(const BH_ControlFrame& frame) {
 
 void BH_CharacterController::UpdateTurbo(float dt) {
   const BH_LookTuning& tuning = BH_LookTuning_Get();
-  if (std::fabs(GetInputAction(kBHChannelTurn)) < kBHTurboThreshold) {
+  if (std::fabs(GetPlayInput(kBHChannelTurn)) < kBHTurboThreshold) {
     m_fTurboTimer = 0.0f;
   } else {
     m_fTurboTimer += dt;
@@ -149,15 +153,41 @@ void BH_CharacterController::UpdateTurbo(float dt) {
 }
 
 void BH_CharacterController::Update(BH_ControlledCharacter& character, const BH_ControlFrame& frame) {
+  m_bFlyCamera = frame.m_bFlyCamera;
   SelectContext(frame);
   if (frame.m_bCutscenePlaying) {
-    const float skip = GetInputAction(kBHChannelSkipCutscene, true);
+    const float skip = GetInputAction(kBHChannelSkipCutscene, true, true);
     if (skip != 0.0f) m_bSkipCutscene = true;
   } else {
     UpdatePlay(character, frame);
   }
   if (GetInputAction(kBHChannelPause) != 0.0f) m_bPause = true;
+  UpdateInfo(frame);
   UpdateTimeFreeze(frame);
+}
+
+namespace {
+bool g_bMatchHudPageShown = false;
+}  // namespace
+
+bool BH_CharacterController::IsMatchHudPageShown() { return g_bMatchHudPageShown; }
+void BH_CharacterController::SetMatchHudPageShown(bool shown) { g_bMatchHudPageShown = shown; }
+
+bool BH_CharacterController::TakeInfoRequest() {
+  const bool info = m_bInfo;
+  m_bInfo = false;
+  return info;
+}
+
+// A single player's key asks the player HUD for its information; a match's flips its HUD
+// page, unless play input is suspended (a page would then open over a menu).
+void BH_CharacterController::UpdateInfo(const BH_ControlFrame& frame) {
+  if (GetInputAction(kBHChannelInfo) == 0.0f) return;
+  if (!frame.m_bMultiplayer) {
+    m_bInfo = true;
+  } else if (!frame.m_bPaused) {
+    g_bMatchHudPageShown = !g_bMatchHudPageShown;
+  }
 }
 
 // In single player the freeze key stops the game's time and, pressed again (or with the

@@ -56,6 +56,9 @@ struct BH_ControlFrame {
   bool m_bPaused = false;
   // A match: the time-freeze key does nothing.
   bool m_bMultiplayer = false;
+  // The debug fly camera flies the view of this character, which has a camera: the look,
+  // movement and skip reads answer 0, and only the fly camera's own reads see the keys.
+  bool m_bFlyCamera = false;
 };
 
 inline constexpr int32_t kBHContextNormal = 0;
@@ -75,8 +78,10 @@ class BH_CharacterController {
   virtual void Update(BH_ControlledCharacter& character, const BH_ControlFrame& frame);
 
   // The current context's channel; a consumed read resets the channel, so later readers
-  // of the frame see 0.
-  float GetInputAction(int32_t channel, bool consume = false);
+  // of the frame see 0. A read that respects the fly camera answers 0 while it flies.
+  float GetInputAction(int32_t channel, bool consume = false, bool respectFlyCamera = false);
+  // The same read, answering 0 unless the fly camera flies this character's view.
+  float GetFlyCamInputAction(int32_t channel, bool consume = false);
   // kBHContextNormal, kBHContextLeftHanded or kBHContextCutscene; others give the normal one.
   Kovan_Input_ActionMap& GetContext(int32_t index);
   const Kovan_Input_ActionMap* GetCurrentContext() const { return m_pxCurrent; }
@@ -92,6 +97,14 @@ class BH_CharacterController {
   bool TakeSkipCutsceneRequest();
   // True once after the pause key was read, in play or in a cutscene.
   bool TakePauseRequest();
+  // True once after the information key was read in single player: the player HUD's
+  // information display is asked for. In a match the key shows or hides the match's HUD
+  // page instead (while play input is not suspended).
+  bool TakeInfoRequest();
+  // Whether the match's HUD page is shown, process-wide: the weapon menu and the
+  // night-vision key stay off while it is.
+  static bool IsMatchHudPageShown();
+  static void SetMatchHudPageShown(bool shown);
   bool IsInputIdle();
   // Busy unless the detonator, the goggles and the selected explosive are all carried and
   // at rest and the explosive says it is not busy (so a character without a detonator is
@@ -121,6 +134,9 @@ class BH_CharacterController {
   virtual void UpdateMoveActions(BH_ControlledCharacter& character, const BH_ControlFrame& frame) = 0;
 
   void SetMoveVector(const Kovan_Vector3& move) { m_xMove = move; }
+  // A read of play input (look and movement), which the fly camera takes while it flies.
+  float GetPlayInput(int32_t channel) { return GetInputAction(channel, false, true); }
+  bool IsFlyCameraOn() const { return m_bFlyCamera; }
   void Pressed(int32_t map, int32_t channel, int32_t key);
   void Held(int32_t map, int32_t channel, int32_t key, float weight = 1.0f);
 
@@ -130,6 +146,7 @@ class BH_CharacterController {
   void UpdatePlay(BH_ControlledCharacter& character, const BH_ControlFrame& frame);
   void UpdateTurbo(float dt);
   void UpdateTimeFreeze(const BH_ControlFrame& frame);
+  void UpdateInfo(const BH_ControlFrame& frame);
 
   uint32_t m_uEntity;
   Kovan_Vector3 m_xMove;
@@ -143,6 +160,8 @@ class BH_CharacterController {
   bool m_bInputDisabled = false;
   bool m_bSkipCutscene = false;
   bool m_bPause = false;
+  bool m_bInfo = false;
+  bool m_bFlyCamera = false;
   // The time scale the freeze key stopped, given back when it is pressed again.
   float m_fFrozenTimeScale = 1.0f;
 };

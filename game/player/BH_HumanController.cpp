@@ -49,10 +49,10 @@ BH_LookDelta BH_HumanController::ComputeLookDelta(const BH_ControlledCharacter& 
       alive ? o.m_fTiltSensitivity * zoom * (o.m_bInvertTilt ? -1.0f : 1.0f) * tiltMax : 0.0f;
   const float turnScale =
       alive ? o.m_fTurnSensitivity * zoom * (o.m_bInvertTurn ? -1.0f : 1.0f) * turnMax : 0.0f;
-  const float padTilt = GetInputAction(kBHChannelTilt) * tiltScale;
-  const float padTurn = GetInputAction(kBHChannelTurn) * turnScale;
-  const float mouseTilt = GetInputAction(kBHChannelMouseTilt) * tiltScale;
-  const float mouseTurn = GetInputAction(kBHChannelMouseTurn) * turnScale;
+  const float padTilt = GetPlayInput(kBHChannelTilt) * tiltScale;
+  const float padTurn = GetPlayInput(kBHChannelTurn) * turnScale;
+  const float mouseTilt = GetPlayInput(kBHChannelMouseTilt) * tiltScale;
+  const float mouseTurn = GetPlayInput(kBHChannelMouseTurn) * turnScale;
   const float turnRamp = Ramp(m_fTurnHeld, padTurn, dt);
   const float tiltRamp = Ramp(m_fTiltHeld, padTilt, dt);
   // Over an aim-assist target the look slows; zoomed, the weapon slows it further.
@@ -100,7 +100,7 @@ void BH_HumanController::UpdateMovement(BH_ControlledCharacter& character, const
     character.SetMotion(0.0f, 0.0f);
     return;
   }
-  const Kovan_Vector3 q{GetInputAction(kBHChannelStrafe), 0.0f, GetInputAction(kBHChannelForward)};
+  const Kovan_Vector3 q{GetPlayInput(kBHChannelStrafe), 0.0f, GetPlayInput(kBHChannelForward)};
   SetMoveVector(q);
   if (character.IsFalling()) {
     UpdateAirborne(character, q, frame.m_fDt);

@@ -13,6 +13,7 @@
 #include "engine/gui/feedback/Kovan_ForceFeedback.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/types/Kovan_TeleportFade.h"
 #include "game/objects/BH_WorldEnvironment.h"
 #include "game/options/BH_VibrationEffects.h"
 #include "game/player/BH_PlayerControllerHuman.h"
@@ -133,6 +134,8 @@ BH_LocalPlayer::BH_LocalPlayer()
 
 BH_LocalPlayer::~BH_LocalPlayer() {
   Players().Remove(this);
+  // A level's teleport fade moves the player's character; with no player it moves nobody.
+  if (m_uControlledCharacter != kKovanGuidNone) Kovan_TeleportFade_SetObject(0, kKovanGuidNone);
   if (m_bHasPrompt) Services().DestroyPrompt();
 }
 
@@ -153,6 +156,8 @@ void BH_LocalPlayer::SetControlledCharacter(uint32_t id) {
     Services().ReleaseControl(oldId);
   }
   m_uControlledCharacter = id;
+  // The level's teleports move whatever this machine's player controls.
+  Kovan_TeleportFade_SetObject(0, id);
   if (id != kKovanGuidNone) {
     BH_CharacterView character;
     if (Services().FindCharacter(id, &character)) Services().TakeControl(id, GetGuid());

@@ -14,6 +14,7 @@ namespace {
 
 constexpr float kCrouchThreshold = 0.1f;
 constexpr float kLeaveCoverStick = -0.95f;
+constexpr float kFlyCameraTeleportThreshold = 0.5f;
 // Frame times summed in floats fall a hair short of the interval they add up to; without
 // the allowance a 10-a-second weapon at 50 frames a second would fire every sixth frame.
 constexpr float kShotAllowance = 1e-4f;
@@ -101,9 +102,10 @@ void BH_PlayerController::SwapToNextWeapon(BH_ControlledCharacter& character) {
   m_fSinceLastShot = kBHNoShotYet;
 }
 
-// The menu key with swap, previous or next; none without the menu key.
+// The menu key with swap, previous or next; none without the menu key or while the
+// match's HUD page is shown over play.
 int32_t BH_PlayerController::ReadWeaponMenuCode() {
-  if (!Above(GetInputAction(kBHChannelWeaponMenu))) return kBHWeaponMenuNone;
+  if (IsMatchHudPageShown() || !Above(GetInputAction(kBHChannelWeaponMenu))) return kBHWeaponMenuNone;
   for (int32_t code : {kBHChannelWeaponSwap, kBHChannelWeaponPrevious, kBHChannelWeaponNext}) {
     if (Above(GetInputAction(code))) return code;
   }
@@ -178,6 +180,8 @@ void BH_PlayerController::UpdateMoveActions(BH_ControlledCharacter& character, c
   character.SetRequests(kBHRequestUse, Above(GetInputAction(kBHChannelUse)));
   character.SetRequests(kBHRequestMantle, Above(GetInputAction(kBHChannelMantle)));
   UpdateCoverToggle(character);
+  // Letting go of fire while the fly camera flies asks to put the character where it is.
+  if (GetFlyCamInputAction(kBHChannelFireReleased) > kFlyCameraTeleportThreshold) m_bFlyCameraTeleport = true;
   UpdateNightVision(character, frame.m_fDt);
   UpdateWeaponMenu(character);
   UpdateViewToggle();
@@ -187,7 +191,7 @@ void BH_PlayerController::UpdateMoveActions(BH_ControlledCharacter& character, c
 // goggles' switch starts the overlay's fade.
 void BH_PlayerController::UpdateNightVision(BH_ControlledCharacter& character, float dt) {
   if (character.CanToggleNightVision() && !IsEquipmentBusy(character) && !character.IsInCoverMode() &&
-      Above(GetInputAction(kBHChannelNightVision, true))) {
+      Above(GetInputAction(kBHChannelNightVision, true)) && !IsMatchHudPageShown()) {
     character.SetRequests(kBHRequestReload, false);
     character.SetRequests(kBHRequestNightVisionToggle, true);
   }
@@ -250,6 +254,12 @@ void BH_PlayerController::UpdateCoverToggle(BH_ControlledCharacter& character) {
     character.SetRequests(kBHRequestReload, false);
     character.SetRequests(kBHRequestCoverChange, true);
   }
+}
+
+bool BH_PlayerController::TakeFlyCameraTeleport() {
+  const bool teleport = m_bFlyCameraTeleport;
+  m_bFlyCameraTeleport = false;
+  return teleport;
 }
 
 Kovan_Message* BH_PlayerController::BuildStateMessage(const BH_ControlledCharacter& character) const {

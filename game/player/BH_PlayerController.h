@@ -56,6 +56,9 @@ class BH_PlayerController : public BH_HumanController, public BH_ControlBinder {
   // The goggles' overlay: fading in when they come on, out when they go off; `finished`
   // ends the fade at once.
   void SetNightVisionFade(bool fadeIn, bool finished);
+  // True once after the fire key was let go while the fly camera flew the view: the
+  // character is to be moved to the camera.
+  bool TakeFlyCameraTeleport();
 
   void BindNightVisionKey(int32_t map, int32_t key) { Pressed(map, kBHChannelNightVision, key); }
   void BindKillMoveKey(int32_t map, int32_t key) { Pressed(map, kBHChannelKillMove, key); }
@@ -91,6 +94,7 @@ class BH_PlayerController : public BH_HumanController, public BH_ControlBinder {
 
   float m_fSinceLastShot = kBHNoShotYet;
   int32_t m_iDeferredCode = kBHWeaponMenuNone;
+  bool m_bFlyCameraTeleport = false;
   bool m_bDeferred = false;
   // The overlay's elements fade in one after another, each over its duration once the
   // fade has run for its delay; fading out takes the first element's timer.

@@ -8,13 +8,16 @@
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
@@ -420,6 +423,27 @@ void BH_PlayerControl_Rebuild(uint32_t id) {
   if (Current().m_uId == id) BH_PlayerControl_Take(id);
 }
 
+namespace {
+
+// Engine message 159 to the character itself: its server entity takes the render camera's
+// place and turn (and tells every machine).
+void SendFlyCameraTeleport(BH_HumanClient& human, uint32_t id) {
+  constexpr uint32_t kTransformBytes = 28;
+  Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgSetTransform, kTransformBytes, 0, nullptr);
+  if (message == nullptr) return;
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  Kovan_Matrix33 orientation;
+  std::memcpy(orientation.m, camera->m_afOrientation, sizeof(orientation.m));
+  const Kovan_Quaternion q = Kovan_Quaternion::FromMatrix33(orientation);
+  const float values[7] = {camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2], q.x, q.y, q.z,
+                           q.w};
+  std::memcpy(message->m_pPayload, values, sizeof(values));
+  message->m_uFlags |= kKovanMessageReliable;
+  human.SendMessage(message, id);
+}
+
+}  // namespace
+
 void BH_PlayerControl_Run(uint32_t id) {
   Control& control = Current();
   if (control.m_uId != id) return;
@@ -436,6 +460,7 @@ void BH_PlayerControl_Run(uint32_t id) {
   frame.m_bPaused = clock.paused;
   frame.m_bMultiplayer = BH_ActorRules_Get().IsMultiplayer();
   frame.m_bMenuBlocksPlay = services.IsPlayBlockedByMenu();
+  frame.m_bFlyCamera = control.m_pxCamera != nullptr && Kovan_Console_GetVarBoolA("BH.Debug.FlyCam");
   BH_PlayerController& controller = *control.m_pxController;
   HumanTarget& target = *control.m_pxTarget;
   // A playing cutscene's context would take the scripted keys, so its frames are not
@@ -445,6 +470,8 @@ void BH_PlayerControl_Run(uint32_t id) {
   controller.Update(target, frame);
   if (controller.TakeSkipCutsceneRequest()) services.SkipCutscene();
   if (controller.TakePauseRequest()) services.OpenPauseMenu();
+  if (controller.TakeInfoRequest()) services.ShowPlayerInformation();
+  if (controller.TakeFlyCameraTeleport()) SendFlyCameraTeleport(target.Human(), id);
   // The cover phases read the same channels the controller's context holds this frame.
   if (const Kovan_Input_ActionMap* context = controller.GetCurrentContext())
     target.Human().SetCoverControls(BH_CoverControls_Read(*context));

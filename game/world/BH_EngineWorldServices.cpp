@@ -88,6 +88,12 @@ void BH_EngineWorldServices::SkipCutscene() { Kovan_CutsceneManager_Get().Reques
 
 void BH_EngineWorldServices::OpenPauseMenu() { BH_Pause_Enter(true); }
 
+// The player HUD is not built: its information display is only told of.
+void BH_EngineWorldServices::ShowPlayerInformation() {
+  std::printf("hud: the player's information display is asked for\n");
+  std::fflush(stdout);
+}
+
 bool BH_EngineWorldServices::IsPlayBlockedByMenu() { return BH_HUD_AnyBlockingPageOpen(); }
 
 void BH_EngineWorldServices::UpdateVibration() { BH_Vibration_Update(); }

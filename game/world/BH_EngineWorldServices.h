@@ -13,6 +13,7 @@ class BH_EngineWorldServices : public BH_WorldServices {
   bool IsCutscenePlaying() override;
   void SkipCutscene() override;
   void OpenPauseMenu() override;
+  void ShowPlayerInformation() override;
   bool IsPlayBlockedByMenu() override;
   void UpdateMovieElements() override;
   void DrawMovieOverlays() override;

@@ -40,9 +40,11 @@ class BH_WorldServices {
   virtual void AgeSpeechCooldown(float gameSeconds) { (void)gameSeconds; }
   virtual bool IsCutscenePlaying() { return false; }
   // The local player's controls ask these: skipping the playing cutscene, the pause menu,
-  // and whether an open menu page keeps play input from the character.
+  // the player HUD's information display, and whether an open menu page keeps play input
+  // from the character.
   virtual void SkipCutscene() {}
   virtual void OpenPauseMenu() {}
+  virtual void ShowPlayerInformation() {}
   virtual bool IsPlayBlockedByMenu() { return false; }
   // "BH.Controls.ControlScheme".
   virtual int32_t ControlScheme() { return 0; }

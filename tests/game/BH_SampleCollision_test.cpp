@@ -7,6 +7,7 @@
 // the player's interact key asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/types/Kovan_TeleportFade.h"
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorBody.h"
@@ -59,19 +61,20 @@ constexpr float kFrameSeconds = 0.05f;
 // 4.5 units a second the rest of the walk would pass the cover (0.9 ahead of the start)
 // many times over.
 constexpr int kFrames = 100;
-// The start (inside the hall's left wall at x = 0, which puts the character's box just
-// clear of it, 0.3 in), and the near face of the block under the cover ahead (the cover's
-// segment along z = 9.2); the character's box reaches 0.3 ahead of its centre.
-constexpr float kStartZ = 8.0f;
-constexpr float kCoverFace = 9.2f;
+// The start near the hall's open front, looking into the hall, and the near face of the
+// block under the cover ahead (the cover's segment along z = 3); the character's box
+// reaches 0.3 ahead of its centre.
+constexpr float kStartZ = 1.9f;
+constexpr float kCoverFace = 3.0f;
 constexpr float kBoxReach = 0.3f;
-constexpr float kStartX = 0.0f + kBoxReach;
+constexpr float kStartX = 7.0f;
 constexpr float kLift = 0.5f;
-// The mantle's script: right ('d') for 10 s, well past reaching the store's end wall at
-// x = 20, forward ('w') to the ledge's face, then the interact key ('e').
+// The mantle's script: right ('d') for 10 s along the front of the rooms, well past
+// reaching the store's end wall at x = 20, forward ('w') up the wall to the ledge's face,
+// then the interact key ('e').
 constexpr const char* kMantleScript =
-    "5 press 100\n205 release 100\n206 press 119\n236 release 119\n240 press 101\n242 release 101\n";
-constexpr int kMantleFrames = 320;
+    "5 press 100\n205 release 100\n206 press 119\n266 release 119\n270 press 101\n272 release 101\n";
+constexpr int kMantleFrames = 350;
 constexpr uint32_t kLedge = 103700;
 constexpr int kLandingFrames = 20;
 
@@ -189,7 +192,7 @@ TEST(BH_SampleCollision, TheScriptedWalkTowardTheCoverStopsAtItsFaceAndLeavingIt
   EXPECT_GT(run.server.z, kStartZ + 0.5f) << "the walk did not go toward the cover";
   EXPECT_LE(run.server.z + kBoxReach, kCoverFace + 0.01f) << "walked into the cover";
   EXPECT_GT(run.server.z + kBoxReach, kCoverFace - 0.1f) << "stopped short of the cover";
-  EXPECT_NEAR(run.server.x, kStartX, 1e-3f) << "straight ahead, along the hall's left wall";
+  EXPECT_NEAR(run.server.x, kStartX, 1e-3f) << "straight ahead, into the hall";
   // Fallen onto the ground, the body rests on it within the sweep's gap of 0.005.
   EXPECT_LE(run.server.y, 0.0f) << "below the ground";
   EXPECT_GT(run.server.y, -0.006f) << "the walk keeps its height on the ground";
@@ -283,13 +286,24 @@ TEST(BH_SampleCollision, TheCoverMovesPlaceTheSoldierAndTheWalkGoesOnFromWhereTh
   }
   ASSERT_LT(entered, frames.size()) << "the cover was not taken";
   ASSERT_LT(left, frames.size()) << "the cover was not left";
-  // The fastest the round goes: the step out's diagonal, a quarter metre each way a frame.
+  // The level's teleport moved the soldier (the object this machine's player controls) to
+  // its target half a metre along the front before the round.
+  EXPECT_NE(printed.find("teleport: object 101000 to (7.50, 0.00, 1.90)"), std::string::npos);
+  size_t taking = 0;
+  while (taking < frames.size() && frames[taking].phase == 0) ++taking;
+  ASSERT_GT(taking, 0u);
+  EXPECT_NEAR(frames[taking - 1].server.x, 7.5f, 0.01f) << "not moved by the teleport";
+  EXPECT_NEAR(frames[taking - 1].server.z, kStartZ, 0.01f);
+  // The fastest the round goes: the step out's diagonal, a quarter metre each way a frame
+  // (from the entry on: the level's teleport moved the soldier before the round began).
   constexpr float kMostPerFrame = 0.4f;
-  for (size_t i = 1; i < frames.size(); ++i) {
+  for (size_t i = std::max<size_t>(entered, 1); i < frames.size(); ++i) {
     EXPECT_LE((frames[i].server - frames[i - 1].server).Length(), kMostPerFrame) << "jumped at frame " << i;
   }
   // Along the cover (x grows to the soldier's left) and stepped out behind it.
-  EXPECT_GT(frames[left].server.x, frames[entered].server.x + 0.5f) << "the move along the cover did not place it";
+  float along = 0.0f;  // the farthest the soldier went along the cover before stepping out
+  for (size_t i = entered; i < left; ++i) along = std::max(along, frames[i].server.x - frames[entered].server.x);
+  EXPECT_GT(along, 0.5f) << "the move along the cover did not place it";
   EXPECT_LT(frames[left].server.z, frames[left - 1].server.z) << "the step out did not place it";
   for (size_t i = left; i < frames.size(); ++i) EXPECT_EQ(frames[i].phase, 0u) << "took cover again at frame " << i;
   // The run tells the place the walk goes on from, which is where the server has it.
@@ -336,10 +350,12 @@ TEST(BH_SampleCollision, InCoverTheCameraLooksOverTheSoldierFromBehindHisEyes) {
 
 namespace {
 
-// The squad soldier standing to the player's right at the start, and a character box's
-// half width: two boxes side by side keep their centres at least this far apart.
+// A squad soldier, placed to the player's right as the player is taken, a little into its
+// path, and a character box's half width: two boxes side by side keep their centres at
+// least this far apart.
 constexpr uint32_t kSquadSoldier = 100002;
 constexpr float kBoxesApart = 2.0f * kBoxReach;
+const Kovan_Vector3 kSoldierFromPlayer{2.5f, 0.0f, 0.3f};
 
 struct SideStepRun {
   bool controlled = false;
@@ -358,6 +374,7 @@ bool SideStepFrame() {
     if (player == nullptr || soldier == nullptr) return;
     if (!run.controlled) {
       run.start = player->GetPosition();
+      Kovan_Teleport_MoveServerObject(kSquadSoldier, run.start + kSoldierFromPlayer, Kovan_Quaternion{});
       run.soldierStart = soldier->GetPosition();
     }
     run.controlled = true;
@@ -440,8 +457,9 @@ TEST(BH_SampleCollision, TheSoldiersCameraLooksOutOfHisEyesThroughTheScriptedWal
 
 namespace {
 
-// The mantle: the player strafes right along the hall to the store's end wall, walks on
-// to the ledge in the corner and asks for a mantle with the interact key ('e').
+// The mantle: the player strafes right along the front of the rooms to the store's end
+// wall, walks up it to the ledge in the far corner and asks for a mantle with the interact
+// key ('e').
 struct MantleRun {
   bool loaded = false;
   bool controlled = false;
@@ -480,9 +498,16 @@ bool SeeAndSend(uint32_t id, uint32_t source, uint32_t destination, const uint8_
 bool MantleFrame() {
   MantleRun& run = g_xMantle;
   run.loaded = BeginLevel();
+  // The soldier is this machine's player's, as a session tells the actors: its client keeps
+  // the aim its look gives it (the mantle looks for edges along it), and its walk is
+  // stopped by the soldiers it meets rather than shoving them.
+  BH_ActorRules rules{};
+  rules.IsLocalPlayerActor = [](uint32_t id) { return id == kPlayersSoldier; };
+  BH_ActorRules_Set(&rules);
   BH_LocalPlayer* player = BH_LocalPlayer_Create();
   if (player == nullptr) {
     EndLevel(nullptr);
+    BH_ActorRules_Set(nullptr);
     return false;
   }
   g_axMoveStarts.clear();
@@ -502,6 +527,7 @@ bool MantleFrame() {
   if (BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier))
     run.mantleControl = dynamic_cast<const BH_MantleControl*>(human->GetJumpControl()) != nullptr;
   EndLevel(player);
+  BH_ActorRules_Set(nullptr);
   return false;
 }
 

@@ -13,8 +13,8 @@ namespace {
 constexpr float kWallHeight = 4.0f;
 
 // The drawn floors span x 0..20 and z 0..10; the ground goes on beyond them under what the
-// level places outside the rooms (the player's start on the hall's edge, the sentry gun
-// and the squad behind it), so nothing there stands over nothing.
+// level places outside the rooms (the sentry gun and the squad behind it), so nothing there
+// stands over nothing.
 constexpr float kGroundMin[2] = {-10.0f, -10.0f}, kGroundMax[2] = {20.0f, 30.0f};
 
 // One four-cornered face whose corners go round a rectangle, turned to look along `facing`

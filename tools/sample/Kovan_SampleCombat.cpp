@@ -68,13 +68,14 @@ Kovan_Bytes StrayShot() {
   shot.m_xAttack.m_uType = kBullet;
   shot.m_xAttack.m_uAttacker = kNoAttacker;
   shot.m_xAttack.m_fAmount = 0.0f;
-  // The shot starts at its origin less its aim: (-3, -1.5, 6.8), down towards (4, 0, 6.8).
+  // The shot starts at its origin less its aim: (4.2, -1.5, 0.7), down towards
+  // (11.2, 0, 0.7), across the front of the player's start at (7, 0, 1.9).
   shot.m_afAim[0] = 0.978f;
   shot.m_afAim[1] = 0.209f;
   shot.m_afAim[2] = 0.0f;
-  shot.m_afOrigin[0] = -3.0f + shot.m_afAim[0];
+  shot.m_afOrigin[0] = 4.2f + shot.m_afAim[0];
   shot.m_afOrigin[1] = -1.5f + shot.m_afAim[1];
-  shot.m_afOrigin[2] = 6.8f;
+  shot.m_afOrigin[2] = 0.7f;
   shot.m_fRange = 10.0f;
   shot.m_uWeaponRecord = Kovan_Hash_NameNoCase(kKovanSampleWeapon);
   return Kovan_ShotPayload_Write(shot);

@@ -256,9 +256,9 @@ Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const Sample
   return Kovan_HumanRecord_Write(human);
 }
 
-// The player's own soldier, between the two others: the local player takes it when the
-// level starts.
-constexpr SampleEntity kPlayerHuman = {101000, kSampleHumanType, {0.0f, 0.0f, 8.0f}, 0.0f, 0};
+// The player's own soldier, near the hall's open front and looking into the hall over the
+// line of low covers: the local player takes it when the level starts.
+constexpr SampleEntity kPlayerHuman = {101000, kSampleHumanType, {7.0f, 0.0f, 1.9f}, 0.0f, 0};
 
 // A sentry gun at the hall's far end, looking back at the start, with a 30 m range and a
 // human allowed to take it (gun flag bit 3); its resource gives it the mount markers and
@@ -349,9 +349,9 @@ Kovan_ToolAtrt LevelCapsules() {
   Kovan_ToolCapsule cover = MantleCapsule(kKovanLowCoverKind, 0.3f, {0.5f, 0.0f, 3.0f}, {4.5f, 0.0f, 3.0f}, 101020);
   cover.m_xDirection = {0.0f, 0.0f, -1.0f};
   capsules.m_axStatic.push_back(cover);
-  // A second low cover 4 m long just in front of the player's start, facing it, within
-  // reach of the start (the run's scripted player takes it, peeks and leaves it).
-  Kovan_ToolCapsule ahead = MantleCapsule(kKovanLowCoverKind, 0.3f, {-2.0f, 0.0f, 9.2f}, {2.0f, 0.0f, 9.2f}, 102300);
+  // A second low cover 4 m long beside it, just in front of the player's start, facing it,
+  // within reach of the start (the run's scripted player takes it, peeks and leaves it).
+  Kovan_ToolCapsule ahead = MantleCapsule(kKovanLowCoverKind, 0.3f, {5.5f, 0.0f, 3.0f}, {9.5f, 0.0f, 3.0f}, 102300);
   ahead.m_xDirection = {0.0f, 0.0f, -1.0f};
   capsules.m_axStatic.push_back(ahead);
   // A ledge 0.8 high in the hall's far corner by the store's end wall (which it runs

@@ -59,10 +59,11 @@ void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot
   objective.m_xObjective.m_xServer.m_axLinks = {{kLinkOnObjectiveComplete, kLevelStartEvent}};
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleObjectiveGuid, kTypeObjective,
                         Kovan_GameObjectiveRecord_Write(objective));
-  // A blue fade to the far end of the hall.
+  // A blue fade that moves the player half a metre along the front of the hall, looking
+  // into it as it starts.
   Kovan_TeleportTargetRecordDesc target;
-  target.m_afPosition[0] = 5.0f;
-  target.m_afPosition[2] = 8.0f;
+  target.m_afPosition[0] = 7.5f;
+  target.m_afPosition[2] = 1.9f;
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleTargetGuid, kTypeTeleportTarget,
                         Kovan_TeleportTargetRecord_Write(target));
   Kovan_TeleporterRecordDesc teleporter;
@@ -82,11 +83,11 @@ void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot
   view.m_uViewFlags = 1u << 2;  // the hold restarts whenever the view turns away
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleViewTriggerGuid, kTypeViewTrigger,
                         Kovan_ViewTriggerRecord_Write(view));
-  // A metre either side of the player's start at (0, 0, 8): the scripted walk forward
-  // leaves it.
+  // Around the player's start at (7, 0, 1.9) and the teleport's place half a metre on,
+  // half a metre deep either side: the scripted walk forward to the cover leaves it.
   Kovan_BoxTriggerRecordDesc start;
   start.m_iSubjectMask = kSubjectPlayers;
-  start.m_axBoxes = {{{-1.0f, 1.0f, -1.0f, 3.0f, 7.0f, 9.0f}, {0, 0, 0, 1}}};
+  start.m_axBoxes = {{{6.0f, 8.5f, -1.0f, 3.0f, 1.4f, 2.4f}, {0, 0, 0, 1}}};
   start.m_bCameraWord = true;  // the actor volume's trailing word
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleStartVolumeGuid, kTypeActorVolume,
                         Kovan_BoxTriggerRecord_Write(start));

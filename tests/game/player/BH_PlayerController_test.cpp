@@ -362,6 +362,78 @@ TEST_F(PlayerControllerTest, ThePauseKeyAsksForThePauseMenuOnceAPressInPlayAndIn
   }
 }
 
+// The information key: in single player one request for the player HUD's information a
+// press; in a match it shows and hides the match's HUD page instead (not while play input
+// is suspended), and while that page is shown the weapon menu and the night-vision key do
+// nothing.
+TEST_F(PlayerControllerTest, TheInfoKeyAsksTheHudInSinglePlayerAndFlipsTheMatchPageInAMatch) {
+  controller_->BindInfoKey(kBHContextNormal, 'i');
+  controller_->BindWeaponMenuKey(kBHContextNormal, 'm');
+  const auto press = [this](bool multiplayer, bool paused) {
+    BH_ControlFrame frame;
+    frame.m_bMultiplayer = multiplayer;
+    frame.m_bPaused = paused;
+    Kovan_Input_PressKey('i');
+    Step(frame);
+    Kovan_Input_ReleaseKey('i');
+    Step(frame);
+  };
+  Step();
+  const struct {
+    const char* name;
+    bool multiplayer, paused;
+    bool request, pageShown;
+  } rows[] = {
+      {"single player", false, false, true, false},
+      {"a match", true, false, false, true},
+      {"a match, input suspended", true, true, false, true},
+      {"a match again", true, false, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    press(row.multiplayer, row.paused);
+    EXPECT_EQ(controller_->TakeInfoRequest(), row.request);
+    EXPECT_FALSE(controller_->TakeInfoRequest()) << "one request a press";
+    EXPECT_EQ(BH_CharacterController::IsMatchHudPageShown(), row.pageShown);
+  }
+  BH_CharacterController::SetMatchHudPageShown(true);
+  character_.menuSteps.clear();
+  Kovan_Input_PressKey('m');
+  Frame();
+  EXPECT_EQ(controller_->UpdateWeaponMenu(character_), kBHWeaponMenuNone) << "the menu opened under the page";
+  EXPECT_TRUE(character_.menuSteps.empty());
+  Kovan_Input_ReleaseKey('m');
+  BH_CharacterController::SetMatchHudPageShown(false);
+}
+
+// While the fly camera flies the view the character takes no look or move input (the
+// reads that respect it answer 0, the fly camera's own read the key), and letting go of
+// fire asks once to put the character at the camera; without the fly camera its reads
+// answer 0 and fire asks nothing.
+TEST_F(PlayerControllerTest, TheFlyCameraTakesTheLookAndMoveKeysAndFireLetGoMovesTheCharacterToIt) {
+  controller_->BindMoveKeys(kBHContextNormal, kForward, 's', 'a', kRight);
+  controller_->BindFireKey(kBHContextNormal, kFire);
+  Step();
+  for (const bool flying : {false, true}) {
+    SCOPED_TRACE(flying ? "flying" : "not flying");
+    BH_ControlFrame frame;
+    frame.m_bFlyCamera = flying;
+    Kovan_Input_PressKey(kForward);
+    Step(frame);
+    EXPECT_FLOAT_EQ(controller_->GetInputAction(kBHChannelForward, false, true), flying ? 0.0f : 1.0f);
+    EXPECT_FLOAT_EQ(controller_->GetFlyCamInputAction(kBHChannelForward), flying ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(controller_->GetMoveVector().z, flying ? 0.0f : 1.0f) << "the walk follows the key";
+    EXPECT_EQ(controller_->IsInputIdle(), flying);
+    Kovan_Input_ReleaseKey(kForward);
+    Kovan_Input_PressKey(kFire);
+    Step(frame);
+    Kovan_Input_ReleaseKey(kFire);
+    Step(frame);
+    EXPECT_EQ(controller_->TakeFlyCameraTeleport(), flying);
+    EXPECT_FALSE(controller_->TakeFlyCameraTeleport()) << "one move a release";
+  }
+}
+
 TEST_F(PlayerControllerTest, ASemiAutomaticFiresAtItsRateHoweverFastTheTapsCome) {
   // Two fire keys pressed in turn give channel 52 a press every frame.
   controller_->BindFireKey(kBHContextNormal, kFire);
