@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
@@ -259,7 +260,8 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
 // The floor is drawn by the material shader its pair's word finds in the cache (the white,
 // untextured one), so that the computed image above is what that shader gives. Batches of
 // one pair send the pair's state (the prelighting filter, the blending) once; a batch of
-// another pair sends it again. A word the level has no shader for draws without one.
+// another pair sends it again, telling the game of the pair's identifiers. A word the level
+// has no shader for draws without one.
 TEST_F(LightingFrameTest, EachBatchDrawsThroughItsPairsMaterialShaderAndAPairsStateIsSentOnce) {
   ASSERT_NO_FATAL_FAILURE(LoadFloor(FloorFog()));
   std::vector<Kovan_PC_EnvironmentBatch>& batches = Kovan_PC_GetEnvironmentGeometry().m_axBatches;
@@ -268,10 +270,20 @@ TEST_F(LightingFrameTest, EachBatchDrawsThroughItsPairsMaterialShaderAndAPairsSt
   batches[2].m_auWords[kKovanEnvBatchSecondMaterialWord] = 0x5ec04d;
   const Kovan_PC_MaterialShader* white = Kovan_PC_MaterialShaderCache_Find(0);
   ASSERT_NE(white, nullptr);
+  // The game hears of each pair's materials' identifiers as its state is sent.
+  static std::vector<std::pair<int32_t, int32_t>> s_axHeard;
+  s_axHeard.clear();
+  Kovan_RenderMaterial_SetStencilCallback([](int32_t first, int32_t second) { s_axHeard.emplace_back(first, second); });
+  struct Forget {
+    ~Forget() { Kovan_RenderMaterial_SetStencilCallback(nullptr); }
+  } forget;
   Kovan_Gfx_GetControl().drawLog.clear();
   Kovan_Gfx_GetControl().logDraws = true;
   DrawFloor();
   Kovan_Gfx_GetControl().logDraws = false;
+  const int32_t first = Kovan_PC_Env_GetBatchMaterial(0, 0) != nullptr ? Kovan_PC_Env_GetBatchMaterial(0, 0)->m_iStencil : -1;
+  const int32_t second = Kovan_PC_Env_GetBatchMaterial(2, 1) != nullptr ? Kovan_PC_Env_GetBatchMaterial(2, 1)->m_iStencil : -1;
+  EXPECT_EQ(s_axHeard, (std::vector<std::pair<int32_t, int32_t>>{{first, -1}, {first, second}}));
   const std::vector<const Kovan_GfxDrawRecord*> draws = ColourDraws();
   ASSERT_EQ(draws.size(), 3u);
   for (const Kovan_GfxDrawRecord* draw : draws) EXPECT_EQ(draw->pixelShader, white->m_pxShader);

@@ -237,13 +237,17 @@ void CountGlow(const Kovan_RenderMaterial* material) {
 }
 
 // The prelighting colour filter (the prelighting colour times the lighting scale) and the
-// blending of the batch's first material, sent when the pair changes.
-void SetMaterialState(IDirect3DDevice9* device, const Kovan_RenderMaterial* material) {
+// blending of the batch's first material, sent when the pair changes; the game hears of the
+// pair's identifiers (-1 for a missing material) through the material stencil callback.
+void SetMaterialState(IDirect3DDevice9* device, const Kovan_RenderMaterial* material,
+                      const Kovan_RenderMaterial* second) {
   float filter[4] = {1.0f, 1.0f, 1.0f, 0.0f};
   if (material != nullptr)
     for (int32_t i = 0; i < 4; ++i) filter[i] = material->m_afColour[i] * material->m_fScalar;
   device->SetVertexShaderConstantF(kKovanEnvPrelightingRegister, filter, 1);
   Kovan_PC_Lighting_SetMaterialBlend(material);
+  if (const Kovan_MaterialStencilCallback hook = Kovan_RenderMaterial_GetStencilCallback(); hook != nullptr)
+    hook(material != nullptr ? material->m_iStencil : -1, second != nullptr ? second->m_iStencil : -1);
   ++g_xLitReport.m_uMaterialChanges;
 }
 
@@ -297,24 +301,26 @@ bool CanDraw(IDirect3DDevice9* device) {
 // The states every lit pass draws with: the view, the environment's vertex shader, the
 // material shaders' frame registers (their fog too: the environment is fogged as it is
 // drawn) and the scene's own.
-// The states a pass changes that later draws read as they were: the alpha test and the
-// samplers' filters and addressing (the deferred passes read their G-buffer texels
+// The states a pass changes that later draws read as they were: the stencil and alpha
+// tests and the samplers' filters and addressing (the deferred passes read their G-buffer texels
 // point-sampled, the G-buffer's albedo repeats its texture on stage 0).
 struct PassStates {
   static constexpr D3DSAMPLERSTATETYPE kFilters[5] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER,
                                                       D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV};
-  explicit PassStates(IDirect3DDevice9* device) {
+  explicit PassStates(IDirect3DDevice9* device) : m_bStencilTest(Kovan_PC_GetRenderStates().m_bStencilTest) {
     device->GetRenderState(D3DRS_ALPHATESTENABLE, &m_uAlphaTest);
     device->GetRenderState(D3DRS_ALPHAREF, &m_uAlphaReference);
     for (DWORD stage = 0; stage < kFrameStages; ++stage)
       for (size_t i = 0; i < 5; ++i) device->GetSamplerState(stage, kFilters[i], &m_auFilters[stage][i]);
   }
   void PutBack(IDirect3DDevice9* device) const {
+    Kovan_PC_GetRenderStates().SetStencilTest(m_bStencilTest);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, m_uAlphaTest);
     device->SetRenderState(D3DRS_ALPHAREF, m_uAlphaReference);
     for (DWORD stage = 0; stage < kFrameStages; ++stage)
       for (size_t i = 0; i < 5; ++i) device->SetSamplerState(stage, kFilters[i], m_auFilters[stage][i]);
   }
+  bool m_bStencilTest = false;  // the game's material hook may switch it on
   DWORD m_uAlphaTest = 0;
   DWORD m_uAlphaReference = 0;
   DWORD m_auFilters[kFrameStages][5] = {};
@@ -334,7 +340,7 @@ void BeginPass(IDirect3DDevice9* device) {
 }
 
 // What the pass leaves behind: no bias, every channel of the extra targets written, no
-// sRGB reads, the alpha test and filters as they were and no texture bound (the frame's
+// sRGB reads, the stencil and alpha tests and filters as they were and no texture bound (the frame's
 // scene targets among them).
 void EndPass(IDirect3DDevice9* device, const PassStates& before) {
   Kovan_PC_Lighting_SetMaterialBlend(nullptr);
@@ -387,7 +393,7 @@ void Kovan_PC_Env_RenderLit(bool translucent, Kovan_PC_EnvModuleTest isModuleSho
     const Kovan_RenderMaterial* second = Kovan_PC_Env_GetBatchMaterial(i, 1);
     const uint64_t pair = uint64_t{batch.m_auWords[kKovanEnvBatchMaterialWord]} << 32 |
                           batch.m_auWords[kKovanEnvBatchSecondMaterialWord];
-    if (!sent || pair != previousPair) SetMaterialState(device, material);
+    if (!sent || pair != previousPair) SetMaterialState(device, material, second);
     sent = true;
     previousPair = pair;
     SetBatchAmbient(i);
