@@ -89,6 +89,7 @@ class MareReader {
       Floats(m.m_afParameters, 8);
       m.m_fScalar3 = Float();
     }
+    m.m_uPermutationBits = TextureUseBits(m);
   }
 
  private:
@@ -109,6 +110,15 @@ class MareReader {
       const uint8_t a = Byte(), b = Byte();
       m.m_iBlendMode = a != 0 && b != 0 ? 2 : 0;
     }
+  }
+  // The record names no shader permutation: a material's part of the word is its
+  // texture-use bits, bit 2 x slot for each texture it names (the second layer's odd bits
+  // come from the pair), so that its shader reads the maps it has and no others.
+  static uint32_t TextureUseBits(const Kovan_RenderMaterial& m) {
+    uint32_t bits = 0;
+    for (int32_t slot = 0; slot < kKovanRenderMaterialTextures; ++slot)
+      if (m.m_auTextureHashes[slot] != 0) bits |= 1u << (2 * slot);
+    return bits;
   }
   static void SetNotBlended(Kovan_RenderMaterial& m, bool on) { m.m_uDrawFlags = (m.m_uDrawFlags & ~1u) | (on ? 1u : 0u); }
 

@@ -16,7 +16,7 @@ bool IsModuleShown(uint32_t module) {
 }
 
 void RenderPass(int32_t pass) {
-  if (Kovan_Render_IsSwitchOn(kKovanSwitchEnv)) Kovan_PC_DrawFlatEnvironment(pass, IsModuleShown);
+  if (Kovan_Render_IsSwitchOn(kKovanSwitchEnv)) Kovan_PC_Env_RenderLit(pass != 0, IsModuleShown);
 }
 
 }  // namespace

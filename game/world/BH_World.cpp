@@ -1,6 +1,8 @@
 #include "game/world/BH_World.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/audio/Kovan_SoundManager.h"
@@ -138,6 +140,22 @@ void ReportGlow() {
   }
 }
 
+// The first frame whose lit passes drew the level says through which material shaders, once.
+void ReportMaterialShaders() {
+  static bool s_bReported = false;
+  const Kovan_PC_LitReport& lit = Kovan_PC_Env_GetLitReport();
+  if (s_bReported || lit.m_uBatches == 0) return;
+  s_bReported = true;
+  std::string words;
+  for (uint32_t i = 0; i < std::min(lit.m_uShaders, Kovan_PC_LitReport::kWordsTold); ++i) {
+    char word[16];
+    std::snprintf(word, sizeof(word), "%s0x%x", i == 0 ? "" : ", ", lit.m_auWords[i]);
+    words += word;
+  }
+  std::printf("lighting: level batches %u drawn through %u material shaders (%s), %u without one; material state sent %u times\n",
+              lit.m_uBatches, lit.m_uShaders, words.c_str(), lit.m_uWithoutShader, lit.m_uMaterialChanges);
+}
+
 void DrawLighting() {
   World().DrawFoliageAndCarpet();
   World().DrawGlassShards();
@@ -147,6 +165,7 @@ void DrawLighting() {
   Kovan_Env_RenderSecondPass();
   ReportWater();
   ReportGlow();
+  ReportMaterialShaders();
   Kovan_Render_SortedList_DrawSecondPass();
 }
 

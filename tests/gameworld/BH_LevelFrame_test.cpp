@@ -271,6 +271,15 @@ TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
     Kovan_PngImage_Write(LevelRun::frames.back(), base + "_actual.png");
     FAIL() << "no reference image " << kReference << "; the frame seen is " << base << "_actual.png";
   }
+  // Every level batch found its material pair's shader: those of the walls' and floor's
+  // albedo and of the lamp panel's albedo and glow among them.
+  const Kovan_PC_LitReport& lit = Kovan_PC_Env_GetLitReport();
+  EXPECT_GT(lit.m_uBatches, 0u);
+  EXPECT_EQ(lit.m_uWithoutShader, 0u);
+  const uint32_t* words = lit.m_auWords;
+  const uint32_t* wordsEnd = words + std::min(lit.m_uShaders, Kovan_PC_LitReport::kWordsTold);
+  for (uint32_t word : {kKovanEnvWordAlbedo, kKovanEnvWordAlbedo | kKovanEnvWordSelfIllumination})
+    EXPECT_NE(std::find(words, wordsEnd, word), wordsEnd) << std::hex << word;
   for (size_t index = kFirstFigureFrame; index < LevelRun::frames.size(); ++index) {
     const Kovan_ScreenImage& frame = LevelRun::frames[index];
     Kovan_ScreenImage difference;

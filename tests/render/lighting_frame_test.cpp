@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
@@ -39,10 +40,12 @@
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx/Kovan_GfxLog.h"
+#include "tests/render/colour_draws.h"
 #include "tests/render/lighting_fixture.h"
 #include "tests/render/render_chunk_fixture.h"
 #include "tests/support/Kovan_FakeClock.h"
@@ -123,6 +126,8 @@ void AddLevel(Kovan_ChunkWriter& chunks, const Kovan_FogDesc& fog) {
   }
   Kovan_LightingChunk_AddProbes(chunks, 3, probes);
   Kovan_LightingChunk_AddFog(chunks, 1, fog);
+  Kovan_PcRender_Add(chunks, 0, 1, 14, "materials",
+                     Kovan_PcRender_MaterialEffects(Kovan_PcRender_EnvironmentShaders()));
 }
 
 // The floor point a pixel centre sees: clip = (X, 0, Z, 1) x view-projection solved for X
@@ -178,7 +183,7 @@ void LightingFrameTest::LoadFloor(const Kovan_FogDesc& fog) {
   camera->m_afPosition[1] = -2.0f;
 }
 
-void OpaquePass() { Kovan_PC_DrawFlatEnvironment(0, nullptr); }
+void OpaquePass() { Kovan_PC_Env_RenderLit(false, nullptr); }
 
 // One frame of the given environment passes over the clear colour; the back buffer's pixels.
 std::vector<uint32_t> DrawFloor(void (*passes)() = OpaquePass, uint32_t clear = kClear) {
@@ -250,6 +255,52 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
   EXPECT_GT(compared, 1000u);
   // Fogged: the far floor is nearer the fog colour than the near floor.
   EXPECT_NE(Expected(6.0f, fog), Expected(20.0f, fog));
+}
+
+// The floor is drawn by the material shader its pair's word finds in the cache (the white,
+// untextured one), so that the computed image above is what that shader gives. Batches of
+// one pair send the pair's state (the prelighting filter, the blending) once; a batch of
+// another pair sends it again, telling the game of the pair's identifiers. A word the level
+// has no shader for draws without one.
+TEST_F(LightingFrameTest, EachBatchDrawsThroughItsPairsMaterialShaderAndAPairsStateIsSentOnce) {
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(FloorFog()));
+  std::vector<Kovan_PC_EnvironmentBatch>& batches = Kovan_PC_GetEnvironmentGeometry().m_axBatches;
+  batches.push_back(batches[0]);
+  batches.push_back(batches[0]);
+  batches[2].m_auWords[kKovanEnvBatchSecondMaterialWord] = 0x5ec04d;
+  const Kovan_PC_MaterialShader* white = Kovan_PC_MaterialShaderCache_Find(0);
+  ASSERT_NE(white, nullptr);
+  // The game hears of each pair's materials' identifiers as its state is sent.
+  static std::vector<std::pair<int32_t, int32_t>> s_axHeard;
+  s_axHeard.clear();
+  Kovan_RenderMaterial_SetStencilCallback([](int32_t first, int32_t second) { s_axHeard.emplace_back(first, second); });
+  struct Forget {
+    ~Forget() { Kovan_RenderMaterial_SetStencilCallback(nullptr); }
+  } forget;
+  Kovan_Gfx_GetControl().drawLog.clear();
+  Kovan_Gfx_GetControl().logDraws = true;
+  DrawFloor();
+  Kovan_Gfx_GetControl().logDraws = false;
+  const int32_t first = Kovan_PC_Env_GetBatchMaterial(0, 0) != nullptr ? Kovan_PC_Env_GetBatchMaterial(0, 0)->m_iStencil : -1;
+  const int32_t second = Kovan_PC_Env_GetBatchMaterial(2, 1) != nullptr ? Kovan_PC_Env_GetBatchMaterial(2, 1)->m_iStencil : -1;
+  EXPECT_EQ(s_axHeard, (std::vector<std::pair<int32_t, int32_t>>{{first, -1}, {first, second}}));
+  const std::vector<const Kovan_GfxDrawRecord*> draws = ColourDraws();
+  ASSERT_EQ(draws.size(), 3u);
+  for (const Kovan_GfxDrawRecord* draw : draws) EXPECT_EQ(draw->pixelShader, white->m_pxShader);
+  const Kovan_PC_LitReport& report = Kovan_PC_Env_GetLitReport();
+  EXPECT_EQ(report.m_uBatches, 3u);
+  EXPECT_EQ(report.m_uMaterialChanges, 2u);
+  EXPECT_EQ(report.m_uShaders, 1u);
+  EXPECT_EQ(report.m_auWords[0], 0u);
+  EXPECT_EQ(report.m_uWithoutShader, 0u);
+
+  Kovan_PC_MaterialShaderCache_Clear();
+  Kovan_Gfx_GetControl().drawLog.clear();
+  Kovan_Gfx_GetControl().logDraws = true;
+  DrawFloor();
+  Kovan_Gfx_GetControl().logDraws = false;
+  for (const Kovan_GfxDrawRecord* draw : ColourDraws()) EXPECT_EQ(draw->pixelShader, nullptr);
+  EXPECT_EQ(Kovan_PC_Env_GetLitReport().m_uWithoutShader, 3u);
 }
 
 TEST_F(LightingFrameTest, RowsShadedWholeGiveThePixelsAndGBufferOfTheReferencePath) {
@@ -400,6 +451,8 @@ TEST_F(LightingFrameTest, ASelfIlluminatedFloorGlowsWhileItsAnimationsKeyLeavesB
     Kovan_FakeClock::Advance(16);
     own.m_fTime = c.time;
     glowing->m_aiTextureSlots[4] = c.mapped ? kGlowMapSlot : -1;
+    // Its shader follows the maps it has.
+    glowing->m_uPermutationBits = c.mapped ? kKovanEnvWordSelfIllumination : 0;
     uint32_t compared = 0;
     EXPECT_EQ(FloorMismatchesAgainst(DrawFloor(), c.expected, fog, &compared), 0u);
     EXPECT_GT(compared, 1000u);
@@ -540,8 +593,8 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
   ASSERT_NE(MakeWaterFloor(), nullptr);
   static uint32_t s_uQueued = 0;
   const auto litPasses = [] {
-    Kovan_PC_DrawFlatEnvironment(0, nullptr);
-    Kovan_PC_DrawFlatEnvironment(1, nullptr);
+    Kovan_PC_Env_RenderLit(false, nullptr);
+    Kovan_PC_Env_RenderLit(true, nullptr);
     s_uQueued = Kovan_PC_Env_GetWaterCount();
   };
   const std::vector<uint32_t> aside = DrawFloor(litPasses);
@@ -549,7 +602,7 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
   EXPECT_EQ(std::count(aside.begin(), aside.end(), kClear), kWidth * kHeight);
 
   const std::vector<uint32_t> switchedOff = DrawFloor([] {
-    Kovan_PC_DrawFlatEnvironment(0, nullptr);
+    Kovan_PC_Env_RenderLit(false, nullptr);
     Kovan_PC_Env_RenderWater(false);
   });
   EXPECT_EQ(Kovan_PC_Env_GetWaterCount(), 0u);
@@ -562,8 +615,8 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
   Kovan_Gfx_GetControl().logDraws = true;
   const std::vector<uint32_t> drawn = DrawFloor(
       [] {
-        Kovan_PC_DrawFlatEnvironment(0, nullptr);
-        Kovan_PC_DrawFlatEnvironment(1, nullptr);
+        Kovan_PC_Env_RenderLit(false, nullptr);
+        Kovan_PC_Env_RenderLit(true, nullptr);
         Kovan_PC_Env_RenderWater(true);
       },
       kWaterClear);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/render/Kovan_RenderMaterialChunks.h"
 #include "tests/render/render_chunk_fixture.h"
@@ -134,6 +138,31 @@ TEST_F(RenderChunksTest, BlendingFieldsByVersion) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->m_iBlendMode, c.mode);
     EXPECT_EQ((m->m_uDrawFlags & 1) != 0, c.notBlendedBit);
+  }
+}
+
+// The record names no shader permutation: a material's bits are one per texture it names
+// (bit 2 x slot), so that its pair's word finds the shader that reads those maps. Version 9
+// has no further maps, version 8 no parallax map either.
+TEST_F(RenderChunksTest, AMaterialsPermutationBitsAreTheTexturesItNames) {
+  const struct {
+    int32_t version;
+    std::vector<uint32_t> slots;
+    uint32_t bits;
+  } cases[] = {{21, {}, 0x0},         {21, {0}, 0x1},      {21, {0, 4}, 0x101},
+               {21, {9}, 0x40000},    {9, {0, 8, 9}, 0x1}, {8, {7}, 0x0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.version << ", bits " << c.bits);
+    Kovan_RenderMaterial_Shutdown();
+    Kovan_RenderMaterialDesc desc = Desc(kFresh);
+    std::fill(std::begin(desc.m_auTextureHashes), std::end(desc.m_auTextureHashes), 0u);
+    for (uint32_t slot : c.slots) desc.m_auTextureHashes[slot] = 0xA000 + slot;
+    Kovan_ChunkWriter chunks;
+    Kovan_RenderChunk_AddRenderMaterials(chunks, c.version, {desc});
+    ASSERT_TRUE(Load(chunks));
+    const Kovan_RenderMaterial* m = Kovan_RenderMaterial_Find(kFresh, false);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->m_uPermutationBits, c.bits);
   }
 }
 

@@ -88,7 +88,7 @@ class SampleFrameTest : public LevelRenderFixture {
 TEST_F(SampleFrameTest, TheFirstFrameShowsTheModelInItsStoneTexture) {
   LoadSample();
   EXPECT_EQ(Kovan_Render_GetLoadLogCount(), 0);
-  ASSERT_NE(Kovan_PC_MaterialShaderCache_Find(0x10000000), nullptr);
+  ASSERT_NE(Kovan_PC_MaterialShaderCache_Find(0x10000001), nullptr);
   const Kovan_RenderMaterial* stone = Kovan_RenderMaterial_Find(0x5A3E0001, false);
   ASSERT_NE(stone, nullptr);
   ASSERT_GE(stone->m_aiTextureSlots[0], 0);

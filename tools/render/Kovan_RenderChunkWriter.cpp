@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/render/Kovan_PC_RenderChunks.h"
+#include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -310,6 +311,20 @@ Kovan_Bytes Kovan_PcRender_PixelShaderCode(const std::string& routine,
   Kovan_ByteWriter w;
   for (DWORD word : Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), routine, table)) w.U32(word);
   return w.Bytes();
+}
+
+std::vector<Kovan_PcMaterialEffectDesc> Kovan_PcRender_EnvironmentShaders() {
+  std::vector<Kovan_PcMaterialEffectDesc> shaders;
+  for (uint32_t albedo : {0u, kKovanEnvWordAlbedo}) {
+    for (uint32_t glow : {0u, kKovanEnvWordSelfIllumination}) {
+      std::vector<std::pair<std::string, uint32_t>> samplers;
+      if (albedo != 0) samplers.emplace_back("g_xAlbedoSampler", kKovanEnvAlbedoStage);
+      if (glow != 0) samplers.emplace_back("g_xSelfIlluminationMapSampler", kKovanEnvSelfIlluminationStage);
+      const uint32_t word = albedo | glow;
+      shaders.push_back({word, Kovan_PcRender_PixelShaderCode(Kovan_PC_EnvMaterialRoutine(word), samplers)});
+    }
+  }
+  return shaders;
 }
 
 void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,

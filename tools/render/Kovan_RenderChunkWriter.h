@@ -163,6 +163,10 @@ Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEff
 // samplers it names (name, stage) in its table.
 Kovan_Bytes Kovan_PcRender_PixelShaderCode(
     const std::string& routine, const std::vector<std::pair<std::string, uint32_t>>& samplers = {});
+// The environment's material shaders of this device for the permutation words 0, 0x1,
+// 0x100 and 0x101 (a first layer with or without albedo and self-illumination maps), each
+// running its routine with its sampler table.
+std::vector<Kovan_PcMaterialEffectDesc> Kovan_PcRender_EnvironmentShaders();
 void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,
                         const std::string& name, const Kovan_Bytes& data);
 

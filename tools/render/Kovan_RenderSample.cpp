@@ -110,13 +110,14 @@ void AddModel(Kovan_ChunkWriter& chunks) {
   Kovan_PcRender_Add(chunks, 1, 0, 15, kKovanSampleTwoBonesModel, Kovan_PcRender_Model(model));
 }
 
-// The stone material's pixel shader: its permutation word is the draw flag alone (the
-// material has no permutation bits), and it shows the material's first texture.
+// The stone material's skinned pixel shader (its permutation word is the draw flag and its
+// albedo bit: it shows the material's first texture) and the environment's shaders.
 void AddMaterialShaders(Kovan_ChunkWriter& chunks) {
-  constexpr uint32_t kStoneWord = 0x10000000;
+  constexpr uint32_t kStoneWord = 0x10000001;
   constexpr char kMaterialLayerRoutine[] = "ps_material_layer0";  // registered by the renderer
-  Kovan_PcRender_Add(chunks, 0, 1, 14, "materials",
-                     Kovan_PcRender_MaterialEffects({{kStoneWord, Kovan_PcRender_PixelShaderCode(kMaterialLayerRoutine)}}));
+  std::vector<Kovan_PcMaterialEffectDesc> shaders = Kovan_PcRender_EnvironmentShaders();
+  shaders.push_back({kStoneWord, Kovan_PcRender_PixelShaderCode(kMaterialLayerRoutine)});
+  Kovan_PcRender_Add(chunks, 0, 1, 14, "materials", Kovan_PcRender_MaterialEffects(shaders));
 }
 
 // The hall's pool: still water (its surface set says so; still, so that the reviewed

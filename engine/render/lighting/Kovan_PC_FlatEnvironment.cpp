@@ -8,6 +8,7 @@
 #include "engine/render/Kovan_PC_BoundShaders.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/lighting/Kovan_Fog.h"
@@ -26,13 +27,13 @@
 
 namespace {
 
-// The material layer's stage, as the material shaders use it (stage 0 holds the lookup),
-// and the stage of its self-illumination map.
-constexpr int32_t kTextureStage = 1;
-constexpr int32_t kGlowStage = 2;
 constexpr int32_t kSelfIlluminationSlot = 4;
-constexpr int32_t kBlendedPass = 1;
 constexpr uint32_t kDepthVarying = 1;
+constexpr uint32_t kAlphaReference = 10;
+constexpr uint32_t kUvRegister = 1;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr DWORD kSrgbStages = 15;
+constexpr DWORD kFrameStages = 16;  // the stages the frame registers filter
 
 const D3DVERTEXELEMENT9 kEnvVertex[] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
@@ -41,10 +42,11 @@ const D3DVERTEXELEMENT9 kEnvVertex[] = {
 
 IDirect3DVertexDeclaration9* g_pxDeclaration = nullptr;
 IDirect3DVertexShader9* g_pxVertexShader = nullptr;
-IDirect3DPixelShader9* g_pxPixelShader = nullptr;
 
 const float* Register(const float* constants, uint32_t index) { return constants + index * 4; }
 
+// The position through view x projection, the texture coordinate moved by layer 1's UV
+// offset and the view depth for the fog.
 void LitVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
   const float* p = in.position;
   for (int32_t column = 0; column < 4; ++column) {
@@ -54,35 +56,39 @@ void LitVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_Gfx
     out->position[column] = sum;
   }
   const float* depth = Register(constants, kKovanEnvViewDepthRegister);
-  out->texcoord[0][0] = in.texcoord[0][0];
-  out->texcoord[0][1] = in.texcoord[0][1];
+  const float* offsets = Register(constants, kUvRegister);
+  out->texcoord[0][0] = in.texcoord[0][0] + offsets[0];
+  out->texcoord[0][1] = in.texcoord[0][1] + offsets[1];
   out->texcoord[kDepthVarying][0] = p[0] * depth[0] + p[1] * depth[1] + p[2] * depth[2] + depth[3];
 }
 
 // What lights a draw's texels, read from the pixel constants once a row.
 struct LightConstants {
-  explicit LightConstants(const float* c)
-      : level(Register(c, kKovanEnvLevelLightRegister)),
-        fog(Register(c, kKovanEnvFogRegister)),
-        fogColour(Register(c, kKovanEnvFogColourRegister)),
-        glow(Register(c, kKovanEnvSelfIlluminationRegister)),
-        glows(glow[0] != 0.0f || glow[1] != 0.0f || glow[2] != 0.0f || glow[3] != 0.0f) {
+  explicit LightConstants(const IDirect3DDevice9::Pipeline& pipeline)
+      : level(Register(pipeline.pixelConstants.data(), kKovanEnvLevelLightRegister)),
+        fog(Register(pipeline.pixelConstants.data(), kKovanFrameFogRegister)),
+        fogDensity(pipeline.pixelBoolConstants[kKovanFrameFogOnRegister] != 0
+                       ? Register(pipeline.pixelConstants.data(), kKovanEnvFogDensityRegister)[0]
+                       : 0.0f),
+        fogColour(Register(pipeline.pixelConstants.data(), kKovanEnvFogColourRegister)),
+        glow(Register(pipeline.pixelConstants.data(), kKovanMaterialSelfIlluminationRegister)) {
     for (int32_t channel = 0; channel < 3; ++channel)
-      ambient[channel] = std::clamp(Register(c, kKovanAmbientRegister + channel)[3], 0.0f, 1.0f);
+      ambient[channel] =
+          std::clamp(Register(pipeline.pixelConstants.data(), kKovanAmbientRegister + channel)[3], 0.0f, 1.0f);
   }
   const float* level;
   const float* fog;
+  float fogDensity;
   const float* fogColour;
   const float* glow;
-  bool glows;
   float ambient[3];
 };
 
 // How far a pixel at that view depth is blended towards the fog colour, 0..1.
 [[gnu::always_inline]] inline float FogAmount(const LightConstants& light, float depth) {
-  const float* fog = light.fog;
   float amount = 0.0f;
-  if (fog[3] != 0.0f) amount = std::clamp((depth - fog[0]) * fog[1], 0.0f, 1.0f) * fog[2];
+  if (light.fogDensity != 0.0f)
+    amount = std::clamp((depth - light.fog[0]) * light.fog[1], 0.0f, 1.0f) * light.fogDensity;
   return std::clamp(amount, 0.0f, 1.0f);
 }
 
@@ -96,11 +102,16 @@ struct LightConstants {
   return lit + (light.fogColour[channel] - lit) * amount;
 }
 
+// The material shader of a word with (kAlbedo) or without an albedo map and with (kGlows)
+// or without a self-illumination map.
+template <bool kAlbedo, bool kGlows>
 void LitPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  Kovan_Gfx_Sample(pipeline, kTextureStage, in.texcoord[0][0], in.texcoord[0][1], out);
-  const LightConstants light(pipeline.pixelConstants.data());
+  const float u = in.texcoord[0][0], v = in.texcoord[0][1];
+  std::fill(out, out + 4, 1.0f);
+  if constexpr (kAlbedo) Kovan_Gfx_Sample(pipeline, kKovanEnvAlbedoStage, u, v, out);
+  const LightConstants light(pipeline);
   float map[4] = {};
-  if (light.glows) Kovan_Gfx_Sample(pipeline, kGlowStage, in.texcoord[0][0], in.texcoord[0][1], map);
+  if constexpr (kGlows) Kovan_Gfx_Sample(pipeline, kKovanEnvSelfIlluminationStage, u, v, map);
   const float amount = FogAmount(light, in.texcoord[kDepthVarying][0]);
   for (int32_t channel = 0; channel < 3; ++channel)
     out[channel] = LitChannel(light, channel, out[channel], map[channel] * map[3], amount);
@@ -108,20 +119,23 @@ void LitPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& p
 
 // LitPixel a row at a time: the row's texels sampled in one pass, then lit a channel at a
 // time across the row.
+template <bool kAlbedo, bool kGlows>
 void LitRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
   thread_local std::vector<uint32_t> texels, glowTexels;
   thread_local std::vector<float> amounts;
   const auto count = static_cast<size_t>(row.count);
   texels.resize(count);
   amounts.resize(count);
-  Kovan_Gfx_SampleWords(pipeline, kTextureStage, row.texcoord[0], 0, 1, row.count, texels.data());
-  const LightConstants light(pipeline.pixelConstants.data());
-  // Without self-illumination nothing covers the texels, and the map is not read.
-  const uint32_t* glowRow = nullptr;
-  if (light.glows) {
+  if constexpr (kAlbedo)
+    Kovan_Gfx_SampleWords(pipeline, kKovanEnvAlbedoStage, row.texcoord[0], 0, 1, row.count, texels.data());
+  else
+    std::fill(texels.begin(), texels.end(), kWhite);
+  const LightConstants light(pipeline);
+  // Without a self-illumination map nothing covers the texels.
+  if constexpr (kGlows) {
     glowTexels.resize(count);
-    Kovan_Gfx_SampleWords(pipeline, kGlowStage, row.texcoord[0], 0, 1, row.count, glowTexels.data());
-    glowRow = glowTexels.data();
+    Kovan_Gfx_SampleWords(pipeline, kKovanEnvSelfIlluminationStage, row.texcoord[0], 0, 1, row.count,
+                          glowTexels.data());
   }
   const Kovan_GfxRowAttribute& depth = row.texcoord[kDepthVarying];
   for (size_t i = 0; i < count; ++i) amounts[i] = FogAmount(light, depth.At(0, static_cast<int32_t>(i)));
@@ -135,13 +149,22 @@ void LitRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipe
     const int32_t shift = 16 - 8 * channel;
     float* lit = out[channel];
     for (size_t i = 0; i < count; ++i) {
-      const float cover = glowRow != nullptr
-                              ? kUnitOfByte[(glowRow[i] >> shift) & 0xFF] * kUnitOfByte[glowRow[i] >> 24]
-                              : 0.0f;
+      float cover = 0.0f;
+      if constexpr (kGlows)
+        cover = kUnitOfByte[(glowTexels[i] >> shift) & 0xFF] * kUnitOfByte[glowTexels[i] >> 24];
       lit[i] = LitChannel(light, channel, kUnitOfByte[(texels[i] >> shift) & 0xFF], cover, amounts[i]);
     }
   }
   for (size_t i = 0; i < count; ++i) out[3][i] = kUnitOfByte[texels[i] >> 24];
+}
+
+template <bool kAlbedo, bool kGlows>
+void RegisterMaterialRoutine() {
+  const char* name = kKovanEnvMaterialRoutines[(kAlbedo ? 1 : 0) + (kGlows ? 2 : 0)];
+  Kovan_Gfx_RegisterPixelRoutine(name, LitPixel<kAlbedo, kGlows>);
+  Kovan_Gfx_RegisterPixelRowRoutine(name, LitRow<kAlbedo, kGlows>,
+                                    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) |
+                                        Kovan_Gfx_ReadsTexcoord(kDepthVarying, 0));
 }
 
 Kovan_Vector3 BatchCentre(const Kovan_PC_EnvironmentBatch& batch) {
@@ -158,16 +181,16 @@ void SetBatchAmbient(uint32_t index) {
   Kovan_PC_Lighting_SetAmbientConstants(nullptr);
 }
 
-void SetFrameConstants(IDirect3DDevice9* device) {
+// The level's light colour and fog colour and density, which the environment's shaders
+// read beside the material shaders' frame registers.
+void SetSceneConstants(IDirect3DDevice9* device) {
   float level[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   Kovan_PC_GetFlatAmbient(level);
   device->SetPixelShaderConstantF(kKovanEnvLevelLightRegister, level, 1);
   const Kovan_FogSettings& current = Kovan_Fog_GetCurrent();
-  const float fog[4] = {current.m_fNear, current.m_fInverseRange, current.m_fDensity,
-                        Kovan_Fog_IsActive() ? 1.0f : 0.0f};
-  device->SetPixelShaderConstantF(kKovanEnvFogRegister, fog, 1);
+  const float density[4] = {current.m_fDensity, 0.0f, 0.0f, 0.0f};
+  device->SetPixelShaderConstantF(kKovanEnvFogDensityRegister, density, 1);
   device->SetPixelShaderConstantF(kKovanEnvFogColourRegister, current.m_afColour, 1);
-  Kovan_PC_FlatEnvironment_SetViewConstants(device);
 }
 
 }  // namespace
@@ -175,6 +198,10 @@ void SetFrameConstants(IDirect3DDevice9* device) {
 void Kovan_PC_FlatEnvironment_SetViewConstants(IDirect3DDevice9* device) {
   const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
   device->SetVertexShaderConstantF(kKovanEnvViewProjectionRegister, &viewProjection.m[0][0], 4);
+  float camera[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (const Kovan_RenderCamera* current = Kovan_RenderCamera_GetCurrent(); current != nullptr)
+    std::copy(current->m_afPosition, current->m_afPosition + 3, camera);
+  device->SetVertexShaderConstantF(kKovanEnvCameraRegister, camera, 1);
   const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
   const float depth[4] = {view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]};
   device->SetVertexShaderConstantF(kKovanEnvViewDepthRegister, depth, 1);
@@ -183,28 +210,45 @@ void Kovan_PC_FlatEnvironment_SetViewConstants(IDirect3DDevice9* device) {
 namespace {
 
 Kovan_PC_GlowReport g_xGlowReport;
+Kovan_PC_LitReport g_xLitReport;
 
-// The material's self-illumination (the animation's own playback: the level has no owner)
-// and its map, where it has one; nothing glows without a map.
-void SetBatchGlow(IDirect3DDevice9* device, const Kovan_RenderMaterial* material) {
-  float glow[4] = {};
-  const int32_t map = material != nullptr ? material->m_aiTextureSlots[kSelfIlluminationSlot] : -1;
-  if (map != -1) {
-    Kovan_PC_MaterialSelfIllumination(*material, nullptr, glow);
-    Kovan_PC_RequestTexture(kGlowStage, map);
-    const bool glows = std::any_of(glow, glow + 4, [](float value) { return value != 0.0f; });
-    ++(glows ? g_xGlowReport.m_uGlowing : g_xGlowReport.m_uDark);
+void CountShader(uint32_t word) {
+  Kovan_PC_LitReport& report = g_xLitReport;
+  ++report.m_uBatches;
+  const Kovan_PC_MaterialShader* shader = Kovan_PC_MaterialShaderCache_Find(word);
+  if (shader == nullptr || shader->m_pxShader == nullptr) {
+    ++report.m_uWithoutShader;
+    return;
   }
-  device->SetPixelShaderConstantF(kKovanEnvSelfIlluminationRegister, glow, 1);
+  const uint32_t told = std::min(report.m_uShaders, Kovan_PC_LitReport::kWordsTold);
+  if (std::find(report.m_auWords, report.m_auWords + told, word) != report.m_auWords + told) return;
+  if (told < Kovan_PC_LitReport::kWordsTold) report.m_auWords[told] = word;
+  ++report.m_uShaders;
 }
 
-void DrawBatch(uint32_t index, const Kovan_RenderMaterial* material) {
-  if (!Kovan_PC_Env_CanDrawBatch(index)) return;
-  Kovan_PC_RequestTexture(kTextureStage, material != nullptr ? material->m_aiTextureSlots[0] : -1);
+// A batch with a self-illumination map counts as glowing while its material gives off
+// anything (the animation's own playback: the level has no owner).
+void CountGlow(const Kovan_RenderMaterial* material) {
+  if (material == nullptr || material->m_aiTextureSlots[kSelfIlluminationSlot] == -1) return;
+  float glow[4] = {};
+  Kovan_PC_MaterialSelfIllumination(*material, nullptr, glow);
+  const bool glows = std::any_of(glow, glow + 4, [](float value) { return value != 0.0f; });
+  ++(glows ? g_xGlowReport.m_uGlowing : g_xGlowReport.m_uDark);
+}
+
+// The prelighting colour filter (the prelighting colour times the lighting scale) and the
+// blending of the batch's first material, sent when the pair changes; the game hears of the
+// pair's identifiers (-1 for a missing material) through the material stencil callback.
+void SetMaterialState(IDirect3DDevice9* device, const Kovan_RenderMaterial* material,
+                      const Kovan_RenderMaterial* second) {
+  float filter[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+  if (material != nullptr)
+    for (int32_t i = 0; i < 4; ++i) filter[i] = material->m_afColour[i] * material->m_fScalar;
+  device->SetVertexShaderConstantF(kKovanEnvPrelightingRegister, filter, 1);
   Kovan_PC_Lighting_SetMaterialBlend(material);
-  SetBatchAmbient(index);
-  SetBatchGlow(Kovan_PC_GetD3DDevice(), material);
-  Kovan_PC_Env_DrawBatchGeometry(Kovan_PC_GetD3DDevice(), index);
+  if (const Kovan_MaterialStencilCallback hook = Kovan_RenderMaterial_GetStencilCallback(); hook != nullptr)
+    hook(material != nullptr ? material->m_iStencil : -1, second != nullptr ? second->m_iStencil : -1);
+  ++g_xLitReport.m_uMaterialChanges;
 }
 
 // The opaque batches drawn this pass, written into the G-buffer after them (kept between
@@ -251,53 +295,121 @@ namespace {
 
 bool CanDraw(IDirect3DDevice9* device) {
   return device != nullptr && Kovan_PC_GetEnvironmentGeometry().m_bLoaded && g_pxDeclaration != nullptr &&
-         g_pxPixelShader != nullptr;
+         g_pxVertexShader != nullptr;
 }
 
-// The states every environment pass draws with: the view, the lit routine and its frame
-// constants, level textures repeating across their batches.
+// The states every lit pass draws with: the view, the environment's vertex shader, the
+// material shaders' frame registers (their fog too: the environment is fogged as it is
+// drawn) and the scene's own.
+// The states a pass changes that later draws read as they were: the stencil and alpha
+// tests and the samplers' filters and addressing (the deferred passes read their G-buffer texels
+// point-sampled, the G-buffer's albedo repeats its texture on stage 0).
+struct PassStates {
+  static constexpr D3DSAMPLERSTATETYPE kFilters[5] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER,
+                                                      D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV};
+  explicit PassStates(IDirect3DDevice9* device) : m_bStencilTest(Kovan_PC_GetRenderStates().m_bStencilTest) {
+    device->GetRenderState(D3DRS_ALPHATESTENABLE, &m_uAlphaTest);
+    device->GetRenderState(D3DRS_ALPHAREF, &m_uAlphaReference);
+    for (DWORD stage = 0; stage < kFrameStages; ++stage)
+      for (size_t i = 0; i < 5; ++i) device->GetSamplerState(stage, kFilters[i], &m_auFilters[stage][i]);
+  }
+  void PutBack(IDirect3DDevice9* device) const {
+    Kovan_PC_GetRenderStates().SetStencilTest(m_bStencilTest);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, m_uAlphaTest);
+    device->SetRenderState(D3DRS_ALPHAREF, m_uAlphaReference);
+    for (DWORD stage = 0; stage < kFrameStages; ++stage)
+      for (size_t i = 0; i < 5; ++i) device->SetSamplerState(stage, kFilters[i], m_auFilters[stage][i]);
+  }
+  bool m_bStencilTest = false;  // the game's material hook may switch it on
+  DWORD m_uAlphaTest = 0;
+  DWORD m_uAlphaReference = 0;
+  DWORD m_auFilters[kFrameStages][5] = {};
+};
+
 void BeginPass(IDirect3DDevice9* device) {
   Kovan_PC_ApplyView();
   device->SetVertexDeclaration(g_pxDeclaration);
   device->SetVertexShader(g_pxVertexShader);
-  device->SetPixelShader(g_pxPixelShader);
-  SetFrameConstants(device);
-  for (int32_t stage : {kTextureStage, kGlowStage}) {
-    device->SetSamplerState(stage, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
-    device->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+  device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+  device->SetRenderState(D3DRS_ALPHAREF, kAlphaReference);
+  device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  Kovan_PC_FlatEnvironment_SetViewConstants(device);
+  Kovan_PC_Lighting_SetFrameConstants(true);
+  SetSceneConstants(device);
+}
+
+// What the pass leaves behind: no bias, every channel of the extra targets written, no
+// sRGB reads, the stencil and alpha tests and filters as they were and no texture bound (the frame's
+// scene targets among them).
+void EndPass(IDirect3DDevice9* device, const PassStates& before) {
+  Kovan_PC_Lighting_SetMaterialBlend(nullptr);
+  device->SetRenderState(D3DRS_DEPTHBIAS, 0);
+  before.PutBack(device);
+  for (DWORD stage = 0; stage < kSrgbStages; ++stage)
+    device->SetSamplerState(stage, D3DSAMP_SRGBTEXTURE, 0);
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  for (DWORD stage = 0; stage < kFrameStages; ++stage) {
+    device->SetTexture(stage, nullptr);
+    if (stage < Kovan_PC_StageCount) states.m_aiTextureSlot[stage] = Kovan_PC_TextureStale;
   }
+}
+
+// Whether the pass draws a batch of that first material: not one kept out of the lit
+// passes (mode 2), and opaque ones (blended decals too) in the opaque pass, blended ones in
+// the translucent pass.
+bool PassDraws(bool translucent, const Kovan_RenderMaterial* material) {
+  if (material != nullptr && material->TestModeTwo()) return false;
+  return (material != nullptr && material->IsBlended()) == translucent;
 }
 
 }  // namespace
 
-void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleShown) {
+void Kovan_PC_Env_RenderLit(bool translucent, Kovan_PC_EnvModuleTest isModuleShown) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
-  // Each frame's water list and glow count start with its opaque pass.
-  if (pass != kBlendedPass) {
+  // Each frame's water list and counts start with its opaque pass.
+  if (!translucent) {
     Kovan_PC_Env_ClearWater();
     g_xGlowReport = {};
+    g_xLitReport = {};
   }
   if (!CanDraw(device)) return;
   const Kovan_PC_BoundShaders restore(device);
+  const PassStates before(device);
   BeginPass(device);
+  bool sent = false;
+  uint64_t previousPair = 0;
   for (uint32_t i = 0; i < g.m_axBatches.size(); ++i) {
     const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[i];
     if (isModuleShown != nullptr && !isModuleShown(batch.m_auWords[kKovanEnvBatchModuleWord])) continue;
-    const Kovan_RenderMaterial* material =
-        Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
-    if ((material != nullptr && material->IsBlended()) != (pass == kBlendedPass)) continue;
+    const Kovan_RenderMaterial* material = Kovan_PC_Env_GetBatchMaterial(i, 0);
+    if (!PassDraws(translucent, material)) continue;
     if (material != nullptr && Kovan_RenderMaterial_IsWater(*material)) {
       Kovan_PC_Env_QueueWater(i);
       continue;
     }
-    DrawBatch(i, material);
-    if (pass != kBlendedPass) AddResponse(g, i, material);
+    if (!Kovan_PC_Env_CanDrawBatch(i)) continue;
+    const Kovan_RenderMaterial* second = Kovan_PC_Env_GetBatchMaterial(i, 1);
+    const uint64_t pair = uint64_t{batch.m_auWords[kKovanEnvBatchMaterialWord]} << 32 |
+                          batch.m_auWords[kKovanEnvBatchSecondMaterialWord];
+    if (!sent || pair != previousPair) SetMaterialState(device, material, second);
+    sent = true;
+    previousPair = pair;
+    SetBatchAmbient(i);
+    const uint32_t word = Kovan_RenderMaterial_PermutationWord(material, second, false);
+    Kovan_PC_Lighting_SetMaterialConstants(word, material, second, nullptr);
+    CountShader(word);
+    CountGlow(material);
+    Kovan_PC_Env_DrawBatchGeometry(device, i);
+    if (!translucent) AddResponse(g, i, material);
   }
-  Kovan_PC_Lighting_SetMaterialBlend(nullptr);
+  EndPass(device, before);
   Kovan_PC_MaterialResponse_Write(g_axResponses.data(), static_cast<uint32_t>(g_axResponses.size()));
   g_axResponses.clear();
 }
+
+const Kovan_PC_LitReport& Kovan_PC_Env_GetLitReport() { return g_xLitReport; }
 
 const Kovan_PC_GlowReport& Kovan_PC_Env_GetGlowReport() { return g_xGlowReport; }
 
@@ -326,15 +438,13 @@ bool Kovan_PC_FlatEnvironment_Create() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr) return false;
   Kovan_PC_FlatEnvironment_Release();
-  Kovan_Gfx_RegisterPixelRoutine(kKovanEnvPixelRoutine, LitPixel);
-  Kovan_Gfx_RegisterPixelRowRoutine(kKovanEnvPixelRoutine, LitRow,
-                                    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) |
-                                        Kovan_Gfx_ReadsTexcoord(kDepthVarying, 0));
+  RegisterMaterialRoutine<false, false>();
+  RegisterMaterialRoutine<true, false>();
+  RegisterMaterialRoutine<false, true>();
+  RegisterMaterialRoutine<true, true>();
   Kovan_Gfx_RegisterVertexRoutine(kKovanEnvVertexRoutine, LitVertex);
-  const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanEnvPixelRoutine);
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanEnvVertexRoutine);
-  if (device->CreatePixelShader(pixel.data(), &g_pxPixelShader) == D3D_OK &&
-      device->CreateVertexShader(vertex.data(), &g_pxVertexShader) == D3D_OK &&
+  if (device->CreateVertexShader(vertex.data(), &g_pxVertexShader) == D3D_OK &&
       device->CreateVertexDeclaration(kEnvVertex, &g_pxDeclaration) == D3D_OK)
     return true;
   Kovan_PC_FlatEnvironment_Release();
@@ -345,5 +455,4 @@ void Kovan_PC_FlatEnvironment_Release() {
   Kovan_PC_Release(g_pxDeclaration);
   Kovan_PC_MaterialResponse_Release();
   Kovan_PC_Release(g_pxVertexShader);
-  Kovan_PC_Release(g_pxPixelShader);
 }

@@ -57,6 +57,7 @@ void Kovan_PC_Lighting_SetFrameConstants(bool full);
 inline constexpr uint32_t kKovanMaterialRegisterCount = 6;  // c0 .. c5
 inline constexpr uint32_t kKovanMaterialUvRegister = 1;     // vertex c1
 inline constexpr uint32_t kKovanMaterialAlphaBlendedRegister = 3;  // boolean b3
+inline constexpr uint32_t kKovanMaterialSelfIlluminationRegister = 4;
 // c0 material properties ((1 / 2048, 0, 0, 0) without a material), c1 (1 / 256, the
 // materials texture's scale, 0, 0), c2 and c3 the detail parameters of the two layers,
 // c4 self-illumination, c5 the game's albedo tint with the material's fourth value.
