@@ -52,7 +52,6 @@ inline constexpr uint16_t kBHMsgAllegiance = 0x803D;
 inline constexpr uint16_t kBHMsgGenericDamage = 0x803F;
 inline constexpr uint16_t kBHMsgClientEffect = 0x807C;
 inline constexpr uint16_t kBHMsgKillMoveRequest = 0x80B0;
-inline constexpr uint16_t kBHMsgPickupRequest = 0x80B8;
 inline constexpr uint16_t kBHMsgSpawnPickup = 0x80B9;
 inline constexpr uint16_t kBHMsgGrenadeHeld = 0x80C0;
 inline constexpr uint16_t kBHMsgGrenadeReleased = 0x80C1;
