@@ -17,6 +17,7 @@
 #include "game/ai/BH_AIAgentKinds.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_ActorPickups.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/characters/BH_ActorStance.h"
@@ -26,6 +27,7 @@
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_RunReport.h"
+#include "game/player/BH_UseTargets.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 
 namespace {
@@ -306,6 +308,9 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
     case kBHMsgThrowGrenade:
       ThrowGrenade(*message);
       return true;
+    case kBHMsgCollectPickup:
+      BH_ActorPickups_HandleCollect(*this, message->m_pPayload, message->m_uLength);
+      return true;
     case kBHMsgSpawnPickup:
       // The weapon the character let go of for a new one stays in the world to be taken.
       BH_SpawnDroppedPickup(message->m_pPayload, message->m_uLength);
@@ -327,6 +332,7 @@ void BH_Actor::FrameUpdate() {
   BH_ServerObject::FrameUpdate();
   const float dt = Kovan_Time_GetClock().gameDelta;
   SetHealth(m_xHealth.Regenerate(dt, GetHealth(), GetMaxHealth()));
+  BH_ActorPickups_Update(*this);
   if (m_fLastDamageAmount > 0.0f) m_fTimeSinceDamage += dt;
   if (!MakesMovementNoise() || GetVelocity().LengthSquared() <= 1.0f) {
     m_fNoiseTimer = 0.5f;

@@ -55,7 +55,6 @@ inline constexpr uint16_t kBHMsgClientEffect = 0x807C;
 inline constexpr uint16_t kBHMsgStartReaction = 0x80A1;
 inline constexpr uint16_t kBHMsgStopReaction = 0x80A2;
 inline constexpr uint16_t kBHMsgKillMoveRequest = 0x80B0;
-inline constexpr uint16_t kBHMsgPickupRequest = 0x80B8;
 inline constexpr uint16_t kBHMsgSpawnPickup = 0x80B9;
 inline constexpr uint16_t kBHMsgGrenadeHeld = 0x80C0;
 inline constexpr uint16_t kBHMsgGrenadeReleased = 0x80C1;

@@ -14,6 +14,7 @@
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_ActorPickups.h"
 #include "game/characters/BH_Character.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/objects/BH_GuidTable.h"
@@ -81,6 +82,9 @@ bool BH_ActorClient::HandleMessage(Kovan_Message* message) {
       ReadState(stream);
       return true;
     }
+    case kBHMsgPickupCollected:
+      TakeCollectedPickup(*message);
+      return true;
     case kBHMsgSkinAnimation:
     case kBHMsgClientEffect:
       m_auPresentation.push_back(message->m_uId);

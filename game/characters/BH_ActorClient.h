@@ -43,6 +43,8 @@ class BH_ActorClient : public BH_ClientObject {
   ~BH_ActorClient() override;
 
   bool HandleMessage(Kovan_Message* message) override;
+  // An actor lives while its shown health is above 0.
+  bool IsAliveQuery() const override { return GetHealth() > 0.0f; }
   // Hits and deaths (BH_ActorHitEffects.cpp): the impact effect, a local player's kill sound.
   void OnHit(const BH_DamageEvent& event) override;
   void OnKilled(const BH_DamageEvent& event) override;
@@ -81,6 +83,8 @@ class BH_ActorClient : public BH_ClientObject {
 
   // Pickups and mounting (BH_ActorPickups.cpp).
   void OnPickedUp(const BH_ActorPickup* pickup, float amount, bool quiet);
+  // Message 0x80B7 from the server twin: a known pickup's item is applied (OnPickedUp).
+  void TakeCollectedPickup(const Kovan_Message& message);
   void SetMountedObject(uint32_t guid);
   // The move name hash the last change of mounted object started; 0 before any.
   uint32_t GetLastMountMove() const { return m_uLastMountMove; }

@@ -7,6 +7,7 @@
 #include "game/characters/BH_Actor.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/objects/BH_DamageRecords.h"
+#include "game/player/BH_UseTargets.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ uint32_t RequiredLength(uint16_t id) {
       return 40;
     case kBHMsgSpawnPickup:
       return 44;
-    case kBHMsgPickupRequest:
+    case kBHMsgCollectPickup:
       return 4;
     default:
       return 0;
@@ -87,7 +88,7 @@ bool BH_ActorSenderCheck_Accepts(const Kovan_Message& message) {
       return Refuse(message, "not the controlling machine");
     case kBHMsgDamageRequest:
       return IsAcceptableLanding(message, *actor) || Refuse(message, "not the character's own landing");
-    case kBHMsgPickupRequest:
+    case kBHMsgCollectPickup:
     case kBHMsgSpawnPickup:
       return FromController(message, *actor) || Refuse(message, "not the controlling machine");
     case kBHMsgKillMoveRequest:

@@ -152,6 +152,14 @@ void BH_ClientObject::SetTransform(const Kovan_Vector3& position, const Kovan_Ma
   Kovan_RigidBodyClientEntity::SetTransform(position, orientation);
 }
 
+const Kovan_Vector3& BH_ClientObject::GetPositionRef() {
+  const BH_ServerObject* server = GetCarrier() != kKovanGuidNone ? BH_GameServerObject_Find(GetGuid()) : nullptr;
+  if (server == nullptr) return Kovan_RigidBodyClientEntity::GetPositionRef();
+  m_xCarriedPosition = server->GetPosition();
+  if (Kovan_Entity_TransformHistory* history = GetHistory()) history->Reset(m_xCarriedPosition, GetOrientationRef());
+  return m_xCarriedPosition;
+}
+
 uint32_t BH_ClientObject::FindLinkedProperty(uint32_t key) const {
   const Kovan_PropertySet* own = GetResource();
   if (own == nullptr) return 0;

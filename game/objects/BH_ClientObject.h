@@ -27,6 +27,14 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   BH_ClientObject();
   ~BH_ClientObject() override;
 
+  // Whether what the object shows still lives; kinds with a life of their own answer from
+  // it. The two further queries answer no for every kind built so far.
+  virtual bool IsAliveQuery() const { return true; }
+  virtual bool ClientQuery(uint32_t value) const {
+    (void)value;
+    return false;
+  }
+  virtual bool ClientFlagQuery() const { return false; }
   virtual int32_t GetSurfaceType() const { return m_iSurfaceType; }
   virtual void OnKilled(const BH_DamageEvent& event) { (void)event; }
   virtual void OnHit(const BH_DamageEvent& event) { (void)event; }
@@ -44,6 +52,10 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   // every placed client entity holds from construction and which answers the transform
   // queries before the body would).
   void SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  // While a carrier holds the object, a machine that runs its server side shows it where
+  // the server object of the guid is, turned as the object itself is, and its transform
+  // history starts again from there.
+  const Kovan_Vector3& GetPositionRef() override;
 
   // The network record: proxy bones and the ray flag, then the rigid-body part.
   void ApplySnapshot(const uint8_t* record, uint32_t length, float time, bool snap);
@@ -94,6 +106,7 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   uint32_t m_uClientFlags = 0;
   int32_t m_iSurfaceType = 0;
   Kovan_Physics_Object* m_pxClientBody = nullptr;
+  Kovan_Vector3 m_xCarriedPosition;
   float m_fAnimationTimer = 0.0f;
   float m_fAnimationPeriod = kBHAnimationStepPeriod;
 };

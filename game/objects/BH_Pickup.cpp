@@ -68,6 +68,7 @@ bool BH_PickupDefinition_Make(uint32_t itemHash, BH_PickupDefinition* out) {
   if (definition.m_iKind == 0) definition.m_uItemValue = BH_Property_Word(*set, kWeaponIdKey, 0);
   if (definition.m_iKind == 2) definition.m_uItemValue = BH_Property_Word(*set, kKindTwoValueKey, 0);
   definition.m_fRadius = set->GetFloat(kRadiusKey, 0.0f);
+  definition.m_fRadiusSquared = definition.m_fRadius * definition.m_fRadius;
   definition.m_uListByte = set->GetBool(kListKey, false) ? 1 : 0;
   const Kovan_PropertySet* weapon =
       definition.m_iKind == 0 ? Kovan_PropertySet_Find(kBHWeaponCategory, definition.m_uItemValue) : nullptr;
@@ -79,6 +80,11 @@ bool BH_PickupDefinition_Make(uint32_t itemHash, BH_PickupDefinition* out) {
   if (weapon != nullptr && weapon->Lookup(kWeaponMaximumKey, &value)) definition.m_iMaximum = value.AsInt();
   *out = definition;
   return true;
+}
+
+uint32_t BH_PickupDefinition::KindHash() const {
+  constexpr uint32_t kKindHashes[] = {0xD0CDC21C, 0xB735025C, 0x002DBECE};
+  return m_iKind >= 0 && m_iKind < 3 ? kKindHashes[m_iKind] : 0;
 }
 
 BH_Pickup* BH_Pickup_Find(uint32_t guid) { return g_xPickups.Find(guid); }

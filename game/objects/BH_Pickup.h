@@ -24,15 +24,23 @@ inline constexpr uint32_t kBHPickupCategory = 0xDD8C4577;
 inline constexpr uint32_t kBHWeaponCategory = 0xFE9347E4;
 inline constexpr uint32_t kBHMsgAnnounce = 123;
 
+inline constexpr int32_t kBHPickupDefinitionWeapon = 0;
+inline constexpr int32_t kBHPickupDefinitionAmmunition = 2;
+
 // What the item is, from its set in the pickup category.
 struct BH_PickupDefinition {
-  int32_t m_iKind = 0;  // 0 weapon
+  int32_t m_iKind = 0;  // 0 weapon (the item value its id), 2 ammunition (the value its kind)
   uint32_t m_uItemValue = 0;
   float m_fRadius = 0.0f;
+  // Reach is tested against squared distances.
+  float m_fRadiusSquared = 0.0f;
   uint8_t m_uListByte = 0;
   uint32_t m_uModel = 0;  // 0: none
   // The weapon's most ammunition, for weapon pickups; -1 without a limit.
   int32_t m_iMaximum = -1;
+  // The kind's hash, by which characters tell weapons from ammunition; 0 for a kind
+  // without one.
+  uint32_t KindHash() const;
 };
 // False when the set or its kind key is missing.
 bool BH_PickupDefinition_Make(uint32_t itemHash, BH_PickupDefinition* out);
@@ -64,6 +72,9 @@ class BH_Pickup : public BH_ServerObject {
   float GetLifetime() const { return m_fLifetime; }
   void SetLifetime(float seconds) { m_fLifetime = seconds; }
   bool HasDefinition() const { return m_bHasDefinition; }
+  // Null when the item has no definition.
+  const BH_PickupDefinition* GetDefinition() const { return m_bHasDefinition ? &m_xDefinition : nullptr; }
+  bool IsTaken() const { return (m_uPickupFlags & kBHPickupTaken) != 0; }
   // The keep byte of version-1 records: the pickup switch leaves such pickups alone.
   bool IsKept() const { return m_uKeep != 0; }
 

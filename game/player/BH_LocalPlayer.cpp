@@ -20,6 +20,7 @@
 #include "game/player/BH_PlayerControllerScript.h"
 #include "game/player/BH_PlayerServices.h"
 #include "game/player/BH_ProximityDevices.h"
+#include "game/player/BH_UseTargets.h"
 #include "game/world/BH_GameFlowLink.h"
 
 namespace {
@@ -373,7 +374,7 @@ void BH_LocalPlayer::UpdatePrompt(const BH_CharacterView& character) {
     if (generalFired || pickupFired) return;
   }
   if (character.m_uTouchedPickup != kKovanGuidNone && (character.m_uHumanFlags & kHumanFlagPickUpRequested) != 0) {
-    Kovan_Message* message = Kovan_Message_Alloc(kBHMsgPickUpRequest, 4, 0, nullptr);
+    Kovan_Message* message = Kovan_Message_Alloc(kBHMsgCollectPickup, 4, 0, nullptr);
     if (message == nullptr) return;
     PutWord(message->m_pPayload, character.m_uTouchedPickup);
     message->m_uDestination = message->m_uSource = id;

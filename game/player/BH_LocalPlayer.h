@@ -20,7 +20,6 @@ inline constexpr uint16_t kBHMsgControlledCharacter = 0x809A;
 inline constexpr uint16_t kBHMsgSpawnRequest = 0x809B;
 inline constexpr uint16_t kBHMsgSpawnPermitted = 0x80A7;
 inline constexpr uint16_t kBHMsgKillRequest = 0x80B2;
-inline constexpr uint16_t kBHMsgPickUpRequest = 0x80B8;
 inline constexpr uint16_t kBHMsgForCharacter = 0x80D1;
 inline constexpr uint32_t kBHSpawnRequestBytes = 12;
 inline constexpr float kBHRespawnHoldSeconds = 1.0f;

@@ -45,7 +45,7 @@ void Consider(BH_Pickup& pickup) {
     return;
   }
   float distance = 0.0f;
-  if (!BH_Pickup_InReach(pickup.GetPosition(), g_pxSearch->m_xActor, definition.m_fRadius, &distance,
+  if (!BH_Pickup_InReach(pickup.GetPosition(), g_pxSearch->m_xActor, definition.m_fRadiusSquared, &distance,
                          g_pxSearch->m_xSight)) {
     return;
   }

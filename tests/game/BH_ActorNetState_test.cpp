@@ -31,9 +31,11 @@
 #include "game/characters/BH_Character.h"
 #include "game/characters/BH_HumanState.h"
 #include "game/objects/BH_GameHooks.h"
+#include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Pickup.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/chunks/Kovan_GamePropertyWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
 
@@ -603,6 +605,60 @@ TEST_F(ActorNetTest, PickupsFillTheStoreDropTheReplacedWeaponAndPlayTheirSounds)
   client->OnPickedUp(&other, 1.0f, false);
   client->OnPickedUp(nullptr, 1.0f, false);
   EXPECT_EQ(weapons.FindItem(40), nullptr);
+}
+
+// A client actor lives while its shown health is above 0; the queries of the object
+// base answer alive, and no, whatever the object shows.
+TEST_F(ActorNetTest, AClientActorIsAliveWhileItsShownHealthIsAboveZero) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  BH_ClientObject& object = *client;
+  client->SetHealthValue(25.0f);
+  EXPECT_TRUE(object.IsAliveQuery());
+  client->SetHealthValue(0.0f);
+  EXPECT_FALSE(object.IsAliveQuery());
+  EXPECT_TRUE(object.BH_ClientObject::IsAliveQuery());
+  EXPECT_FALSE(object.ClientQuery(1));
+  EXPECT_FALSE(object.ClientFlagQuery());
+}
+
+// The server twin's collected record gives the client the item of a pickup it knows,
+// and only when the host sent it.
+TEST_F(ActorNetTest, ACollectedRecordFromTheHostAppliesTheKnownPickupsItem) {
+  constexpr uint32_t kPickup = 104923, kItem = 0x5A0E0011, kKind = 0x5A0E0012;
+  BH_Test_LoadProperties({Kovan_GameProperties_ReachablePickup(kItem, 2, kKind, 1.0f)});
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(Kovan_Net_IsHost());
+  uint8_t record[kBHPickupCollectedBytes];
+  BH_PickupCollected{kPickup, kItem, 12, false}.Encode(record);
+  Kovan_Message message{};
+  message.m_uId = kBHMsgPickupCollected;
+  message.m_uSource = message.m_uDestination = kGuid;
+  message.m_pPayload = record;
+  message.m_uLength = kBHPickupCollectedBytes;
+  client->HandleMessage(&message);
+  EXPECT_EQ(client->GetInventory()->GetAmmo(kKind), 0.0f) << "a pickup this machine does not know";
+  uint8_t announcement[kBHPickupAnnounceBytes] = {};
+  Kovan_StoreLittleEndian32(kItem, announcement + kBHNetRecordBytes + 4);
+  Kovan_Message made{};
+  made.m_uId = kBHMsgAnnounce;
+  made.m_uSourceType = kBHTypePickup;
+  made.m_uSource = made.m_uDestination = kPickup;
+  made.m_pPayload = announcement;
+  made.m_uLength = kBHPickupAnnounceBytes;
+  Kovan_Entity_SetPendingGuid(kPickup);
+  ASSERT_NE(BH_PickupClient_Create(&made), nullptr);
+  message.m_iSenderMachine = 2;
+  client->HandleMessage(&message);
+  EXPECT_EQ(client->GetInventory()->GetAmmo(kKind), 0.0f) << "another machine than the host";
+  message.m_iSenderMachine = 0;
+  message.m_uLength = kBHPickupCollectedBytes - 1;
+  client->HandleMessage(&message);
+  EXPECT_EQ(client->GetInventory()->GetAmmo(kKind), 0.0f) << "a short record";
+  message.m_uLength = kBHPickupCollectedBytes;
+  client->HandleMessage(&message);
+  EXPECT_EQ(client->GetInventory()->GetAmmo(kKind), 12.0f);
 }
 
 TEST_F(ActorNetTest, EachChangeOfMountedObjectStartsItsMoveOnce) {

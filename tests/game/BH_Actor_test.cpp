@@ -14,6 +14,7 @@
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/player/BH_UseTargets.h"
 #include "tests/game/BH_ActorTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -331,7 +332,7 @@ TEST_F(ActorTest, AClientMachineMayAskOnlyWhatItsOwnActorMay) {
       {"a move against a friend", kBHMsgKillMoveRequest, kGuid, &friendMove, 2, false},
       {"a move for someone else's actor", kBHMsgKillMoveRequest, kGuid + 1, &killMove, 2, false},
       {"a move one byte short, even locally", kBHMsgKillMoveRequest, kGuid, &shortMove, 0, false},
-      {"a pickup from another machine", kBHMsgPickupRequest, kGuid, &allegiance, 3, false},
+      {"a pickup from another machine", kBHMsgCollectPickup, kGuid, &allegiance, 3, false},
       {"a weapon drop from the controlling machine", kBHMsgSpawnPickup, kGuid, &drop, 2, true},
       {"a weapon drop from another machine", kBHMsgSpawnPickup, kGuid, &drop, 3, false},
       {"a weapon drop one byte short", kBHMsgSpawnPickup, kGuid, &shortDrop, 2, false},

@@ -13,6 +13,7 @@
 #include "game/flow/BH_PlayerRecordMap.h"
 #include "game/flow/BH_Seams.h"
 #include "game/objects/BH_ClientObject.h"
+#include "game/objects/BH_Pickup.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 
 namespace {
@@ -132,6 +133,30 @@ TEST_F(ClientObjectStepsTest, SettingThePlaceMovesTheClientBodyAndTheHistoryAnsw
   EXPECT_NEAR(m_pxClient->GetOrientationRef().m[0][2], 1.0f, 1e-6f);
   m_pxClient->SetClientBody(nullptr);
   Kovan_Physics_DestroyObject(body);
+}
+
+// A carried object is shown where its server object is on the machine that runs both,
+// turned as itself, and its history starts again there; it has its own place otherwise.
+TEST_F(ClientObjectStepsTest, ACarriedObjectTakesItsServerObjectsPlaceAndKeepsItsOwnTurn) {
+  constexpr uint32_t kCarrier = kGuid + 1;
+  ASSERT_NE(GiveModel(0), nullptr);
+  auto* carrier = new Client(kCarrier);
+  carrier->SetAnimationTimed(0x77, 0, 0, 0.0f, 0.0f);
+  const Kovan_Matrix33 turn = Kovan_TestModelInstance::QuarterTurnY();
+  m_pxClient->SetTransform({1, 2, 3}, turn);
+  ASSERT_TRUE(m_pxClient->AttachToCarrier(kCarrier, 0, 0.0f, 0));
+  EXPECT_FLOAT_EQ(m_pxClient->GetPositionRef().x, 1.0f) << "no server object on this machine";
+  BH_Pickup* server = BH_SpawnPickup(kGuid, {7.0f, 1.4f, 9.0f}, Kovan_Matrix33::Identity(), {}, 0x5A0E0021, -1.0f);
+  ASSERT_NE(server, nullptr);
+  const Kovan_Vector3 shown = m_pxClient->GetPositionRef();
+  EXPECT_FLOAT_EQ(shown.x, 7.0f);
+  EXPECT_FLOAT_EQ(shown.y, 0.0f);
+  EXPECT_FLOAT_EQ(shown.z, 9.0f);
+  EXPECT_NEAR(m_pxClient->GetOrientationRef().m[0][2], 1.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(m_pxClient->GetLatestPosition().x, 7.0f);
+  ASSERT_TRUE(m_pxClient->DetachFromCarrier(1.0f));
+  m_pxClient->SetTransform({1, 2, 3}, turn);
+  EXPECT_FLOAT_EQ(m_pxClient->GetPositionRef().x, 1.0f) << "let go, the object has its own place again";
 }
 
 // Own set -> link key 0x41BAA264 -> set of category 0x2351E9CF -> the key's hash.

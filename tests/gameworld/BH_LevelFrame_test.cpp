@@ -526,11 +526,18 @@ struct StartingItems {
   static inline float rates[3] = {};
   static inline int32_t clips[3] = {};
   static inline uint32_t snapshotWeapons[3] = {};
+  // The rifle's rounds in reserve on each side, and whether the ammunition at the start is
+  // still lying there.
+  static inline float servedRounds[3] = {}, carriedRounds[3] = {};
+  static inline bool ammunitionLies = true;
   static void Look() {
+    const uint32_t rounds = Kovan_Hash_NameNoCase(kKovanSampleWeapon);
+    ammunitionLies = BH_Pickup_Find(kKovanSampleAmmoGuid) != nullptr;
     for (int i = 0; i < 3; ++i) {
       BH_Actor* server = BH_ServerActor_Find(humans[i]);
       if (server != nullptr && server->GetInventory() != nullptr) {
         served[i] = BH_HumanItems_Describe(*server->GetInventory());
+        servedRounds[i] = server->GetInventory()->GetAmmo(rounds);
         uint8_t record[kBHActorSnapshotBytes];
         server->FillActorNetworkRecord(record);
         std::memcpy(&snapshotWeapons[i], record + 184, 4);
@@ -539,6 +546,7 @@ struct StartingItems {
       BH_ActorInventory* inventory = human != nullptr ? human->GetInventory() : nullptr;
       if (inventory == nullptr) continue;
       carried[i] = BH_HumanItems_Describe(*inventory);
+      carriedRounds[i] = inventory->GetAmmo(rounds);
       const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(inventory);
       rates[i] = weapon != nullptr ? weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 0.0f) : 0.0f;
       const BH_ActorItem* selected = inventory->Weapons().GetSelectedItem();
@@ -637,6 +645,17 @@ TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
     EXPECT_FLOAT_EQ(StartingItems::rates[i], kKovanSampleRifleRate) << StartingItems::humans[i];
     EXPECT_EQ(StartingItems::clips[i], kKovanSampleRifleClip) << StartingItems::humans[i];
     EXPECT_EQ(StartingItems::snapshotWeapons[i], Kovan_Hash_NameNoCase(kKovanSampleWeapon)) << StartingItems::humans[i];
+  }
+  // The player's character stands at the rifle's ammunition from the start and takes it on
+  // both sides (the server's own store, its twin's through the collected record); the
+  // soldiers, far from it, keep their reserve.
+  EXPECT_FALSE(StartingItems::ammunitionLies);
+  const float reserve = static_cast<float>(kKovanSampleRifleReserve);
+  EXPECT_FLOAT_EQ(StartingItems::servedRounds[0], reserve + 30.0f);
+  EXPECT_FLOAT_EQ(StartingItems::carriedRounds[0], reserve + 30.0f);
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(StartingItems::servedRounds[i], reserve) << StartingItems::humans[i];
+    EXPECT_FLOAT_EQ(StartingItems::carriedRounds[i], reserve) << StartingItems::humans[i];
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_ProximityDevices.h"
+#include "game/player/BH_UseTargets.h"
 #include "tests/gameworld/BH_WorldTestSupport.h"
 
 namespace {
@@ -351,12 +352,12 @@ TEST_F(PromptTest, EachRuleStopsAtItsFirstFiringCandidateAndAFiringEndsTheUpdate
   EXPECT_EQ(prompt.hud[0], 0);
   EXPECT_EQ(prompt.hud[1], 31);
   EXPECT_EQ(prompt.hud[2], 0);
-  EXPECT_TRUE(SentWithId(kBHMsgPickUpRequest).empty());
+  EXPECT_TRUE(SentWithId(kBHMsgCollectPickup).empty());
 }
 
 TEST_F(PromptTest, WithoutAFiringTheTouchedPickupIsRequested) {
   Frame(*Flow::player);
-  const std::vector<world_test::Sent> requests = SentWithId(kBHMsgPickUpRequest);
+  const std::vector<world_test::Sent> requests = SentWithId(kBHMsgCollectPickup);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].destination, kHero);
   EXPECT_EQ(requests[0].source, kHero);

@@ -12,6 +12,8 @@ constexpr uint32_t kAbsorptionKey = 0xFB00F911;
 constexpr uint32_t kPickupCategory = 0xDD8C4577;
 constexpr uint32_t kPickupKindKey = 0xC689FBB6;
 constexpr uint32_t kWeaponIdKey = 0x9DB4F104;
+constexpr uint32_t kAmmunitionKindKey = 0xA2AC3708;
+constexpr uint32_t kPickupRadiusKey = 0xF1B85B16;
 constexpr uint32_t kWeaponCategory = 0xFE9347E4;
 constexpr uint32_t kSkinKey = 0x0035E57D;
 constexpr uint32_t kWeaponMaximumKey = 0xD28F5671;
@@ -45,6 +47,14 @@ Kovan_PropertyCategoryDesc Kovan_GameProperties_Pickup(uint32_t item, int32_t ki
   return OneSet(kPickupCategory, item,
                 {Kovan_PropertyEntry_Make(kPickupKindKey, Variant::FromInt(kind)),
                  Kovan_PropertyEntry_Make(kWeaponIdKey, Variant::FromHash(weapon))});
+}
+
+Kovan_PropertyCategoryDesc Kovan_GameProperties_ReachablePickup(uint32_t item, int32_t kind, uint32_t value,
+                                                               float radius) {
+  return OneSet(kPickupCategory, item,
+                {Kovan_PropertyEntry_Make(kPickupKindKey, Variant::FromInt(kind)),
+                 Kovan_PropertyEntry_Make(kind == 0 ? kWeaponIdKey : kAmmunitionKindKey, Variant::FromHash(value)),
+                 Kovan_PropertyEntry_Make(kPickupRadiusKey, Variant::FromFloat(radius))});
 }
 
 Kovan_PropertyCategoryDesc Kovan_GameProperties_Weapon(uint32_t weapon, uint32_t skin, int32_t maximumAmount) {

@@ -14,6 +14,10 @@ Kovan_PropertyCategoryDesc Kovan_GameProperties_Object(uint32_t set, std::vector
 Kovan_PropertyCategoryDesc Kovan_GameProperties_Surface(uint32_t set, float absorption);
 // Kind 0 is a weapon pickup naming its weapon.
 Kovan_PropertyCategoryDesc Kovan_GameProperties_Pickup(uint32_t item, int32_t kind, uint32_t weapon);
+// A pickup characters can reach: kind 0 names its weapon, kind 2 its ammunition kind, and
+// the radius within which it is taken.
+Kovan_PropertyCategoryDesc Kovan_GameProperties_ReachablePickup(uint32_t item, int32_t kind, uint32_t value,
+                                                               float radius);
 Kovan_PropertyCategoryDesc Kovan_GameProperties_Weapon(uint32_t weapon, uint32_t skin, int32_t maximumAmount);
 Kovan_PropertyCategoryDesc Kovan_GameProperties_Damage(uint32_t set, uint32_t damageType, float multiplier);
 

@@ -133,6 +133,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   Kovan_SampleSentry_AddProperties(categories);
   Kovan_SampleRoutes_AddScoreRows(categories);
   categories.push_back(Kovan_SampleMenus_AutomatchTuning());
+  categories.push_back(Kovan_SampleLevel_PickupItems());
   return categories;
 }
 

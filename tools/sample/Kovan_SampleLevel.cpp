@@ -18,9 +18,11 @@
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 #include "tools/chunks/Kovan_GameChunkWriter.h"
+#include "tools/chunks/Kovan_GamePropertyWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
+#include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/sample/Kovan_SampleWeather.h"
 
 namespace {
@@ -185,6 +187,14 @@ void Kovan_SampleLevel_GiveTypesAgent(Kovan_ActorRecordDesc& actor, uint16_t typ
   block = Kovan_TypesAgentRecord_Write(type, block);
 }
 
+Kovan_PropertyCategoryDesc Kovan_SampleLevel_PickupItems() {
+  constexpr int32_t kAmmunition = 2;
+  constexpr float kReach = 1.0f;
+  // The rifle's rounds are counted under its own key.
+  return Kovan_GameProperties_ReachablePickup(Kovan_Hash_NameNoCase(kKovanSampleAmmoItem), kAmmunition,
+                                              Kovan_Hash_NameNoCase(kKovanSampleWeapon), kReach);
+}
+
 void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks) {
   constexpr uint32_t kPickupGuid = 100013, kStateModelGuid = 100014;
   constexpr uint16_t kPickupType = 0x8044, kStateModelType = 0x803E;
@@ -196,6 +206,14 @@ void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks) {
   pickup.m_fRespawnDelay = 20.0f;
   pickup.m_uFlags = 1;  // respawns
   Kovan_EntityChunk_Add(chunks, 0, kPickupGuid, kPickupType, Kovan_PickupRecord_Write(pickup));
+  // A hand's breadth above the floor beside the start (y grows downwards), so that the
+  // sight test from it to the character's eyes does not start inside the floor.
+  Kovan_PickupRecordDesc ammunition;
+  ammunition.m_xServer.m_xPhysics.m_xPosition = {0.3f, -0.1f, 8.3f};
+  ammunition.m_xServer.m_xPhysics.m_fHealth = 10.0f;
+  ammunition.m_uItemHash = Kovan_Hash_NameNoCase(kKovanSampleAmmoItem);
+  ammunition.m_iAmount = 30;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleAmmoGuid, kPickupType, Kovan_PickupRecord_Write(ammunition));
   Kovan_StateModelRecordDesc stateModel;
   stateModel.m_xServer.m_xPhysics.m_xPosition = {6.0f, 0.0f, -4.0f};
   stateModel.m_iState = 1;

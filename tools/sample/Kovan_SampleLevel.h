@@ -8,6 +8,7 @@
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 // Where the figure (a rigid body showing the two-bone model) stands, a unit above the
 // floor (y grows downwards).
@@ -24,6 +25,11 @@ void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks);
 // The game's objects beside the rigid bodies (a pickup, and a state-model object showing
 // the two-bone model, both behind the start point) and the game's level chunks.
 void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks);
+// The rifle's ammunition lying at the player's start, taken as the player's character
+// first stands there (its item's set goes into the tuning categories).
+inline constexpr uint32_t kKovanSampleAmmoGuid = 104920;
+inline constexpr const char* kKovanSampleAmmoItem = "Sample.Ammo";
+Kovan_PropertyCategoryDesc Kovan_SampleLevel_PickupItems();
 // The level record (version 10) of an actor at `position` turned by `yaw` about y, with
 // an agent whose root behaviour runs with one child.
 // Wraps the actor's agent record in the record of the agent its type makes
