@@ -157,7 +157,7 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   // follow squad; the AI's fourteen nodes, paths, points and zones; the lift; the three emitters, the blinking light, the turning projector,
   // the fog zone, the wind source, the composite effect and the two shadowing lights; the
   // placed cutscene.
-  EXPECT_EQ(first.entities.size(), 70u);
+  EXPECT_EQ(first.entities.size(), 71u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x29, 0x2D, 0x35, 0x31}));

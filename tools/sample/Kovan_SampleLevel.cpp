@@ -209,7 +209,7 @@ void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks) {
   // A hand's breadth above the floor beside the start (y grows downwards), so that the
   // sight test from it to the character's eyes does not start inside the floor.
   Kovan_PickupRecordDesc ammunition;
-  ammunition.m_xServer.m_xPhysics.m_xPosition = {0.3f, -0.1f, 8.3f};
+  ammunition.m_xServer.m_xPhysics.m_xPosition = {7.3f, -0.1f, 2.2f};
   ammunition.m_xServer.m_xPhysics.m_fHealth = 10.0f;
   ammunition.m_uItemHash = Kovan_Hash_NameNoCase(kKovanSampleAmmoItem);
   ammunition.m_iAmount = 30;
