@@ -10,9 +10,15 @@
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_GamesceneActor.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/BH_StanceGraph.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_ReactionMoves.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIZone.h"
+#include "game/objects/BH_Squad.h"
 
 namespace {
 
@@ -99,14 +105,22 @@ bool BH_Behaviour_NodeWatch::Start() {
     human->SetAngularVelocity({});
   }
   if (m_pxActor != nullptr) m_uNodeId = m_pxActor->GetCurrentId();
+  if (FindNode(m_uNodeId) != nullptr) RequestIdleStance();
   m_uPreviousNode = m_uNodeId;
   return true;
+}
+
+void BH_Behaviour_NodeWatch::Reset() { RequestIdleStance(); }
+
+void BH_Behaviour_NodeWatch::RequestIdleStance() const {
+  const BH_Human* human = OwnerHuman();
+  if (human != nullptr && human->GetStanceGraph() != nullptr) human->GetStanceGraph()->RequestStance(kBHStanceIdle);
 }
 
 void BH_Behaviour_NodeWatch::Stop() {
   BH_AIMoveController& controller = m_pxAgent->GetController();
   controller.m_bHold = m_bSavedHold;
-  controller.m_uFlags &= ~kBHControllerShock;
+  if (m_bShockMove) controller.m_uFlags &= ~kBHControllerShock;
   if (m_pxAgent->IsActive()) {
     m_pxAgent->SetBreakOff(true);
     if ((controller.m_uFlags & kBHControllerHasTarget) != 0) controller.m_bResume = true;
@@ -259,9 +273,50 @@ void BH_Behaviour_NodeWatch::SwitchTo(BH_NodeWatchState state) {
 void BH_Behaviour_NodeWatch::Leave(BH_NodeWatchState state) {
   if (state == BH_NodeWatchState::kInvestigate || state == BH_NodeWatchState::kSpecial)
     m_pxAgent->GetPerception().m_bAlerted = false;
-  if (state == BH_NodeWatchState::kAlerted) m_pxAgent->GetController().m_uFlags &= ~kBHControllerShock;
+  if (state == BH_NodeWatchState::kAlerted) {
+    m_bShockMove = false;
+    m_pxAgent->GetController().m_uFlags &= ~kBHControllerShock;
+  }
   if (state == BH_NodeWatchState::kFinished) m_uFlags &= ~kZellBehaviourFinished;
-  if (state != BH_NodeWatchState::kFinished && m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+  if (state != BH_NodeWatchState::kFinished) StopMove();
+}
+
+BH_MotionController* BH_Behaviour_NodeWatch::ClientMoveController() const {
+  BH_ActorClient* client = BH_ClientActor_Find(m_pxAgent->GetOwnerId());
+  return client != nullptr && client->GetMoves() != nullptr ? &client->GetMoves()->GetController() : nullptr;
+}
+
+bool BH_Behaviour_NodeWatch::HasClientMove() const {
+  const BH_MotionController* controller = ClientMoveController();
+  return controller != nullptr && controller->GetCurrentMove() != nullptr;
+}
+
+// A soldier told to act silently keeps the move his client plays (it belongs to what he
+// was told to do); the node's sequence ends either way.
+bool BH_Behaviour_NodeWatch::MayStopClientMove() const {
+  const BH_Human* human = OwnerHuman();
+  return human != nullptr && (human->GetPostureFlags() & kBHPostureSilenced) == 0;
+}
+
+void BH_Behaviour_NodeWatch::StopMove() {
+  if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+  if (!MayStopClientMove() || !HasClientMove()) return;
+  ClientMoveController()->StopCurrentMove(true, false);
+}
+
+// The shock move runs through his stance graph, which hands it to his client and echoes
+// it to the other machines; he is back in his idle stance once it ends.
+void BH_Behaviour_NodeWatch::StartShockMove() {
+  const BH_Human* human = OwnerHuman();
+  if (human != nullptr && human->GetStanceGraph() != nullptr) {
+    Kovan_MoveMessage move;
+    move.m_uMove = kBHMoveShockIdle;
+    uint8_t payload[kKovanMovePayloadBytes];
+    move.Encode(payload);
+    human->GetStanceGraph()->StartMove(payload, sizeof(payload), kBHStanceIdle);
+  }
+  m_bShockMove = true;
+  m_pxAgent->GetController().m_uFlags |= kBHControllerShock;
 }
 
 void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
@@ -283,7 +338,7 @@ void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
       controller.m_bWaiting = true;
       break;
     case BH_NodeWatchState::kAlerted:
-      controller.m_uFlags |= kBHControllerShock;
+      StartShockMove();
       break;
     case BH_NodeWatchState::kEngage: {
       controller.m_bWaiting = true;
@@ -305,10 +360,16 @@ void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
       for (Zell_Behaviour* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling()) child->StopTree();
       CreateChild(kBHBehaviourHandOver, nullptr, true);
       break;
-    case BH_NodeWatchState::kSpecial:
+    case BH_NodeWatchState::kSpecial: {
       controller.m_bWaiting = true;
       if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+      // A panic is what the special behaviour takes over from; anything else plays on.
+      BH_MotionController* moves = ClientMoveController();
+      if (MayStopClientMove() && moves != nullptr && moves->GetCurrentMove() != nullptr &&
+          moves->GetCurrentMove()->GetNameHash() == kBHMovePanic)
+        moves->StopCurrentMove(true, false);
       break;
+    }
     default:
       controller.m_bWaiting = true;
       break;
@@ -317,19 +378,31 @@ void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
 
 bool BH_Behaviour_NodeWatch::IsStandingStill() const {
   const BH_Human* human = OwnerHuman();
-  return human == nullptr || human->GetVelocity().LengthSquared() < kStillSpeedSquared;
+  return (human == nullptr || human->GetVelocity().LengthSquared() < kStillSpeedSquared) && !HasClientMove();
+}
+
+// A sweep of an area his squad was sent on, or a breach his squad runs, is not something
+// a node's watch may hold him from.
+bool BH_Behaviour_NodeWatch::IsCalledAway() const {
+  const BH_Squad* squad = BH_Squad_Find(OwnerHuman()->GetSquad());
+  return squad != nullptr && squad->IsBusy();
 }
 
 void BH_Behaviour_NodeWatch::PerFrameUpdate(float dt) {
   if (HasFlags(kZellBehaviourFinished) || HasFlags(kZellBehaviourFailed)) return;
   if (OwnerHuman() == nullptr) {
-    Leave(m_eState);
-    m_eState = BH_NodeWatchState::kFinished;
-    m_uFlags |= kZellBehaviourFinished;
+    return EndWatch();
+  }
+  // Told to act silently, he keeps still and the node's sequence ends.
+  if ((OwnerHuman()->GetPostureFlags() & kBHPostureSilenced) != 0) {
+    if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
     return;
   }
   // A player took the soldier over: his watch hands him on.
   if (OwnerHuman()->IsPlayerControlled() && !IsReacting()) SwitchTo(BH_NodeWatchState::kHandOver);
+  if (IsCalledAway()) {
+    return EndWatch();
+  }
   // Told to act specially, a soldier leaves his watch unless he is already reacting.
   if ((m_pxAgent->GetController().m_uFlags & kBHControllerSpecial) != 0 && !IsReacting())
     SwitchTo(BH_NodeWatchState::kSpecial);
@@ -344,6 +417,10 @@ void BH_Behaviour_NodeWatch::FinishHandOver() {
   for (uint32_t id : {m_uNodeId, m_uPreviousNode})
     if (Kovan_GamesceneNodeEntity* node = FindNode(id)) node->RemoveActor(owner);
   if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+  EndWatch();
+}
+
+void BH_Behaviour_NodeWatch::EndWatch() {
   Leave(m_eState);
   m_eState = BH_NodeWatchState::kFinished;
   m_uFlags |= kZellBehaviourFinished;

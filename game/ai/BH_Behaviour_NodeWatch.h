@@ -24,6 +24,7 @@
 
 class BH_AIAgent;
 class BH_Human;
+class BH_MotionController;
 
 inline constexpr int32_t kBHBehaviourNodeWatch = 3015;
 inline constexpr int32_t kBHParamsNodeWatch = 1001;
@@ -71,6 +72,7 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   void Stop() override;
   bool HandleMessage(const Kovan_Message* message) override;
   void PerFrameUpdate(float dt) override;
+  void Reset() override;
 
   bool IsExitRequested() const override { return m_uChosenLink == kBHGamesceneNone; }
   bool HasChosenLink() const override { return true; }
@@ -98,7 +100,19 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   void CheckNearbyAlarm();
   bool TakeNeighboursAlarm(BH_AIAgent& neighbour, const BH_Human& human);
   void Say(const char* category) const;
+  void RequestIdleStance() const;
+  // His client's motion controller (null without a client or its moves).
+  BH_MotionController* ClientMoveController() const;
+  bool HasClientMove() const;
+  bool MayStopClientMove() const;
+  // Ends the node's sequence and what his client plays.
+  void StopMove();
+  void StartShockMove();
+  // Standing still with no move playing on his client.
   bool IsStandingStill() const;
+  bool IsCalledAway() const;
+  // Leaves the state he is in and ends the watch (state 7).
+  void EndWatch();
   bool IsReacting() const;
   void FinishHandOver();
   void UpdateState(float dt);
@@ -117,4 +131,5 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   bool m_bGroupFlag = false;
   BH_GamesceneStay m_xStay;
   bool m_bAlertedLatch = false;
+  bool m_bShockMove = false;
 };

@@ -27,6 +27,15 @@
 #include "game/ai/BH_GamesceneNode.h"
 #include "game/ai/BH_GamescenePath.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_CharacterAnimSet.h"
+#include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_HumanSkin.h"
+#include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_StanceGraph.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_ReactionMoves.h"
+#include "game/objects/BH_Squad.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/objects/BH_AIZone.h"
@@ -99,8 +108,9 @@ class GamesceneTest : public BH_ObjectsTest {
     BH_ObjectsTest::TearDown();
   }
 
-  static void AddWalker(Kovan_ChunkWriter& chunks, uint32_t guid, const Kovan_Vector3& at) {
+  static void AddWalker(Kovan_ChunkWriter& chunks, uint32_t guid, const Kovan_Vector3& at, int32_t allegiance = 0) {
     Kovan_ActorRecordDesc record;
+    record.m_iAllegiance = allegiance;
     record.m_xServer = BH_Test_ServerRecord(at.x, 100.0f);
     record.m_xServer.m_xPhysics.m_xPosition = at;
     record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
@@ -640,13 +650,15 @@ class NodeWatchTest : public GamesceneTest {
     Zell_Params_SetGameFactory(nullptr);
     GamesceneTest::TearDown();
   }
-  BH_Behaviour_NodeWatch* Watch(bool wait, int32_t exitCondition, float time, bool firstUnresolved = false) {
+  // With `enemies` the soldier at the far node is of the other side.
+  BH_Behaviour_NodeWatch* Watch(bool wait, int32_t exitCondition, float time, bool firstUnresolved = false,
+                                bool enemies = false) {
     Kovan_ToolParams watch = NodeParams(wait, exitCondition, time);
     watch.m_iKind = kBHParamsNodeWatch;
     watch.m_iType = kBHBehaviourNodeWatch;
     Kovan_ChunkWriter chunks;
-    AddWalker(chunks, kWalkerGuid, {0, 0, 0});
-    AddWalker(chunks, kWalkerGuid + 1, {0, 0, 30});
+    AddWalker(chunks, kWalkerGuid, {0, 0, 0}, enemies ? 1 : 0);
+    AddWalker(chunks, kWalkerGuid + 1, {0, 0, 30}, enemies ? 2 : 0);
     std::vector<uint32_t> links = {101262, 101263, 101264};
     if (firstUnresolved) links.insert(links.begin(), 101269);
     AddNode(chunks, 101251, {0, 0, 0}, links, watch);
@@ -842,6 +854,154 @@ TEST_F(NodeWatchTest, ASoldierAPlayerTakesIsHandedOnAndLeavesHisNodeOnceThatEnds
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kFinished);
   EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished));
   EXPECT_TRUE(node->GetActors().IsEmpty());
+}
+
+bool PlayOnClient(BH_MotionController& controller, uint32_t move) {
+  return controller.StartMove(controller.FindMove(move), nullptr);
+}
+
+// Soldiers with their clients, whose skins hold an animation set with a shock and a panic
+// list (without them the shock move never starts).
+class NodeWatchMovesTest : public NodeWatchTest {
+ protected:
+  BH_Behaviour_NodeWatch* WatchWithMoves(bool enemies) {
+    BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f, false, enemies);
+    if (watch == nullptr) return nullptr;
+    Frames(2);  // the clients come
+    auto* client = dynamic_cast<BH_CharacterClient*>(BH_ClientActor_Find(kWalkerGuid));
+    auto* skin = client != nullptr ? dynamic_cast<BH_HumanSkin*>(client->GetSkin()) : nullptr;
+    if (skin == nullptr || client->GetMoves() == nullptr) return nullptr;
+    m_pxSet = std::make_unique<BH_CharacterAnimSet>(
+        BH_Test_LoadHashKeys(0x766161d2, 0x45, {{":ShockIdleAnim", 0x222}, {":PanicAnim", 0x111}}), "Watch");
+    BH_AimSetRequest request;
+    request.m_apxSets[0] = m_pxSet.get();
+    skin->SetAimSet(request);
+    m_pxMoves = &client->GetMoves()->GetController();
+    return watch;
+  }
+  std::unique_ptr<BH_CharacterAnimSet> m_pxSet;
+  BH_MotionController* m_pxMoves = nullptr;
+};
+
+uint32_t CurrentMove(const BH_MotionController& controller) {
+  return controller.GetCurrentMove() != nullptr ? controller.GetCurrentMove()->GetNameHash() : 0;
+}
+
+TEST_F(NodeWatchMovesTest, AnEnemyHeardMakesHimPlayTheShockMoveAndStandUntilItEnds) {
+  // The engage state's draw: two chances in three of the shock first; this seed draws it.
+  BH_Behaviour_NodeWatch* watch = WatchWithMoves(true);
+  ASSERT_NE(watch, nullptr);
+  BH_MotionController* moves = m_pxMoves;
+  watch->PerFrameUpdate(kQuarter);
+  BH_AIPerceptionMemory& memory = m_pxAgent->GetPerception();
+  memory.m_uPrimaryTarget = kWalkerGuid + 1;
+  memory.m_bTargetConfirmed = true;
+  memory.m_iAlarmLevel = 5;
+  Kovan_Random_Global().Seed(11);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kAlerted);
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  EXPECT_NE(controller.m_uFlags & kBHControllerShock, 0u);
+  EXPECT_EQ(CurrentMove(*moves), kBHMoveShockIdle) << "started on his client";
+  EXPECT_EQ(BH_ServerHuman_Find(kWalkerGuid)->GetStanceGraph()->GetCurrentStance(), kBHStanceInMove);
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kAlerted) << "while the move plays";
+  EXPECT_FALSE(BH_ServerHuman_Find(kWalkerGuid)->IsAlert());
+
+  moves->StopCurrentMove(true, false);
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kEngage);
+  EXPECT_TRUE(BH_ServerHuman_Find(kWalkerGuid)->IsAlert());
+  EXPECT_EQ(controller.m_uFlags & kBHControllerShock, 0u) << "the move over";
+}
+
+// Whatever his client plays ends as he leaves his wait, and what he is handed on to waits
+// until no move plays.
+TEST_F(NodeWatchMovesTest, LeavingHisWaitEndsTheMoveOnHisClientBeforeHeIsHandedOn) {
+  struct Case {
+    const char* m_pszWhat;
+    uint32_t m_uPlaying;
+    bool m_bSpecial;
+  };
+  const Case cases[] = {
+      {"investigating, shocked", kBHMoveShockIdle, false},
+      {"told to act specially, panicking", kBHMovePanic, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    BH_Behaviour_NodeWatch* watch = WatchWithMoves(false);
+    ASSERT_NE(watch, nullptr);
+    watch->PerFrameUpdate(kQuarter);
+    watch->PerFrameUpdate(kQuarter);
+    ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+    ASSERT_TRUE(PlayOnClient(*m_pxMoves, c.m_uPlaying));
+    if (c.m_bSpecial)
+      m_pxAgent->GetController().m_uFlags |= kBHControllerSpecial;
+    else
+      m_pxAgent->GetPerception().m_iAlarmLevel = 2;
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(watch->GetState(), c.m_bSpecial ? BH_NodeWatchState::kSpecial : BH_NodeWatchState::kInvestigate);
+    EXPECT_EQ(CurrentMove(*m_pxMoves), 0u);
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_NE(m_pxAgent->GetTopBehaviour(), m_pxScene) << "handed on";
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(NodeWatchMovesTest, WhatHeIsHandedOnToWaitsForHisClientsMoveToEnd) {
+  BH_Behaviour_NodeWatch* watch = WatchWithMoves(false);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  m_pxAgent->GetPerception().m_iAlarmLevel = 2;
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
+  ASSERT_TRUE(PlayOnClient(*m_pxMoves, kBHMovePanic));
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene) << "not while his client panics";
+  m_pxMoves->StopCurrentMove(true, false);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_NE(m_pxAgent->GetTopBehaviour(), nullptr);
+  EXPECT_EQ(m_pxAgent->GetTopBehaviour()->GetType(), kBHBehaviourInvestigate);
+}
+
+TEST_F(NodeWatchTest, ASoldierToldToActSilentlyHoldsStillAndEndsTheNodesSequence) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+  BH_ServerHuman_Find(kWalkerGuid)->SetSilenced(true);
+  m_pxAgent->GetPerception().m_iAlarmLevel = 7;
+  m_xHeard.m_asLines.clear();
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kWait) << "the alarm is not his to react to now";
+  EXPECT_TRUE(m_xHeard.m_asLines.empty());
+  BH_ServerHuman_Find(kWalkerGuid)->SetSilenced(false);
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kEngage);
+}
+
+// A squad that answers busy (a follow squad breaching answers so in its breach modes).
+class BusySquad : public BH_Squad {
+ public:
+  using BH_Squad::BH_Squad;
+  bool IsBusy() const override { return m_bBusy; }
+  bool m_bBusy = false;
+};
+
+TEST_F(NodeWatchTest, HisSquadBusyEndsTheWatch) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+  ASSERT_NE(watch, nullptr);
+  constexpr uint32_t kSquad = 101295;
+  BusySquad squad(kSquad);
+  BH_ServerHuman_Find(kWalkerGuid)->SetSquad(kSquad);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kContinue);
+  squad.m_bBusy = true;
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kFinished);
+  EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished));
+  BH_ServerHuman_Find(kWalkerGuid)->SetSquad(999);
 }
 
 TEST_F(NodeWatchTest, TheRecordKeepsTheWatch) {
