@@ -5,6 +5,8 @@
 
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/physics/collision/Kovan_Collision_RayCast.h"
+#include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_PathEntity.h"
@@ -30,6 +32,26 @@ constexpr float kLookDistance = 10.0f;
 // Soldiers nearer than this (squared) pass their alarm on.
 constexpr float kNeighbourDistanceSquared = 25.0f;
 constexpr int32_t kHumanAgentKind = 3;
+// The level's marked spots of this kind within this band, in plain sight, are what the
+// movement controller is told of (its flag bit 3).
+constexpr uint32_t kNoticedSpotKind = 0x1cac5928;
+constexpr float kNoticedSpotNearest = 1.0f;
+constexpr float kNoticedSpotFarthest = 10.0f;
+
+// The nearest axis points of the noticed kind's capsules a query touched (a capsule
+// query's callback may not cast, so the rays come after).
+struct NoticedSpots {
+  Kovan_Vector3 m_xFrom;
+  std::vector<Kovan_Vector3> m_axPoints;
+};
+
+void CollectNoticedSpot(void* user, const Kovan_Capsule* capsule) {
+  auto* spots = static_cast<NoticedSpots*>(user);
+  if (capsule->m_uKind != kNoticedSpotKind) return;
+  Kovan_Vector3 point;
+  capsule->ClosestAxisPoint(spots->m_xFrom, 0.0f, nullptr, &point, nullptr, nullptr, true);
+  spots->m_axPoints.push_back(point);
+}
 
 Kovan_GamesceneNodeEntity* FindNode(uint32_t id) { return Kovan_GamesceneNodeTable().Find(id); }
 
@@ -407,7 +429,32 @@ void BH_Behaviour_NodeWatch::PerFrameUpdate(float dt) {
   if ((m_pxAgent->GetController().m_uFlags & kBHControllerSpecial) != 0 && !IsReacting())
     SwitchTo(BH_NodeWatchState::kSpecial);
   CheckNearbyAlarm();
+  NoticeNearSpot();
   UpdateState(dt);
+}
+
+void BH_Behaviour_NodeWatch::NoticeNearSpot() {
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  Kovan_CapsuleSet* capsules = Kovan_CapsuleSet::Get();
+  if ((controller.m_uFlags & kBHControllerObjectNear) != 0 || m_eState == BH_NodeWatchState::kFinished ||
+      IsReacting() || capsules == nullptr)
+    return;
+  NoticedSpots spots{OwnerHuman()->GetPosition(), {}};
+  const Kovan_Vector3& from = spots.m_xFrom;
+  const Kovan_Bounds reach{from.x - kNoticedSpotFarthest, from.x + kNoticedSpotFarthest,
+                           from.y - kNoticedSpotFarthest, from.y + kNoticedSpotFarthest,
+                           from.z - kNoticedSpotFarthest, from.z + kNoticedSpotFarthest};
+  capsules->QueryBox(reach, CollectNoticedSpot, &spots);
+  for (const Kovan_Vector3& point : spots.m_axPoints) {
+    const float distance = (point - from).Length();
+    if (distance < kNoticedSpotNearest || distance > kNoticedSpotFarthest) continue;
+    const Kovan_Collision_Ray ray(from, (1.0f / distance) * (point - from), m_pxAgent->GetOwnerId(), distance);
+    const Kovan_Collision_RayResult* hit = Kovan_Collision_RayCastEnvironment(ray);
+    if (hit == nullptr || hit->m_bHitEnvironment == 0) {
+      controller.m_uFlags |= kBHControllerObjectNear;
+      return;
+    }
+  }
 }
 
 // Once what took him over is done, the soldier leaves the node he watched and the one

@@ -8,7 +8,9 @@
 // he investigates or engages (types 3011, 3000) are pushed on his agent. Soldiers of his
 // zone within 5 m pass their alarm on: one aiming at the local player's character, or one
 // told to act silently (posture bit 8), makes him engage that character; an alerted one
-// makes him investigate (when it investigates itself) or engage.
+// makes him investigate (when it investigates itself) or engage. A marked spot of the
+// level (a capsule of kind 0x1cac5928) in plain sight 1 to 10 m away is passed to his
+// movement controller. His squad busy (a follow squad breaching) ends the watch.
 //
 // Parameters: a block of kind 1001 (the node block's fields). Record: version word (7),
 // the behaviour record, node id, spare id, state, alarm level, alarm position, group id,
@@ -99,6 +101,9 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   // The alarm of the soldiers near him in his zone (not while he is alerted or engaging).
   void CheckNearbyAlarm();
   bool TakeNeighboursAlarm(BH_AIAgent& neighbour, const BH_Human& human);
+  // A marked spot of the noticed kind 1 to 10 m away with nothing of the level between
+  // sets the controller's flag bit 3 (while he is not reacting).
+  void NoticeNearSpot();
   void Say(const char* category) const;
   void RequestIdleStance() const;
   // His client's motion controller (null without a client or its moves).

@@ -15,6 +15,8 @@
 
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_MemoryReadStream.h"
+#include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
@@ -30,6 +32,7 @@
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_CharacterAnimSet.h"
 #include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_HumanLadders.h"
 #include "game/characters/BH_HumanSkin.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_StanceGraph.h"
@@ -48,6 +51,7 @@
 #include "tools/chunks/Kovan_GamesceneRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/nav/Kovan_ParamsWriter.h"
+#include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/sample/Kovan_SampleGamescene.h"
 #include "zell/params/Zell_ParamsEngineLink.h"
@@ -1002,6 +1006,73 @@ TEST_F(NodeWatchTest, HisSquadBusyEndsTheWatch) {
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kFinished);
   EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished));
   BH_ServerHuman_Find(kWalkerGuid)->SetSquad(999);
+}
+
+// A watching soldier at the origin, the level's capsule set and a wall across z = 5.
+class NodeWatchSpotTest : public NodeWatchTest {
+ protected:
+  void SetUp() override {
+    NodeWatchTest::SetUp();
+    Kovan_Physics_SetMaterialSource(&m_xMaterials);
+    Kovan_Physics_SetLoadLogQuiet(true);
+    ASSERT_TRUE(Kovan_CapsuleSet::Create());
+    const Kovan_Vector3 corners[] = {{-5, -5, 5}, {7, -5, 5}, {7, 5, 5}, {-5, 5, 5}};
+    Kovan_ToolPhen level;
+    level.m_axMeshes.push_back(Kovan_Test_Mesh({corners[0], corners[1], corners[2], corners[3]},
+                                               {{0, 1, 2, 3}, {3, 2, 1, 0}}, {0, 0}));
+    ASSERT_TRUE(Kovan_Test_LoadLevel(level));
+  }
+  void TearDown() override {
+    Kovan_CapsuleSet::Destroy();
+    Kovan_Physics_GetEnvironment().Free();
+    Kovan_Physics_SetMaterialSource(nullptr);
+    Kovan_Physics_SetLoadLogQuiet(false);
+    NodeWatchTest::TearDown();
+  }
+  // One upright capsule of the kind at (x, 0, z), its foot on the floor (y points down).
+  static void PlaceSpot(uint32_t kind, float x, float z) {
+    Kovan_ToolAtrt atrt;
+    Kovan_ToolCapsule spot;
+    spot.m_uKind = kind;
+    spot.m_uId = 1;
+    spot.m_fRadius = 0.3f;
+    spot.m_xEndA = {x, -1.0f, z};
+    spot.m_xEndB = {x, 0.0f, z};
+    atrt.m_axStatic = {spot};
+    const Kovan_Bytes body = Kovan_AtrtWriter_Body(atrt);
+    const uint8_t* cursor = body.data();
+    Kovan_MemoryReadStream stream(&cursor, body.size());
+    ASSERT_TRUE(Kovan_CapsuleSet::Get()->Read(stream, atrt.m_iVersion, static_cast<int64_t>(body.size())));
+  }
+  Kovan_TestMaterials m_xMaterials;
+};
+
+TEST_F(NodeWatchSpotTest, AMarkedSpotInSightOneToTenMetresAwayIsPassedToHisController) {
+  constexpr uint32_t kSpot = 0x1cac5928;
+  struct Case {
+    const char* m_pszWhat;
+    uint32_t m_uKind;
+    float m_fX;
+    float m_fZ;
+    bool m_bNoticed;
+  };
+  const Case cases[] = {
+      {"3 m away", kSpot, 0.0f, 3.0f, true},
+      {"exactly 10 m away", kSpot, -8.0f, -6.0f, true},
+      {"under a metre away", kSpot, 0.0f, 0.8f, false},
+      {"beyond 10 m", kSpot, -9.0f, -6.0f, false},
+      {"behind the wall", kSpot, 0.0f, 8.0f, false},
+      {"another kind", kBHLadderVolumeKind, 0.0f, 3.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    PlaceSpot(c.m_uKind, c.m_fX, c.m_fZ);
+    BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+    ASSERT_NE(watch, nullptr);
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_EQ((m_pxAgent->GetController().m_uFlags & kBHControllerObjectNear) != 0, c.m_bNoticed);
+    Kovan_Entity_DestroyAll();
+  }
 }
 
 TEST_F(NodeWatchTest, TheRecordKeepsTheWatch) {
