@@ -1,5 +1,6 @@
 #include "game/ai/BH_Behaviour_NodeWatch.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -452,6 +453,8 @@ void BH_Behaviour_NodeWatch::NoticeNearSpot() {
     const Kovan_Collision_RayResult* hit = Kovan_Collision_RayCastEnvironment(ray);
     if (hit == nullptr || hit->m_bHitEnvironment == 0) {
       controller.m_uFlags |= kBHControllerObjectNear;
+      std::printf("ai: %u watching node %u notices a marked spot %.1f m away\n", m_pxAgent->GetOwnerId(), m_uNodeId,
+                  distance);
       return;
     }
   }

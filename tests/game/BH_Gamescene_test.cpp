@@ -101,13 +101,16 @@ class GamesceneTest : public BH_ObjectsTest {
   void SetUp() override {
     BH_ObjectsTest::SetUp();
     Zell_Params_InstallEngineLink();
+    Zell_Params_SetGameFactory(BH_AIParams_Create);
     BH_Gamescene_SetRootMotion(&kRootMotion);
     Kovan_Random_Global().Seed(7);
   }
   void TearDown() override {
     Kovan_Entity_DestroyAll();
+    Kovan_CapsuleSet::Destroy();
     BH_Gamescene_SetRootMotion(nullptr);
     g_fRootSpeed = 0.0f;
+    Zell_Params_SetGameFactory(nullptr);
     Zell_Params_RemoveEngineLink();
     BH_ObjectsTest::TearDown();
   }
@@ -176,6 +179,15 @@ class GamesceneTest : public BH_ObjectsTest {
     Post(agent, kKovanMsgGamesceneTeleportToNode, payload, sizeof(payload));
     return SceneOf(agent);
   }
+  // The level's capsule set holds these static capsules.
+  static void LoadCapsules(const std::vector<Kovan_ToolCapsule>& capsules) {
+    Kovan_ToolAtrt atrt;
+    atrt.m_axStatic = capsules;
+    const Kovan_Bytes body = Kovan_AtrtWriter_Body(atrt);
+    const uint8_t* cursor = body.data();
+    Kovan_MemoryReadStream stream(&cursor, body.size());
+    ASSERT_TRUE(Kovan_CapsuleSet::Get()->Read(stream, atrt.m_iVersion, static_cast<int64_t>(body.size())));
+  }
   static void Post(BH_AIAgent* agent, uint16_t id, const void* payload, uint32_t length) {
     Kovan_Message* message = Kovan_Message_Alloc(id, length, 0, nullptr);
     ASSERT_NE(message, nullptr);
@@ -189,6 +201,8 @@ TEST_F(GamesceneTest, TheSampleSceneWaitsAtItsAttractorTravelsItsLinkAndEndsAtIt
   Kovan_ChunkWriter chunks;
   Kovan_SampleGamescene_AddEntities(chunks);
   Load(chunks.Finish());
+  ASSERT_TRUE(Kovan_CapsuleSet::Create());
+  LoadCapsules({Kovan_SampleGamescene_MarkedSpot()});
   BH_AIAgent* agent = AgentOf(kKovanSampleGamesceneWalker);
   ASSERT_NE(agent, nullptr);
   Kovan_AttractorEntity* attractor = Kovan_AttractorTable().Find(kKovanSampleGamesceneAttractor);
@@ -216,7 +230,10 @@ TEST_F(GamesceneTest, TheSampleSceneWaitsAtItsAttractorTravelsItsLinkAndEndsAtIt
   // The wait ends in the frame that takes the timer below 0 (the fourth), which starts
   // the link; the link's half second is passed in the third frame on it (the seventh), and
   // the end node, without links, ends the scene in that frame.
-  EXPECT_EQ(printed, "gamescene: node 101200 at 0.2 s\ngamescene: node 101202 at 1.4 s\n");
+  // He watches the end node and sees the marked spot beyond it before the scene ends.
+  EXPECT_EQ(printed,
+            "gamescene: node 101200 at 0.2 s\ngamescene: node 101202 at 1.4 s\n"
+            "ai: 101203 watching node 101202 notices a marked spot 2.5 m away\n");
   EXPECT_EQ(BH_ServerActor_Find(kKovanSampleGamesceneWalker)->GetPosition().z, 5.0f) << "at the end node";
   agent->TimedUpdate(0.1f);
   EXPECT_EQ(agent->GetTopBehaviour(), nullptr) << "the finished scene is dropped on the tick";
@@ -646,12 +663,10 @@ class NodeWatchTest : public GamesceneTest {
  protected:
   void SetUp() override {
     GamesceneTest::SetUp();
-    Zell_Params_SetGameFactory(BH_AIParams_Create);
     BH_HumanServices_Install(&m_xHeard);
   }
   void TearDown() override {
     BH_HumanServices_Install(nullptr);
-    Zell_Params_SetGameFactory(nullptr);
     GamesceneTest::TearDown();
   }
   // With `enemies` the soldier at the far node is of the other side.
@@ -1023,7 +1038,6 @@ class NodeWatchSpotTest : public NodeWatchTest {
     ASSERT_TRUE(Kovan_Test_LoadLevel(level));
   }
   void TearDown() override {
-    Kovan_CapsuleSet::Destroy();
     Kovan_Physics_GetEnvironment().Free();
     Kovan_Physics_SetMaterialSource(nullptr);
     Kovan_Physics_SetLoadLogQuiet(false);
@@ -1031,18 +1045,13 @@ class NodeWatchSpotTest : public NodeWatchTest {
   }
   // One upright capsule of the kind at (x, 0, z), its foot on the floor (y points down).
   static void PlaceSpot(uint32_t kind, float x, float z) {
-    Kovan_ToolAtrt atrt;
     Kovan_ToolCapsule spot;
     spot.m_uKind = kind;
     spot.m_uId = 1;
     spot.m_fRadius = 0.3f;
     spot.m_xEndA = {x, -1.0f, z};
     spot.m_xEndB = {x, 0.0f, z};
-    atrt.m_axStatic = {spot};
-    const Kovan_Bytes body = Kovan_AtrtWriter_Body(atrt);
-    const uint8_t* cursor = body.data();
-    Kovan_MemoryReadStream stream(&cursor, body.size());
-    ASSERT_TRUE(Kovan_CapsuleSet::Get()->Read(stream, atrt.m_iVersion, static_cast<int64_t>(body.size())));
+    LoadCapsules({spot});
   }
   Kovan_TestMaterials m_xMaterials;
 };
