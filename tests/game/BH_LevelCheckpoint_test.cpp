@@ -138,7 +138,7 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
 
   const CheckpointRun& run = g_xRun;
   ASSERT_TRUE(run.loaded);
-  EXPECT_EQ(run.capsules, 7);
+  EXPECT_EQ(run.capsules, 8);
   // The reset's particle and dialogue steps ran.
   EXPECT_EQ(run.effectsBeforeReset, 1u);
   EXPECT_EQ(run.effectsAfterReset, 0u);
@@ -160,7 +160,7 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   EXPECT_EQ(first.entities.size(), 69u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
-  EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x29, 0x2D, 0x31}));
+  EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x29, 0x2D, 0x31, 0x1}));
   EXPECT_EQ(run.followersRestored,
             (std::vector<uint32_t>{kKovanSampleFollowerGuids[0], kKovanSampleFollowerGuids[1]}));
   EXPECT_EQ(run.second.size(), run.first.size());
