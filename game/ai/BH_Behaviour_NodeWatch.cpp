@@ -8,10 +8,12 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorMoves.h"
@@ -78,6 +80,15 @@ const Reaction kReactions[kBHPerceptionLevels + 1] = {
     {"ENEMY_SPOTTED", BH_NodeWatchState::kEngage, true},
     {"ENEMY_SPOTTED", BH_NodeWatchState::kEngage, true},
 };
+
+// The move a 163 (its first word) or a 164 (its second) names; 0 for a payload too short.
+uint32_t NamedMove(const Kovan_Message& message) {
+  const uint32_t offset = message.m_uId == kKovanMsgMoveFinished ? 0 : 4;
+  uint32_t move = 0;
+  if (message.m_pPayload != nullptr && message.m_uLength >= offset + sizeof(move))
+    std::memcpy(&move, static_cast<const uint8_t*>(message.m_pPayload) + offset, sizeof(move));
+  return move;
+}
 
 int32_t SpeechCategory(const char* name) {
   for (int32_t category = 0; category < kBHSpeechCategories; ++category)
@@ -153,9 +164,30 @@ void BH_Behaviour_NodeWatch::Stop() {
 }
 
 bool BH_Behaviour_NodeWatch::HandleMessage(const Kovan_Message* message) {
-  if (message->m_uId != kKovanMsgGamesceneLeaveNode) return false;
+  switch (message->m_uId) {
+    case kBHMsgInvestigated:
+      return true;
+    case kKovanMsgMoveFinished:
+    case kKovanMsgMovesEnded:
+      EndIdleMove(NamedMove(*message));
+      return true;
+    case kKovanMsgGamesceneLeaveNode:
+      PickNextLink();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An idle move played out while he waits: he waits on (with another idle) unless his wait
+// is over or it was the animations he waited for; then he faces the node and goes on.
+void BH_Behaviour_NodeWatch::EndIdleMove(uint32_t move) {
+  if ((move != kBHMoveOccasionalIdle && move != kBHMoveInvestigateCorpse) || m_eState != BH_NodeWatchState::kWait)
+    return;
+  if (!AreExitConditionsMet(0.0f) && m_xStay.m_iExitCondition != kBHExitAnimsFinished)
+    return SwitchTo(BH_NodeWatchState::kWait);
+  FaceNode();
   PickNextLink();
-  return true;
 }
 
 uint32_t BH_Behaviour_NodeWatch::GetChosenLink() {

@@ -93,6 +93,7 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   void Enter(BH_NodeWatchState state);
   void PickNextLink();
   void FaceNode();
+  void EndIdleMove(uint32_t move);
   // The memory's alarm level; a new, higher (or forced) one is reacted to.
   int32_t CheckPerception(bool queryOnly, bool force);
   void React(int32_t level);

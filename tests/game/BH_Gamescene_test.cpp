@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
@@ -1080,6 +1081,41 @@ TEST_F(NodeWatchSpotTest, AMarkedSpotInSightOneToTenMetresAwayIsPassedToHisContr
     ASSERT_NE(watch, nullptr);
     watch->PerFrameUpdate(kQuarter);
     EXPECT_EQ((m_pxAgent->GetController().m_uFlags & kBHControllerObjectNear) != 0, c.m_bNoticed);
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(NodeWatchTest, AnIdleMoveEndingInHisWaitStartsItAgainUnlessItWasTheAnimationsHeWaitedFor) {
+  struct Case {
+    const char* m_pszWhat;
+    uint16_t m_uMessage;
+    uint32_t m_uMove;
+    int32_t m_iExitCondition;
+    bool m_bGoesOn;
+  };
+  const Case cases[] = {
+      {"occasional idle ended, no exit condition", kKovanMsgMoveFinished, kBHMoveOccasionalIdle, kBHExitNone, false},
+      {"corpse looked at, waiting for the animations", kKovanMsgMovesEnded, kBHMoveInvestigateCorpse,
+       kBHExitAnimsFinished, true},
+      {"another move", kKovanMsgMoveFinished, kBHMovePanic, kBHExitAnimsFinished, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    BH_Behaviour_NodeWatch* watch = Watch(true, c.m_iExitCondition, 0.0f);
+    ASSERT_NE(watch, nullptr);
+    watch->PerFrameUpdate(kQuarter);
+    watch->PerFrameUpdate(kQuarter);
+    ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+    // 163 names the move in its first word, 164 in its second.
+    uint8_t payload[8] = {};
+    std::memcpy(payload + (c.m_uMessage == kKovanMsgMoveFinished ? 0 : 4), &c.m_uMove, sizeof(c.m_uMove));
+    Kovan_Message message{};
+    message.m_uId = c.m_uMessage;
+    message.m_pPayload = payload;
+    message.m_uLength = sizeof(payload);
+    EXPECT_TRUE(watch->HandleMessage(&message));
+    EXPECT_EQ(watch->HasFlags(kZellBehaviourFinished), c.m_bGoesOn);
+    EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
     Kovan_Entity_DestroyAll();
   }
 }
