@@ -436,8 +436,8 @@ bool BH_Behaviour_NodeWatch::IsStandingStill() const {
   return (human == nullptr || human->GetVelocity().LengthSquared() < kStillSpeedSquared) && !HasClientMove();
 }
 
-// A sweep of an area his squad was sent on, or a breach his squad runs, is not something
-// a node's watch may hold him from.
+// What a busy squad runs (a follow squad's breach) is not something a node's watch may
+// hold him from.
 bool BH_Behaviour_NodeWatch::IsCalledAway() const {
   const BH_Squad* squad = BH_Squad_Find(OwnerHuman()->GetSquad());
   return squad != nullptr && squad->IsBusy();
@@ -445,9 +445,7 @@ bool BH_Behaviour_NodeWatch::IsCalledAway() const {
 
 void BH_Behaviour_NodeWatch::PerFrameUpdate(float dt) {
   if (HasFlags(kZellBehaviourFinished) || HasFlags(kZellBehaviourFailed)) return;
-  if (OwnerHuman() == nullptr) {
-    return EndWatch();
-  }
+  if (OwnerHuman() == nullptr) return EndWatch();
   // Told to act silently, he keeps still and the node's sequence ends.
   if ((OwnerHuman()->GetPostureFlags() & kBHPostureSilenced) != 0) {
     if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
@@ -455,9 +453,7 @@ void BH_Behaviour_NodeWatch::PerFrameUpdate(float dt) {
   }
   // A player took the soldier over: his watch hands him on.
   if (OwnerHuman()->IsPlayerControlled() && !IsReacting()) SwitchTo(BH_NodeWatchState::kHandOver);
-  if (IsCalledAway()) {
-    return EndWatch();
-  }
+  if (IsCalledAway()) return EndWatch();
   // Told to act specially, a soldier leaves his watch unless he is already reacting.
   if ((m_pxAgent->GetController().m_uFlags & kBHControllerSpecial) != 0 && !IsReacting())
     SwitchTo(BH_NodeWatchState::kSpecial);
