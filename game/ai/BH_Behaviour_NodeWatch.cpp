@@ -603,5 +603,10 @@ void BH_Behaviour_NodeWatch::Load(Kovan_Stream& stream) {
   }
   m_eState = static_cast<BH_NodeWatchState>(state);
   m_xStay.m_iSequenceId = static_cast<int32_t>(sequence);
-  if (IsRunning()) m_pxAgent->SetBreakOff(false);
+  if (!IsRunning()) return;
+  m_pxAgent->SetBreakOff(false);
+  // A restored watch stands him back on his node, facing along the world's forward axis.
+  const Kovan_GamesceneNodeEntity* node = FindNode(m_uNodeId);
+  if (BH_Human* human = OwnerHuman(); human != nullptr && node != nullptr)
+    human->SetTransform(node->GetPosition(), Kovan_Math_OrthonormalBasis({0.0f, 0.0f, 1.0f}), true);
 }

@@ -1127,10 +1127,14 @@ TEST_F(NodeWatchTest, TheRecordKeepsTheWatch) {
   watch->PerFrameUpdate(kQuarter);
   Kovan_BufferStream out;
   watch->Save(out);
+  BH_Human* soldier = BH_ServerHuman_Find(kWalkerGuid);
+  soldier->SetTransform({3, 0, 4}, Kovan_Matrix33::Identity(), true);
   BH_Behaviour_NodeWatch copy(m_pxAgent);
   Kovan_BufferStream in(out.GetData(), static_cast<size_t>(out.Tell()));
   copy.Load(in);
   EXPECT_FALSE(copy.HasFlags(kZellBehaviourFailed));
+  EXPECT_EQ(soldier->GetPosition().x, 0.0f) << "back on his node";
+  EXPECT_EQ(soldier->GetPosition().z, 0.0f);
   EXPECT_EQ(copy.GetState(), BH_NodeWatchState::kWait);
   EXPECT_EQ(copy.GetTimer(), watch->GetTimer());
   EXPECT_EQ(in.Tell(), out.Tell()) << "read whole";
