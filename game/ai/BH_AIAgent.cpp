@@ -25,15 +25,13 @@
 #include "game/objects/BH_StreamLimits.h"
 #include "zell/agent/Zell_Behaviour.h"
 #include "zell/route/Zell_RouteLocalisation.h"
+#include "zell/route/Zell_RoutePools.h"
 #include "zell/system/Zell_System.h"
 
 namespace {
 
 constexpr uint32_t kOldestVersion = 1;
 constexpr uint32_t kRulesVersion = 2;
-// A saved route: state, three route words, current node, area, first node id, node
-// count, node index, end and start points, then the node indices.
-constexpr int64_t kRouteFixedBytes = 4 + 12 + 2 + 2 + 2 + 2 + 2 + 12 + 12;
 constexpr uint32_t kUnusedAgentWord = 0;
 constexpr float kPlacedRouteWidth = 1.0f, kPlacedRouteHeight = 2.0f;
 // World y points down: the characters stand on surfaces facing up, -y.
@@ -344,7 +342,8 @@ void BH_AIAgent::Save(Kovan_Stream& stream) const {
   Zell_Agent::Save(stream);
   stream.WriteUInt32(m_uAgentFlags).WriteUInt32(static_cast<uint32_t>(m_xRules.GetCount()));
   m_xRules.Save(stream);
-  stream.WriteBool(false);
+  stream.WriteBool(m_bRouteValid);
+  if (m_bRouteValid) SaveRoute(stream);
 }
 
 void BH_AIAgent::Load(Kovan_Stream& stream) {
@@ -371,21 +370,46 @@ void BH_AIAgent::Load(Kovan_Stream& stream) {
     m_xRules.Clear();
     return;
   }
-  if (version == kBHAIAgentRecordVersion) SkipRoute(stream);
+  if (version == kBHAIAgentRecordVersion) LoadRoute(stream);
 }
 
-// No route is kept yet: a saved one is read past, its node count checked first.
-void BH_AIAgent::SkipRoute(Kovan_Stream& stream) {
+// The route's fixed fields, then its node indices. The route words go in the order the
+// record has always had (the last first).
+void BH_AIAgent::SaveRoute(Kovan_Stream& stream) const {
+  const Zell_Route& route = m_xRoute;
+  stream.WriteUInt32(route.m_uState).WriteUInt32(route.m_auOwnerWords[2]);
+  stream.WriteUInt32(route.m_auOwnerWords[0]).WriteUInt32(route.m_auOwnerWords[1]);
+  stream.WriteUInt16(route.m_uStartNode).WriteUInt16(static_cast<uint16_t>(route.m_iRegion));
+  stream.WriteUInt16(route.m_uGoalNode).WriteUInt16(route.m_uNodeCount).WriteUInt16(route.m_uCurrentIndex);
+  stream.WriteVector3(route.m_xTargetPoint).WriteVector3(route.m_xStartPoint);
+  for (uint16_t i = 0; i < route.m_uNodeCount; ++i) stream.WriteUInt16(route.m_puNodes[i]);
+}
+
+// A saved route replaces the agent's own (its node buffer goes back to the pools first).
+// One with more nodes than a buffer holds, with fewer bytes than its nodes need, or
+// following a segment past its end is refused: the agent is left without a route.
+void BH_AIAgent::LoadRoute(Kovan_Stream& stream) {
   bool routeValid = false;
   stream.ReadBool(routeValid);
-  if (!routeValid || !BH_Stream_HasRoomFor(stream, kRouteFixedBytes, 1)) return;
-  uint8_t fixed[kRouteFixedBytes];
-  stream.Read(sizeof(fixed), fixed);
-  uint16_t nodes = 0;
-  std::memcpy(&nodes, fixed + 4 + 12 + 2 + 2 + 2, sizeof(nodes));
-  if (!BH_Stream_HasRoomFor(stream, nodes, 2)) return;
-  for (uint16_t i = 0; i < nodes; ++i) {
-    uint16_t node = 0;
-    stream.ReadUInt16(node);
+  if (!routeValid) return;
+  Zell_Route& route = m_xRoute;
+  route.Release();
+  uint16_t region = 0, count = 0, index = 0;
+  stream.ReadUInt32(route.m_uState).ReadUInt32(route.m_auOwnerWords[2]);
+  stream.ReadUInt32(route.m_auOwnerWords[0]).ReadUInt32(route.m_auOwnerWords[1]);
+  stream.ReadUInt16(route.m_uStartNode).ReadUInt16(region).ReadUInt16(route.m_uGoalNode);
+  stream.ReadUInt16(count).ReadUInt16(index);
+  stream.ReadVector3(route.m_xTargetPoint).ReadVector3(route.m_xStartPoint);
+  route.m_iRegion = static_cast<int16_t>(region);
+  uint16_t* nodes = nullptr;
+  if (stream.IsInError() || count > kZellRouteMaxNodes || index > count || !BH_Stream_HasRoomFor(stream, count, 2) ||
+      (count > 0 && (nodes = Zell_Route_AllocNodeBuffer(count)) == nullptr)) {
+    std::fprintf(stderr, "ai: agent of %u record refused at its route of %u nodes\n", GetOwnerId(), count);
+    return;
   }
+  for (uint16_t i = 0; i < count; ++i) stream.ReadUInt16(nodes[i]);
+  route.m_puNodes = nodes;
+  route.m_uNodeCount = count;
+  route.m_uCurrentIndex = index;
+  m_bRouteValid = true;
 }

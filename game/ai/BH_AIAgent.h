@@ -138,6 +138,8 @@ class BH_AIAgent : public Zell_Agent {
   // The perception memory's target, and its current target record's valid target.
   uint32_t MemoryTargetId() const { return m_xPerception.m_uPrimaryTarget; }
   uint32_t MemoryValidTargetId() const;
+  // The character agents' reset: from then on their route is saved with them.
+  void MarkRouteValid() { m_bRouteValid = true; }
   // Whether the agent has senses to run on the second schedule, and their tick.
   virtual bool HasSenses() const { return false; }
   virtual void SensingUpdate(float dt);
@@ -146,7 +148,8 @@ class BH_AIAgent : public Zell_Agent {
   void UpdateNearby(float dt, const BH_Actor& owner);
   void UpdateChannels(float dt, const BH_Actor& owner);
   void SendTurnRequest(float yaw);
-  void SkipRoute(Kovan_Stream& stream);
+  void SaveRoute(Kovan_Stream& stream) const;
+  void LoadRoute(Kovan_Stream& stream);
   void RetryRegistration();
   void UpdateCurrentNode(const BH_Actor& owner);
 
@@ -158,6 +161,8 @@ class BH_AIAgent : public Zell_Agent {
   BH_AIAttitudeRuleList m_xRules;
   int32_t m_iTurnRequests = 0;
   Zell_Route m_xRoute;
+  // Whether the route is worth saving (the character agents' reset makes it so).
+  bool m_bRouteValid = false;
   BH_AIPerceptionMemory m_xPerception;
   BH_AIMoveController m_xController;
   bool m_bBreakOff = false;

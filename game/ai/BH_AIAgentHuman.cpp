@@ -137,6 +137,7 @@ bool BH_AIAgent_Human::PlaceOnRouteGraph() {
 void BH_AIAgent_Human::ResetBehaviours() {
   BH_AIAgent::ResetBehaviours();
   RegisterIfOwnerActive();
+  MarkRouteValid();
 }
 
 void BH_AIAgent_Human::RegisterIfOwnerActive() {

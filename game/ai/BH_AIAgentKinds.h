@@ -44,6 +44,10 @@ class BH_AIAgent_Basic : public BH_AIAgent_Rooted {
   const char* GetClassName() const override { return "BH_AIAgent_Basic"; }
   bool PlaceOnRouteGraph() override { return PlaceRouteWithState(0); }
   uint32_t GetValidTargetId() const override { return MemoryValidTargetId(); }
+  void ResetBehaviours() override {
+    BH_AIAgent::ResetBehaviours();
+    MarkRouteValid();
+  }
 };
 
 class BH_AIAgent_Stationary : public BH_AIAgent_Rooted {

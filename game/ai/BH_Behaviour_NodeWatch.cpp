@@ -1,18 +1,29 @@
 #include "game/ai/BH_Behaviour_NodeWatch.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/physics/collision/Kovan_Collision_RayCast.h"
+#include "engine/physics/queries/Kovan_CapsuleSet.h"
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_GamesceneActor.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/BH_StanceGraph.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_ReactionMoves.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIZone.h"
+#include "game/objects/BH_Squad.h"
 
 namespace {
 
@@ -24,6 +35,26 @@ constexpr float kLookDistance = 10.0f;
 // Soldiers nearer than this (squared) pass their alarm on.
 constexpr float kNeighbourDistanceSquared = 25.0f;
 constexpr int32_t kHumanAgentKind = 3;
+// The level's marked spots of this kind within this band, in plain sight, are what the
+// movement controller is told of (its flag bit 3).
+constexpr uint32_t kNoticedSpotKind = 0x1cac5928;
+constexpr float kNoticedSpotNearest = 1.0f;
+constexpr float kNoticedSpotFarthest = 10.0f;
+
+// The nearest axis points of the noticed kind's capsules a query touched (a capsule
+// query's callback may not cast, so the rays come after).
+struct NoticedSpots {
+  Kovan_Vector3 m_xFrom;
+  std::vector<Kovan_Vector3> m_axPoints;
+};
+
+void CollectNoticedSpot(void* user, const Kovan_Capsule* capsule) {
+  auto* spots = static_cast<NoticedSpots*>(user);
+  if (capsule->m_uKind != kNoticedSpotKind) return;
+  Kovan_Vector3 point;
+  capsule->ClosestAxisPoint(spots->m_xFrom, 0.0f, nullptr, &point, nullptr, nullptr, true);
+  spots->m_axPoints.push_back(point);
+}
 
 Kovan_GamesceneNodeEntity* FindNode(uint32_t id) { return Kovan_GamesceneNodeTable().Find(id); }
 
@@ -49,6 +80,15 @@ const Reaction kReactions[kBHPerceptionLevels + 1] = {
     {"ENEMY_SPOTTED", BH_NodeWatchState::kEngage, true},
     {"ENEMY_SPOTTED", BH_NodeWatchState::kEngage, true},
 };
+
+// The move a 163 (its first word) or a 164 (its second) names; 0 for a payload too short.
+uint32_t NamedMove(const Kovan_Message& message) {
+  const uint32_t offset = message.m_uId == kKovanMsgMoveFinished ? 0 : 4;
+  uint32_t move = 0;
+  if (message.m_pPayload != nullptr && message.m_uLength >= offset + sizeof(move))
+    std::memcpy(&move, static_cast<const uint8_t*>(message.m_pPayload) + offset, sizeof(move));
+  return move;
+}
 
 int32_t SpeechCategory(const char* name) {
   for (int32_t category = 0; category < kBHSpeechCategories; ++category)
@@ -99,14 +139,22 @@ bool BH_Behaviour_NodeWatch::Start() {
     human->SetAngularVelocity({});
   }
   if (m_pxActor != nullptr) m_uNodeId = m_pxActor->GetCurrentId();
+  if (FindNode(m_uNodeId) != nullptr) RequestIdleStance();
   m_uPreviousNode = m_uNodeId;
   return true;
+}
+
+void BH_Behaviour_NodeWatch::Reset() { RequestIdleStance(); }
+
+void BH_Behaviour_NodeWatch::RequestIdleStance() const {
+  const BH_Human* human = OwnerHuman();
+  if (human != nullptr && human->GetStanceGraph() != nullptr) human->GetStanceGraph()->RequestStance(kBHStanceIdle);
 }
 
 void BH_Behaviour_NodeWatch::Stop() {
   BH_AIMoveController& controller = m_pxAgent->GetController();
   controller.m_bHold = m_bSavedHold;
-  controller.m_uFlags &= ~kBHControllerShock;
+  if (m_bShockMove) controller.m_uFlags &= ~kBHControllerShock;
   if (m_pxAgent->IsActive()) {
     m_pxAgent->SetBreakOff(true);
     if ((controller.m_uFlags & kBHControllerHasTarget) != 0) controller.m_bResume = true;
@@ -116,9 +164,30 @@ void BH_Behaviour_NodeWatch::Stop() {
 }
 
 bool BH_Behaviour_NodeWatch::HandleMessage(const Kovan_Message* message) {
-  if (message->m_uId != kKovanMsgGamesceneLeaveNode) return false;
+  switch (message->m_uId) {
+    case kBHMsgInvestigated:
+      return true;
+    case kKovanMsgMoveFinished:
+    case kKovanMsgMovesEnded:
+      EndIdleMove(NamedMove(*message));
+      return true;
+    case kKovanMsgGamesceneLeaveNode:
+      PickNextLink();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An idle move played out while he waits: he waits on (with another idle) unless his wait
+// is over or it was the animations he waited for; then he faces the node and goes on.
+void BH_Behaviour_NodeWatch::EndIdleMove(uint32_t move) {
+  if ((move != kBHMoveOccasionalIdle && move != kBHMoveInvestigateCorpse) || m_eState != BH_NodeWatchState::kWait)
+    return;
+  if (!AreExitConditionsMet(0.0f) && m_xStay.m_iExitCondition != kBHExitAnimsFinished)
+    return SwitchTo(BH_NodeWatchState::kWait);
+  FaceNode();
   PickNextLink();
-  return true;
 }
 
 uint32_t BH_Behaviour_NodeWatch::GetChosenLink() {
@@ -259,9 +328,50 @@ void BH_Behaviour_NodeWatch::SwitchTo(BH_NodeWatchState state) {
 void BH_Behaviour_NodeWatch::Leave(BH_NodeWatchState state) {
   if (state == BH_NodeWatchState::kInvestigate || state == BH_NodeWatchState::kSpecial)
     m_pxAgent->GetPerception().m_bAlerted = false;
-  if (state == BH_NodeWatchState::kAlerted) m_pxAgent->GetController().m_uFlags &= ~kBHControllerShock;
+  if (state == BH_NodeWatchState::kAlerted) {
+    m_bShockMove = false;
+    m_pxAgent->GetController().m_uFlags &= ~kBHControllerShock;
+  }
   if (state == BH_NodeWatchState::kFinished) m_uFlags &= ~kZellBehaviourFinished;
-  if (state != BH_NodeWatchState::kFinished && m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+  if (state != BH_NodeWatchState::kFinished) StopMove();
+}
+
+BH_MotionController* BH_Behaviour_NodeWatch::ClientMoveController() const {
+  BH_ActorClient* client = BH_ClientActor_Find(m_pxAgent->GetOwnerId());
+  return client != nullptr && client->GetMoves() != nullptr ? &client->GetMoves()->GetController() : nullptr;
+}
+
+bool BH_Behaviour_NodeWatch::HasClientMove() const {
+  const BH_MotionController* controller = ClientMoveController();
+  return controller != nullptr && controller->GetCurrentMove() != nullptr;
+}
+
+// A soldier told to act silently keeps the move his client plays (it belongs to what he
+// was told to do); the node's sequence ends either way.
+bool BH_Behaviour_NodeWatch::MayStopClientMove() const {
+  const BH_Human* human = OwnerHuman();
+  return human != nullptr && (human->GetPostureFlags() & kBHPostureSilenced) == 0;
+}
+
+void BH_Behaviour_NodeWatch::StopMove() {
+  if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+  if (!MayStopClientMove() || !HasClientMove()) return;
+  ClientMoveController()->StopCurrentMove(true, false);
+}
+
+// The shock move runs through his stance graph, which hands it to his client and echoes
+// it to the other machines; he is back in his idle stance once it ends.
+void BH_Behaviour_NodeWatch::StartShockMove() {
+  const BH_Human* human = OwnerHuman();
+  if (human != nullptr && human->GetStanceGraph() != nullptr) {
+    Kovan_MoveMessage move;
+    move.m_uMove = kBHMoveShockIdle;
+    uint8_t payload[kKovanMovePayloadBytes];
+    move.Encode(payload);
+    human->GetStanceGraph()->StartMove(payload, sizeof(payload), kBHStanceIdle);
+  }
+  m_bShockMove = true;
+  m_pxAgent->GetController().m_uFlags |= kBHControllerShock;
 }
 
 void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
@@ -283,7 +393,7 @@ void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
       controller.m_bWaiting = true;
       break;
     case BH_NodeWatchState::kAlerted:
-      controller.m_uFlags |= kBHControllerShock;
+      StartShockMove();
       break;
     case BH_NodeWatchState::kEngage: {
       controller.m_bWaiting = true;
@@ -305,10 +415,16 @@ void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
       for (Zell_Behaviour* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling()) child->StopTree();
       CreateChild(kBHBehaviourHandOver, nullptr, true);
       break;
-    case BH_NodeWatchState::kSpecial:
+    case BH_NodeWatchState::kSpecial: {
       controller.m_bWaiting = true;
       if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+      // A panic is what the special behaviour takes over from; anything else plays on.
+      BH_MotionController* moves = ClientMoveController();
+      if (MayStopClientMove() && moves != nullptr && moves->GetCurrentMove() != nullptr &&
+          moves->GetCurrentMove()->GetNameHash() == kBHMovePanic)
+        moves->StopCurrentMove(true, false);
       break;
+    }
     default:
       controller.m_bWaiting = true;
       break;
@@ -317,24 +433,59 @@ void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
 
 bool BH_Behaviour_NodeWatch::IsStandingStill() const {
   const BH_Human* human = OwnerHuman();
-  return human == nullptr || human->GetVelocity().LengthSquared() < kStillSpeedSquared;
+  return (human == nullptr || human->GetVelocity().LengthSquared() < kStillSpeedSquared) && !HasClientMove();
+}
+
+// What a busy squad runs (a follow squad's breach) is not something a node's watch may
+// hold him from.
+bool BH_Behaviour_NodeWatch::IsCalledAway() const {
+  const BH_Squad* squad = BH_Squad_Find(OwnerHuman()->GetSquad());
+  return squad != nullptr && squad->IsBusy();
 }
 
 void BH_Behaviour_NodeWatch::PerFrameUpdate(float dt) {
   if (HasFlags(kZellBehaviourFinished) || HasFlags(kZellBehaviourFailed)) return;
-  if (OwnerHuman() == nullptr) {
-    Leave(m_eState);
-    m_eState = BH_NodeWatchState::kFinished;
-    m_uFlags |= kZellBehaviourFinished;
+  if (OwnerHuman() == nullptr) return EndWatch();
+  // Told to act silently, he keeps still and the node's sequence ends.
+  if ((OwnerHuman()->GetPostureFlags() & kBHPostureSilenced) != 0) {
+    if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
     return;
   }
   // A player took the soldier over: his watch hands him on.
   if (OwnerHuman()->IsPlayerControlled() && !IsReacting()) SwitchTo(BH_NodeWatchState::kHandOver);
+  if (IsCalledAway()) return EndWatch();
   // Told to act specially, a soldier leaves his watch unless he is already reacting.
   if ((m_pxAgent->GetController().m_uFlags & kBHControllerSpecial) != 0 && !IsReacting())
     SwitchTo(BH_NodeWatchState::kSpecial);
   CheckNearbyAlarm();
+  NoticeNearSpot();
   UpdateState(dt);
+}
+
+void BH_Behaviour_NodeWatch::NoticeNearSpot() {
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  Kovan_CapsuleSet* capsules = Kovan_CapsuleSet::Get();
+  if ((controller.m_uFlags & kBHControllerObjectNear) != 0 || m_eState == BH_NodeWatchState::kFinished ||
+      IsReacting() || capsules == nullptr)
+    return;
+  NoticedSpots spots{OwnerHuman()->GetPosition(), {}};
+  const Kovan_Vector3& from = spots.m_xFrom;
+  const Kovan_Bounds reach{from.x - kNoticedSpotFarthest, from.x + kNoticedSpotFarthest,
+                           from.y - kNoticedSpotFarthest, from.y + kNoticedSpotFarthest,
+                           from.z - kNoticedSpotFarthest, from.z + kNoticedSpotFarthest};
+  capsules->QueryBox(reach, CollectNoticedSpot, &spots);
+  for (const Kovan_Vector3& point : spots.m_axPoints) {
+    const float distance = (point - from).Length();
+    if (distance < kNoticedSpotNearest || distance > kNoticedSpotFarthest) continue;
+    const Kovan_Collision_Ray ray(from, (1.0f / distance) * (point - from), m_pxAgent->GetOwnerId(), distance);
+    const Kovan_Collision_RayResult* hit = Kovan_Collision_RayCastEnvironment(ray);
+    if (hit == nullptr || hit->m_bHitEnvironment == 0) {
+      controller.m_uFlags |= kBHControllerObjectNear;
+      std::printf("ai: %u watching node %u notices a marked spot %.1f m away\n", m_pxAgent->GetOwnerId(), m_uNodeId,
+                  distance);
+      return;
+    }
+  }
 }
 
 // Once what took him over is done, the soldier leaves the node he watched and the one
@@ -344,6 +495,10 @@ void BH_Behaviour_NodeWatch::FinishHandOver() {
   for (uint32_t id : {m_uNodeId, m_uPreviousNode})
     if (Kovan_GamesceneNodeEntity* node = FindNode(id)) node->RemoveActor(owner);
   if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+  EndWatch();
+}
+
+void BH_Behaviour_NodeWatch::EndWatch() {
   Leave(m_eState);
   m_eState = BH_NodeWatchState::kFinished;
   m_uFlags |= kZellBehaviourFinished;
@@ -448,5 +603,10 @@ void BH_Behaviour_NodeWatch::Load(Kovan_Stream& stream) {
   }
   m_eState = static_cast<BH_NodeWatchState>(state);
   m_xStay.m_iSequenceId = static_cast<int32_t>(sequence);
-  if (IsRunning()) m_pxAgent->SetBreakOff(false);
+  if (!IsRunning()) return;
+  m_pxAgent->SetBreakOff(false);
+  // A restored watch stands him back on his node, facing along the world's forward axis.
+  const Kovan_GamesceneNodeEntity* node = FindNode(m_uNodeId);
+  if (BH_Human* human = OwnerHuman(); human != nullptr && node != nullptr)
+    human->SetTransform(node->GetPosition(), Kovan_Math_OrthonormalBasis({0.0f, 0.0f, 1.0f}), true);
 }

@@ -8,7 +8,9 @@
 // he investigates or engages (types 3011, 3000) are pushed on his agent. Soldiers of his
 // zone within 5 m pass their alarm on: one aiming at the local player's character, or one
 // told to act silently (posture bit 8), makes him engage that character; an alerted one
-// makes him investigate (when it investigates itself) or engage.
+// makes him investigate (when it investigates itself) or engage. A marked spot of the
+// level (a capsule of kind 0x1cac5928) in plain sight 1 to 10 m away is passed to his
+// movement controller. His squad busy (a follow squad breaching) ends the watch.
 //
 // Parameters: a block of kind 1001 (the node block's fields). Record: version word (7),
 // the behaviour record, node id, spare id, state, alarm level, alarm position, group id,
@@ -24,6 +26,7 @@
 
 class BH_AIAgent;
 class BH_Human;
+class BH_MotionController;
 
 inline constexpr int32_t kBHBehaviourNodeWatch = 3015;
 inline constexpr int32_t kBHParamsNodeWatch = 1001;
@@ -71,6 +74,7 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   void Stop() override;
   bool HandleMessage(const Kovan_Message* message) override;
   void PerFrameUpdate(float dt) override;
+  void Reset() override;
 
   bool IsExitRequested() const override { return m_uChosenLink == kBHGamesceneNone; }
   bool HasChosenLink() const override { return true; }
@@ -89,6 +93,7 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   void Enter(BH_NodeWatchState state);
   void PickNextLink();
   void FaceNode();
+  void EndIdleMove(uint32_t move);
   // The memory's alarm level; a new, higher (or forced) one is reacted to.
   int32_t CheckPerception(bool queryOnly, bool force);
   void React(int32_t level);
@@ -97,8 +102,23 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   // The alarm of the soldiers near him in his zone (not while he is alerted or engaging).
   void CheckNearbyAlarm();
   bool TakeNeighboursAlarm(BH_AIAgent& neighbour, const BH_Human& human);
+  // A marked spot of the noticed kind 1 to 10 m away with nothing of the level between
+  // sets the controller's flag bit 3 (while he is not reacting).
+  void NoticeNearSpot();
   void Say(const char* category) const;
+  void RequestIdleStance() const;
+  // His client's motion controller (null without a client or its moves).
+  BH_MotionController* ClientMoveController() const;
+  bool HasClientMove() const;
+  bool MayStopClientMove() const;
+  // Ends the node's sequence and what his client plays.
+  void StopMove();
+  void StartShockMove();
+  // Standing still with no move playing on his client.
   bool IsStandingStill() const;
+  bool IsCalledAway() const;
+  // Leaves the state he is in and ends the watch (state 7).
+  void EndWatch();
   bool IsReacting() const;
   void FinishHandOver();
   void UpdateState(float dt);
@@ -117,4 +137,5 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   bool m_bGroupFlag = false;
   BH_GamesceneStay m_xStay;
   bool m_bAlertedLatch = false;
+  bool m_bShockMove = false;
 };

@@ -97,7 +97,7 @@ class BH_FollowSquad : public BH_Squad {
   uint32_t FindBetterFacingPoint(int32_t slot) const;
   static void ReserveFacingPoint(uint32_t guid);
   static void ReleaseFacingPoint(uint32_t guid);
-  bool IsBusy() const { return m_uMode >= kBHFollowBreachSetup && m_uMode <= kBHFollowBreachEnd; }
+  bool IsBusy() const override { return m_uMode >= kBHFollowBreachSetup && m_uMode <= kBHFollowBreachEnd; }
 
   uint32_t GetMode() const { return m_uMode; }
   uint32_t GetAreaKind() const { return m_uAreaKind; }

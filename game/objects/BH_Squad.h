@@ -74,6 +74,8 @@ class BH_Squad : public BH_EntityGroup {
   void Write(Kovan_Stream& stream) const override;
   void CheckEmptied() override;
   virtual bool IsFollowing() const { return false; }
+  // Whether the squad runs something its members must not be held from (none here).
+  virtual bool IsBusy() const { return false; }
   virtual void ChooseFirstLeader();
 
   // Keeps a living, active leader; else the first living, active member leads.

@@ -2,9 +2,13 @@
 // actor's frame update, the attitude messages and who may send them, and the record.
 #include "game/ai/BH_AIAgent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "game/ai/BH_AIAgentKinds.h"
 #include "game/characters/BH_Actor.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -12,6 +16,7 @@
 #include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 #include "zell/agent/Zell_Behaviour.h"
+#include "zell/route/Zell_RoutePools.h"
 
 namespace {
 
@@ -139,6 +144,100 @@ TEST_F(AIAgentTest, TheRecordKeepsFlagsAndRulesAndOlderVersionsKeepLess) {
     loaded.Load(record);
     EXPECT_EQ(loaded.GetAgentFlags(), c.m_uFlags);
     EXPECT_EQ(loaded.GetRules().GetCount(), c.m_iRules);
+  }
+}
+
+// Route node buffers come from the AI's pools; the test makes them unless they exist.
+class AIAgentRouteTest : public AIAgentTest {
+ protected:
+  void SetUp() override {
+    AIAgentTest::SetUp();
+    m_bOwnPools = !Zell_Route_PoolsExist();
+    if (m_bOwnPools) ASSERT_TRUE(Zell_Route_CreatePools());
+  }
+  void TearDown() override {
+    if (m_bOwnPools) Zell_Route_DestroyPools();
+    AIAgentTest::TearDown();
+  }
+  static Kovan_Bytes Saved(const BH_AIAgent& agent) {
+    Kovan_BufferStream out(1024);
+    agent.Save(out);
+    return Kovan_Bytes(out.GetData(), out.GetData() + out.Tell());
+  }
+  bool m_bOwnPools = false;
+};
+
+TEST_F(AIAgentRouteTest, ACharacterAgentsRecordKeepsItsRouteOnceItWasReset) {
+  BH_AIAgent_Basic agent(kSoldierGuid);
+  Zell_Route& route = agent.GetRoute();
+  route.m_uState = 3;
+  route.m_auOwnerWords[0] = 11;
+  route.m_auOwnerWords[1] = 12;
+  route.m_auOwnerWords[2] = 13;
+  route.m_uStartNode = 4;
+  route.m_iRegion = 2;
+  route.m_uGoalNode = 9;
+  route.m_xStartPoint = {1, 0, 4};
+  route.m_xTargetPoint = {1, 0, 9};
+  route.m_puNodes = Zell_Route_AllocNodeBuffer(3);
+  ASSERT_NE(route.m_puNodes, nullptr);
+  const uint16_t nodes[] = {4, 7, 9};
+  std::copy(nodes, nodes + 3, route.m_puNodes);
+  route.m_uNodeCount = 3;
+  route.m_uCurrentIndex = 1;
+  const Kovan_Bytes unreset = Saved(agent);
+  agent.ResetBehaviours();
+  const Kovan_Bytes saved = Saved(agent);
+  EXPECT_EQ(saved.size(), unreset.size() + 50 + 3 * 2) << "the route's fields and nodes follow its flag";
+
+  BH_AIAgent_Basic copy(kSoldierGuid);
+  Kovan_BufferStream in(static_cast<const void*>(saved.data()), saved.size());
+  copy.Load(in);
+  EXPECT_EQ(in.Tell(), static_cast<int64_t>(saved.size()));
+  const Zell_Route& loaded = copy.GetRoute();
+  EXPECT_EQ(loaded.m_uState, 3u);
+  EXPECT_EQ(std::vector<uint32_t>(loaded.m_auOwnerWords, loaded.m_auOwnerWords + 3), (std::vector<uint32_t>{11, 12, 13}));
+  EXPECT_EQ(loaded.m_uStartNode, 4u);
+  EXPECT_EQ(loaded.m_iRegion, 2);
+  EXPECT_EQ(loaded.m_uGoalNode, 9u);
+  EXPECT_EQ(loaded.m_xTargetPoint.z, 9.0f);
+  EXPECT_EQ(loaded.m_xStartPoint.z, 4.0f);
+  ASSERT_EQ(loaded.m_uNodeCount, 3u);
+  EXPECT_EQ(std::vector<uint16_t>(loaded.m_puNodes, loaded.m_puNodes + 3), (std::vector<uint16_t>{4, 7, 9}));
+  EXPECT_EQ(loaded.m_uCurrentIndex, 1u);
+  EXPECT_EQ(Saved(copy), saved) << "and saves it as it read it";
+}
+
+TEST_F(AIAgentRouteTest, ARouteTooLongForItsBytesOrABufferOrFollowedPastItsEndIsRefused) {
+  const Kovan_Bytes zell = Kovan_AgentRecord_Write({6, 0, {}});
+  const auto record = [&zell](const Kovan_AgentRouteDesc& route) {
+    Kovan_GameAgentRecordDesc desc{3, zell, 0x1, {}};
+    desc.m_xRoute = route;
+    return Kovan_GameAgentRecord_Write(desc);
+  };
+  Kovan_AgentRouteDesc route{1, {}, 4, 2, 9, {}, 0, {}, {}, {4, 9}};
+  struct Case {
+    const char* m_pszWhat;
+    Kovan_AgentRouteDesc m_xRoute;
+    uint16_t m_uNodes;
+  };
+  Case cases[] = {{"whole", route, 2}, {"two nodes counted as three", route, 0},
+                  {"257 nodes", route, 0}, {"following segment 3 of 2", route, 0}};
+  cases[1].m_xRoute.m_uCount = 3;
+  cases[2].m_xRoute.m_auNodes.assign(257, 1);
+  cases[3].m_xRoute.m_uIndex = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    const Kovan_Bytes bytes = record(c.m_xRoute);
+    BH_AIAgent loaded(kSoldierGuid);
+    const int32_t freeBefore = Zell_Route_GetFreeBlocks(2);
+    testing::internal::CaptureStderr();
+    Kovan_BufferStream in(static_cast<const void*>(bytes.data()), bytes.size());
+    loaded.Load(in);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded.GetRoute().m_uNodeCount, c.m_uNodes);
+    EXPECT_EQ(logged.empty(), c.m_uNodes != 0) << logged;
+    EXPECT_EQ(Zell_Route_GetFreeBlocks(2), freeBefore - (c.m_uNodes != 0 ? 1 : 0)) << "no buffer kept for nothing";
   }
 }
 

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_MemoryReadStream.h"
+#include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
@@ -27,6 +30,16 @@
 #include "game/ai/BH_GamesceneNode.h"
 #include "game/ai/BH_GamescenePath.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_CharacterAnimSet.h"
+#include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_HumanLadders.h"
+#include "game/characters/BH_HumanSkin.h"
+#include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_StanceGraph.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_ReactionMoves.h"
+#include "game/objects/BH_Squad.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/objects/BH_AIZone.h"
@@ -39,6 +52,7 @@
 #include "tools/chunks/Kovan_GamesceneRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/nav/Kovan_ParamsWriter.h"
+#include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/sample/Kovan_SampleGamescene.h"
 #include "zell/params/Zell_ParamsEngineLink.h"
@@ -88,19 +102,23 @@ class GamesceneTest : public BH_ObjectsTest {
   void SetUp() override {
     BH_ObjectsTest::SetUp();
     Zell_Params_InstallEngineLink();
+    Zell_Params_SetGameFactory(BH_AIParams_Create);
     BH_Gamescene_SetRootMotion(&kRootMotion);
     Kovan_Random_Global().Seed(7);
   }
   void TearDown() override {
     Kovan_Entity_DestroyAll();
+    Kovan_CapsuleSet::Destroy();
     BH_Gamescene_SetRootMotion(nullptr);
     g_fRootSpeed = 0.0f;
+    Zell_Params_SetGameFactory(nullptr);
     Zell_Params_RemoveEngineLink();
     BH_ObjectsTest::TearDown();
   }
 
-  static void AddWalker(Kovan_ChunkWriter& chunks, uint32_t guid, const Kovan_Vector3& at) {
+  static void AddWalker(Kovan_ChunkWriter& chunks, uint32_t guid, const Kovan_Vector3& at, int32_t allegiance = 0) {
     Kovan_ActorRecordDesc record;
+    record.m_iAllegiance = allegiance;
     record.m_xServer = BH_Test_ServerRecord(at.x, 100.0f);
     record.m_xServer.m_xPhysics.m_xPosition = at;
     record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
@@ -162,6 +180,15 @@ class GamesceneTest : public BH_ObjectsTest {
     Post(agent, kKovanMsgGamesceneTeleportToNode, payload, sizeof(payload));
     return SceneOf(agent);
   }
+  // The level's capsule set holds these static capsules.
+  static void LoadCapsules(const std::vector<Kovan_ToolCapsule>& capsules) {
+    Kovan_ToolAtrt atrt;
+    atrt.m_axStatic = capsules;
+    const Kovan_Bytes body = Kovan_AtrtWriter_Body(atrt);
+    const uint8_t* cursor = body.data();
+    Kovan_MemoryReadStream stream(&cursor, body.size());
+    ASSERT_TRUE(Kovan_CapsuleSet::Get()->Read(stream, atrt.m_iVersion, static_cast<int64_t>(body.size())));
+  }
   static void Post(BH_AIAgent* agent, uint16_t id, const void* payload, uint32_t length) {
     Kovan_Message* message = Kovan_Message_Alloc(id, length, 0, nullptr);
     ASSERT_NE(message, nullptr);
@@ -175,6 +202,8 @@ TEST_F(GamesceneTest, TheSampleSceneWaitsAtItsAttractorTravelsItsLinkAndEndsAtIt
   Kovan_ChunkWriter chunks;
   Kovan_SampleGamescene_AddEntities(chunks);
   Load(chunks.Finish());
+  ASSERT_TRUE(Kovan_CapsuleSet::Create());
+  LoadCapsules({Kovan_SampleGamescene_MarkedSpot()});
   BH_AIAgent* agent = AgentOf(kKovanSampleGamesceneWalker);
   ASSERT_NE(agent, nullptr);
   Kovan_AttractorEntity* attractor = Kovan_AttractorTable().Find(kKovanSampleGamesceneAttractor);
@@ -202,7 +231,10 @@ TEST_F(GamesceneTest, TheSampleSceneWaitsAtItsAttractorTravelsItsLinkAndEndsAtIt
   // The wait ends in the frame that takes the timer below 0 (the fourth), which starts
   // the link; the link's half second is passed in the third frame on it (the seventh), and
   // the end node, without links, ends the scene in that frame.
-  EXPECT_EQ(printed, "gamescene: node 101200 at 0.2 s\ngamescene: node 101202 at 1.4 s\n");
+  // He watches the end node and sees the marked spot beyond it before the scene ends.
+  EXPECT_EQ(printed,
+            "gamescene: node 101200 at 0.2 s\ngamescene: node 101202 at 1.4 s\n"
+            "ai: 101203 watching node 101202 notices a marked spot 2.5 m away\n");
   EXPECT_EQ(BH_ServerActor_Find(kKovanSampleGamesceneWalker)->GetPosition().z, 5.0f) << "at the end node";
   agent->TimedUpdate(0.1f);
   EXPECT_EQ(agent->GetTopBehaviour(), nullptr) << "the finished scene is dropped on the tick";
@@ -632,21 +664,21 @@ class NodeWatchTest : public GamesceneTest {
  protected:
   void SetUp() override {
     GamesceneTest::SetUp();
-    Zell_Params_SetGameFactory(BH_AIParams_Create);
     BH_HumanServices_Install(&m_xHeard);
   }
   void TearDown() override {
     BH_HumanServices_Install(nullptr);
-    Zell_Params_SetGameFactory(nullptr);
     GamesceneTest::TearDown();
   }
-  BH_Behaviour_NodeWatch* Watch(bool wait, int32_t exitCondition, float time, bool firstUnresolved = false) {
+  // With `enemies` the soldier at the far node is of the other side.
+  BH_Behaviour_NodeWatch* Watch(bool wait, int32_t exitCondition, float time, bool firstUnresolved = false,
+                                bool enemies = false) {
     Kovan_ToolParams watch = NodeParams(wait, exitCondition, time);
     watch.m_iKind = kBHParamsNodeWatch;
     watch.m_iType = kBHBehaviourNodeWatch;
     Kovan_ChunkWriter chunks;
-    AddWalker(chunks, kWalkerGuid, {0, 0, 0});
-    AddWalker(chunks, kWalkerGuid + 1, {0, 0, 30});
+    AddWalker(chunks, kWalkerGuid, {0, 0, 0}, enemies ? 1 : 0);
+    AddWalker(chunks, kWalkerGuid + 1, {0, 0, 30}, enemies ? 2 : 0);
     std::vector<uint32_t> links = {101262, 101263, 101264};
     if (firstUnresolved) links.insert(links.begin(), 101269);
     AddNode(chunks, 101251, {0, 0, 0}, links, watch);
@@ -844,6 +876,250 @@ TEST_F(NodeWatchTest, ASoldierAPlayerTakesIsHandedOnAndLeavesHisNodeOnceThatEnds
   EXPECT_TRUE(node->GetActors().IsEmpty());
 }
 
+bool PlayOnClient(BH_MotionController& controller, uint32_t move) {
+  return controller.StartMove(controller.FindMove(move), nullptr);
+}
+
+// Soldiers with their clients, whose skins hold an animation set with a shock and a panic
+// list (without them the shock move never starts).
+class NodeWatchMovesTest : public NodeWatchTest {
+ protected:
+  BH_Behaviour_NodeWatch* WatchWithMoves(bool enemies) {
+    BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f, false, enemies);
+    if (watch == nullptr) return nullptr;
+    Frames(2);  // the clients come
+    auto* client = dynamic_cast<BH_CharacterClient*>(BH_ClientActor_Find(kWalkerGuid));
+    auto* skin = client != nullptr ? dynamic_cast<BH_HumanSkin*>(client->GetSkin()) : nullptr;
+    if (skin == nullptr || client->GetMoves() == nullptr) return nullptr;
+    m_pxSet = std::make_unique<BH_CharacterAnimSet>(
+        BH_Test_LoadHashKeys(0x766161d2, 0x45, {{":ShockIdleAnim", 0x222}, {":PanicAnim", 0x111}}), "Watch");
+    BH_AimSetRequest request;
+    request.m_apxSets[0] = m_pxSet.get();
+    skin->SetAimSet(request);
+    m_pxMoves = &client->GetMoves()->GetController();
+    return watch;
+  }
+  std::unique_ptr<BH_CharacterAnimSet> m_pxSet;
+  BH_MotionController* m_pxMoves = nullptr;
+};
+
+uint32_t CurrentMove(const BH_MotionController& controller) {
+  return controller.GetCurrentMove() != nullptr ? controller.GetCurrentMove()->GetNameHash() : 0;
+}
+
+TEST_F(NodeWatchMovesTest, AnEnemyHeardMakesHimPlayTheShockMoveAndStandUntilItEnds) {
+  // The engage state's draw: two chances in three of the shock first; this seed draws it.
+  BH_Behaviour_NodeWatch* watch = WatchWithMoves(true);
+  ASSERT_NE(watch, nullptr);
+  BH_MotionController* moves = m_pxMoves;
+  watch->PerFrameUpdate(kQuarter);
+  BH_AIPerceptionMemory& memory = m_pxAgent->GetPerception();
+  memory.m_uPrimaryTarget = kWalkerGuid + 1;
+  memory.m_bTargetConfirmed = true;
+  memory.m_iAlarmLevel = 5;
+  Kovan_Random_Global().Seed(11);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kAlerted);
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  EXPECT_NE(controller.m_uFlags & kBHControllerShock, 0u);
+  EXPECT_EQ(CurrentMove(*moves), kBHMoveShockIdle) << "started on his client";
+  EXPECT_EQ(BH_ServerHuman_Find(kWalkerGuid)->GetStanceGraph()->GetCurrentStance(), kBHStanceInMove);
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kAlerted) << "while the move plays";
+  EXPECT_FALSE(BH_ServerHuman_Find(kWalkerGuid)->IsAlert());
+
+  moves->StopCurrentMove(true, false);
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kEngage);
+  EXPECT_TRUE(BH_ServerHuman_Find(kWalkerGuid)->IsAlert());
+  EXPECT_EQ(controller.m_uFlags & kBHControllerShock, 0u) << "the move over";
+}
+
+// Whatever his client plays ends as he leaves his wait, and what he is handed on to waits
+// until no move plays.
+TEST_F(NodeWatchMovesTest, LeavingHisWaitEndsTheMoveOnHisClientBeforeHeIsHandedOn) {
+  struct Case {
+    const char* m_pszWhat;
+    uint32_t m_uPlaying;
+    bool m_bSpecial;
+  };
+  const Case cases[] = {
+      {"investigating, shocked", kBHMoveShockIdle, false},
+      {"told to act specially, panicking", kBHMovePanic, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    BH_Behaviour_NodeWatch* watch = WatchWithMoves(false);
+    ASSERT_NE(watch, nullptr);
+    watch->PerFrameUpdate(kQuarter);
+    watch->PerFrameUpdate(kQuarter);
+    ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+    ASSERT_TRUE(PlayOnClient(*m_pxMoves, c.m_uPlaying));
+    if (c.m_bSpecial)
+      m_pxAgent->GetController().m_uFlags |= kBHControllerSpecial;
+    else
+      m_pxAgent->GetPerception().m_iAlarmLevel = 2;
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(watch->GetState(), c.m_bSpecial ? BH_NodeWatchState::kSpecial : BH_NodeWatchState::kInvestigate);
+    EXPECT_EQ(CurrentMove(*m_pxMoves), 0u);
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_NE(m_pxAgent->GetTopBehaviour(), m_pxScene) << "handed on";
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(NodeWatchMovesTest, WhatHeIsHandedOnToWaitsForHisClientsMoveToEnd) {
+  BH_Behaviour_NodeWatch* watch = WatchWithMoves(false);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  m_pxAgent->GetPerception().m_iAlarmLevel = 2;
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
+  ASSERT_TRUE(PlayOnClient(*m_pxMoves, kBHMovePanic));
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene) << "not while his client panics";
+  m_pxMoves->StopCurrentMove(true, false);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_NE(m_pxAgent->GetTopBehaviour(), nullptr);
+  EXPECT_EQ(m_pxAgent->GetTopBehaviour()->GetType(), kBHBehaviourInvestigate);
+}
+
+TEST_F(NodeWatchTest, ASoldierToldToActSilentlyHoldsStillAndEndsTheNodesSequence) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+  BH_ServerHuman_Find(kWalkerGuid)->SetSilenced(true);
+  m_pxAgent->GetPerception().m_iAlarmLevel = 7;
+  m_xHeard.m_asLines.clear();
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kWait) << "the alarm is not his to react to now";
+  EXPECT_TRUE(m_xHeard.m_asLines.empty());
+  BH_ServerHuman_Find(kWalkerGuid)->SetSilenced(false);
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kEngage);
+}
+
+// A squad that answers busy (a follow squad breaching answers so in its breach modes).
+class BusySquad : public BH_Squad {
+ public:
+  using BH_Squad::BH_Squad;
+  bool IsBusy() const override { return m_bBusy; }
+  bool m_bBusy = false;
+};
+
+TEST_F(NodeWatchTest, HisSquadBusyEndsTheWatch) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+  ASSERT_NE(watch, nullptr);
+  constexpr uint32_t kSquad = 101295;
+  BusySquad squad(kSquad);
+  BH_ServerHuman_Find(kWalkerGuid)->SetSquad(kSquad);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kContinue);
+  squad.m_bBusy = true;
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kFinished);
+  EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished));
+  BH_ServerHuman_Find(kWalkerGuid)->SetSquad(999);
+}
+
+// A watching soldier at the origin, the level's capsule set and a wall across z = 5.
+class NodeWatchSpotTest : public NodeWatchTest {
+ protected:
+  void SetUp() override {
+    NodeWatchTest::SetUp();
+    Kovan_Physics_SetMaterialSource(&m_xMaterials);
+    Kovan_Physics_SetLoadLogQuiet(true);
+    ASSERT_TRUE(Kovan_CapsuleSet::Create());
+    const Kovan_Vector3 corners[] = {{-5, -5, 5}, {7, -5, 5}, {7, 5, 5}, {-5, 5, 5}};
+    Kovan_ToolPhen level;
+    level.m_axMeshes.push_back(Kovan_Test_Mesh({corners[0], corners[1], corners[2], corners[3]},
+                                               {{0, 1, 2, 3}, {3, 2, 1, 0}}, {0, 0}));
+    ASSERT_TRUE(Kovan_Test_LoadLevel(level));
+  }
+  void TearDown() override {
+    Kovan_Physics_GetEnvironment().Free();
+    Kovan_Physics_SetMaterialSource(nullptr);
+    Kovan_Physics_SetLoadLogQuiet(false);
+    NodeWatchTest::TearDown();
+  }
+  // One upright capsule of the kind at (x, 0, z), its foot on the floor (y points down).
+  static void PlaceSpot(uint32_t kind, float x, float z) {
+    Kovan_ToolCapsule spot;
+    spot.m_uKind = kind;
+    spot.m_uId = 1;
+    spot.m_fRadius = 0.3f;
+    spot.m_xEndA = {x, -1.0f, z};
+    spot.m_xEndB = {x, 0.0f, z};
+    LoadCapsules({spot});
+  }
+  Kovan_TestMaterials m_xMaterials;
+};
+
+TEST_F(NodeWatchSpotTest, AMarkedSpotInSightOneToTenMetresAwayIsPassedToHisController) {
+  constexpr uint32_t kSpot = 0x1cac5928;
+  struct Case {
+    const char* m_pszWhat;
+    uint32_t m_uKind;
+    float m_fX;
+    float m_fZ;
+    bool m_bNoticed;
+  };
+  const Case cases[] = {
+      {"3 m away", kSpot, 0.0f, 3.0f, true},
+      {"exactly 10 m away", kSpot, -8.0f, -6.0f, true},
+      {"under a metre away", kSpot, 0.0f, 0.8f, false},
+      {"beyond 10 m", kSpot, -9.0f, -6.0f, false},
+      {"behind the wall", kSpot, 0.0f, 8.0f, false},
+      {"another kind", kBHLadderVolumeKind, 0.0f, 3.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    PlaceSpot(c.m_uKind, c.m_fX, c.m_fZ);
+    BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+    ASSERT_NE(watch, nullptr);
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_EQ((m_pxAgent->GetController().m_uFlags & kBHControllerObjectNear) != 0, c.m_bNoticed);
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(NodeWatchTest, AnIdleMoveEndingInHisWaitStartsItAgainUnlessItWasTheAnimationsHeWaitedFor) {
+  struct Case {
+    const char* m_pszWhat;
+    uint16_t m_uMessage;
+    uint32_t m_uMove;
+    int32_t m_iExitCondition;
+    bool m_bGoesOn;
+  };
+  const Case cases[] = {
+      {"occasional idle ended, no exit condition", kKovanMsgMoveFinished, kBHMoveOccasionalIdle, kBHExitNone, false},
+      {"corpse looked at, waiting for the animations", kKovanMsgMovesEnded, kBHMoveInvestigateCorpse,
+       kBHExitAnimsFinished, true},
+      {"another move", kKovanMsgMoveFinished, kBHMovePanic, kBHExitAnimsFinished, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    BH_Behaviour_NodeWatch* watch = Watch(true, c.m_iExitCondition, 0.0f);
+    ASSERT_NE(watch, nullptr);
+    watch->PerFrameUpdate(kQuarter);
+    watch->PerFrameUpdate(kQuarter);
+    ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+    // 163 names the move in its first word, 164 in its second.
+    uint8_t payload[8] = {};
+    std::memcpy(payload + (c.m_uMessage == kKovanMsgMoveFinished ? 0 : 4), &c.m_uMove, sizeof(c.m_uMove));
+    Kovan_Message message{};
+    message.m_uId = c.m_uMessage;
+    message.m_pPayload = payload;
+    message.m_uLength = sizeof(payload);
+    EXPECT_TRUE(watch->HandleMessage(&message));
+    EXPECT_EQ(watch->HasFlags(kZellBehaviourFinished), c.m_bGoesOn);
+    EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+    Kovan_Entity_DestroyAll();
+  }
+}
+
 TEST_F(NodeWatchTest, TheRecordKeepsTheWatch) {
   BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitTimeout, 2.0f);
   ASSERT_NE(watch, nullptr);
@@ -851,10 +1127,14 @@ TEST_F(NodeWatchTest, TheRecordKeepsTheWatch) {
   watch->PerFrameUpdate(kQuarter);
   Kovan_BufferStream out;
   watch->Save(out);
+  BH_Human* soldier = BH_ServerHuman_Find(kWalkerGuid);
+  soldier->SetTransform({3, 0, 4}, Kovan_Matrix33::Identity(), true);
   BH_Behaviour_NodeWatch copy(m_pxAgent);
   Kovan_BufferStream in(out.GetData(), static_cast<size_t>(out.Tell()));
   copy.Load(in);
   EXPECT_FALSE(copy.HasFlags(kZellBehaviourFailed));
+  EXPECT_EQ(soldier->GetPosition().x, 0.0f) << "back on his node";
+  EXPECT_EQ(soldier->GetPosition().z, 0.0f);
   EXPECT_EQ(copy.GetState(), BH_NodeWatchState::kWait);
   EXPECT_EQ(copy.GetTimer(), watch->GetTimer());
   EXPECT_EQ(in.Tell(), out.Tell()) << "read whole";

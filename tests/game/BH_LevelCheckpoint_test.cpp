@@ -42,8 +42,8 @@ CheckpointRun g_xRun;
 
 Kovan_DialogueEvent* Greeting() { return Kovan_Dialogue_FindEvent(Kovan_Hash_NameNoCase("Sample.Greeting")); }
 
-// The capsules' flag words: the seven placed ones (two mantles, the ladder, the two low
-// covers, the ledge and the rope), then the carried one.
+// The capsules' flag words: the eight placed ones (two mantles, the ladder, the two low
+// covers, the ledge, the rope and the gamescene's marked spot), then the carried one.
 std::vector<Kovan_Capsule*> Capsules() {
   Kovan_CapsuleSet& set = *Kovan_CapsuleSet::Get();
   std::vector<Kovan_Capsule*> capsules;
@@ -79,7 +79,7 @@ bool CheckpointFrame() {
   run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc") && Greeting() != nullptr;
   if (!run.loaded) return false;
   run.capsules = static_cast<int32_t>(Capsules().size());
-  SetState(2, {0x11, 0x20, 0x21, 0x25, 0x29, 0x2D, 0x35, 0x31});
+  SetState(2, {0x11, 0x20, 0x21, 0x25, 0x29, 0x2D, 0x35, 0x39, 0x31});
   Kovan_PFX_SpawnEffect({}, Kovan_Matrix33::Identity(), Kovan_Hash_NameNoCase("Sample.Sparks"), nullptr, 15, 999);
   run.effectsBeforeReset = Kovan_PFX_GetEffectTable().GetCount();
   Kovan_FixedMemoryBuffer buffer(kKovanLevelStateBufferSize);
@@ -88,7 +88,7 @@ bool CheckpointFrame() {
   Kovan_Level_Reset();
   run.effectsAfterReset = Kovan_PFX_GetEffectTable().GetCount();
   run.dialogueAfterReset = Greeting()->m_iLastPicked;
-  SetState(7, {0, 0, 0, 0, 0, 0, 0, 0});
+  SetState(7, {0, 0, 0, 0, 0, 0, 0, 0, 0});
 
   buffer.BeginRead();
   run.restored = Kovan_Level_RestoreState(buffer, true);
@@ -138,7 +138,7 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
 
   const CheckpointRun& run = g_xRun;
   ASSERT_TRUE(run.loaded);
-  EXPECT_EQ(run.capsules, 8);
+  EXPECT_EQ(run.capsules, 9);
   // The reset's particle and dialogue steps ran.
   EXPECT_EQ(run.effectsBeforeReset, 1u);
   EXPECT_EQ(run.effectsAfterReset, 0u);
@@ -160,7 +160,7 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   EXPECT_EQ(first.entities.size(), 71u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
-  EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x29, 0x2D, 0x35, 0x31}));
+  EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x29, 0x2D, 0x35, 0x39, 0x31}));
   EXPECT_EQ(run.followersRestored,
             (std::vector<uint32_t>{kKovanSampleFollowerGuids[0], kKovanSampleFollowerGuids[1]}));
   EXPECT_EQ(run.second.size(), run.first.size());

@@ -15,6 +15,17 @@ void WriteTuning(Kovan_ByteWriter& out, const Kovan_HumanAgentRecordDesc& record
   }
 }
 
+// The route words go last word first, as the agent reads them.
+void WriteRoute(Kovan_ByteWriter& out, const Kovan_AgentRouteDesc& route) {
+  const uint16_t count = route.m_uCount.value_or(static_cast<uint16_t>(route.m_auNodes.size()));
+  out.U32(route.m_uState).U32(route.m_auWords[2]).U32(route.m_auWords[0]).U32(route.m_auWords[1]);
+  out.U16(route.m_uCurrentNode).U16(static_cast<uint16_t>(route.m_iArea)).U16(route.m_uGoalNode);
+  out.U16(count).U16(route.m_uIndex);
+  out.F32(route.m_xEnd.x).F32(route.m_xEnd.y).F32(route.m_xEnd.z);
+  out.F32(route.m_xStart.x).F32(route.m_xStart.y).F32(route.m_xStart.z);
+  for (uint16_t node : route.m_auNodes) out.U16(node);
+}
+
 }  // namespace
 
 Kovan_Bytes Kovan_GameAgentRecord_Write(const Kovan_GameAgentRecordDesc& record) {
@@ -24,7 +35,10 @@ Kovan_Bytes Kovan_GameAgentRecord_Write(const Kovan_GameAgentRecordDesc& record)
     out.U32(static_cast<uint32_t>(record.m_axRules.size()));
     for (const Kovan_AttitudeRuleDesc& rule : record.m_axRules) WriteRule(out.U32(0), rule);
   }
-  if (record.m_uVersion >= 3) out.U8(0);
+  if (record.m_uVersion >= 3) {
+    out.U8(record.m_xRoute.has_value() ? 1 : 0);
+    if (record.m_xRoute.has_value()) WriteRoute(out, *record.m_xRoute);
+  }
   return out.Bytes();
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 // Writer of the game agent's record around an AI agent record (tools/characters'
 // Kovan_AgentRecord_Write): version 1 the flags, 2 also the attitude rules, 3 also the
-// route flag (no route); and of the attitude changes of message 0x8023. Around it, the
+// route flag and the route when there is one; and of the attitude changes of message 0x8023. Around it, the
 // records of the character agents: the soldier's (versions 1 to 16, its perception
 // memory and tuning values in each version's layout) and the basic human's and sentry
 // gun's (a word 0, then the game agent's record).
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "engine/core/math/Kovan_Vector.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
 
 struct Kovan_AttitudeRuleDesc {
@@ -19,11 +21,26 @@ struct Kovan_AttitudeRuleDesc {
   int32_t m_iExtra = 0;
 };
 
+// A saved route; the node count written is `m_uCount` when set, else the nodes'.
+struct Kovan_AgentRouteDesc {
+  uint32_t m_uState = 1;
+  uint32_t m_auWords[3] = {};  // the route's second to fourth words
+  uint16_t m_uCurrentNode = 0xFFFF;
+  int16_t m_iArea = -4;
+  uint16_t m_uGoalNode = 0xFFFF;
+  std::optional<uint16_t> m_uCount;
+  uint16_t m_uIndex = 0;
+  Kovan_Vector3 m_xEnd;
+  Kovan_Vector3 m_xStart;
+  std::vector<uint16_t> m_auNodes;
+};
+
 struct Kovan_GameAgentRecordDesc {
   uint32_t m_uVersion = 3;
   Kovan_Bytes m_xAgentRecord;  // the AI agent's record
   uint32_t m_uFlags = 1;
   std::vector<Kovan_AttitudeRuleDesc> m_axRules;
+  std::optional<Kovan_AgentRouteDesc> m_xRoute;
 };
 
 Kovan_Bytes Kovan_GameAgentRecord_Write(const Kovan_GameAgentRecordDesc& record);

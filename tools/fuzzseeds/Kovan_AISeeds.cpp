@@ -60,6 +60,9 @@ Kovan_SeedFiles Kovan_AISeeds_GameAgent() {
     seeds.push_back({"record" + std::to_string(version),
                      Picked(0, 0, Kovan_GameAgentRecord_Write({version, agent, 0x21, rules}))});
   }
+  Kovan_GameAgentRecordDesc routed{3, agent, 0x21, rules};
+  routed.m_xRoute = Kovan_AgentRouteDesc{0, {1, 2, 3}, 4, 2, 9, {}, 1, {1, 0, 9}, {1, 0, 4}, {4, 7, 9}};
+  seeds.push_back({"record_with_route", Picked(0, 0, Kovan_GameAgentRecord_Write(routed))});
   seeds.push_back({"bare_record", Picked(0, 0, agent)});
   // The first byte's bits 2 and 3 pick the agent's kind above the plain one.
   const Kovan_GameAgentRecordDesc game{3, agent, 0x21, rules};

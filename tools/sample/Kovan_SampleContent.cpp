@@ -335,8 +335,8 @@ Kovan_ToolCapsule MantleCapsule(uint32_t kind, float radius, const Kovan_Vector3
   return capsule;
 }
 
-// The capsules characters use (two mantles, a ladder, two low covers, a ledge and a rope placed,
-// one carried by the crate), each with its flag word; the level's collision stands a
+// The capsules characters use (two mantles, a ladder, two low covers, a ledge, a rope and
+// the gamescene's marked spot placed, one carried by the crate), each with its flag word; the level's collision stands a
 // block under each low cover and under the ledge.
 Kovan_ToolAtrt LevelCapsules() {
   Kovan_ToolAtrt capsules;
@@ -363,6 +363,7 @@ Kovan_ToolAtrt LevelCapsules() {
   // A fast rope beside the ladder.
   capsules.m_axStatic.push_back(Kovan_ClimbVolume(kKovanRopeVolumeKind, 105000, kKovanSampleRopeTop,
                                                   kKovanSampleRopeBottom, {0.0f, 0.0f, -1.0f}));
+  capsules.m_axStatic.push_back(Kovan_SampleGamescene_MarkedSpot());
   Kovan_ToolCapsule carried = MantleCapsule(mantle, 0.25f, {}, {}, 202);
   carried.m_uEntityId = 100010;
   carried.m_xLocalEndB = {0.0f, 0.5f, 0.0f};

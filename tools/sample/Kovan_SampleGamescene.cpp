@@ -16,6 +16,8 @@ constexpr uint16_t kTypeAttractor = 82;
 constexpr uint16_t kTypeCombatHuman = 0x802C;
 constexpr int32_t kParamsNode = 2, kParamsLink = 3, kParamsAttractor = 4;
 constexpr int32_t kNodeBehaviour = 7, kLinkBehaviour = 8, kAttractorBehaviour = 9;
+// The soldiers' own node block and behaviour: he watches the node before he goes on.
+constexpr int32_t kParamsNodeWatch = 1001, kNodeWatchBehaviour = 3015;
 constexpr int32_t kExitTimeout = 1;
 constexpr int32_t kLinkTimed = 2;
 constexpr uint32_t kAgentActiveWithTick = 0x4 | 0x8;
@@ -79,11 +81,11 @@ void AddLink(Kovan_ChunkWriter& chunks) {
 }
 
 void AddEndNode(Kovan_ChunkWriter& chunks) {
-  Kovan_ToolParams passThrough;
-  passThrough.m_iKind = kParamsNode;
-  passThrough.m_iType = kNodeBehaviour;
+  Kovan_ToolParams watch;
+  watch.m_iKind = kParamsNodeWatch;
+  watch.m_iType = kNodeWatchBehaviour;
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleGamesceneNode, kTypeGamesceneNode,
-                        Kovan_GamesceneNodeRecord_Bytes(NodeAt(kNodeAt, passThrough)));
+                        Kovan_GamesceneNodeRecord_Bytes(NodeAt(kNodeAt, watch)));
 }
 
 void AddWalker(Kovan_ChunkWriter& chunks) {
@@ -100,6 +102,16 @@ void AddWalker(Kovan_ChunkWriter& chunks) {
 }
 
 }  // namespace
+
+Kovan_ToolCapsule Kovan_SampleGamescene_MarkedSpot() {
+  Kovan_ToolCapsule spot;
+  spot.m_uKind = kKovanSampleMarkedSpotKind;
+  spot.m_uId = kKovanSampleMarkedSpot;
+  spot.m_fRadius = 0.3f;
+  spot.m_xEndA = kNodeAt + kKovanSampleMarkedSpotOffset + Kovan_Vector3{0.0f, -1.0f, 0.0f};
+  spot.m_xEndB = kNodeAt + kKovanSampleMarkedSpotOffset;
+  return spot;
+}
 
 void Kovan_SampleGamescene_AddEntities(Kovan_ChunkWriter& chunks) {
   AddAttractor(chunks);
