@@ -14,6 +14,7 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
+#include "engine/render/deferred/Kovan_ScenePoint.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/lighting/Kovan_PC_EnvShadow.h"
@@ -299,7 +300,17 @@ void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Ko
   SetDepthOnlyStates();
   float camera[4][4];
   Kovan_ShadowMaps_CameraMatrix(caster, camera);
-  SetCameraTransforms(device, camera, WorldOf(object));
+  const D3DMATRIX world = WorldOf(object);
+  SetCameraTransforms(device, camera, world);
+  // A float map holds the linear depth as its colour, which the fixed pipeline cannot write:
+  // the environment's shadow programs write it, the object placed by its world matrix.
+  if (IsFloat()) {
+    float placed[4][4], worldRows[4][4];
+    for (int32_t row = 0; row < 4; ++row)
+      for (int32_t column = 0; column < 4; ++column) worldRows[row][column] = world.m[row][column];
+    Kovan_ScenePoint_Multiply(worldRows, camera, placed);
+    Kovan_PC_EnvShadow_BindDepthShaders(device, placed, caster.m_xFrustum.m_fFar);
+  }
   device->SetStreamSource(0, mesh.m_pxVertices, 0, kWideVertexBytes);
   device->SetIndices(mesh.m_pxIndices);
   device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.m_uVertexCount, 0, mesh.m_uTriangleCount);
@@ -503,8 +514,13 @@ float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint
   for (int32_t column = 0; column < 4; ++column)
     for (int32_t row = 0; row < 4; ++row) clip[column] += point[row] * map[row * 4 + column];
   if (!(clip[3] > 0.0f)) return 0.0f;
-  const float x = clip[0] / clip[3], y = clip[1] / clip[3], z = clip[2] / clip[3];
-  if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && z >= 0.0f && z <= 1.0f)) return 0.0f;
+  const float x = clip[0] / clip[3], y = clip[1] / clip[3], projected = clip[2] / clip[3];
+  if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && projected >= 0.0f && projected <= 1.0f))
+    return 0.0f;
+  // A depth texture holds the depth test's z / w; a float map the linear depth z / far its
+  // caster's programs wrote (far in the map's registers).
+  const float far = map[23];
+  const float z = far > 0.0f ? clip[2] / far : projected;
   const float u = x * 0.5f + 0.5f, v = 0.5f - y * 0.5f, *bias = map + 16, texel = map[20];
   const auto size = static_cast<UINT>(std::lround(1.0f / texel));
   const float depth = Kovan_Gfx_SampleCubeDepth(pipeline, stage, face, u, v);
@@ -547,6 +563,7 @@ void SetMapRegisters(IDirect3DDevice9* device, unsigned first, const Kovan_Shado
   rows[5][0] = 1.0f / static_cast<float>(size);
   rows[5][1] = Kovan_ShadowMaps_FilterRadius(caster);
   rows[5][2] = (caster.m_uShadowFlags & kKovanShadowNoise) != 0 ? 1.0f : 0.0f;
+  rows[5][3] = IsFloat() ? caster.m_xFrustum.m_fFar : 0.0f;
   device->SetPixelShaderConstantF(first, &rows[0][0], kKovanShadowMapRegistersPerMap);
 }
 

@@ -92,7 +92,8 @@ void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kova
 // A pass's maps: at most four, on samplers 1 to 4, each seen through its caster's matrix;
 // pixel register `first` holds their count, then six registers per map its matrix's rows,
 // (darkness, slope, bias, distance) and (1 / map size, filter radius in texels, 1 to turn the
-// kernel by the noise table, 0). The darkness is the
+// kernel by the noise table, the caster's far plane for a float map holding linear depths, 0
+// for a depth texture). The darkness is the
 // caster's strength held to its request's (the boost of an averaged shadow would otherwise
 // paint it black) and to 0..1.
 inline constexpr int32_t kKovanShadowMapsPerPass = 4;

@@ -594,8 +594,9 @@ TEST_F(ShadowApplyTest, ADeviceResetReleasesTheMapsAndTheNextFrameDrawsThemAgain
 }
 
 // The maps' mode follows the device's answers: depth textures where the adapter takes a D24S8
-// depth texture and the device refuses vertex-statistics queries; float maps otherwise, unless the
-// device cannot draw float targets while it takes depth textures (the software device's answers).
+// depth texture and the device refuses vertex-statistics queries (the software device's own
+// answers); float maps otherwise, unless the device cannot draw R32F targets while it takes depth
+// textures.
 TEST_F(ShadowApplyTest, TheMapsModeFollowsTheDevicesFormatAndQueryAnswers) {
   struct Case {
     bool depthTextures, statisticsRefused, floatTargets;
@@ -613,23 +614,23 @@ TEST_F(ShadowApplyTest, TheMapsModeFollowsTheDevicesFormatAndQueryAnswers) {
                                     << ", R32F targets " << c.floatTargets);
     control.refusedFormats.clear();
     if (!c.depthTextures) control.refusedFormats.push_back(D3DFMT_D24S8);
+    if (!c.floatTargets) control.refusedFormats.push_back(D3DFMT_R32F);
     control.unsupportedQueries.clear();
-    if (c.statisticsRefused) control.unsupportedQueries.push_back(static_cast<D3DQUERYTYPE>(6));
-    control.answerEveryTargetFormat = c.floatTargets;
+    if (c.statisticsRefused) control.unsupportedQueries.push_back(D3DQUERYTYPE_VERTEXSTATS);
     EXPECT_EQ(Kovan_ShadowMaps_ChooseMode(Kovan_PC_GetDirect3D(), Kovan_PC_GetD3DDevice()), c.mode);
   }
   control.refusedFormats.clear();
-  control.unsupportedQueries.clear();
-  control.answerEveryTargetFormat = false;
+  control.unsupportedQueries = Kovan_GfxControl().unsupportedQueries;
   EXPECT_EQ(Kovan_ShadowMaps_ChooseMode(Kovan_PC_GetDirect3D(), Kovan_PC_GetD3DDevice()), kDepth);
   EXPECT_EQ(Kovan_ShadowMaps_ChooseMode(nullptr, nullptr), kDepth);
 }
 
-// Installed on a device that says it draws float targets and counts vertex statistics, the maps
-// are R32F colour targets with their mode's bias defaults, made again after a reset; installed
-// again on the plain device they are depth textures with theirs.
+// Installed on a device that counts vertex statistics, the maps are R32F colour targets with
+// their mode's bias defaults, drawn with their casters' linear depths and read by the passes as a
+// depth texture is, made again after a reset; installed again on the plain device they are depth
+// textures with theirs.
 TEST_F(ShadowApplyTest, FloatMapsAreColourTargetsWithTheirOwnBiasAndFollowAReset) {
-  Kovan_Gfx_GetControl().answerEveryTargetFormat = true;
+  Kovan_Gfx_GetControl().unsupportedQueries.clear();
   Kovan_ShadowMaps_Install();
   ASSERT_EQ(Kovan_ShadowMaps_GetMode(), Kovan_ShadowMapMode::kFloat);
   struct Bias {
@@ -662,13 +663,14 @@ TEST_F(ShadowApplyTest, FloatMapsAreColourTargetsWithTheirOwnBiasAndFollowAReset
   const Kovan_Light& light = AddSpot(kKovanShadowIndividual);
   DrawFrame(light);
   expectMap(D3DFMT_R32F, D3DUSAGE_RENDERTARGET);
+  ExpectTheComputedImage(SpotShadow(false));
   ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
   EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 0);
   DrawFrame(light);
   expectMap(D3DFMT_R32F, D3DUSAGE_RENDERTARGET);
+  ExpectTheComputedImage(SpotShadow(false));
 
-  // The scene set's targets were made again by the reset on the float-target answer too.
-  Kovan_Gfx_GetControl().answerEveryTargetFormat = false;
+  Kovan_Gfx_GetControl().unsupportedQueries = Kovan_GfxControl().unsupportedQueries;
   ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
   Kovan_ShadowMaps_Install();
   EXPECT_EQ(Kovan_ShadowMaps_GetMode(), Kovan_ShadowMapMode::kDepthTexture);
