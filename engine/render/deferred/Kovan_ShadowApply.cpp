@@ -30,6 +30,7 @@ constexpr int32_t kSourceOverDest = 1;  // blend preset: source alpha / inverse 
 constexpr int32_t kSourceAlphaAdd = 5;  // blend preset: source alpha / one (the mask's, under maximum)
 constexpr DWORD kAlphaOnly = 8, kAllChannels = 0xF;
 constexpr uint32_t kFloatTechnique = 0, kDepthTextureTechnique = 2, kCubeTechnique = 4;
+int32_t g_iApplied = 0;
 
 // A run: kind 0 darkens the scene, another kind builds the mask of its source `m_iHandle`.
 struct Run {
@@ -132,6 +133,7 @@ void Apply(const Kovan_ShadowCaster& caster, const Run& run, int32_t mapSize, co
   }
   effect->EndPass();
   Kovan_PC_Effect_EndIfCurrent(effect);
+  ++g_iApplied;
 }
 
 // Every caster of the run in slot order: a two-dimensional one with a drawn map, a cube one
@@ -222,6 +224,8 @@ Kovan_PhotonVolume Kovan_ShadowApply_FrustumVolume(const Kovan_ShadowCaster& cas
   }
   return volume;
 }
+
+int32_t Kovan_ShadowApply_TakeAppliedCount() { return std::exchange(g_iApplied, 0); }
 
 void Kovan_ShadowApply_Darken() { RunApply(Run{kKovanShadowAveragedKind, 0}); }
 

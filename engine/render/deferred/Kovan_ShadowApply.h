@@ -33,6 +33,8 @@ void Kovan_ShadowApply_Darken();
 // The own shadow mask of source `handle` of `kind` (kKovanShadowLightKind, kKovanShadowProjectorKind)
 // in target 0's alpha, over the mask its pass cleared.
 void Kovan_ShadowApply_ForSource(int32_t kind, int32_t handle);
+// How many casters' shadows were applied since last asked.
+int32_t Kovan_ShadowApply_TakeAppliedCount();
 // Whether a caster is applied by the run of (kind, handle): kind 0 the darkening run.
 bool Kovan_ShadowApply_Passes(const Kovan_ShadowCaster& caster, int32_t kind, int32_t handle);
 // The technique of "ApplyShadows" a caster is applied with.
