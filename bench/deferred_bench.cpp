@@ -287,11 +287,13 @@ void BM_DarkeningPass(benchmark::State& state) {
   Kovan_Shadow_BeginFrame();
   if (Kovan_ShadowMaps_CountTextures() != 1) state.SkipWithError("the caster was given no map");
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  Kovan_ShadowApply_TakeAppliedCount();
   for (auto _ : state) {
     device->BeginScene();
     Kovan_ShadowApply_Darken();
     device->EndScene();
   }
+  if (Kovan_ShadowApply_TakeAppliedCount() == 0) state.SkipWithError("the caster's shadow was not applied");
   state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
   Kovan_Shadow_EndFrame();
   Kovan_ShadowMaps_Remove();

@@ -202,10 +202,11 @@ void BH_EngineWorldServices::DrawDeferredLighting() {
   s_bReported = true;
   const bool floatMaps = Kovan_ShadowMaps_GetMode() == Kovan_ShadowMapMode::kFloat;
   std::printf(
-      "shadows: casters %d, maps %d (%s), filtered %d, environment %d, cubes %d, level batches cast %d; "
+      "shadows: casters %d, maps %d (%s), filtered %d, environment %d, cubes %d, applied %d, level batches cast %d; "
       "hierarchy response bones %d\n",
       frame.m_iCasters, frame.m_iMaps, floatMaps ? "float" : "depth textures", frame.m_iFilteredMaps,
-      frame.m_iEnvironmentMaps, frame.m_iCubes, frame.m_iEnvironmentBatches, frame.m_iResponseBones);
+      frame.m_iEnvironmentMaps, frame.m_iCubes, frame.m_iApplied, frame.m_iEnvironmentBatches,
+      frame.m_iResponseBones);
 }
 
 void BH_EngineWorldServices::DrawDeferredLightingFinal() { Kovan_Deferred_ShowBuffers(); }

@@ -111,10 +111,12 @@ struct Kovan_GfxControl {
   // Format checks refused: CheckDeviceFormat answers NOTAVAILABLE for these formats.
   std::vector<D3DFORMAT> refusedFormats;
   // Render-target checks (usage D3DUSAGE_RENDERTARGET) answer yes only for the formats the
-  // rasteriser writes; set, they answer yes for every format, as a card with float targets
-  // would (the rasteriser still leaves such targets untouched).
+  // rasteriser writes (8-bit ARGB and XRGB, R32F); set, they answer yes for every format, as a
+  // card with more float targets would (the rasteriser still leaves such targets untouched).
   bool answerEveryTargetFormat = false;
-  std::vector<D3DQUERYTYPE> unsupportedQueries;
+  // Queries CreateQuery refuses. Vertex statistics (type 6) are refused by default, as a retail
+  // driver refuses them.
+  std::vector<D3DQUERYTYPE> unsupportedQueries = {D3DQUERYTYPE_VERTEXSTATS};
   bool failDirect3DCreate = false;
   bool failDisplayModeQuery = false;
   // Faults: the next `count` creations of a kind fail (device creation counts each try).

@@ -101,6 +101,16 @@ void RepeatPattern(uint8_t* bytes, size_t unit, size_t size) {
   for (size_t done = unit; done < size; done *= 2) std::memcpy(bytes + done, bytes, std::min(done, size - done));
 }
 
+// A pixel of the colour in a 4-byte format: its little-endian bytes, or for an R32F target the
+// float of its red channel (red / 255, so opaque white clears to 1).
+uint32_t FillWord(D3DFORMAT format, D3DCOLOR colour) {
+  if (format != D3DFMT_R32F) return colour;
+  const float red = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
+  uint32_t word = 0;
+  std::memcpy(&word, &red, sizeof(word));
+  return word;
+}
+
 void FillColour(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR colour) {
   if (Kovan_D3D9_BytesPerPixel(surface->Format()) != 4 || rect.left >= rect.right || rect.top >= rect.bottom)
     return;
@@ -108,8 +118,9 @@ void FillColour(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR colour) {
   const size_t start = static_cast<size_t>(rect.left) * 4;
   const size_t bytes = static_cast<size_t>(rect.right - rect.left) * 4;
   uint8_t* first = surface->Bits() + static_cast<size_t>(rect.top) * surface->Pitch() + start;
-  const uint8_t pixel[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                            static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
+  const uint32_t word = FillWord(surface->Format(), colour);
+  const uint8_t pixel[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                            static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
   std::memcpy(first, pixel, 4);
   RepeatPattern(first, 4, bytes);
   for (int32_t y = rect.top + 1; y < rect.bottom; ++y) {

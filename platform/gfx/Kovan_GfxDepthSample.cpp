@@ -12,8 +12,16 @@ Kovan_GfxDepthView Kovan_Gfx_DepthViewOfStage(const IDirect3DDevice9::Pipeline& 
                                                                     : 0;
   if (face >= faces) return view;
   IDirect3DSurface9* level = texture->Level(face, 0);
-  if (level == nullptr || level->Depth().empty()) return view;
-  view.depths = level->Depth().data();
+  if (level == nullptr) return view;
+  // An R32F level holds its floats in its rows (tight: four bytes a texel), a depth-stencil
+  // level beside its bits.
+  if (level->Format() == D3DFMT_R32F) {
+    view.depths = reinterpret_cast<const float*>(level->ReadBits());
+  } else if (!level->Depth().empty()) {
+    view.depths = level->Depth().data();
+  } else {
+    return view;
+  }
   view.width = level->Width();
   view.height = level->Height();
   return view;

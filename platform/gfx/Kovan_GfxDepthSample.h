@@ -1,7 +1,8 @@
 #pragma once
 // Reading a depth texture in a pixel routine. The device keeps the depths of a depth-stencil
-// texture's levels as floats beside their bits; the samplers' A8R8G8B8 copy would cut them
-// to eight bits, so a routine reads them here, point-sampled.
+// texture's levels as floats beside their bits, and an R32F texture's texels are floats; the
+// samplers' A8R8G8B8 copy would cut them to eight bits, so a routine reads them here,
+// point-sampled.
 
 #include <cstdint>
 
@@ -17,8 +18,9 @@ struct Kovan_GfxDepthView {
 // The faces of a depth cube texture, in the device's face order (+x, -x, +y, -y, +z, -z).
 inline constexpr uint32_t Kovan_Gfx_CubeFaces = 6;
 
-// The view of sampler `stage`'s depths: of a 2D texture's level 0 (face 0 only), or of face
-// `face`'s level 0 of a cube texture; an empty view without them or for a face out of range.
+// The view of sampler `stage`'s depths (or R32F values): of a 2D texture's level 0 (face 0
+// only), or of face `face`'s level 0 of a cube texture; an empty view without them or for a
+// face out of range.
 Kovan_GfxDepthView Kovan_Gfx_DepthViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
                                               uint32_t face = 0);
 

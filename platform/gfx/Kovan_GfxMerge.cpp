@@ -101,6 +101,8 @@ bool WritePixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, co
     if (output.blend && output.sourceOverDest) {
       const float alpha = result[3], inverseAlpha = 1.0f - result[3];
       for (int c = 0; c < 4; ++c) result[c] = result[c] * alpha + dest[c] * inverseAlpha;
+    } else if (output.blend && output.blendMax) {
+      for (int c = 0; c < 4; ++c) result[c] = std::max(result[c], dest[c]);
     } else if (output.blend) {
       float sourceFactor[4], destFactor[4];
       BlendFactors(output.sourceBlend, result, dest, sourceFactor);
@@ -116,7 +118,41 @@ bool WritePixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, co
   return true;
 }
 
+// One pixel of an R32F target: its red channel's float, unclamped (a depth, or anything a
+// routine writes), blended as an 8-bit target is with the stored value read as (r, 1, 1, 1).
+bool WriteFloatPixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, const float colour[4]) {
+  if (output.alphaTest && !Compare(output.alphaFunction, AlphaLevel(colour[3]), output.alphaReference)) {
+    return false;
+  }
+  if (output.depth != nullptr) {
+    float& stored = output.depth[static_cast<size_t>(y) * output.depthWidth + static_cast<size_t>(x)];
+    if (!Compare(output.depthFunction, z, stored)) return false;
+    if (output.depthWrite) stored = z;
+  }
+  if ((output.writeMask & 1u) == 0) return true;
+  uint8_t* pixel = output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * 4;
+  float red = colour[0];
+  if (output.blend) {
+    float stored = 0.0f;
+    std::memcpy(&stored, pixel, sizeof(stored));
+    const float dest[4] = {stored, 1.0f, 1.0f, 1.0f};
+    if (output.blendMax) {
+      red = std::max(red, stored);
+    } else {
+      float sourceFactor[4], destFactor[4];
+      BlendFactors(output.sourceBlend, colour, dest, sourceFactor);
+      BlendFactors(output.destBlend, colour, dest, destFactor);
+      red = red * sourceFactor[0] + stored * destFactor[0];
+    }
+  }
+  std::memcpy(pixel, &red, sizeof(red));
+  return true;
+}
+
+using PixelWriter = bool (*)(const Kovan_GfxOutput&, int32_t, int32_t, float, const float*);
+
 uint64_t MergeScalar(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
+  const PixelWriter write = output.floatTarget ? WriteFloatPixel : WritePixel;
   uint64_t written = 0;
   for (int32_t x = span.first; x <= span.last; ++x) {
     const size_t i = static_cast<size_t>(x - span.first);
@@ -124,7 +160,7 @@ uint64_t MergeScalar(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
     float colour[4];
     for (int c = 0; c < 4; ++c) colour[c] = span.colour[c] != nullptr ? span.colour[c][i] : span.constantColour[c];
     const float z = span.depth != nullptr ? span.depth[i] : span.constantDepth;
-    if (WritePixel(output, x, span.y, z, colour)) ++written;
+    if (write(output, x, span.y, z, colour)) ++written;
   }
   return written;
 }
@@ -256,7 +292,7 @@ struct Four {
 
 // What a span's merge does, settled before its loop so that each case compiles without
 // the choices of the others.
-enum class Blending { None, SourceOverDest, Factors };
+enum class Blending { None, SourceOverDest, Factors, Maximum };
 struct MergeCase {
   bool alphaTest, depth, readsDest;
   Blending blending;
@@ -284,6 +320,9 @@ template <MergeCase kCase>
       const V4 alpha = result.c[3], inverseAlpha = 1.0f - result.c[3];
 #pragma GCC unroll 4
       for (int c = 0; c < 4; ++c) result.c[c] = result.c[c] * alpha + dest.c[c] * inverseAlpha;
+    } else if constexpr (kCase.blending == Blending::Maximum) {
+#pragma GCC unroll 4
+      for (int c = 0; c < 4; ++c) result.c[c] = result.c[c] < dest.c[c] ? dest.c[c] : result.c[c];  // std::max
     } else if constexpr (kCase.blending == Blending::Factors) {
       Channels sourceFactor, destFactor;
       BlendFactorsV(output.sourceBlend, result, dest, &sourceFactor);
@@ -374,6 +413,7 @@ uint64_t MergeVectorBlending(const Kovan_GfxOutput& output, const Kovan_GfxSpan&
     return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::None}>(output, span);
   if (output.sourceOverDest)
     return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::SourceOverDest}>(output, span);
+  if (output.blendMax) return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::Maximum}>(output, span);
   return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::Factors}>(output, span);
 }
 
@@ -531,7 +571,7 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
 }  // namespace
 
 bool Kovan_Gfx_WritesTargetFormat(D3DFORMAT format) {
-  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_R32F;
 }
 
 bool Kovan_Gfx_MakeOutput(const Pipeline& pipeline, Kovan_GfxOutput* output) {
@@ -556,11 +596,14 @@ bool Kovan_Gfx_MakeOutput(const Pipeline& pipeline, Kovan_GfxOutput* output) {
   output->blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
   output->sourceBlend = rs[D3DRS_SRCBLEND];
   output->destBlend = rs[D3DRS_DESTBLEND];
-  output->sourceOverDest =
-      output->sourceBlend == D3DBLEND_SRCALPHA && output->destBlend == D3DBLEND_INVSRCALPHA;
+  output->blendMax = rs[D3DRS_BLENDOP] == D3DBLENDOP_MAX;
+  output->sourceOverDest = !output->blendMax && output->sourceBlend == D3DBLEND_SRCALPHA &&
+                           output->destBlend == D3DBLEND_INVSRCALPHA;
   output->writeMask = rs[D3DRS_COLORWRITEENABLE] & 0xF;
-  output->readsDest = output->blend || output->writeMask != 0xF;
-  output->scalar = Kovan_Gfx_GetControl().scalarOutput;
+  // A float target is written one pixel at a time, never through the 8-bit paths.
+  output->floatTarget = colour->Format() == D3DFMT_R32F;
+  output->readsDest = output->blend || output->writeMask != 0xF || output->floatTarget;
+  output->scalar = Kovan_Gfx_GetControl().scalarOutput || output->floatTarget;
   const D3DVIEWPORT9& v = pipeline.viewport;
   output->left = static_cast<int32_t>(v.X);
   output->top = static_cast<int32_t>(v.Y);

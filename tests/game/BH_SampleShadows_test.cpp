@@ -80,6 +80,8 @@ TEST(BH_SampleShadows, TheLevelsLightsAndProjectorComeUpWithShadowsOfTheirOwn) {
   // Both lights come after the darkening, with shadows of their own.
   EXPECT_GE(g_xRun.frame.m_iLightsSecond, 2);
   EXPECT_EQ(g_xRun.frame.m_iEnvironmentMaps, 1) << "the projector's view of the level";
+  // Each light's own casters applied into its mask (the point light's through the cube).
+  EXPECT_GE(g_xRun.frame.m_iApplied, 2);
 }
 
 }  // namespace

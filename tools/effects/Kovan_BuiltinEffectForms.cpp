@@ -1,5 +1,7 @@
 #include "tools/effects/Kovan_BuiltinEffectForms.h"
 
+#include <string>
+
 #include "tools/effects/Kovan_EffectFormWriter.h"
 
 namespace {
@@ -194,6 +196,24 @@ std::vector<Kovan_GfxEffectParameterForm> FogParameters() {
           Kovan_EffectForm_Texture("g_xDepthTexture")};
 }
 
+// What the shadow apply pass gives its techniques for each caster.
+std::vector<Kovan_GfxEffectParameterForm> ApplyShadowsParameters() {
+  std::vector<Kovan_GfxEffectParameterForm> parameters;
+  for (const char* name : {"g_xLightClipSpaceToCameraClipSpace", "g_xCameraViewSpaceToLightClipSpace",
+                           "g_xCameraViewSpaceToLightViewSpace", "g_xCameraViewSpaceToWorldSpace", "g_xUVXForm"})
+    parameters.push_back(Kovan_EffectForm_Matrix(name));
+  for (const char* name : {"g_xLightPos", "g_xShadowDirection", "g_xSelfShadowBias"})
+    parameters.push_back(Kovan_EffectForm_Vector(name));
+  for (const char* name : {"g_fCameraTanHalfHorizFOV", "g_fCameraTanHalfVertFOV", "g_fTwoOverScreenWidth",
+                           "g_fTwoOverScreenHeight", "g_fShadowFilterTextureScale", "g_fShadowStrength",
+                           "g_fShadowFilterSize"})
+    parameters.push_back(Kovan_EffectForm_Float(name));
+  for (const char* name : {"g_bUseNoise", "g_bCreatingShadowMask"}) parameters.push_back(Kovan_EffectForm_Bool(name));
+  for (const char* name : {"g_xNormalDepthBuffer", "g_xShadowBuffer", "g_xShadowBufferCube", "g_xKernelRotationTexture"})
+    parameters.push_back(Kovan_EffectForm_Texture(name));
+  return parameters;
+}
+
 // The water effect's material inputs: the material textures of both layers with their
 // switches, the materials texture's row and scale, and the material's ambient lighting.
 std::vector<Kovan_GfxEffectParameterForm> MaterialParameters() {
@@ -236,6 +256,13 @@ Kovan_GfxEffectForm FormOf(const std::string& name) {
   Kovan_GfxEffectForm form = SceneForm();
   if (name == "Fog") {
     for (Kovan_GfxEffectParameterForm& parameter : FogParameters()) form.parameters.push_back(parameter);
+  }
+  // The shadow apply pass picks its technique by the map a caster drew: 0 a float map, 1
+  // filtered, 2 a depth texture, 3 filtered, 4 the cube, 5 filtered.
+  if (name == "ApplyShadows") {
+    for (Kovan_GfxEffectParameterForm& parameter : ApplyShadowsParameters()) form.parameters.push_back(parameter);
+    for (uint32_t technique = 1; technique < 6; ++technique)
+      form.techniques.push_back(Kovan_EffectForm_Technique("Technique" + std::to_string(technique), 1));
   }
   // The environment's shadow pass picks its technique by the map it fills: 0 for a
   // projector's map, 1 for a face of a point light's cube.

@@ -78,6 +78,7 @@ void Kovan_Deferred_FrameStep() {
   if (g_xFunctions.updateLightEntities != nullptr) g_xFunctions.updateLightEntities();
   Kovan_PC_Env_TakeShadowBatchCount();  // what drew outside a frame step is not this frame's
   Kovan_ShadowMaps_TakeCubeDrawCount();
+  Kovan_ShadowApply_TakeAppliedCount();
   Kovan_Shadow_BeginFrame();
   report.m_iCasters = Kovan_Shadow_CountCasters();
   report.m_iMaps = Kovan_Shadow_CountMapsUsed();
@@ -96,6 +97,7 @@ void Kovan_Deferred_FrameStep() {
   Kovan_Projector_RunPass(false, true, !lateNoShadow);
   Kovan_Shadow_EndFrame();
   report.m_iCubes = Kovan_ShadowMaps_TakeCubeDrawCount();
+  report.m_iApplied = Kovan_ShadowApply_TakeAppliedCount();
   if (g_xFunctions.fogPass != nullptr && Kovan_Render_IsSwitchOn(kKovanSwitchFog)) g_xFunctions.fogPass();
   report.m_iEnvironmentBatches = static_cast<int32_t>(Kovan_PC_Env_TakeShadowBatchCount());
   g_xLastFrame = report;

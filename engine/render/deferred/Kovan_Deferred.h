@@ -32,6 +32,7 @@ struct Kovan_DeferredFrameReport {
   int32_t m_iFilteredMaps = 0;  // drawn maps whose shadows are read through the filter
   int32_t m_iEnvironmentMaps = 0;  // drawn maps holding the level's geometry from a projector
   int32_t m_iCubes = 0;  // times the shared cube was drawn for a cube caster's shadow
+  int32_t m_iApplied = 0;  // casters' shadows applied (darkening the scene, or into a source's mask)
   int32_t m_iEnvironmentBatches = 0;  // level batches drawn into maps and cube faces
   int32_t m_iResponseBones = 0;  // bones drawn into the G-buffer by hierarchies' own response meshes
 };

@@ -11,8 +11,8 @@
 #include "engine/render/deferred/Kovan_LightVolumes.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_ScenePoint.h"
+#include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
-#include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 
@@ -27,8 +27,7 @@ struct LightDraw {
   const Kovan_Light* m_pxLight;
   const Kovan_PhotonVolume* m_pxVolume;  // null: the quad over the viewport
   const Kovan_PhotonConstants* m_pxConstants;
-  bool m_bOwnShadow;
-  const Kovan_ShadowCaster* m_pxCube;  // the light's cube caster, its cube drawn; null: none
+  bool m_bOwnShadow;  // its light weighed by its shadow mask, 1 - target 0's alpha
 };
 
 // The light's term at world point p (docs/LIGHTING.md): a directional light's is 1.
@@ -133,8 +132,7 @@ void Shade(const IDirect3DDevice9::Pipeline& pipeline, const Surface& surface, c
   float diffuse = 0.0f, specular = 0.0f;
   Response(pipeline, surface, reached.p, &diffuse, &specular);
   if (!(diffuse > 0.0f)) return;
-  const float term = reached.term * Kovan_ShadowMaps_LightAt(pipeline, kKovanPhotonDrawShadowRegister, reached.p) *
-                     Kovan_ShadowMaps_CubeLightAt(pipeline, kKovanPhotonDrawCubeRegister, reached.p);
+  const float term = reached.term;
   const float* colour = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawColourRegister);
   for (int32_t channel = 0; channel < 3; ++channel)
     out[channel][at] =
@@ -223,13 +221,6 @@ void LightRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pi
 constexpr uint64_t kQuadReads = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1);
 constexpr uint64_t kVolumeReads = kQuadReads | Kovan_Gfx_ReadsTexcoord(0, 2);
 
-// The light's own shadows: the maps of its casters that do not darken the scene as a whole.
-bool IsOwnCaster(const Kovan_ShadowCaster& caster, const void* context) {
-  const Kovan_Light& light = *static_cast<const Kovan_Light*>(context);
-  return caster.m_iKind == kKovanShadowLightKind && caster.m_iHandle == light.m_iHandle &&
-         (caster.m_uShadowFlags & kKovanShadowDarkening) == 0;
-}
-
 // The camera's turn from view to world (rows) and its position, from which the G-buffer's
 // view-space normals and the specular's eye direction are found.
 void SetCamera(IDirect3DDevice9* device) {
@@ -271,16 +262,25 @@ void SetLight(IDirect3DDevice9* device, const void* context) {
   device->SetPixelShaderConstantF(kKovanPhotonDrawConeRegister, kind, 1);
   SetCamera(device);
   BindGBuffer(device);
-  const float none[4] = {};
-  device->SetPixelShaderConstantF(kKovanPhotonDrawShadowRegister, none, 1);
-  device->SetPixelShaderConstantF(kKovanPhotonDrawCubeRegister, none, 1);
-  if (!draw.m_bOwnShadow) return;
-  Kovan_ShadowMaps_Bind(device, kKovanPhotonDrawShadowRegister, IsOwnCaster, &light);
-  if (draw.m_pxCube != nullptr) Kovan_ShadowMaps_BindCube(device, kKovanPhotonDrawCubeRegister, *draw.m_pxCube);
+  // Added where its shadow mask leaves light: source x (1 - mask) + scene.
+  if (draw.m_bOwnShadow) device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVDESTALPHA);
 }
 
 void DrawVolume(IDirect3DDevice9* device, const void* context) {
   Kovan_LightVolumes_Draw(device, *static_cast<const LightDraw*>(context)->m_pxVolume);
+}
+
+// Draws the light over `rectangle` (null: the viewport) through `geometry` (null: the quad); a
+// light with a shadow of its own first clears its mask over the same pixels and has its
+// casters' shadows (maps and cube) kept in it, and is added weighed by it.
+void DrawLight(const char* routineName, Kovan_GfxPixelRoutine routine, const RECT* rectangle,
+               Kovan_ScenePointGeometry geometry, const LightDraw& draw) {
+  if (draw.m_bOwnShadow) {
+    Kovan_ShadowApply_ClearMask(rectangle, geometry, &draw);
+    Kovan_ShadowApply_ForSource(kKovanShadowLightKind, draw.m_pxLight->m_iHandle);
+  }
+  Kovan_ScenePoint_Draw(routineName, routine, rectangle, SetLight, &draw, geometry);
+  if (draw.m_bOwnShadow) Kovan_PC_GetD3DDevice()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
 }
 
 }  // namespace
@@ -290,25 +290,19 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   D3DVIEWPORT9 viewport{};
   if (device == nullptr || FAILED(device->GetViewport(&viewport))) return;
-  const Kovan_ShadowCaster* cube = ownShadow ? Kovan_ShadowMaps_FindCube(IsOwnCaster, &light) : nullptr;
-  if (cube != nullptr) Kovan_ShadowMaps_DrawCube(*cube);
   if (pass == kDirectionalPass) {
-    const LightDraw draw{&light, nullptr, &constants, ownShadow, cube};
+    const LightDraw draw{&light, nullptr, &constants, ownShadow};
     Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>,
                                       kQuadReads);
-    Kovan_ScenePoint_Draw(kLightRoutine, LightPixel<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>, nullptr,
-                          SetLight, &draw);
+    DrawLight(kLightRoutine, LightPixel<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>, nullptr, nullptr, draw);
   } else {
-    const LightDraw draw{&light, &volume, &constants, ownShadow, cube};
+    const LightDraw draw{&light, &volume, &constants, ownShadow};
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(light.m_xPosition, light.m_fRadius, viewport);
     Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine,
                                       LightRow<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, kVolumeReads);
-    Kovan_ScenePoint_Draw(kVolumeLightRoutine,
-                          LightPixel<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, &rectangle,
-                          SetLight, &draw, DrawVolume);
+    DrawLight(kVolumeLightRoutine, LightPixel<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, &rectangle,
+              DrawVolume, draw);
   }
-  Kovan_ShadowMaps_Unbind(device, kKovanShadowMapsPerPass);
-  Kovan_ShadowMaps_UnbindCube(device);
   device->SetTexture(kKovanPhotonDrawNormalDepthStage, nullptr);
   device->SetTexture(kKovanPhotonDrawAlbedoStage, nullptr);
 }

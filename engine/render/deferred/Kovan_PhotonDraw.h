@@ -17,27 +17,24 @@ struct Kovan_PhotonConstants;
 
 // Pixel registers of the light routine beside the scene point's (Kovan_ScenePoint.h): the
 // light's position and inverse radius, colour, falloff (cone offset and scale in z and w),
-// direction towards the light, (1 for a cone, 1 for a directional light, 0, 0), then from
-// register 11 the light's own shadow maps (Kovan_ShadowMaps_Bind).
+// direction towards the light, (1 for a cone, 1 for a directional light, 0, 0).
 inline constexpr unsigned kKovanPhotonDrawPositionRegister = 4;
 inline constexpr unsigned kKovanPhotonDrawColourRegister = 5;
 inline constexpr unsigned kKovanPhotonDrawFalloffRegister = 6;
 inline constexpr unsigned kKovanPhotonDrawDirectionRegister = 7;
 inline constexpr unsigned kKovanPhotonDrawConeRegister = 8;
-inline constexpr unsigned kKovanPhotonDrawShadowRegister = 11;
-// Past the shadow maps' registers: the camera's world matrix rows 0-2 (view to world) and
-// its position (row 3).
+// The camera's world matrix rows 0-2 (view to world) and its position (row 3).
 inline constexpr unsigned kKovanPhotonDrawCameraRegister = 36;
 inline constexpr unsigned kKovanPhotonDrawEyeRegister = kKovanPhotonDrawCameraRegister + 3;
-// The G-buffer's samplers, past the shadow maps'.
+// The G-buffer's samplers.
 inline constexpr uint32_t kKovanPhotonDrawNormalDepthStage = 5;
 inline constexpr uint32_t kKovanPhotonDrawAlbedoStage = 6;
-// Past the camera: the light's own cube (Kovan_ShadowMaps_BindCube, sampler 7).
-inline constexpr unsigned kKovanPhotonDrawCubeRegister = kKovanPhotonDrawEyeRegister + 1;
 inline constexpr float kKovanPhotonDrawShininess = 16.0f;
 
 // A Kovan_PhotonDrawFunction. A directional light (pass 3) lights the whole viewport; a light
-// with a shadow of its own is shadowed by the maps its casters drew this frame, and a point
-// light with a cube caster by the shared cube, drawn for it just before it lights.
+// with a shadow of its own clears its mask (target 0's alpha) over the pixels it draws, has the
+// shadows of its casters this frame kept in it (their maps, and a point light's cube drawn for it
+// just before; Kovan_ShadowApply_ForSource) and is added weighed by the inverse destination
+// alpha.
 void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& volume,
                             const Kovan_PhotonConstants& constants, int32_t pass, bool ownShadow);

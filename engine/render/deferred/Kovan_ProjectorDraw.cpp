@@ -10,8 +10,8 @@
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ScenePoint.h"
+#include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
-#include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 
 namespace {
@@ -20,15 +20,13 @@ constexpr const char* kProjectorRoutine = "ps_deferred_projector";
 constexpr uint32_t kTextureStage = 1;
 // Pixel registers beside the scene point's: the position, the three axes, (far, aspect,
 // half tangent, 1 with a texture), the colour (rgb x intensity, fade), the neutral colour,
-// (1 for an orthographic projection, its half height, 0, 0), then the projector's own shadow
-// maps (Kovan_ShadowMaps_Bind; none bound but for a light with a mask of its own).
+// (1 for an orthographic projection, its half height, 0, 0).
 constexpr unsigned kPositionRegister = 4;
 constexpr unsigned kAxisRegister = 5;
 constexpr unsigned kShapeRegister = 8;
 constexpr unsigned kColourRegister = kKovanScenePointTargetRegister + 1;
 constexpr unsigned kNeutralRegister = kColourRegister + 1;
 constexpr unsigned kOrthographicRegister = kNeutralRegister + 1;
-constexpr unsigned kShadowRegister = kOrthographicRegister + 1;
 
 struct ProjectorDraw {
   const Kovan_Projector* m_pxProjector;
@@ -39,12 +37,6 @@ struct ProjectorDraw {
 
 void Neutral(const float* neutral, float out[4]) {
   for (int32_t channel = 0; channel < 4; ++channel) out[channel] = neutral[channel];
-}
-
-// The projector's own casters, those of its kind and handle.
-bool IsOwnCaster(const Kovan_ShadowCaster& caster, const void* context) {
-  const Kovan_Projector& projector = *static_cast<const Kovan_Projector*>(context);
-  return caster.m_iKind == kKovanShadowProjectorKind && caster.m_iHandle == projector.m_iHandle;
 }
 
 // Where a point of the projector's frame (x, y, z) falls on the projected texture, and how
@@ -84,8 +76,7 @@ void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipel
   float texel[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   if (shape[3] != 0.0f) Kovan_Gfx_Sample(pipeline, kTextureStage, projection.u, projection.v, texel);
   const float* colour = Kovan_ScenePoint_Register(pipeline, kColourRegister);
-  const float shadow = Kovan_ShadowMaps_LightAt(pipeline, kShadowRegister, p);
-  const float amount = std::min(projection.weight, 1.0f) * colour[3] * texel[3] * shadow;
+  const float amount = std::min(projection.weight, 1.0f) * colour[3] * texel[3];
   for (int32_t channel = 0; channel < 3; ++channel)
     out[channel] = std::clamp(
         neutral[channel] + (colour[channel] * texel[channel] - neutral[channel]) * amount, 0.0f, 1.0f);
@@ -125,9 +116,8 @@ void SetProjector(IDirect3DDevice9* device, const void* context) {
   const bool orthographic = projector.m_iProjectionType != kKovanProjectorPerspective;
   const float ortho[4] = {orthographic ? 1.0f : 0.0f, projector.m_fOrthographicSize, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kOrthographicRegister, ortho, 1);
-  const float none[4] = {};
-  device->SetPixelShaderConstantF(kShadowRegister, none, 1);
-  if (draw.m_pxMode->m_bOwnShadow) Kovan_ShadowMaps_Bind(device, kShadowRegister, IsOwnCaster, &projector);
+  // A light with a mask of its own is added where the mask leaves light: source x (1 - mask).
+  if (draw.m_pxMode->m_bOwnShadow) device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVDESTALPHA);
 }
 
 void DrawFrustum(IDirect3DDevice9* device, const void* context) {
@@ -142,7 +132,13 @@ void Kovan_ProjectorDraw_Draw(Kovan_Projector& projector, const Kovan_ProjectorM
   draw.m_xVolume.m_eKind = Kovan_PhotonVolumeKind::Box;
   draw.m_xVolume.m_bCameraInside = cameraInside;
   std::copy(projector.m_axCorners, projector.m_axCorners + 8, draw.m_xVolume.m_axCorners);
+  // The mask of a light with one of its own: cleared over the frustum's pixels, then its
+  // casters' shadows kept in it.
+  if (mode.m_bOwnShadow) {
+    Kovan_ShadowApply_ClearMask(nullptr, DrawFrustum, &draw);
+    Kovan_ShadowApply_ForSource(kKovanShadowProjectorKind, projector.m_iHandle);
+  }
   Kovan_ScenePoint_Draw(kProjectorRoutine, ProjectorPixel, nullptr, SetProjector, &draw, DrawFrustum);
-  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice(); device != nullptr)
-    Kovan_ShadowMaps_Unbind(device, kKovanShadowMapsPerPass);
+  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice(); device != nullptr && mode.m_bOwnShadow)
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
 }

@@ -14,6 +14,7 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
+#include "engine/render/deferred/Kovan_ScenePoint.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/lighting/Kovan_PC_EnvShadow.h"
@@ -48,13 +49,14 @@ struct Maps {
   IDirect3DSurface9* m_apxColour[kKovanShadowMapSizes] = {};
   IDirect3DCubeTexture9* m_pxCube = nullptr;
   IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
+  IDirect3DTexture9* m_pxKernel = nullptr;
 };
 int32_t g_iCubeDraws = 0;
 
 // The shared cube's faces: 512 texels, each a quarter turn wide, looking along +x, -x, +y, -y, +z
 // and -z; the second axis of each is +y (of the y faces, +z), the first completes a right-handed
 // turn.
-constexpr UINT kCubeFaceSize = 512;
+constexpr UINT kCubeFaceSize = kKovanShadowCubeSize;
 constexpr float kCubeFaceFieldOfView = 1.5707964f;
 constexpr float kCubeFaceAhead[kKovanCubeFaces][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
                                                       {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -126,24 +128,54 @@ float SamplingReach(float coordinate, float tap, UINT size, float step) {
 // and the game's random sequence is not moved by installing the maps).
 constexpr int32_t kKernelTurns = 64;
 constexpr uint32_t kKernelSeed = 0x5eed;
+struct KernelBytes {
+  uint8_t m_uSine;
+  uint8_t m_uCosine;
+};
+const KernelBytes* KernelTable() {
+  static const auto* const kBytes = [] {
+    static KernelBytes bytes[kKernelTurns * kKernelTurns];
+    Kovan_Random random;
+    random.Seed(kKernelSeed);
+    constexpr float kTwoPi = 6.2831853f;
+    for (KernelBytes& entry : bytes) {
+      const float angle = static_cast<float>(random.Next()) * 4.656613e-10f * kTwoPi;
+      const auto byte = [](float value) { return static_cast<uint8_t>(static_cast<int32_t>(value * 127.0f + 127.0f)); };
+      entry = {byte(std::sin(angle)), byte(std::cos(angle))};
+    }
+    return bytes;
+  }();
+  return kBytes;
+}
 struct KernelTurn {
   float m_fSine;
   float m_fCosine;
 };
-const KernelTurn& KernelTurnAt(int32_t x, int32_t y) {
-  static const auto* const kTurns = [] {
-    static KernelTurn turns[kKernelTurns * kKernelTurns];
-    Kovan_Random random;
-    random.Seed(kKernelSeed);
-    constexpr float kTwoPi = 6.2831853f;
-    for (KernelTurn& turn : turns) {
-      const float angle = static_cast<float>(random.Next()) * 4.656613e-10f * kTwoPi;
-      const auto byte = [](float value) { return static_cast<float>(static_cast<int32_t>(value * 127.0f + 127.0f)); };
-      turn = {(byte(std::sin(angle)) - 127.0f) / 127.0f, (byte(std::cos(angle)) - 127.0f) / 127.0f};
-    }
-    return turns;
-  }();
-  return kTurns[(y & (kKernelTurns - 1)) * kKernelTurns + (x & (kKernelTurns - 1))];
+KernelTurn KernelTurnAt(int32_t x, int32_t y) {
+  const KernelBytes& bytes = KernelTable()[(y & (kKernelTurns - 1)) * kKernelTurns + (x & (kKernelTurns - 1))];
+  return {(static_cast<float>(bytes.m_uSine) - 127.0f) / 127.0f, (static_cast<float>(bytes.m_uCosine) - 127.0f) / 127.0f};
+}
+
+// The table as a texture with its mip chain (each level's texel the first of its block: the
+// turns are angles, which an average would shrink).
+IDirect3DTexture9* MakeKernelTexture(IDirect3DDevice9* device) {
+  IDirect3DTexture9* texture = nullptr;
+  if (FAILED(device->CreateTexture(kKernelTurns, kKernelTurns, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
+                                   nullptr)))
+    return nullptr;
+  for (DWORD level = 0; level < texture->GetLevelCount(); ++level) {
+    D3DLOCKED_RECT locked{};
+    if (FAILED(texture->LockRect(level, &locked, nullptr, 0))) continue;
+    const int32_t size = kKernelTurns >> level, step = 1 << level;
+    for (int32_t y = 0; y < size; ++y)
+      for (int32_t x = 0; x < size; ++x) {
+        const KernelBytes& bytes = KernelTable()[y * step * kKernelTurns + x * step];
+        uint8_t* texel = static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4;
+        texel[0] = bytes.m_uSine, texel[1] = bytes.m_uCosine, texel[2] = 0, texel[3] = 0;
+      }
+    texture->UnlockRect(level);
+  }
+  return texture;
 }
 
 // The filter's taps around the point, in units of its radius: the point itself and four on
@@ -299,7 +331,17 @@ void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Ko
   SetDepthOnlyStates();
   float camera[4][4];
   Kovan_ShadowMaps_CameraMatrix(caster, camera);
-  SetCameraTransforms(device, camera, WorldOf(object));
+  const D3DMATRIX world = WorldOf(object);
+  SetCameraTransforms(device, camera, world);
+  // A float map holds the linear depth as its colour, which the fixed pipeline cannot write:
+  // the environment's shadow programs write it, the object placed by its world matrix.
+  if (IsFloat()) {
+    float placed[4][4], worldRows[4][4];
+    for (int32_t row = 0; row < 4; ++row)
+      for (int32_t column = 0; column < 4; ++column) worldRows[row][column] = world.m[row][column];
+    Kovan_ScenePoint_Multiply(worldRows, camera, placed);
+    Kovan_PC_EnvShadow_BindDepthShaders(device, placed, caster.m_xFrustum.m_fFar);
+  }
   device->SetStreamSource(0, mesh.m_pxVertices, 0, kWideVertexBytes);
   device->SetIndices(mesh.m_pxIndices);
   device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.m_uVertexCount, 0, mesh.m_uTriangleCount);
@@ -400,6 +442,7 @@ void Kovan_ShadowMaps_Remove() {
 }
 
 void Kovan_ShadowMaps_Release() {
+  Kovan_PC_Release(g_xMaps.m_pxKernel);
   for (IDirect3DTexture9*& texture : g_xMaps.m_apxDepth) Kovan_PC_Release(texture);
   Kovan_PC_Release(g_xMaps.m_pxCube);
   for (IDirect3DSurface9*& surface : g_xMaps.m_apxColour) Kovan_PC_Release(surface);
@@ -469,6 +512,12 @@ void Kovan_ShadowMaps_DrawCube(const Kovan_ShadowCaster& caster) {
 
 IDirect3DCubeTexture9* Kovan_ShadowMaps_GetCube() { return g_xMaps.m_pxCube; }
 
+IDirect3DTexture9* Kovan_ShadowMaps_GetKernelTexture() {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (g_xMaps.m_pxKernel == nullptr && device != nullptr) g_xMaps.m_pxKernel = MakeKernelTexture(device);
+  return g_xMaps.m_pxKernel;
+}
+
 int32_t Kovan_ShadowMaps_TakeCubeDrawCount() { return std::exchange(g_iCubeDraws, 0); }
 
 void Kovan_ShadowMaps_CubeFaceCamera(const Kovan_ShadowCaster& caster, int32_t face, float out[4][4]) {
@@ -503,8 +552,13 @@ float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint
   for (int32_t column = 0; column < 4; ++column)
     for (int32_t row = 0; row < 4; ++row) clip[column] += point[row] * map[row * 4 + column];
   if (!(clip[3] > 0.0f)) return 0.0f;
-  const float x = clip[0] / clip[3], y = clip[1] / clip[3], z = clip[2] / clip[3];
-  if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && z >= 0.0f && z <= 1.0f)) return 0.0f;
+  const float x = clip[0] / clip[3], y = clip[1] / clip[3], projected = clip[2] / clip[3];
+  if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && projected >= 0.0f && projected <= 1.0f))
+    return 0.0f;
+  // A depth texture holds the depth test's z / w; a float map the linear depth z / far its
+  // caster's programs wrote (far in the map's registers).
+  const float far = map[23];
+  const float z = far > 0.0f ? clip[2] / far : projected;
   const float u = x * 0.5f + 0.5f, v = 0.5f - y * 0.5f, *bias = map + 16, texel = map[20];
   const auto size = static_cast<UINT>(std::lround(1.0f / texel));
   const float depth = Kovan_Gfx_SampleCubeDepth(pipeline, stage, face, u, v);
@@ -547,6 +601,7 @@ void SetMapRegisters(IDirect3DDevice9* device, unsigned first, const Kovan_Shado
   rows[5][0] = 1.0f / static_cast<float>(size);
   rows[5][1] = Kovan_ShadowMaps_FilterRadius(caster);
   rows[5][2] = (caster.m_uShadowFlags & kKovanShadowNoise) != 0 ? 1.0f : 0.0f;
+  rows[5][3] = IsFloat() ? caster.m_xFrustum.m_fFar : 0.0f;
   device->SetPixelShaderConstantF(first, &rows[0][0], kKovanShadowMapRegistersPerMap);
 }
 

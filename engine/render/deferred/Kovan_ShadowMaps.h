@@ -92,7 +92,8 @@ void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kova
 // A pass's maps: at most four, on samplers 1 to 4, each seen through its caster's matrix;
 // pixel register `first` holds their count, then six registers per map its matrix's rows,
 // (darkness, slope, bias, distance) and (1 / map size, filter radius in texels, 1 to turn the
-// kernel by the noise table, 0). The darkness is the
+// kernel by the noise table, the caster's far plane for a float map holding linear depths, 0
+// for a depth texture). The darkness is the
 // caster's strength held to its request's (the boost of an averaged shadow would otherwise
 // paint it black) and to 0..1.
 inline constexpr int32_t kKovanShadowMapsPerPass = 4;
@@ -121,11 +122,17 @@ float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint
 // registers per face as for a map. The light left at p by it: 1 - darkness x the largest of its
 // faces' shadows (the faces' views meet along their edges).
 inline constexpr uint32_t kKovanShadowCubeStage = 7;
+inline constexpr int32_t kKovanShadowCubeSize = 512;
 inline constexpr unsigned kKovanShadowCubeRegisters = 1 + kKovanCubeFaces * kKovanShadowMapRegistersPerMap;
 const Kovan_ShadowCaster* Kovan_ShadowMaps_FindCube(Kovan_ShadowCasterFilter filter, const void* context);
 void Kovan_ShadowMaps_BindCube(IDirect3DDevice9* device, unsigned first, const Kovan_ShadowCaster& caster);
 void Kovan_ShadowMaps_UnbindCube(IDirect3DDevice9* device);
 float Kovan_ShadowMaps_CubeLightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]);
+
+// The kernel's turns as a texture: 64 x 64 A8R8G8B8 texels, blue the sine and green the cosine
+// byte (x 127 + 127) of each texel's angle, the table the passes turn their filter taps by; made
+// on first use, released with the maps. Null without a device.
+IDirect3DTexture9* Kovan_ShadowMaps_GetKernelTexture();
 
 // The caster's filter radius in map texels: 0 (unfiltered) with the shadow-filtering option off
 // or the caster at or beyond "Render.Shadows.MaxFilterDistance", else its weight clamp((that

@@ -21,8 +21,9 @@ namespace {
 
 constexpr char kVertexRoutine[] = "vs_env_shadow";
 constexpr char kPixelRoutine[] = "ps_env_shadow";
-// The shadow camera's view x projection, rows in c0 to c3.
+// The shadow camera's view x projection, rows in c0 to c3; the pixel program's 1 / far in c0.x.
 constexpr uint32_t kViewProjectionRegister = 0;
+constexpr uint32_t kDepthScaleRegister = 0;
 
 uint32_t g_uShadowBatchesDrawn = 0;
 IDirect3DVertexShader9* g_pxVertexShader = nullptr;
@@ -35,12 +36,15 @@ void ShadowVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_
       sum += (row < 3 ? in.position[row] : 1.0f) * constants[(kViewProjectionRegister + row) * 4 + column];
     out->position[column] = sum;
   }
+  out->texcoord[0][0] = out->position[2];
 }
 
-// Only the depth the rasteriser keeps matters; the colour beside it is left white, the
-// cleared value of a map's colour.
-void ShadowPixel(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float out[4]) {
-  out[0] = out[1] = out[2] = out[3] = 1.0f;
+// The colour is the linear depth, clip z / far ((distance ahead - near) / (far - near) through
+// a shadow camera's projection), as the skin's shadow path writes it: a float map keeps it in
+// its one channel, while beside a depth texture the colour target is scratch and only the
+// depth the rasteriser keeps matters. c0.x holds 1 / far.
+void ShadowPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  out[0] = out[1] = out[2] = out[3] = in.texcoord[0][0] * pipeline.pixelConstants[kDepthScaleRegister * 4];
 }
 
 // Bounds are (min x, max x, min y, max y, min z, max z).
@@ -154,9 +158,7 @@ uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, float, float far, u
   SetShadowStates();
   effect->BeginPass(0);
   device->SetVertexDeclaration(Kovan_PC_FlatEnvironment_GetDeclaration());
-  device->SetVertexShader(g_pxVertexShader);
-  device->SetPixelShader(g_pxPixelShader);
-  device->SetVertexShaderConstantF(kViewProjectionRegister, &camera.m_afViewProjection[0][0], 4);
+  Kovan_PC_EnvShadow_BindDepthShaders(device, camera.m_afViewProjection, far);
   uint32_t drawn = 0;
   for (uint32_t index = 0; index < g.m_axBatches.size(); ++index) {
     if (!Kovan_PC_Env_CanDrawBatch(index) || !Kovan_PC_Env_CastsShadow(index, camera)) continue;
@@ -167,6 +169,16 @@ uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, float, float far, u
   Kovan_PC_Effect_EndIfCurrent(effect);
   g_uShadowBatchesDrawn += drawn;
   return drawn;
+}
+
+bool Kovan_PC_EnvShadow_BindDepthShaders(IDirect3DDevice9* device, const float worldToClip[4][4], float far) {
+  if (g_pxVertexShader == nullptr || g_pxPixelShader == nullptr) return false;
+  device->SetVertexShader(g_pxVertexShader);
+  device->SetPixelShader(g_pxPixelShader);
+  device->SetVertexShaderConstantF(kViewProjectionRegister, &worldToClip[0][0], 4);
+  const float scale[4] = {far > 0.0f ? 1.0f / far : 0.0f, 0.0f, 0.0f, 0.0f};
+  device->SetPixelShaderConstantF(kDepthScaleRegister, scale, 1);
+  return true;
 }
 
 uint32_t Kovan_PC_Env_TakeShadowBatchCount() { return std::exchange(g_uShadowBatchesDrawn, 0u); }

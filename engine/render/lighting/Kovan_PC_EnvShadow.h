@@ -55,6 +55,10 @@ bool Kovan_PC_Env_CastsShadow(uint32_t batch, const Kovan_PC_EnvShadowCamera& ca
 // view x projection) out to `far`, as triangle strips; returns how many were drawn (0 with
 // no loaded geometry or no "Env_Shadow"). `near` is not used: the frustum test has it.
 uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, float near, float far, uint32_t technique);
+// Binds the pass's programs with `worldToClip` (rows, a shadow camera's projection reaching
+// `far`) as their transform; they write the linear depth clip z / far as the colour too, the
+// texel of a float map. False before they are made.
+bool Kovan_PC_EnvShadow_BindDepthShaders(IDirect3DDevice9* device, const float worldToClip[4][4], float far);
 // The batches drawn by the pass since the last call (a frame's, for its report); the count
 // starts again at 0.
 uint32_t Kovan_PC_Env_TakeShadowBatchCount();

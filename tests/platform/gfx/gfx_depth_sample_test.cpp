@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -163,6 +164,81 @@ TEST_F(GfxDepthSampleTest, ARoutineReadsEachFaceOfADepthCube) {
   EXPECT_EQ(Kovan_Gfx_SampleCubeDepth(pipeline, 0, 1, 0.5f, 0.5f), 1.0f);
   device_->SetTexture(0, nullptr);
   cube->Release();
+}
+
+// Red: the float in pixel register c0.x.
+void WriteRegister(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  out[0] = pipeline.pixelConstants[0];
+  out[1] = out[2] = 0.0f;
+  out[3] = 1.0f;
+}
+
+// An R32F colour target (a float shadow map) holds the red float a routine writes, unclamped,
+// through the depth test, the red write mask and maximum blending; it clears to 1 from opaque
+// white; bound to a stage its floats are read back as a depth texture's are.
+TEST_F(GfxDepthSampleTest, AnR32FTargetHoldsTheFloatsItsRoutineWritesAndIsReadAsDepths) {
+  ASSERT_EQ(d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE,
+                                    D3DFMT_R32F),
+            D3D_OK);
+  IDirect3DTexture9* map = nullptr;
+  ASSERT_EQ(device_->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &map,
+                                   nullptr),
+            D3D_OK);
+  Kovan_Gfx_RegisterPixelRoutine("test_write_register", WriteRegister);
+  const std::vector<DWORD> form = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), "test_write_register");
+  IDirect3DPixelShader9* writer = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(form.data(), &writer), D3D_OK);
+  IDirect3DSurface9* back = nullptr;
+  device_->GetRenderTarget(0, &back);
+  IDirect3DSurface9* surface = map->Level(0, 0);
+  device_->SetRenderTarget(0, surface);
+  device_->SetDepthStencilSurface(depths_[0]->Level(0, 0));
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+  const auto texel = [&] {
+    float value = 0.0f;
+    std::memcpy(&value, surface->ReadBits() + (kSize / 2) * surface->Pitch() + (kSize / 2) * 4, sizeof(value));
+    return value;
+  };
+  EXPECT_EQ(texel(), 1.0f);
+  struct Vertex {
+    float x, y, z, rhw;
+  };
+  const auto draw = [&](float value, float z) {
+    constexpr float kEnd = kSize - 0.5f;
+    const Vertex quad[4] = {{-0.5f, -0.5f, z, 1}, {kEnd, -0.5f, z, 1}, {kEnd, kEnd, z, 1}, {-0.5f, kEnd, z, 1}};
+    const float constant[4] = {value, 0, 0, 0};
+    device_->SetPixelShaderConstantF(0, constant, 1);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+  };
+  device_->BeginScene();
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  device_->SetFVF(D3DFVF_XYZRHW);
+  device_->SetPixelShader(writer);
+  draw(0.6f, 0.5f);
+  EXPECT_EQ(texel(), 0.6f);
+  draw(0.2f, 0.7f);  // behind: the depth test keeps 0.6
+  EXPECT_EQ(texel(), 0.6f);
+  device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+  device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xE);  // no red
+  draw(0.2f, 0.4f);
+  EXPECT_EQ(texel(), 0.6f);
+  device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device_->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_MAX);
+  draw(0.3f, 0.4f);
+  EXPECT_EQ(texel(), 0.6f);
+  draw(2.5f, 0.4f);  // unclamped
+  EXPECT_EQ(texel(), 2.5f);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+  draw(0.8f, 0.4f);
+  device_->EndScene();
+  device_->SetRenderTarget(0, back);
+  device_->SetDepthStencilSurface(nullptr);
+  back->Release();
+  writer->Release();
+  EXPECT_EQ(Shown(map), 204u);
+  map->Release();
 }
 
 TEST(GfxDepthViewTest, TheTexelHoldingACoordinateIsClampedToTheLevel) {

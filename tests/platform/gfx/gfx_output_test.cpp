@@ -49,6 +49,7 @@ std::vector<SceneDraw> MakeScene(uint32_t seed) {
         {D3DRS_ZFUNC, pick({D3DCMP_LESSEQUAL, D3DCMP_GREATER, D3DCMP_EQUAL, D3DCMP_ALWAYS, D3DCMP_NEVER})},
         {D3DRS_ZWRITEENABLE, random() % 2},
         {D3DRS_COLORWRITEENABLE, random() % 2 == 0 ? 0xFu : random() % 16},
+        {D3DRS_BLENDOP, random() % 4 == 0 ? D3DBLENDOP_MAX : D3DBLENDOP_ADD},
     };
     draw.textured = random() % 2 == 0;
     const bool flatColour = random() % 2 == 0, flatDepth = random() % 2 == 0;

@@ -126,6 +126,28 @@ TEST_F(GfxRasterTest, DepthTestKeepsTheNearerQuad) {
   EXPECT_EQ(Pixel(1, 1), 0x0000FFu);
 }
 
+// Blend operation maximum keeps per channel the larger of the source and the stored value and
+// ignores the blend factors (here zero, which an addition would turn black), on both output paths.
+TEST_F(GfxRasterTest, MaximumBlendingKeepsTheLargerOfSourceAndStoredPerChannel) {
+  for (const bool scalar : {false, true}) {
+    SCOPED_TRACE(scalar ? "one-pixel reference" : "four-wide");
+    Kovan_Gfx_GetControl().scalarOutput = scalar;
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204080, 1.0f, 0);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    device_->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_MAX);
+    Quad(0, 0, 5, 3, 0x80FF2010);
+    EXPECT_EQ(device_->GetPipeline().renderTargets[0]->ReadPixel(4, 2), 0xFFFF4080u);
+    EXPECT_EQ(Pixel(5, 2), 0x204080u);
+    device_->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
+    Quad(0, 0, 5, 3, 0x80FF2010);
+    EXPECT_EQ(Pixel(4, 2), 0x000000u);
+  }
+}
+
 TEST_F(GfxRasterTest, ColourWriteMaskKeepsMaskedChannels) {
   device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0x2);  // green only
   Quad(0, 0, 2, 2, 0xFFFFFFFF);

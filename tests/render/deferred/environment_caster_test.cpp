@@ -347,9 +347,9 @@ TEST_F(EnvironmentCasterTest, ADeviceResetReleasesTheCubeAndTheNextDrawMakesItAg
 }
 
 // The frame step gives each point light's cube caster a slot and draws no cube; each light's own
-// pass draws the shared cube for its caster and reads it, however many cube casters the frame
-// holds; a light without one draws and reads none.
-TEST_F(EnvironmentCasterTest, EachPointLightsOwnPassDrawsTheSharedCubeForItsCasterAndReadsIt) {
+// pass draws the shared cube for its caster into its mask, however many cube casters the frame
+// holds; a light without one draws none.
+TEST_F(EnvironmentCasterTest, EachPointLightsOwnPassDrawsTheSharedCubeForItsCaster) {
   ASSERT_TRUE(MakeGeometry(true));
   constexpr int32_t kCubeLights = 3, kFirstHandle = 4;
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
@@ -368,13 +368,11 @@ TEST_F(EnvironmentCasterTest, EachPointLightsOwnPassDrawsTheSharedCubeForItsCast
   light.m_xPosition = kSource;
   light.m_fRadius = kFar;
   light.m_uFlags = kKovanLightOn;
-  const float* cubeRegister = device->GetPipeline().pixelConstants.data() + kKovanPhotonDrawCubeRegister * 4;
   for (int32_t handle = kFirstHandle; handle <= kFirstHandle + kCubeLights; ++handle) {
     const bool own = handle < kFirstHandle + kCubeLights;
     light.m_iHandle = handle;
     Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
                            Kovan_PhotonPass_LightConstants(light, 1.0f), Kovan_PhotonPass_PassNumber(light), true);
-    EXPECT_EQ(cubeRegister[0], own ? 1.0f : 0.0f) << "light " << handle;
     EXPECT_EQ(Kovan_ShadowMaps_TakeCubeDrawCount(), own ? 1 : 0) << "light " << handle;
   }
   device->EndScene();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
@@ -28,6 +29,7 @@
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_ProjectorDraw.h"
 #include "engine/render/deferred/Kovan_ProjectorPass.h"
+#include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
@@ -197,6 +199,7 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     Kovan_Vector3 source;
     float darkness;
     bool lightFirst;  // the spot is in the run before the darkening
+    int32_t casters = 1;  // darkening casters sharing the darkness, each blended (and rounded) in turn
   };
   // A darkening caster of the spot's own puts the spot in the run before the darkening.
   static Shadowing SpotShadow(bool darkening) {
@@ -247,7 +250,9 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
       // A darkening shadow darkens the spot's light with the floor when the spot comes
       // before it, else only the floor the spot's light is added to.
       const bool darkenedLight = darkening && shadowing.lightFirst;
-      const float base = darkening && !darkenedLight ? std::round(kFloorGrey * shadow) : float{kFloorGrey};
+      float base = kFloorGrey;
+      const float eachShadow = std::pow(shadow, 1.0f / static_cast<float>(shadowing.casters));
+      for (int32_t i = 0; darkening && !darkenedLight && i < shadowing.casters; ++i) base = std::round(base * eachShadow);
       const float litFloor = Lit(base, kFloorGrey, kLightGrey, darkening ? term : term * shadow,
                                  {0.0f, -1.0f, 0.0f}, p, kLightPosition);
       tally.Compare(x, y, darkenedLight ? std::round(litFloor * shadow) : litFloor, inside, term > 0.0f);
@@ -306,8 +311,8 @@ TEST_F(ShadowApplyTest, AnAveragedShadowDarkensByItsRequestsStrength) {
   ExpectTheComputedImage({true, source, kRequested, false});
 }
 
-// Six averaged shadows of the plate (one pass binds four maps): the floor under it is darkened
-// by all six, 1 - (1 - 0.2)^6, not only by the first four.
+// Six averaged shadows of the plate: the floor under it is darkened by all six, each in turn,
+// 1 - (1 - 0.2)^6 in all.
 TEST_F(ShadowApplyTest, EveryDarkeningMapOfTheFrameDarkensNotOnlyTheFirstFour) {
   AddSpot(kKovanShadowIndividual);
   constexpr float kRequested = 0.2f, kLead = 5.0f;
@@ -326,7 +331,8 @@ TEST_F(ShadowApplyTest, EveryDarkeningMapOfTheFrameDarkensNotOnlyTheFirstFour) {
   device->EndScene();
   EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, kCasters);
   const Kovan_Vector3 source{kLightPosition.x, kPlateY - kLead, kLightPosition.z};
-  ExpectTheComputedImage({true, source, 1.0f - std::pow(1.0f - kRequested, static_cast<float>(kCasters)), false});
+  ExpectTheComputedImage(
+      {true, source, 1.0f - std::pow(1.0f - kRequested, static_cast<float>(kCasters)), false, kCasters});
 }
 
 // The object casters' bias set to `values` (slope, bias, distance) while the scope lasts.
@@ -505,6 +511,119 @@ TEST_F(ShadowApplyTest, TheFilterRadiusFollowsThePriorityTheSoftnessAndTheOption
   Kovan_GraphicsOptions_Reset();
 }
 
+// Each caster is applied with the "ApplyShadows" technique of its map: 0 / 1 a float map, 2 / 3 a
+// depth texture, 4 / 5 the cube, the second of each filtered: with the filtering option on, and
+// for a two-dimensional map only nearer than "Render.Shadows.MaxFilterDistance" (150).
+TEST_F(ShadowApplyTest, EachCasterIsAppliedWithTheTechniqueOfItsMapAndFiltering) {
+  struct Case {
+    bool floatMaps, cube;
+    float priority;
+    bool option;
+    uint32_t technique;
+  };
+  const Case cases[] = {{false, false, 146.0f, true, 3}, {false, false, 160.0f, true, 2},
+                        {false, false, 146.0f, false, 2}, {true, false, 146.0f, true, 1},
+                        {true, false, 150.0f, true, 0},  {false, true, 160.0f, true, 5},
+                        {true, true, 0.0f, false, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "float " << c.floatMaps << ", cube " << c.cube << ", priority "
+                                    << c.priority << ", option " << c.option);
+    Kovan_Gfx_GetControl().unsupportedQueries.clear();
+    if (!c.floatMaps) Kovan_Gfx_GetControl().unsupportedQueries.push_back(D3DQUERYTYPE_VERTEXSTATS);
+    Kovan_ShadowMaps_Install();
+    Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = c.option;
+    Kovan_ShadowRequest request;
+    request.m_iKind = kKovanShadowLightKind;
+    request.m_bCube = c.cube;
+    Kovan_ShadowCaster_Light light(request);
+    Kovan_ShadowCaster_Shape shape(request, m_xPlate);
+    Kovan_ShadowCaster& caster = c.cube ? static_cast<Kovan_ShadowCaster&>(light) : shape;
+    ASSERT_EQ(caster.IsCube(), c.cube);
+    caster.m_fPriority = c.priority;
+    EXPECT_EQ(Kovan_ShadowApply_Technique(caster), c.technique);
+  }
+  Kovan_GraphicsOptions_Reset();
+  Kovan_Gfx_GetControl().unsupportedQueries = Kovan_GfxControl().unsupportedQueries;
+  Kovan_ShadowMaps_Install();
+}
+
+// A darkening caster is drawn through its frustum's box under "ApplyShadows" (technique 2 or 3 of
+// a depth texture), blending black by its share; a light's own caster into target 0's alpha alone
+// with blend operation maximum, the light added after it weighed by the inverse destination alpha.
+TEST_F(ShadowApplyTest, DarkeningBlendsOverTheSceneAndAnOwnShadowIsKeptInTheAlphaByMaximum) {
+  for (const bool darkening : {true, false}) {
+    SCOPED_TRACE(darkening ? "darkening" : "own shadow");
+    Kovan_Gfx_GetControl().logDraws = true;
+    Kovan_Gfx_GetControl().drawLog.clear();
+    Kovan_Light& light = AddSpot(darkening ? kKovanShadowDarkening | kKovanShadowIndividual : kKovanShadowIndividual);
+    DrawFrame(light);
+    Kovan_Gfx_GetControl().logDraws = false;
+    int32_t applied = 0;
+    for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog) {
+      if (!record.hasEffect || record.effect.effect != "ApplyShadows") continue;
+      ++applied;
+      EXPECT_TRUE(record.effect.technique == "Technique2" || record.effect.technique == "Technique3")
+          << record.effect.technique;
+      EXPECT_EQ(record.primitiveCount, 12u) << "the frustum's box";
+      EXPECT_EQ(record.colourWrite, darkening ? 0xFu : 0x8u);
+      EXPECT_EQ(record.srcBlend, darkening ? D3DBLEND_SRCALPHA : D3DBLEND_SRCALPHA);
+      EXPECT_EQ(record.destBlend, darkening ? D3DBLEND_INVSRCALPHA : D3DBLEND_ONE);
+    }
+    EXPECT_EQ(applied, 1);
+    ExpectTheComputedImage(SpotShadow(darkening));
+    Kovan_Light_Destroy(&light);
+  }
+}
+
+// Two casters of the spot's own shadow over the same floor, the weaker drawn second: its mask
+// keeps the larger share (maximum), so the floor is shadowed as by the stronger alone, not by
+// their product.
+TEST_F(ShadowApplyTest, AnOwnShadowMaskKeepsTheStrongerOfTwoCastersNotTheirProduct) {
+  const Kovan_Light& light = AddSpot(kKovanShadowIndividual);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  BeginOpaqueScene();
+  DrawFloor();
+  Kovan_PC_EndDeferredPass();
+  Kovan_ShadowRequest weaker = SpotRequest(light);
+  weaker.m_fStrength = 0.5f;
+  ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(SpotRequest(light), m_xPlate)));
+  ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(weaker, m_xPlate)));
+  Kovan_Deferred_FrameStep();
+  device->EndScene();
+  EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 2);
+  ExpectTheComputedImage(SpotShadow(false));
+}
+
+// The kernel's turns as a texture: every texel of its 64 x 64 level holds (sine, cosine) x 127 +
+// 127 of its angle from the seeded table, blue and green; each smaller level the first texel of
+// its block.
+TEST_F(ShadowApplyTest, TheKernelTextureHoldsTheTurnsOfTheSeededTable) {
+  IDirect3DTexture9* kernel = Kovan_ShadowMaps_GetKernelTexture();
+  ASSERT_NE(kernel, nullptr);
+  ASSERT_EQ(kernel->GetLevelCount(), 7u);
+  Kovan_Random random;
+  random.Seed(0x5eed);
+  std::vector<uint32_t> expected(64 * 64);
+  for (uint32_t& word : expected) {
+    const float angle = static_cast<float>(random.Next()) * 4.656613e-10f * 6.2831853f;
+    const auto byte = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(v * 127.0f + 127.0f)); };
+    word = byte(std::sin(angle)) | byte(std::cos(angle)) << 8;
+  }
+  for (UINT level = 0; level < kernel->GetLevelCount(); ++level) {
+    const IDirect3DSurface9* surface = kernel->Level(0, level);
+    const UINT size = 64u >> level;
+    ASSERT_EQ(surface->Width(), size);
+    int32_t wrong = 0;
+    for (UINT y = 0; y < size; ++y)
+      for (UINT x = 0; x < size; ++x) {
+        uint32_t word = 0;
+        std::memcpy(&word, surface->ReadBits() + y * surface->Pitch() + x * 4, 4);
+        wrong += word != expected[(y << level) * 64 + (x << level)] ? 1 : 0;
+      }
+    EXPECT_EQ(wrong, 0) << "level " << level;
+  }
+}
+
 // Across the plate's shadow edge on the floor (x = 1.5 at the floor's height under the spot):
 // unfiltered the floor is wholly shadowed or wholly lit; filtered, a band about as wide as the
 // kernel (about 0.02 there, 2.2 texels) is partly shadowed, with the plain kernel and with the
@@ -594,8 +713,9 @@ TEST_F(ShadowApplyTest, ADeviceResetReleasesTheMapsAndTheNextFrameDrawsThemAgain
 }
 
 // The maps' mode follows the device's answers: depth textures where the adapter takes a D24S8
-// depth texture and the device refuses vertex-statistics queries; float maps otherwise, unless the
-// device cannot draw float targets while it takes depth textures (the software device's answers).
+// depth texture and the device refuses vertex-statistics queries (the software device's own
+// answers); float maps otherwise, unless the device cannot draw R32F targets while it takes depth
+// textures.
 TEST_F(ShadowApplyTest, TheMapsModeFollowsTheDevicesFormatAndQueryAnswers) {
   struct Case {
     bool depthTextures, statisticsRefused, floatTargets;
@@ -613,23 +733,23 @@ TEST_F(ShadowApplyTest, TheMapsModeFollowsTheDevicesFormatAndQueryAnswers) {
                                     << ", R32F targets " << c.floatTargets);
     control.refusedFormats.clear();
     if (!c.depthTextures) control.refusedFormats.push_back(D3DFMT_D24S8);
+    if (!c.floatTargets) control.refusedFormats.push_back(D3DFMT_R32F);
     control.unsupportedQueries.clear();
-    if (c.statisticsRefused) control.unsupportedQueries.push_back(static_cast<D3DQUERYTYPE>(6));
-    control.answerEveryTargetFormat = c.floatTargets;
+    if (c.statisticsRefused) control.unsupportedQueries.push_back(D3DQUERYTYPE_VERTEXSTATS);
     EXPECT_EQ(Kovan_ShadowMaps_ChooseMode(Kovan_PC_GetDirect3D(), Kovan_PC_GetD3DDevice()), c.mode);
   }
   control.refusedFormats.clear();
-  control.unsupportedQueries.clear();
-  control.answerEveryTargetFormat = false;
+  control.unsupportedQueries = Kovan_GfxControl().unsupportedQueries;
   EXPECT_EQ(Kovan_ShadowMaps_ChooseMode(Kovan_PC_GetDirect3D(), Kovan_PC_GetD3DDevice()), kDepth);
   EXPECT_EQ(Kovan_ShadowMaps_ChooseMode(nullptr, nullptr), kDepth);
 }
 
-// Installed on a device that says it draws float targets and counts vertex statistics, the maps
-// are R32F colour targets with their mode's bias defaults, made again after a reset; installed
-// again on the plain device they are depth textures with theirs.
+// Installed on a device that counts vertex statistics, the maps are R32F colour targets with
+// their mode's bias defaults, drawn with their casters' linear depths and read by the passes as a
+// depth texture is, made again after a reset; installed again on the plain device they are depth
+// textures with theirs.
 TEST_F(ShadowApplyTest, FloatMapsAreColourTargetsWithTheirOwnBiasAndFollowAReset) {
-  Kovan_Gfx_GetControl().answerEveryTargetFormat = true;
+  Kovan_Gfx_GetControl().unsupportedQueries.clear();
   Kovan_ShadowMaps_Install();
   ASSERT_EQ(Kovan_ShadowMaps_GetMode(), Kovan_ShadowMapMode::kFloat);
   struct Bias {
@@ -662,13 +782,14 @@ TEST_F(ShadowApplyTest, FloatMapsAreColourTargetsWithTheirOwnBiasAndFollowAReset
   const Kovan_Light& light = AddSpot(kKovanShadowIndividual);
   DrawFrame(light);
   expectMap(D3DFMT_R32F, D3DUSAGE_RENDERTARGET);
+  ExpectTheComputedImage(SpotShadow(false));
   ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
   EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 0);
   DrawFrame(light);
   expectMap(D3DFMT_R32F, D3DUSAGE_RENDERTARGET);
+  ExpectTheComputedImage(SpotShadow(false));
 
-  // The scene set's targets were made again by the reset on the float-target answer too.
-  Kovan_Gfx_GetControl().answerEveryTargetFormat = false;
+  Kovan_Gfx_GetControl().unsupportedQueries = Kovan_GfxControl().unsupportedQueries;
   ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
   Kovan_ShadowMaps_Install();
   EXPECT_EQ(Kovan_ShadowMaps_GetMode(), Kovan_ShadowMapMode::kDepthTexture);
