@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/anim/Kovan_Animation_Node.h"
 #include "engine/anim/moves/Kovan_Move.h"
 #include "engine/app/input/Kovan_InputActionMap.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -227,6 +228,15 @@ bool MayActFrom(uint32_t move) {
          move == kBHMoveReloadInCover;
 }
 
+// A move's animation that waits for its player holds a cover action until it has played
+// to its end; one that does not wait never holds it.
+bool AnimationPlayedOut(const Kovan_Move* move) {
+  const Kovan_MoveAnimation* animation = move != nullptr ? move->GetAnimation() : nullptr;
+  if (animation == nullptr || (animation->m_uOptions & kKovanMoveAnimWait) == 0) return true;
+  const Kovan_Animation_Player* player = animation->GetPlayer();
+  return player == nullptr || player->IsFinished();
+}
+
 }  // namespace
 
 bool BH_HumanCover_CanStartAction(const BH_HumanClient& human) {
@@ -242,7 +252,7 @@ bool BH_HumanCover_CanStartAction(const BH_HumanClient& human) {
         cover.m_bPose) {
       return false;
     }
-    if (!MayActFrom(current)) return false;
+    if (!MayActFrom(current) || !AnimationPlayedOut(CurrentMoveOf(human))) return false;
   }
   return !BH_ActorRules_Get().IsMultiplayer() || current != kMoveMantle;
 }
@@ -301,6 +311,15 @@ bool BH_HumanCover_StartExit(BH_HumanClient& human, BH_CoverGroundRay ground) {
               human.GetCover().GetSegmentId(), exit.m_xPosition.x, exit.m_xPosition.y, exit.m_xPosition.z);
   std::fflush(stdout);
   return true;
+}
+
+void BH_HumanCover_StartThrow(BH_HumanClient& human) {
+  const uint32_t current = CurrentMove(human);
+  if (human.GetCoverPhase() != kInCover ||
+      (current != kBHMoveIdleInCoverPlayer && current != kBHMovePeekInCoverPlayer)) {
+    return;
+  }
+  SendPlainMove(human, human.IsExposedInCover() ? kBHMoveThrowGrenadeInCover : kBHMoveThrowGrenadeBlindInCover);
 }
 
 void BH_HumanCover_Leave(BH_HumanClient& human) {

@@ -31,8 +31,9 @@ BH_CoverControls BH_CoverControls_Read(const Kovan_Input_ActionMap& map);
 
 // Whether the human may start a cover action now: not in a finishing move, not dead, not
 // on a ladder, not while an entry or exit runs or cover is already asked for; in cover
-// only from idling, peeking or reloading (standing-height cover only at its open edge in
-// the cover pose), and in a multiplayer game not while mantling.
+// only from idling, peeking or reloading once that move's animation has played out
+// (standing-height cover only at its open edge in the cover pose), and in a multiplayer
+// game not while mantling.
 bool BH_HumanCover_CanStartAction(const BH_HumanClient& human);
 
 // One frame of the controller. `ground` finds the floor below the exit point (the level's
@@ -41,5 +42,9 @@ void BH_HumanCover_Update(BH_HumanClient& human, const BH_CoverControls& control
                           BH_CoverGroundRay ground = BH_Cover_LevelGroundRay);
 // Sends the exit move (64 bytes, the last 8 zero) when an exit point is found.
 bool BH_HumanCover_StartExit(BH_HumanClient& human, BH_CoverGroundRay ground);
+// A throw while in cover plays the throw move: over the cover when the human is exposed,
+// blind round it otherwise. Nothing outside cover or from a move other than the idle or
+// the peek.
+void BH_HumanCover_StartThrow(BH_HumanClient& human);
 // Out of cover: the segment, the exposure flags and the phase cleared.
 void BH_HumanCover_Leave(BH_HumanClient& human);

@@ -30,6 +30,8 @@ struct BH_CarriedEquipment {
   bool m_bExplosive = false;
   int32_t m_iExplosiveState = 0;
   bool m_bExplosiveBusy = false;
+  // The selected explosive would be thrown now (its own throw check).
+  bool m_bExplosiveThrowable = false;
 };
 
 class BH_ControlledCharacter {
@@ -97,6 +99,11 @@ class BH_ControlledCharacter {
   }
   // The next (else previous) weapon with rounds; false when there is none.
   virtual bool SwapToNextWeapon() = 0;
+
+  // Nothing keeps the character from starting a cover action (a throw among them): no
+  // finishing move, ladder, cover entry or exit, and in cover only from its idle, peek or
+  // reload once their animation has played out.
+  virtual bool CanStartCoverAction() const { return true; }
 
   // The move the character runs (0 none), and whether it peeks round or over its cover.
   virtual uint32_t GetCurrentMoveId() const { return 0; }

@@ -63,6 +63,7 @@ void BH_PlayerController::UpdateWeaponInput(BH_ControlledCharacter& character, f
   UpdateFire(character, weapon, ready);
   m_fSinceLastShot += dt;
   UpdatePickUp(character);
+  UpdateThrow(character);
   if ((character.GetRequests() & kBHRequestThrow) == 0) {
     character.SetRequests(kBHRequestKillMove, Above(GetInputAction(kBHChannelKillMove)));
   }
@@ -158,6 +159,18 @@ void BH_PlayerController::UpdatePickUp(BH_ControlledCharacter& character) {
   const bool allowed = held && !IsInputDisabled() && !character.IsOnLadder() && !character.IsSwapPending() &&
                        (character.GetRequests() & busy) == 0;
   character.SetRequests(kBHRequestPickUp, allowed);
+}
+
+// The throw key asks for a throw of the selected explosive only while it is at rest,
+// nothing else is in use, a cover action may start and the explosive itself allows it;
+// the request lasts the frame the key gives.
+void BH_PlayerController::UpdateThrow(BH_ControlledCharacter& character) {
+  const BH_CarriedEquipment equipment = character.GetEquipment();
+  const bool ready = equipment.m_bExplosive && equipment.m_iExplosiveState == kBHItemStateAtRest;
+  const bool throwing = ready && !IsInputDisabled() && Above(GetInputAction(kBHChannelThrow)) &&
+                        !IsEquipmentBusy(character) && character.CanStartCoverAction() &&
+                        equipment.m_bExplosiveThrowable;
+  character.SetRequests(kBHRequestThrow, throwing);
 }
 
 void BH_PlayerController::UpdateAim(BH_ControlledCharacter& character) {

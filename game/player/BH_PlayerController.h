@@ -80,6 +80,7 @@ class BH_PlayerController : public BH_HumanController, public BH_ControlBinder {
   void UpdateWeaponInput(BH_ControlledCharacter& character, float dt);
   void UpdateFire(BH_ControlledCharacter& character, const BH_ControlledWeapon& weapon, bool ready);
   void UpdatePickUp(BH_ControlledCharacter& character);
+  void UpdateThrow(BH_ControlledCharacter& character);
   void UpdateAim(BH_ControlledCharacter& character);
   void UpdateCoverToggle(BH_ControlledCharacter& character);
   void UpdateNightVision(BH_ControlledCharacter& character, float dt);

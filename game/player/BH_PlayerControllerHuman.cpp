@@ -33,6 +33,7 @@
 #include "game/frontend/BH_GameVariables.h"
 #include "game/options/BH_ControlScheme.h"
 #include "game/persistence/BH_Profile.h"
+#include "game/player/BH_CoverHud.h"
 #include "game/player/BH_PlayerCamera.h"
 #include "game/player/BH_PlayerController.h"
 #include "game/player/BH_PlayerControllerScript.h"
@@ -98,8 +99,11 @@ class HumanTarget final : public BH_ControlledCharacter {
     equipment.m_bExplosive = inventory->Explosives().GetSelectedItem() != nullptr;
     equipment.m_iDetonatorState = equipment.m_iGogglesState = equipment.m_iExplosiveState =
         kBHItemStateAtRest;
+    // An explosive is thrown as the grenade its key names.
+    equipment.m_bExplosiveThrowable = inventory->Explosives().GetSelectedItemKey() != 0;
     return equipment;
   }
+  bool CanStartCoverAction() const override { return BH_HumanCover_CanStartAction(m_xHuman); }
   void SetCoverRequested(bool requested) override { m_xHuman.SetCoverRequested(requested); }
   void ToggleCrouch() override { m_xHuman.SetCrouchRequest(!m_xHuman.IsCrouching()); }
   // Iron sights raise the weapon over a fifth of a second (the human's zoom fade).
@@ -383,11 +387,15 @@ void StartCamera(Control& control, BH_HumanClient& human) {
 void BH_PlayerControl_Take(uint32_t id) {
   BH_HumanClient* human = BH_ClientHuman_Find(id);
   if (human == nullptr) return;
-  // From now on this machine chooses the human's weapons: it holds its first one when the
-  // server's records have not named one yet.
+  // From now on this machine chooses the human's weapons: it holds its first weapon and
+  // explosive when the server's records have not named them yet.
   if (BH_ActorInventory* inventory = human->GetInventory();
-      inventory != nullptr && inventory->Weapons().GetSelectedItem() == nullptr)
-    BH_HumanItems_SelectNextWeapon(inventory->Weapons());
+      inventory != nullptr) {
+    if (inventory->Weapons().GetSelectedItem() == nullptr) BH_HumanItems_SelectNextWeapon(inventory->Weapons());
+    BH_ActorItemGroup& explosives = inventory->Explosives();
+    if (explosives.GetSelectedItem() == nullptr && !explosives.IsEmpty())
+      explosives.Select(explosives.GetItems()[0].m_uId, true, 0);
+  }
   Control& control = Current();
   control.m_pxController.reset();
   control.m_pxTarget.reset(new (std::nothrow) HumanTarget(*human));
@@ -442,6 +450,19 @@ void SendFlyCameraTeleport(BH_HumanClient& human, uint32_t id) {
   human.SendMessage(message, id);
 }
 
+// The throw the controller asked for this frame: the grenade the selected explosive names
+// goes from the human's hand to its server half, and in cover the throw move for the
+// human's exposure plays.
+void CarryOutThrow(BH_HumanClient& human) {
+  if ((human.GetRequests() & kBHRequestThrow) == 0) return;
+  human.SetRequests(kBHRequestThrow, false);
+  BH_ActorInventory* inventory = human.GetInventory();
+  const uint32_t grenade = inventory != nullptr ? inventory->Explosives().GetSelectedItemKey() : 0;
+  if (grenade == 0) return;
+  BH_HumanCover_StartThrow(human);
+  human.AskToThrowGrenade(grenade);
+}
+
 }  // namespace
 
 void BH_PlayerControl_Run(uint32_t id) {
@@ -475,7 +496,10 @@ void BH_PlayerControl_Run(uint32_t id) {
   // The cover phases read the same channels the controller's context holds this frame.
   if (const Kovan_Input_ActionMap* context = controller.GetCurrentContext())
     target.Human().SetCoverControls(BH_CoverControls_Read(*context));
+  CarryOutThrow(target.Human());
   target.Step(controller.GetMoveVector(), frame.m_fDt);
+  // The cover view is wide while it has a camera: its other types are not built yet.
+  BH_CoverHud_Update(target.Human(), control.m_pxCamera != nullptr ? kBHCoverCameraWide : kBHCoverCameraNone);
   ReportWalk(control);
   ReportLeftCover(control);
   if (Kovan_Message* message = controller.BuildStateMessage(target)) target.Human().SendMessage(message, id);

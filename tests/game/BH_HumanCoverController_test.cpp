@@ -130,6 +130,26 @@ TEST_F(HumanCoverControllerTest, EntersMovesAlongAndLeavesLowCover) {
   EXPECT_EQ(m_pxHuman->GetCover().GetSegmentId(), 0u);
 }
 
+// A throw in cover plays the blind throw from the idle and the throw over the top while
+// peeking; outside cover it plays nothing.
+TEST_F(HumanCoverControllerTest, AThrowInCoverIsBlindUnlessTheHumanPeeks) {
+  BH_HumanCover_StartThrow(*m_pxHuman);
+  EXPECT_TRUE(g_axSent.empty());
+  Frame(false);
+  Frame(true);
+  for (int32_t i = 0; i < 10; ++i) Frame(false);
+  ASSERT_EQ(Current(), kBHMoveIdleInCoverPlayer);
+  BH_HumanCover_StartThrow(*m_pxHuman);
+  EXPECT_EQ(Current(), kBHMoveThrowGrenadeBlindInCover);
+  for (int32_t i = 0; i < 40 && Current() != kBHMoveIdleInCoverPlayer; ++i) Frame(false);
+  ASSERT_EQ(Current(), kBHMoveIdleInCoverPlayer);
+  Frame(false, 0.6f);
+  for (int32_t i = 0; i < 10 && Current() != kBHMovePeekInCoverPlayer; ++i) Frame(false);
+  ASSERT_EQ(Current(), kBHMovePeekInCoverPlayer);
+  BH_HumanCover_StartThrow(*m_pxHuman);
+  EXPECT_EQ(Current(), kBHMoveThrowGrenadeInCover);
+}
+
 TEST_F(HumanCoverControllerTest, NoCoverInReachLeavesThePhaseAlone) {
   m_pxHuman->SetTransform({10, 0, 0}, Kovan_Matrix33::Identity());
   Frame(true);

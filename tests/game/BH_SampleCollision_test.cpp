@@ -46,6 +46,7 @@
 #include "game/world/BH_World.h"
 #include "game/world/BH_WorldServices.h"
 #include "game/player/BH_PlayerServices.h"
+#include "game/player/BH_CoverHud.h"
 #include "game/player/BH_PlayerCamera.h"
 #include "game/player/BH_PlayerControllerHuman.h"
 #include "game/player/BH_PlayerControllerScript.h"
@@ -212,10 +213,11 @@ TEST(BH_SampleCollision, TheScriptedWalkTowardTheCoverStopsAtItsFaceAndLeavingIt
 namespace {
 
 // The run's cover round: take the cover (the cover key), move along it to the left, push
-// forward to peek over it, and pull back out of it, the stick held back a while.
+// forward to peek over it, pull back out of it, the stick held back a while, and throw the
+// grenade (the grenade key counts on its release).
 constexpr const char* kCoverRound =
     "10 press 420\n12 release 420\n20 press 97\n26 release 97\n36 press 119\n40 release 119\n"
-    "52 press 115\n56 release 115\n";
+    "52 press 115\n56 release 115\n64 press 426\n65 release 426\n";
 constexpr int kCoverRoundFrames = 120;
 
 struct CoverRoundFrame {
@@ -223,6 +225,7 @@ struct CoverRoundFrame {
   uint32_t phase = 0;    // the client human's cover phase
   int32_t cameraMode = -1;
   Kovan_Vector3 view, eyes;  // the render camera's place and the shown model's "eyes"
+  int32_t coverIcon = -1;    // the player HUD's
 };
 std::vector<CoverRoundFrame> g_xCoverRound;
 
@@ -263,6 +266,7 @@ bool PlayCoverRound() {
       human->GetPosition(&f.eyes);
     }
     if (const BH_PlayerCamera* camera = BH_PlayerControl_GetCamera()) f.cameraMode = camera->GetMode();
+    f.coverIcon = BH_CoverHud_Get().m_iCoverIcon;
     const float* view = Kovan_RenderCamera_GetCurrent()->m_afPosition;
     f.view = {view[0], view[1], view[2]};
     g_xCoverRound.push_back(f);
@@ -306,6 +310,15 @@ TEST(BH_SampleCollision, TheCoverMovesPlaceTheSoldierAndTheWalkGoesOnFromWhereTh
   EXPECT_GT(along, 0.5f) << "the move along the cover did not place it";
   EXPECT_LT(frames[left].server.z, frames[left - 1].server.z) << "the step out did not place it";
   for (size_t i = left; i < frames.size(); ++i) EXPECT_EQ(frames[i].phase, 0u) << "took cover again at frame " << i;
+  // The player HUD shows the low cover's icon in cover (not while peeking over it) and
+  // none out of it; out of cover the grenade key throws the soldier's grenade.
+  int lowCoverIcons = 0;
+  for (size_t i = entered; i < left; ++i) lowCoverIcons += frames[i].coverIcon == kBHCoverIconLow;
+  EXPECT_GT(lowCoverIcons, 0);
+  EXPECT_LT(lowCoverIcons, static_cast<int>(left - entered)) << "the peek kept the icon";
+  for (size_t i = left; i < frames.size(); ++i) EXPECT_EQ(frames[i].coverIcon, kBHCoverIconNone) << i;
+  EXPECT_NE(printed.find("player: cover icon of 101000 becomes 1"), std::string::npos);
+  EXPECT_NE(printed.find("characters: 101000 throws grenade"), std::string::npos);
   // The run tells the place the walk goes on from, which is where the server has it.
   char line[96];
   std::snprintf(line, sizeof(line), "player: %u walks on from (%.1f, %.1f, %.1f), where the cover moves left it",

@@ -7,6 +7,7 @@
 #include "tools/characters/Kovan_WeaponAnimWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
+#include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
 
 namespace {
@@ -137,9 +138,12 @@ void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& ca
       Kovan_PropertyEntry_Make(kHumanModelKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanModel))));
   set.m_axEntries.push_back(
       Kovan_PropertyEntry_Make(kIdleKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanStand))));
-  // Each human carries the sample rifle, a torch, a detonator and night-vision goggles.
+  // Each human carries the sample rifle, the sample grenade, a torch, a detonator and
+  // night-vision goggles.
   set.m_axEntries.push_back(
       Kovan_PropertyEntry_Make(H("Weapon01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleWeapon))));
+  set.m_axEntries.push_back(Kovan_PropertyEntry_Make(
+      H("Explosive01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleGrenadeTemplate))));
   for (const char* item : {"Torch", "Detonator"})
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(H(item), Kovan_PropertyVariant::FromInt(1)));
   for (const uint32_t goggles : kKovanSampleGoggleKeys)

@@ -96,8 +96,11 @@ class FakeCharacter : public BH_ControlledCharacter {
     return true;
   }
 
+  bool CanStartCoverAction() const override { return coverActionFree; }
+
   BH_CarriedEquipment equipment{true, kBHItemStateAtRest, true, kBHItemStateAtRest,
-                                true, kBHItemStateAtRest, false};
+                                true, kBHItemStateAtRest, false, true};
+  bool coverActionFree = true;
   bool gogglesSwitched = false;
   bool gogglesOn = false;
   BH_LookKick* kick = nullptr;
@@ -714,6 +717,45 @@ TEST_F(PlayerControllerTest, EquipmentIsBusyUnlessEveryItemIsCarriedAndAtRest) {
     Step();
     Kovan_Input_ReleaseKey('n');
     EXPECT_EQ((character_.requests & kBHRequestNightVisionToggle) != 0, !row.busy);
+  }
+}
+
+// The throw key counts on its release, and asks for a throw for that frame only: with the
+// selected explosive at rest and allowing it, the rest of the equipment at rest and a
+// cover action free to start. The frame a throw is asked for leaves the kill-move request
+// as it was (otherwise the kill-move key's channel sets it).
+TEST_F(PlayerControllerTest, TheThrowKeyAsksForAThrowForOneFrameOnlyWhenEverythingAllowsIt) {
+  controller_->BindThrowKey(kBHContextNormal, 'g');
+  const BH_CarriedEquipment atRest = character_.equipment;
+  const struct {
+    const char* what;
+    void (*change)(FakeCharacter&);
+    bool throws;
+  } rows[] = {
+      {"all at rest", [](FakeCharacter&) {}, true},
+      {"no explosive", [](FakeCharacter& c) { c.equipment.m_bExplosive = false; }, false},
+      {"explosive in hand", [](FakeCharacter& c) { c.equipment.m_iExplosiveState = 4; }, false},
+      {"explosive refuses", [](FakeCharacter& c) { c.equipment.m_bExplosiveThrowable = false; }, false},
+      {"goggles switching", [](FakeCharacter& c) { c.equipment.m_iGogglesState = 2; }, false},
+      {"cover action held", [](FakeCharacter& c) { c.coverActionFree = false; }, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    character_.equipment = atRest;
+    character_.coverActionFree = true;
+    row.change(character_);
+    character_.requests = 0;
+    Step();
+    Kovan_Input_PressKey('g');
+    Step();
+    EXPECT_FALSE(character_.requests & kBHRequestThrow);  // not on the press
+    Kovan_Input_ReleaseKey('g');
+    character_.requests |= kBHRequestKillMove;
+    Step();
+    EXPECT_EQ((character_.requests & kBHRequestThrow) != 0, row.throws);
+    EXPECT_EQ((character_.requests & kBHRequestKillMove) != 0, row.throws);
+    Step();
+    EXPECT_FALSE(character_.requests & kBHRequestThrow);
   }
 }
 
