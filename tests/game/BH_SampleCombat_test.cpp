@@ -2,14 +2,17 @@
 // level entity factory: the door with its three swings, closed and unlocked (so that the
 // use-target search can offer it), and the grenade dispenser, whose throw makes a grenade
 // of the default template owned by it; and the glass pane, made as the game's pane by the
-// hooks the program's main installs, which the strike's blast breaks into shards.
+// hooks the program's main installs, which the strike's blast breaks into shards; those
+// hooks also give the attack records the characters' answers for actors.
 #include <gtest/gtest.h>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "game/characters/BH_Actor.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_SampleLoader.h"
+#include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_Door.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameHooks.h"
@@ -30,6 +33,8 @@ struct CombatRun {
 };
 
 CombatRun g_xRun;
+
+constexpr uint32_t kPlayerCharacter = 101000;
 
 struct GameHooks {
   GameHooks() { BH_Hooks_Install(); }
@@ -70,6 +75,12 @@ struct GlassRun {
   bool loaded = false;
   bool pane = false;
   int32_t shards = -1;
+  // What the combat services installed with the hooks answer for the level's objects.
+  bool playerIsHuman = false;
+  bool paneIsActor = true;
+  Kovan_Vector3 playerReference;
+  Kovan_Vector3 playerPosition;
+  bool defaultsAfterRemoval = false;
 };
 
 GlassRun g_xGlass;
@@ -86,6 +97,11 @@ bool GlassFrame() {
     BH_PenetrableGlass* pane = BH_PenetrableGlass_Find(kKovanSampleGlassPaneGuid);
     if (run.loaded && pane != nullptr) {
       run.pane = true;
+      const BH_CombatServices& services = BH_Combat_GetServices();
+      run.playerIsHuman = services.IsActor(kPlayerCharacter) && services.IsHuman(kPlayerCharacter);
+      run.paneIsActor = services.IsActor(kKovanSampleGlassPaneGuid);
+      run.playerReference = services.ActorReference(kPlayerCharacter);
+      if (const BH_Actor* player = BH_ServerActor_Find(kPlayerCharacter)) run.playerPosition = player->GetPosition();
       pane->SendToMachine(kKovanGuidNone, true);
       BH_Explosion_LoadTemplates();
       const Kovan_Vector3 at = pane->GetPosition() + Kovan_Vector3{1.5f, 0.0f, 0.0f};
@@ -96,6 +112,7 @@ bool GlassFrame() {
   }
   BH_SampleRun_End();
   BH_Game_RemoveEngineHooks();
+  run.defaultsAfterRemoval = &BH_Combat_GetServices() == &BH_Combat_GetDefaultServices();
   return false;
 }
 
@@ -106,6 +123,11 @@ TEST(BH_SampleCombat, TheLevelsPaneIsTheGamesGlassAndTheStrikesBlastBreaksIt) {
   ASSERT_TRUE(run.loaded);
   EXPECT_TRUE(run.pane);
   EXPECT_EQ(run.shards, 18) << "a unit pane falls as 3 x 3 cells of two shards";
+  EXPECT_TRUE(run.playerIsHuman) << "start-up installs the characters' combat services";
+  EXPECT_FALSE(run.paneIsActor);
+  EXPECT_GT(run.playerPosition.Length(), 1.0f);
+  EXPECT_FLOAT_EQ((run.playerReference - run.playerPosition).Length(), 0.0f) << "a blast aims at the body";
+  EXPECT_TRUE(run.defaultsAfterRemoval);
 }
 
 }  // namespace
