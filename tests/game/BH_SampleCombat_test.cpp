@@ -2,8 +2,9 @@
 // level entity factory: the door with its three swings, closed and unlocked (so that the
 // use-target search can offer it), and the grenade dispenser, whose throw makes a grenade
 // of the default template owned by it; and the glass pane, made as the game's pane by the
-// hooks the program's main installs, which the strike's blast breaks into shards; those
-// hooks also give the attack records the characters' answers for actors.
+// hooks the program's main installs, which the strike's blast breaks into shards while
+// throwing its chips of debris; those hooks also give the attack records the characters'
+// answers for actors.
 #include <gtest/gtest.h>
 
 #include "engine/core/Kovan_Hash.h"
@@ -15,6 +16,7 @@
 #include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_Door.h"
 #include "game/objects/BH_Explosion.h"
+#include "game/objects/BH_ExplosionDebris.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_PenetrableGlass.h"
@@ -75,6 +77,7 @@ struct GlassRun {
   bool loaded = false;
   bool pane = false;
   int32_t shards = -1;
+  int32_t debris = -1;
   // What the combat services installed with the hooks answer for the level's objects.
   bool playerIsHuman = false;
   bool paneIsActor = true;
@@ -108,6 +111,13 @@ bool GlassFrame() {
       BH_Explosion_Detonate(kKovanSampleStrikeGuid, 999, at, {0.0f, -1.0f, 0.0f},
                             Kovan_Hash_NameNoCase("Sample.Blast"), -1.0f, nullptr);
       run.shards = Kovan_Shard_LiveShards();
+      // What every machine shows of the blast when its message arrives.
+      BH_ExplosionMessage show;
+      show.m_xPosition = at;
+      show.m_xNormal = {0.0f, -1.0f, 0.0f};
+      show.m_uTemplate = Kovan_Hash_NameNoCase("Sample.Blast");
+      BH_Explosion_ShowEffects(show);
+      run.debris = BH_ExplosionDebris_Count();
     }
   }
   BH_SampleRun_End();
@@ -123,6 +133,8 @@ TEST(BH_SampleCombat, TheLevelsPaneIsTheGamesGlassAndTheStrikesBlastBreaksIt) {
   ASSERT_TRUE(run.loaded);
   EXPECT_TRUE(run.pane);
   EXPECT_EQ(run.shards, 18) << "a unit pane falls as 3 x 3 cells of two shards";
+  EXPECT_GE(run.debris, 4) << "the blast's debris set throws four to six chips";
+  EXPECT_LE(run.debris, 6);
   EXPECT_TRUE(run.playerIsHuman) << "start-up installs the characters' combat services";
   EXPECT_FALSE(run.paneIsActor);
   EXPECT_GT(run.playerPosition.Length(), 1.0f);
