@@ -21,6 +21,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Element.h"
 #include "engine/world/types/Kovan_DebugMessageTrigger.h"
 #include "game/ai/BH_AISystem.h"
+#include "game/characters/BH_AttackServices.h"
 #include "game/characters/moves/BH_MoveMessageLink.h"
 #include "game/flow/BH_BodySections.h"
 #include "game/flow/BH_GameEntry.h"
@@ -150,6 +151,7 @@ void BH_Game_InstallEngineHooks() {
   BH_Fx_InstallImpactHook();
   BH_AISystem_Install();
   BH_PenetrableGlass_Install();
+  BH_AttackServices_Install();
   Kovan_GraphicsOptions_SetHooks(kRenderOptionHooks);
   Kovan_Dialogue_SetGameHooks(kDialogueHooks);
   BH_LevelHooks_Install();
@@ -179,6 +181,7 @@ void BH_Game_RemoveEngineHooks() {
   BH_Fx_RemoveImpactHook();
   BH_AISystem_Remove();
   BH_PenetrableGlass_Remove();
+  BH_AttackServices_Remove();
   Kovan_GraphicsOptions_SetHooks(Kovan_GraphicsOptionHooks());
   Kovan_Dialogue_SetGameHooks(Kovan_DialogueGameHooks());
   BH_LevelHooks_Remove();

@@ -199,6 +199,8 @@ void BH_Combat_SetServices(const BH_CombatServices* services) {
 
 const BH_CombatServices& BH_Combat_GetServices() { return Services(); }
 
+const BH_CombatServices& BH_Combat_GetDefaultServices() { return kDefaultServices; }
+
 bool BH_DamageRecord_Deliver(const BH_DamageRecord& request) {
   if (!IsHost()) return false;
   BH_ServerObject* target = BH_GameServerObject_Find(request.m_uTarget);

@@ -58,6 +58,7 @@ struct BH_CombatServices {
 // Null restores the defaults.
 void BH_Combat_SetServices(const BH_CombatServices* services);
 const BH_CombatServices& BH_Combat_GetServices();
+const BH_CombatServices& BH_Combat_GetDefaultServices();
 
 struct BH_AttackHeader {
   uint32_t m_uType = kBHDamageGeneric;

@@ -19,6 +19,7 @@
 #include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_ExplosionDebris.h"
 #include "game/objects/BH_ExplosionFoliage.h"
+#include "game/objects/BH_RunReport.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 #include "zell/system/Zell_System.h"
@@ -266,7 +267,8 @@ int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& m) {
     spawned += Spawn(t->m_uEffect, surface, facing);
     spawned += Spawn(t->m_uWaterRipples, surface, facing, true);
   }
-  SpawnPieces(*t, m.m_xPosition, facing, 0);
+  if (const int32_t pieces = SpawnPieces(*t, m.m_xPosition, facing, 0); pieces > 0)
+    BH_RunReport("objects: explosion 0x%08X throws %d debris pieces\n", m.m_uTemplate, pieces);
   const Kovan_Entity* instigator = Kovan_Entity_FindServer(m.m_uInstigator);
   BH_Explosion_ReportHeard(m.m_xPosition, m.m_uInstigator, instigator != nullptr ? instigator->GetType() : 0);
   if (t->m_uDecal != 0) Kovan_Decal_Place(m.m_xPosition, facing, t->m_uDecal, -1, 1.0f, 0.0f);

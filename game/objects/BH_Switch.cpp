@@ -4,11 +4,13 @@
 #include <new>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_TriggerEntity.h"
+#include "engine/world_types/Kovan_ModelRender.h"
 #include "game/objects/BH_Announcement.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
@@ -216,7 +218,21 @@ void BH_SwitchClient::ApplyAnnouncement(const uint8_t* record) {
   m_uClientFlags = ((flags >> 3) & 0x3) | (((flags >> 5) & 0x7) << 2);
 }
 
-void BH_SwitchClient::Toggle() {
+void BH_SwitchClient::ApplyProperties(const Kovan_PropertySet& properties) {
+  BH_ClientObject::ApplyProperties(properties);
+  m_uOnAnimation = properties.GetHash(kBHSwitchOnAnimationKey, m_uOnAnimation);
+  m_uOffAnimation = properties.GetHash(kBHSwitchOffAnimationKey, m_uOffAnimation);
+}
+
+void BH_SwitchClient::Toggle(bool jump) {
+  const uint32_t animation = IsOn() ? m_uOffAnimation : m_uOnAnimation;
+  Kovan_ModelInstance* model = GetModelInstance();
+  if (animation != 0 && model != nullptr) {
+    if (jump)
+      model->PlayRange(animation, 1.0f, 1.0f, kBHSwitchAnimationFlags, 0.0f);
+    else
+      model->Play(animation, kBHSwitchAnimationFlags, 0.0f);
+  }
   m_uClientFlags ^= 0x1;
   ++m_iToggles;
 }
@@ -237,7 +253,7 @@ bool BH_SwitchClient::HandleMessage(Kovan_Message* message) {
     case kBHMsgSwitchUse: {
       UseImage use;
       if (!ReadUse(*message, &use)) return false;
-      if (use.m_bOn != IsOn()) Toggle();
+      if (use.m_bOn != IsOn()) Toggle(use.m_uUser == kNone);
       return true;
     }
     default:

@@ -38,6 +38,11 @@ inline constexpr uint32_t kBHSwitchOn = 0x10;
 inline constexpr uint32_t kBHSwitchKeptBits = 0xE0;
 inline constexpr uint32_t kBHSwitchUsable = 0x100;
 
+// The client's property keys of its two state animations, and how they play.
+inline constexpr uint32_t kBHSwitchOnAnimationKey = 0x6E416D75;
+inline constexpr uint32_t kBHSwitchOffAnimationKey = 0x59EC4099;
+inline constexpr int32_t kBHSwitchAnimationFlags = 13;
+
 // A volume as the record gives it: the box's two corners or an oriented box's two
 // vectors, and a rotation.
 struct BH_SwitchVolume {
@@ -82,6 +87,8 @@ class BH_SwitchClient : public BH_ClientObject {
   ~BH_SwitchClient() override;
 
   bool HandleMessage(Kovan_Message* message) override;
+  // The switch-on and switch-off animations, after the client object's attributes.
+  void ApplyProperties(const Kovan_PropertySet& properties) override;
   bool IsOn() const { return (m_uClientFlags & 0x1) != 0; }
   bool IsUsable() const { return (m_uClientFlags & 0x2) != 0; }
   // The server's replicated bits 5 to 7, as bits 0 to 2.
@@ -92,9 +99,13 @@ class BH_SwitchClient : public BH_ClientObject {
 
  private:
   void ApplyAnnouncement(const uint8_t* record);
-  void Toggle();
+  // Plays the transition's animation once (at its end straight away when `jump`, as for
+  // a switch nobody is seen using), then shows the other state.
+  void Toggle(bool jump);
 
   uint32_t m_uClientFlags = 0;
+  uint32_t m_uOnAnimation = 0;
+  uint32_t m_uOffAnimation = 0;
   bool m_abVolumes[3] = {false, false, false};
   BH_SwitchVolume m_axVolumes[3];
   int32_t m_iToggles = 0;

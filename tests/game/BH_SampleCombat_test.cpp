@@ -2,16 +2,21 @@
 // level entity factory: the door with its three swings, closed and unlocked (so that the
 // use-target search can offer it), and the grenade dispenser, whose throw makes a grenade
 // of the default template owned by it; and the glass pane, made as the game's pane by the
-// hooks the program's main installs, which the strike's blast breaks into shards.
+// hooks the program's main installs, which the strike's blast breaks into shards while
+// throwing its chips of debris; those hooks also give the attack records the characters'
+// answers for actors.
 #include <gtest/gtest.h>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "game/characters/BH_Actor.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_SampleLoader.h"
+#include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_Door.h"
 #include "game/objects/BH_Explosion.h"
+#include "game/objects/BH_ExplosionDebris.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_PenetrableGlass.h"
@@ -30,6 +35,8 @@ struct CombatRun {
 };
 
 CombatRun g_xRun;
+
+constexpr uint32_t kPlayerCharacter = 101000;
 
 struct GameHooks {
   GameHooks() { BH_Hooks_Install(); }
@@ -70,6 +77,13 @@ struct GlassRun {
   bool loaded = false;
   bool pane = false;
   int32_t shards = -1;
+  int32_t debris = -1;
+  // What the combat services installed with the hooks answer for the level's objects.
+  bool playerIsHuman = false;
+  bool paneIsActor = true;
+  Kovan_Vector3 playerReference;
+  Kovan_Vector3 playerPosition;
+  bool defaultsAfterRemoval = false;
 };
 
 GlassRun g_xGlass;
@@ -86,16 +100,29 @@ bool GlassFrame() {
     BH_PenetrableGlass* pane = BH_PenetrableGlass_Find(kKovanSampleGlassPaneGuid);
     if (run.loaded && pane != nullptr) {
       run.pane = true;
+      const BH_CombatServices& services = BH_Combat_GetServices();
+      run.playerIsHuman = services.IsActor(kPlayerCharacter) && services.IsHuman(kPlayerCharacter);
+      run.paneIsActor = services.IsActor(kKovanSampleGlassPaneGuid);
+      run.playerReference = services.ActorReference(kPlayerCharacter);
+      if (const BH_Actor* player = BH_ServerActor_Find(kPlayerCharacter)) run.playerPosition = player->GetPosition();
       pane->SendToMachine(kKovanGuidNone, true);
       BH_Explosion_LoadTemplates();
       const Kovan_Vector3 at = pane->GetPosition() + Kovan_Vector3{1.5f, 0.0f, 0.0f};
       BH_Explosion_Detonate(kKovanSampleStrikeGuid, 999, at, {0.0f, -1.0f, 0.0f},
                             Kovan_Hash_NameNoCase("Sample.Blast"), -1.0f, nullptr);
       run.shards = Kovan_Shard_LiveShards();
+      // What every machine shows of the blast when its message arrives.
+      BH_ExplosionMessage show;
+      show.m_xPosition = at;
+      show.m_xNormal = {0.0f, -1.0f, 0.0f};
+      show.m_uTemplate = Kovan_Hash_NameNoCase("Sample.Blast");
+      BH_Explosion_ShowEffects(show);
+      run.debris = BH_ExplosionDebris_Count();
     }
   }
   BH_SampleRun_End();
   BH_Game_RemoveEngineHooks();
+  run.defaultsAfterRemoval = &BH_Combat_GetServices() == &BH_Combat_GetDefaultServices();
   return false;
 }
 
@@ -106,6 +133,13 @@ TEST(BH_SampleCombat, TheLevelsPaneIsTheGamesGlassAndTheStrikesBlastBreaksIt) {
   ASSERT_TRUE(run.loaded);
   EXPECT_TRUE(run.pane);
   EXPECT_EQ(run.shards, 18) << "a unit pane falls as 3 x 3 cells of two shards";
+  EXPECT_GE(run.debris, 4) << "the blast's debris set throws four to six chips";
+  EXPECT_LE(run.debris, 6);
+  EXPECT_TRUE(run.playerIsHuman) << "start-up installs the characters' combat services";
+  EXPECT_FALSE(run.paneIsActor);
+  EXPECT_GT(run.playerPosition.Length(), 1.0f);
+  EXPECT_FLOAT_EQ((run.playerReference - run.playerPosition).Length(), 0.0f) << "a blast aims at the body";
+  EXPECT_TRUE(run.defaultsAfterRemoval);
 }
 
 }  // namespace

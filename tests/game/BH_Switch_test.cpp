@@ -2,13 +2,15 @@
 // announcement: the version table (1 forces usable, 3 keeps the defaults), a use request
 // toggling and firing the on event, a single-use switch becoming unusable and its client
 // learning it, message 5 changing only the state, a use request whose wanted state the
-// client already shows leaving it alone, and the announcement's volumes and flags byte for
+// client already shows leaving it alone, the client's state animations (played for a
+// user, at their end for level logic), and the announcement's volumes and flags byte for
 // byte.
 #include <bit>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "game/objects/BH_Switch.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
 
 namespace {
 
@@ -103,6 +105,42 @@ TEST_F(SwitchTest, AUseRequestWantingTheClientsStateLeavesTheClientAlone) {
   Kovan_Message_Free(message);
   EXPECT_EQ(client->GetToggleCount(), toggles);
   EXPECT_FALSE(client->IsOn());
+}
+
+// A user's request plays the transition's animation; level logic (no user) shows the
+// other state at once, its animation at its end; a switch without the keys plays nothing.
+TEST_F(SwitchTest, TheClientPlaysTheTransitionsAnimationAtItsEndWhenNobodyUsesIt) {
+  constexpr uint32_t kOn = 0x0A11, kOff = 0x0F11, kSet = 0x5E7;
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = kSet;
+  set.m_axEntries = {Kovan_PropertyEntry_Make(kBHSwitchOnAnimationKey, Kovan_PropertyVariant::FromHash(kOn)),
+                     Kovan_PropertyEntry_Make(kBHSwitchOffAnimationKey, Kovan_PropertyVariant::FromHash(kOff))};
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kBHObjectCategory;
+  category.m_axSets = {set};
+  BH_Test_LoadProperties({category});
+  Kovan_ModelRender_Install(&kKovanTestModelLink);
+  Place(Record(2, kBHSwitchUsable));
+  BH_SwitchClient* client = BH_SwitchClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  client->SetAnimationTimed(0x77, 0, 0, 0.0f, 1.0e9f);  // later than the records it took
+  auto* model = dynamic_cast<Kovan_TestModelInstance*>(client->GetModelInstance());
+  ASSERT_NE(model, nullptr);
+  ToSwitch(kBHMsgSwitchUse, Use(true));
+  EXPECT_TRUE(model->m_xCalls.empty()) << "no animations before the properties";
+  client->ApplyProperties(*Kovan_PropertySet_Find(kBHObjectCategory, kSet));
+  ToSwitch(kBHMsgSwitchUse, Use(false));
+  ToSwitch(5);
+  ASSERT_EQ(model->m_xCalls.size(), 2u);
+  const Kovan_TestModelInstance::Call& used = model->m_xCalls[0];
+  EXPECT_STREQ(used.m_pWhat, "Play");
+  EXPECT_EQ(used.m_uAnimation, kOff);
+  EXPECT_EQ(used.m_iFlags, kBHSwitchAnimationFlags);
+  const Kovan_TestModelInstance::Call& scripted = model->m_xCalls[1];
+  EXPECT_STREQ(scripted.m_pWhat, "PlayRange");
+  EXPECT_EQ(scripted.m_uAnimation, kOn);
+  EXPECT_FLOAT_EQ(scripted.m_fStart, 1.0f);
+  EXPECT_TRUE(client->IsOn());
 }
 
 TEST_F(SwitchTest, AUseRequestWithoutItsPayloadIsRefused) {

@@ -69,25 +69,55 @@ Kovan_PropertyCategoryDesc Kovan_GameProperties_Damage(uint32_t set, uint32_t da
                  Kovan_PropertyEntry_Make(kMultiplierKey, Variant::FromFloat(multiplier))});
 }
 
-Kovan_PropertyCategoryDesc Kovan_GameProperties_Explosions(const std::vector<Kovan_ExplosionTemplateDesc>& templates) {
+namespace {
+
+constexpr uint32_t kNoParent = 0;
+
+Kovan_PropertySetDesc DerivedSet(const char* name, uint32_t parent) {
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = Kovan_Hash_NameNoCase(name);
+  set.m_uParentKey = parent;
+  set.m_sName = name;
+  return set;
+}
+
+void AddDebris(const std::vector<Kovan_DebrisTemplateDesc>& debris, Kovan_PropertyCategoryDesc& desc) {
+  const auto h = Kovan_Hash_NameNoCase;
+  const Kovan_PropertySetDesc base = DerivedSet("BaseDebris", kNoParent);
+  desc.m_axSets.push_back(base);
+  for (const Kovan_DebrisTemplateDesc& d : debris) {
+    Kovan_PropertySetDesc set = DerivedSet(d.m_pszName, base.m_uSetHash);
+    set.m_axEntries = {Kovan_PropertyEntry_Make(h("Skin"), Variant::FromHash(d.m_uSkin)),
+                       Kovan_PropertyEntry_Make(h("CountMin"), Variant::FromInt(d.m_iCountMin)),
+                       Kovan_PropertyEntry_Make(h("CountMax"), Variant::FromInt(d.m_iCountMax)),
+                       Kovan_PropertyEntry_Make(h("SpeedMin"), Variant::FromFloat(d.m_afSpeed[0])),
+                       Kovan_PropertyEntry_Make(h("SpeedMax"), Variant::FromFloat(d.m_afSpeed[1])),
+                       Kovan_PropertyEntry_Make(h("LifetimeMin"), Variant::FromFloat(d.m_afLifetime[0])),
+                       Kovan_PropertyEntry_Make(h("LifetimeMax"), Variant::FromFloat(d.m_afLifetime[1]))};
+    desc.m_axSets.push_back(std::move(set));
+  }
+}
+
+}  // namespace
+
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Explosions(const std::vector<Kovan_ExplosionTemplateDesc>& templates,
+                                                           const std::vector<Kovan_DebrisTemplateDesc>& debris) {
   const auto h = Kovan_Hash_NameNoCase;
   Kovan_PropertyCategoryDesc desc;
   desc.m_uHash = h("Explosions");
   desc.m_sName = "Explosions";
-  Kovan_PropertySetDesc base;
-  base.m_uSetHash = h("BaseExplosion");
-  base.m_sName = "BaseExplosion";
+  const Kovan_PropertySetDesc base = DerivedSet("BaseExplosion", kNoParent);
   desc.m_axSets.push_back(base);
   for (const Kovan_ExplosionTemplateDesc& t : templates) {
-    Kovan_PropertySetDesc set;
-    set.m_uSetHash = h(t.m_pszName);
-    set.m_uParentKey = base.m_uSetHash;
-    set.m_sName = t.m_pszName;
+    Kovan_PropertySetDesc set = DerivedSet(t.m_pszName, base.m_uSetHash);
     set.m_axEntries = {Kovan_PropertyEntry_Make(h("Damage"), Variant::FromFloat(t.m_fDamage)),
                        Kovan_PropertyEntry_Make(h("Force"), Variant::FromFloat(t.m_fForce)),
                        Kovan_PropertyEntry_Make(h("Inner Radius"), Variant::FromFloat(t.m_fInnerRadius)),
                        Kovan_PropertyEntry_Make(h("Outer Radius"), Variant::FromFloat(t.m_fOuterRadius))};
+    if (t.m_pszDebris != nullptr)
+      set.m_axEntries.push_back(Kovan_PropertyEntry_Make(h("DebrisA"), Variant::FromHash(h(t.m_pszDebris))));
     desc.m_axSets.push_back(std::move(set));
   }
+  if (!debris.empty()) AddDebris(debris, desc);
   return desc;
 }

@@ -29,5 +29,16 @@ struct Kovan_ExplosionTemplateDesc {
   float m_fForce = 0.0f;
   float m_fInnerRadius = 0.0f;
   float m_fOuterRadius = 0.0f;
+  const char* m_pszDebris = nullptr;  // its first debris set, by name ("DebrisA")
 };
-Kovan_PropertyCategoryDesc Kovan_GameProperties_Explosions(const std::vector<Kovan_ExplosionTemplateDesc>& templates);
+// A debris set derived from "BaseDebris": its pieces' model, how many, how fast and how long.
+struct Kovan_DebrisTemplateDesc {
+  const char* m_pszName = "Debris";
+  uint32_t m_uSkin = 0;
+  int32_t m_iCountMin = 0;
+  int32_t m_iCountMax = 0;
+  float m_afSpeed[2] = {0.0f, 0.0f};
+  float m_afLifetime[2] = {0.0f, 0.0f};
+};
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Explosions(const std::vector<Kovan_ExplosionTemplateDesc>& templates,
+                                                           const std::vector<Kovan_DebrisTemplateDesc>& debris = {});

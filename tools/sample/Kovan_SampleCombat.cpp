@@ -21,6 +21,7 @@ constexpr uint16_t kMsgTrigger = 5;
 constexpr uint16_t kMsgDoorCommand = 0x803E;
 constexpr uint32_t kDoorOpen = 0;
 constexpr const char* kTemplate = "Sample.Blast";
+constexpr const char* kDebris = "Sample.BlastChips";
 // Beside the hall's post, clear of the other bodies.
 constexpr float kPropPosition[3] = {-4.0f, 0.0f, 6.0f};
 constexpr int32_t kFaceMinusX = 3;
@@ -31,7 +32,18 @@ constexpr float kStrikeHeight = -1.4f;
 }  // namespace
 
 Kovan_PropertyCategoryDesc Kovan_SampleCombat_Explosions() {
-  return Kovan_GameProperties_Explosions({{kTemplate, 30.0f, 2.0f, 1.0f, 4.0f}});
+  // The blast throws four to six chips of the prop's two-bone model, which fly for a
+  // second or two.
+  Kovan_DebrisTemplateDesc chips;
+  chips.m_pszName = kDebris;
+  chips.m_uSkin = Kovan_Hash_NameNoCase(kKovanSampleTwoBonesModel);
+  chips.m_iCountMin = 4;
+  chips.m_iCountMax = 6;
+  chips.m_afSpeed[0] = 3.0f;
+  chips.m_afSpeed[1] = 6.0f;
+  chips.m_afLifetime[0] = 1.0f;
+  chips.m_afLifetime[1] = 2.0f;
+  return Kovan_GameProperties_Explosions({{kTemplate, 30.0f, 2.0f, 1.0f, 4.0f, kDebris}}, {chips});
 }
 
 // The grenade the player throws: at 6 units a second, bursting 1.5 s later in a blast of
