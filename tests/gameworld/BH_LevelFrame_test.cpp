@@ -158,6 +158,9 @@ struct LevelRun {
   // The game's generator's seed before the level loads (0: the level's own fixed seed), for
   // a test whose particles must come another way.
   static inline uint32_t seed = 0;
+  // Frames that only update, for a case that watches the simulation alone: drawing is
+  // most of a frame's cost in this build, and such a frame keeps an empty image.
+  static inline bool withoutDrawing = false;
 
   // As "Loading" and "Initialise game" do: the single-player session, the level, the
   // game's session start.
@@ -190,11 +193,15 @@ struct LevelRun {
     Kovan_Input_BeginFrame();
     BH_World_Update();
     if (beforeRender != nullptr) beforeRender();
-    Kovan_Render_BeginFrame();
-    BH_World_Render();
-    if (!readAfterFrameEnd) frames.push_back(ReadBackBuffer());
-    Kovan_Render_EndFrame();
-    if (readAfterFrameEnd) frames.push_back(ReadBackBuffer());
+    if (withoutDrawing) {
+      frames.emplace_back();
+    } else {
+      Kovan_Render_BeginFrame();
+      BH_World_Render();
+      if (!readAfterFrameEnd) frames.push_back(ReadBackBuffer());
+      Kovan_Render_EndFrame();
+      if (readAfterFrameEnd) frames.push_back(ReadBackBuffer());
+    }
     if (static_cast<int32_t>(frames.size()) < frameCount) return true;
     Leave();
     return false;
@@ -226,6 +233,7 @@ class LevelFrameTest : public ::testing::Test {
     LevelRun::withCommon = false;
     LevelRun::entryFade = false;
     LevelRun::readAfterFrameEnd = false;
+    LevelRun::withoutDrawing = false;
     LevelRun::frameCount = kFrames;
     Kovan_DebugCamera_SetPitchInverted(false);
     Kovan_FakeClock::Install();
@@ -1012,6 +1020,7 @@ struct CrateDrop {
 TEST_F(LevelFrameTest, ACrateLandingOnTheFloorMakesItsSurfacesImpact) {
   EXPECT_EQ(Kovan_CollisionFX_GetEffectFactory(), &BH_Fx_CreateSurfaceImpact);
   LevelRun::frameCount = 16;  // it lands in the 13th
+  LevelRun::withoutDrawing = true;
   LevelRun::beforeRender = CrateDrop::Watch;
   Run();
   BH_WorldServices_Install(nullptr);
