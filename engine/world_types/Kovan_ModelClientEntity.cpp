@@ -383,7 +383,7 @@ bool Kovan_ModelClientEntity::AttachToCarrier(uint32_t carrier, uint32_t marker,
   if (!holder->Attach(*GetModelInstance(), marker, Kovan_Vector3{}, Kovan_Quaternion{}, value)) return false;
   m_uCarrier = carrier;
   m_fCarryStamp = time;
-  m_uCarryValue = value;
+  m_uCarryFlags = value;
   m_bCarryAttached = true;
   GetModelInstance()->SetAttachmentHidden(!IsVisible());
   return true;
@@ -408,6 +408,7 @@ bool Kovan_ModelClientEntity::AttachAtPoint(uint32_t carrier, uint32_t marker, u
   if (!holder->Attach(*GetModelInstance(), marker, position, Kovan_Quaternion{}, value)) return false;
   m_uCarrier = carrier;
   m_fCarryStamp = time;
+  m_uCarryFlags = value;
   m_bCarryAttached = true;
   GetModelInstance()->SetAttachmentHidden(!IsVisible());
   return true;
@@ -420,6 +421,7 @@ bool Kovan_ModelClientEntity::DetachFromCarrier(float time) {
   if (holder == nullptr) {
     m_uCarrier = kKovanGuidNone;
     m_fCarryStamp = time;
+    m_uCarryFlags = 0;
     return false;
   }
   Kovan_ModelInstance* own = GetModelInstance();
@@ -434,7 +436,25 @@ bool Kovan_ModelClientEntity::DetachFromCarrier(float time) {
   m_uCarrier = kKovanGuidNone;
   m_bCarryAttached = false;
   m_fCarryStamp = time;
-  m_uCarryValue = 0;
+  m_uCarryFlags = 0;
+  return true;
+}
+
+bool Kovan_ModelClientEntity::GetCarryValues(Kovan_Vector3* position, Kovan_Matrix33* orientation,
+                                             Kovan_Vector3* velocity) const {
+  const Kovan_ModelInstance* own = GetModelInstance();
+  if (!IsCarried() || own == nullptr) return false;
+  Kovan_Vector3 held;
+  Kovan_Quaternion rotation;
+  own->GetWorldTransform(&held, &rotation);
+  if (position != nullptr) *position = held;
+  if (orientation != nullptr) *orientation = rotation.ToMatrix33();
+  if (velocity != nullptr) {
+    // A carrier that has gone (until the next detach forgets it) moves nothing.
+    Kovan_ModelClientEntity* carrier = Kovan_ModelClient_Find(m_uCarrier);
+    *velocity = Kovan_Vector3{};
+    if (carrier != nullptr) carrier->GetVelocity(velocity);
+  }
   return true;
 }
 

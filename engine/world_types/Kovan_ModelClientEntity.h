@@ -59,6 +59,14 @@ class Kovan_ModelClientEntity : public Kovan_PlacedClientEntity {
 
   Kovan_ModelRenderObject& GetRenderObject() { return m_xRender; }
   uint32_t GetCarrier() const { return m_uCarrier; }
+  bool IsCarried() const { return m_uCarrier != kKovanGuidNone; }
+  // The carry's flag word: the value the carry was given (a plain carry's kinematic flag,
+  // a carry at a point its value; 0 with an offset or when free). Kinds whose carrier
+  // may drive their place read their rule from it.
+  uint32_t GetCarryFlags() const { return m_uCarryFlags; }
+  // What the carry gives the object: where the carrier's model holds its model, and the
+  // carrier's velocity. False when free or without a model instance.
+  bool GetCarryValues(Kovan_Vector3* position, Kovan_Matrix33* orientation, Kovan_Vector3* velocity) const;
   bool IsHighlighted() const { return m_bHighlighted; }
   bool IsPlacedOnce() const { return m_bPlaced; }
   bool IsRayTestExcluded() const { return m_bRayTestExcluded; }
@@ -83,7 +91,7 @@ class Kovan_ModelClientEntity : public Kovan_PlacedClientEntity {
   bool m_bSnapPending = false;
   bool m_bAnimationLocked = false;
   bool m_bRayTestExcluded = false;
-  uint8_t m_uCarryValue = 0;
+  uint32_t m_uCarryFlags = 0;
   bool m_bHighlighted = false;
   uint32_t m_uCarrier = kKovanGuidNone;
   bool m_bCarryAttached = false;

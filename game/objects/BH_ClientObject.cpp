@@ -27,6 +27,13 @@ constexpr uint32_t kLinkKey = 0x41BAA264;
 constexpr uint32_t kLinkedCategory = 0x2351E9CF;
 // A fallen player's record stands this far below its actor's place.
 constexpr float kFallDrop = 1.5f;
+// Two four-bit fields of the carry's flag word: the turn's (bits 9-12) and the place's
+// and velocity's (bits 13-16), each naming the mode that hands them to the carrier.
+constexpr uint32_t kCarryFieldMask = 0xF;
+constexpr uint32_t kCarryTurnShift = 9;
+constexpr uint32_t kCarryPlaceShift = 13;
+constexpr uint32_t kCarrierTurns = 1;
+constexpr uint32_t kCarrierPlaces = 2;
 
 BH_GuidTable<BH_ClientObject> g_xTable(6);
 
@@ -152,12 +159,31 @@ void BH_ClientObject::SetTransform(const Kovan_Vector3& position, const Kovan_Ma
   Kovan_RigidBodyClientEntity::SetTransform(position, orientation);
 }
 
+bool BH_ClientObject::CarrierDrivesPlace() const {
+  return IsCarried() && ((GetCarryFlags() >> kCarryPlaceShift) & kCarryFieldMask) == kCarrierPlaces;
+}
+
+bool BH_ClientObject::CarrierDrivesTurn() const {
+  return IsCarried() && ((GetCarryFlags() >> kCarryTurnShift) & kCarryFieldMask) == kCarrierTurns;
+}
+
 const Kovan_Vector3& BH_ClientObject::GetPositionRef() {
-  const BH_ServerObject* server = GetCarrier() != kKovanGuidNone ? BH_GameServerObject_Find(GetGuid()) : nullptr;
+  if (CarrierDrivesPlace() && GetCarryValues(&m_xCarriedPosition, nullptr, nullptr)) return m_xCarriedPosition;
+  const BH_ServerObject* server = IsCarried() ? BH_GameServerObject_Find(GetGuid()) : nullptr;
   if (server == nullptr) return Kovan_RigidBodyClientEntity::GetPositionRef();
   m_xCarriedPosition = server->GetPosition();
   if (Kovan_Entity_TransformHistory* history = GetHistory()) history->Reset(m_xCarriedPosition, GetOrientationRef());
   return m_xCarriedPosition;
+}
+
+const Kovan_Matrix33& BH_ClientObject::GetOrientationRef() {
+  if (CarrierDrivesTurn() && GetCarryValues(nullptr, &m_xCarriedOrientation, nullptr)) return m_xCarriedOrientation;
+  return Kovan_RigidBodyClientEntity::GetOrientationRef();
+}
+
+void BH_ClientObject::GetVelocity(Kovan_Vector3* velocity) {
+  if (CarrierDrivesPlace() && GetCarryValues(nullptr, nullptr, velocity)) return;
+  Kovan_RigidBodyClientEntity::GetVelocity(velocity);
 }
 
 uint32_t BH_ClientObject::FindLinkedProperty(uint32_t key) const {

@@ -52,10 +52,14 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   // every placed client entity holds from construction and which answers the transform
   // queries before the body would).
   void SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
-  // While a carrier holds the object, a machine that runs its server side shows it where
-  // the server object of the guid is, turned as the object itself is, and its transform
-  // history starts again from there.
+  // While a carrier holds the object, the carry's flag word may give its place and
+  // velocity (field 13-16 set to 2) or its turn (field 9-12 set to 1) to the carrier's
+  // hold. A place the carrier does not drive is, on a machine that runs the server side,
+  // where the server object of the guid is, turned as the object itself is, and the
+  // transform history starts again from there.
   const Kovan_Vector3& GetPositionRef() override;
+  const Kovan_Matrix33& GetOrientationRef() override;
+  void GetVelocity(Kovan_Vector3* velocity) override;
 
   // The network record: proxy bones and the ray flag, then the rigid-body part.
   void ApplySnapshot(const uint8_t* record, uint32_t length, float time, bool snap);
@@ -93,6 +97,8 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
 
  private:
   Kovan_Vector3 MarkerPositionOr(uint32_t marker);
+  bool CarrierDrivesPlace() const;
+  bool CarrierDrivesTurn() const;
   // Counts the frame's time down; at zero the next step is set 0.5 to 1 period ahead
   // and the model's animation advances and its pose is evaluated.
   void StepAnimation(float frameSeconds);
@@ -107,6 +113,7 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   int32_t m_iSurfaceType = 0;
   Kovan_Physics_Object* m_pxClientBody = nullptr;
   Kovan_Vector3 m_xCarriedPosition;
+  Kovan_Matrix33 m_xCarriedOrientation;
   float m_fAnimationTimer = 0.0f;
   float m_fAnimationPeriod = kBHAnimationStepPeriod;
 };

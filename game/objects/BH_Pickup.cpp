@@ -22,6 +22,7 @@
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_PropertyValues.h"
 #include "game/objects/BH_RecordImage.h"
+#include "game/objects/BH_RunReport.h"
 
 namespace {
 
@@ -133,6 +134,13 @@ void BH_Pickup::Read(Kovan_Stream& stream) {
   stream.ReadUInt32(m_uPickupFlags);
   if (version >= 1) stream.ReadUInt8(m_uKeep);
   ApplyDefinition();
+  // An item without a definition lies there for good: nobody can take it.
+  if (!m_bHasDefinition) {
+    BH_RunReport("objects: pickup %u: item 0x%08X has no definition; nobody can take it\n", GetGuid(), m_uItemHash);
+  } else {
+    BH_RunReport("objects: pickup %u offers %d of item 0x%08X (kind %d, 0x%08X) within %.2f\n", GetGuid(), m_iAmount,
+                 m_uItemHash, m_xDefinition.m_iKind, m_xDefinition.m_uItemValue, m_xDefinition.m_fRadius);
+  }
 }
 
 void BH_Pickup::Write(Kovan_Stream& stream) const {

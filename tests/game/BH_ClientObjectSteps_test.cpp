@@ -159,6 +159,65 @@ TEST_F(ClientObjectStepsTest, ACarriedObjectTakesItsServerObjectsPlaceAndKeepsIt
   EXPECT_FLOAT_EQ(m_pxClient->GetPositionRef().x, 1.0f) << "let go, the object has its own place again";
 }
 
+// A carrier that moves along z at 4.
+class MovingCarrier : public Client {
+ public:
+  explicit MovingCarrier(uint32_t guid) : Kovan_Entity(guid), Client(guid) {}
+  void GetVelocity(Kovan_Vector3* velocity) override { *velocity = {0.0f, 0.0f, 4.0f}; }
+};
+
+// The carry's flag word hands the place and velocity to the carrier's hold when bits
+// 13-16 hold 2, the turn when bits 9-12 hold 1; any other field leaves the object's own,
+// and bits outside the two fields change nothing.
+// The object stands at (1, 2, 3) unturned and still; the carrier's model holds its model
+// at (5, 6, 7), turned a quarter about y.
+TEST_F(ClientObjectStepsTest, TheCarrysFlagWordChoosesWhatTheCarriersHoldDrives) {
+  constexpr uint32_t kCarrier = kGuid + 1;
+  struct Row {
+    uint32_t m_uFlags;
+    bool m_bPlaceHeld;
+    bool m_bTurnHeld;
+  };
+  const Row rows[] = {
+      {0x0000, false, false}, {0x4000, true, false}, {0x0200, false, true},  {0x4200, true, true},
+      {0x2000, false, false}, {0x6000, false, false}, {0x0400, false, false}, {0x24300, true, true},
+  };
+  ASSERT_NE(GiveModel(0), nullptr);
+  auto* carrier = new MovingCarrier(kCarrier);
+  carrier->SetAnimationTimed(0x77, 0, 0, 0.0f, 0.0f);
+  auto* held = static_cast<Kovan_TestModelInstance*>(m_pxClient->GetModelInstance());
+  held->m_xPosition = {5.0f, 6.0f, 7.0f};
+  held->m_xRotation = Kovan_Quaternion::FromMatrix33(Kovan_TestModelInstance::QuarterTurnY());
+  float time = 1.0f;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.m_uFlags);
+    m_pxClient->SetTransform({1, 2, 3}, Kovan_Matrix33::Identity());
+    ASSERT_TRUE(m_pxClient->AttachAtPoint(kCarrier, 1, row.m_uFlags, {}, time));
+    Kovan_Vector3 velocity;
+    m_pxClient->GetVelocity(&velocity);
+    EXPECT_FLOAT_EQ(m_pxClient->GetPositionRef().x, row.m_bPlaceHeld ? 5.0f : 1.0f);
+    EXPECT_FLOAT_EQ(velocity.z, row.m_bPlaceHeld ? 4.0f : 0.0f);
+    EXPECT_NEAR(m_pxClient->GetOrientationRef().m[0][2], row.m_bTurnHeld ? 1.0f : 0.0f, 1e-6f);
+    ASSERT_TRUE(m_pxClient->DetachFromCarrier(time + 0.5f));
+    time += 1.0f;
+  }
+}
+
+// A carrier that drives the place comes before the server object's place.
+TEST_F(ClientObjectStepsTest, ACarrierThatDrivesThePlaceOutranksTheServerObject) {
+  constexpr uint32_t kCarrier = kGuid + 1;
+  ASSERT_NE(GiveModel(0), nullptr);
+  auto* carrier = new Client(kCarrier);
+  carrier->SetAnimationTimed(0x77, 0, 0, 0.0f, 0.0f);
+  static_cast<Kovan_TestModelInstance*>(m_pxClient->GetModelInstance())->m_xPosition = {5.0f, 6.0f, 7.0f};
+  ASSERT_NE(BH_SpawnPickup(kGuid, {7.0f, 1.4f, 9.0f}, Kovan_Matrix33::Identity(), {}, 0x5A0E0021, -1.0f), nullptr);
+  ASSERT_TRUE(m_pxClient->AttachAtPoint(kCarrier, 1, 0x4000, {}, 1.0f));
+  EXPECT_FLOAT_EQ(m_pxClient->GetPositionRef().x, 5.0f);
+  ASSERT_TRUE(m_pxClient->DetachFromCarrier(2.0f));
+  ASSERT_TRUE(m_pxClient->AttachAtPoint(kCarrier, 1, 0x2000, {}, 3.0f));
+  EXPECT_FLOAT_EQ(m_pxClient->GetPositionRef().x, 7.0f) << "a carrier that does not drive it: the server's place";
+}
+
 // Own set -> link key 0x41BAA264 -> set of category 0x2351E9CF -> the key's hash.
 TEST_F(ClientObjectStepsTest, TheLinkedSetAnswersOnlyWhenEveryStepIsThere) {
   constexpr uint32_t kOwnSet = 0x104450, kUnlinkedSet = 0x104451, kDanglingSet = 0x104452, kKindSet = 0x104453;

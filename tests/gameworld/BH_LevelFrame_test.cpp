@@ -538,9 +538,18 @@ struct StartingItems {
   // still lying there.
   static inline float servedRounds[3] = {}, carriedRounds[3] = {};
   static inline bool ammunitionLies = true;
+  // What the hall's respawning pickup offers: its definition's kind and weapon (-1 and 0
+  // without a definition).
+  static inline int32_t hallPickupKind = -1;
+  static inline uint32_t hallPickupWeapon = 0;
   static void Look() {
     const uint32_t rounds = Kovan_Hash_NameNoCase(kKovanSampleWeapon);
     ammunitionLies = BH_Pickup_Find(kKovanSampleAmmoGuid) != nullptr;
+    const BH_Pickup* hall = BH_Pickup_Find(kKovanSamplePickupGuid);
+    if (const BH_PickupDefinition* definition = hall != nullptr ? hall->GetDefinition() : nullptr) {
+      hallPickupKind = definition->m_iKind;
+      hallPickupWeapon = definition->m_uItemValue;
+    }
     for (int i = 0; i < 3; ++i) {
       BH_Actor* server = BH_ServerActor_Find(humans[i]);
       if (server != nullptr && server->GetInventory() != nullptr) {
@@ -665,6 +674,9 @@ TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
     EXPECT_FLOAT_EQ(StartingItems::servedRounds[i], reserve) << StartingItems::humans[i];
     EXPECT_FLOAT_EQ(StartingItems::carriedRounds[i], reserve) << StartingItems::humans[i];
   }
+  // The hall's respawning pickup is a rifle, so a character who asks can take it.
+  EXPECT_EQ(StartingItems::hallPickupKind, kBHPickupDefinitionWeapon);
+  EXPECT_EQ(StartingItems::hallPickupWeapon, Kovan_Hash_NameNoCase(kKovanSampleWeapon));
 }
 
 // Start-up registers the player's throw command, and the common file's properties hold the

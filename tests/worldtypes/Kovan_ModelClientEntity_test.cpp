@@ -77,6 +77,34 @@ TEST_F(ModelClientTest, CarrierRecordsOutOfOrderKeepTheNewer) {
   EXPECT_TRUE(InstanceOf(carrierB)->m_apxChildren.empty());
 }
 
+// The carry keeps the value it was given as its flag word for as long as it lasts, and
+// gives where the carrier's model holds the object and the carrier's velocity.
+TEST_F(ModelClientTest, TheCarrysFlagWordAndValuesLastAsLongAsTheCarry) {
+  CountingClient carrier(kCarrierA);
+  CountingClient client(kGuid);
+  for (CountingClient* c : {&carrier, &client}) Apply(*c, Animated(), 1.0f);
+  Kovan_Vector3 position;
+  EXPECT_FALSE(client.GetCarryValues(&position, nullptr, nullptr)) << "free";
+  ASSERT_TRUE(client.AttachAtPoint(kCarrierA, 1, 0x4200, {0.0f, 0.5f, 0.0f}, 2.0f));
+  EXPECT_EQ(client.GetCarryFlags(), 0x4200u);
+  InstanceOf(client)->m_xPosition = {5.0f, 6.0f, 7.0f};
+  InstanceOf(client)->m_xRotation = Kovan_Quaternion::FromMatrix33(Kovan_TestModelInstance::QuarterTurnY());
+  carrier.ResetWithVelocity({0.0f, 0.0f, 0.0f}, Kovan_Quaternion{}, {0.0f, 0.0f, 4.0f}, 2.0f);
+  Kovan_Matrix33 orientation;
+  Kovan_Vector3 velocity;
+  ASSERT_TRUE(client.GetCarryValues(&position, &orientation, &velocity));
+  EXPECT_FLOAT_EQ(position.y, 6.0f);
+  EXPECT_NEAR(orientation.m[0][2], 1.0f, 1e-6f);
+  EXPECT_NEAR(velocity.z, 4.0f, 1e-4f);
+  ASSERT_TRUE(client.DetachFromCarrier(3.0f));
+  EXPECT_EQ(client.GetCarryFlags(), 0u);
+  ASSERT_TRUE(client.AttachToCarrier(kCarrierA, 1, 4.0f, 1));
+  EXPECT_EQ(client.GetCarryFlags(), 1u) << "a plain carry's kinematic flag";
+  ASSERT_TRUE(client.DetachFromCarrier(5.0f));
+  ASSERT_TRUE(client.AttachWithOffset(kCarrierA, {}, Kovan_Quaternion{}, 1, 6.0f));
+  EXPECT_EQ(client.GetCarryFlags(), 0u) << "a carry with an offset has no value";
+}
+
 TEST_F(ModelClientTest, StaticObjectIsPlacedByItsFirstRecordAndAfterAnAnimation) {
   CountingClient client(kGuid);
   Kovan_NetRecordDesc desc;

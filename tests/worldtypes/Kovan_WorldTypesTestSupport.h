@@ -97,7 +97,7 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
  public:
   void GetWorldTransform(Kovan_Vector3* position, Kovan_Quaternion* rotation) const override {
     *position = m_xPosition;
-    *rotation = Kovan_Quaternion{};
+    *rotation = m_xRotation;
   }
   void GetBounds(const Kovan_Vector3& position, const Kovan_Matrix33&, Kovan_Bounds* out) const override {
     *out = Kovan_Bounds::FromMinMax(position - Kovan_Vector3{0.5f, 0.5f, 0.5f}, position + Kovan_Vector3{0.5f, 0.5f, 0.5f});
@@ -200,6 +200,7 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
   std::vector<Call> m_xCalls;
   std::vector<Kovan_ModelInstance*> m_apxChildren;
   Kovan_Vector3 m_xPosition;
+  Kovan_Quaternion m_xRotation;
   float m_fTimeScale = 1.0f;
   float m_fEnd = 1.0f;
   uint8_t m_uTexture = 0;

@@ -188,24 +188,31 @@ void Kovan_SampleLevel_GiveTypesAgent(Kovan_ActorRecordDesc& actor, uint16_t typ
 }
 
 Kovan_PropertyCategoryDesc Kovan_SampleLevel_PickupItems() {
-  constexpr int32_t kAmmunition = 2;
+  constexpr int32_t kWeapon = 0, kAmmunition = 2;
   constexpr float kReach = 1.0f;
+  const uint32_t rifle = Kovan_Hash_NameNoCase(kKovanSampleWeapon);
   // The rifle's rounds are counted under its own key.
-  return Kovan_GameProperties_ReachablePickup(Kovan_Hash_NameNoCase(kKovanSampleAmmoItem), kAmmunition,
-                                              Kovan_Hash_NameNoCase(kKovanSampleWeapon), kReach);
+  Kovan_PropertyCategoryDesc items =
+      Kovan_GameProperties_ReachablePickup(Kovan_Hash_NameNoCase(kKovanSampleAmmoItem), kAmmunition, rifle, kReach);
+  // The hall's respawning pickup is a rifle, taken when a character asks for it: one who
+  // carries a rifle gains its rounds.
+  items.m_axSets.push_back(
+      Kovan_GameProperties_ReachablePickup(Kovan_Hash_NameNoCase(kKovanSamplePickupItem), kWeapon, rifle, kReach)
+          .m_axSets.front());
+  return items;
 }
 
 void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks) {
-  constexpr uint32_t kPickupGuid = 100013, kStateModelGuid = 100014;
+  constexpr uint32_t kStateModelGuid = 100014;
   constexpr uint16_t kPickupType = 0x8044, kStateModelType = 0x803E;
   Kovan_PickupRecordDesc pickup;
   pickup.m_xServer.m_xPhysics.m_xPosition = {4.0f, 0.0f, -4.0f};
   pickup.m_xServer.m_xPhysics.m_fHealth = 10.0f;
-  pickup.m_uItemHash = Kovan_Hash_NameNoCase("Sample.Pickup");
+  pickup.m_uItemHash = Kovan_Hash_NameNoCase(kKovanSamplePickupItem);
   pickup.m_iAmount = 30;
   pickup.m_fRespawnDelay = 20.0f;
   pickup.m_uFlags = 1;  // respawns
-  Kovan_EntityChunk_Add(chunks, 0, kPickupGuid, kPickupType, Kovan_PickupRecord_Write(pickup));
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSamplePickupGuid, kPickupType, Kovan_PickupRecord_Write(pickup));
   // A hand's breadth above the floor beside the start (y grows downwards), so that the
   // sight test from it to the character's eyes does not start inside the floor.
   Kovan_PickupRecordDesc ammunition;

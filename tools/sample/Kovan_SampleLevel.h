@@ -29,6 +29,9 @@ void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks);
 // first stands there (its item's set goes into the tuning categories).
 inline constexpr uint32_t kKovanSampleAmmoGuid = 104920;
 inline constexpr const char* kKovanSampleAmmoItem = "Sample.Ammo";
+// The hall's respawning pickup: the rifle, for a character who asks for it.
+inline constexpr uint32_t kKovanSamplePickupGuid = 100013;
+inline constexpr const char* kKovanSamplePickupItem = "Sample.Pickup";
 Kovan_PropertyCategoryDesc Kovan_SampleLevel_PickupItems();
 // The level record (version 10) of an actor at `position` turned by `yaw` about y, with
 // an agent whose root behaviour runs with one child.
