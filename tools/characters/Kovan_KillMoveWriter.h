@@ -1,0 +1,27 @@
+#pragma once
+// The finishing moves' definitions as the game reads them: one property category
+// (0x4bb30f80) holding the six category sets and each definition derived from one of
+// them, with its side, animations, camera paths ("CameraPath1".."5" and their count),
+// weapon class and "Priority".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+
+struct Kovan_KillMoveDesc {
+  std::string m_sName;  // the set's name (its hash is the definition's)
+  int32_t m_iCategory = 0;
+  uint32_t m_uMoveType = 0;  // 0 standard, 1 in front, 2 behind, 3 left, 4 right
+  uint32_t m_uAttackerAnimation = 0;
+  uint32_t m_uTargetAnimation = 0;
+  std::vector<uint32_t> m_auCameraPaths;
+  int32_t m_iPriority = 0;
+  bool m_bHasPriority = false;
+  std::string m_sWeaponClass;  // empty: no key (reads as "None")
+  uint32_t m_uBloodAnimation = 0;
+};
+
+uint32_t Kovan_KillMoveWriter_DefinitionHash(const Kovan_KillMoveDesc& move);
+Kovan_PropertyCategoryDesc Kovan_KillMoveWriter_Category(const std::vector<Kovan_KillMoveDesc>& moves);
