@@ -17,6 +17,8 @@
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/characters/BH_SquadHuman.h"
 #include "game/characters/moves/BH_KillMoves.h"
@@ -177,6 +179,36 @@ bool TryStart(uint32_t definition, BH_Actor& attacker, BH_Actor& target, const B
   return true;
 }
 
+// Two or more foes about the player turn an automatic move from in front or behind into the
+// fallback category: a long paired animation would leave the player open to the other.
+constexpr float kCrowdReach = 3.0f;
+constexpr uint32_t kFallbackCategory = 5;
+
+// Outside a match the humans' allegiances decide, as on the server.
+bool IsHostile(const BH_ActorClient& player, const BH_HumanClient& other) {
+  const auto* human = dynamic_cast<const BH_HumanClient*>(&player);
+  if (BH_ActorRules_Get().IsMultiplayer() || human == nullptr) return BH_ActorClient_IsHostileClient(&player, &other);
+  const uint32_t ours = human->GetAllegiance(), theirs = other.GetAllegiance();
+  return ours != theirs && ours != 0 && theirs != 0;
+}
+
+bool IsCandidateTarget(const BH_ActorClient& player, const BH_HumanClient& other) {
+  return &other != &player && other.GetHealth() > 0.0f && !other.IsInKillMove() && IsHostile(player, other);
+}
+
+int32_t FoesWithin(const BH_ActorClient& player, float reach) {
+  int32_t foes = 0;
+  const Kovan_Vector3 at = player.GetLatestPosition();
+  for (int32_t i = 0; i < BH_ClientHuman_Count(); ++i) {
+    const BH_HumanClient* other = BH_ClientHuman_At(i);
+    if (other != nullptr && IsCandidateTarget(player, *other) &&
+        DistanceSquared(other->GetLatestPosition(), at) <= reach * reach) {
+      ++foes;
+    }
+  }
+  return foes;
+}
+
 void PrintStart(const BH_Actor& attacker, uint32_t target, uint32_t definition, size_t candidates) {
   std::printf("characters: %u finishes %u with kill move 0x%08X (category %d, of %zu candidates)\n",
               attacker.GetGuid(), target, definition, BH_KillMoves_CategoryOf(definition), candidates);
@@ -308,6 +340,52 @@ int32_t BH_KillMoves_Start(BH_Actor& attacker, const BH_KillMoveRequest& request
   Kovan_StoreLittleEndian32(request.m_uTarget, guid);
   SendFrom(attacker, kBHMsgKillMoveRefused, guid, sizeof guid);
   return kBHKillMoveInvalidActor;
+}
+
+uint32_t BH_KillMoves_Side(const Kovan_Vector3& attacker, const Kovan_Vector3& target, const Kovan_Matrix33& axes) {
+  const Kovan_Vector3 d = attacker - target;
+  const float front = d.x * axes.m[0][2] + d.y * axes.m[1][2] + d.z * axes.m[2][2];
+  const float side = d.x * axes.m[0][0] + d.y * axes.m[1][0] + d.z * axes.m[2][0];
+  if (std::fabs(front) >= std::fabs(side)) return front >= 0.0f ? 1u : 2u;
+  return side >= 0.0f ? 4u : 3u;
+}
+
+BH_KillMoveTarget BH_KillMoves_FindTarget(const BH_ActorClient& player) {
+  const Kovan_Vector3 at = player.GetLatestPosition();
+  for (int32_t i = 0; i < BH_ClientHuman_Count(); ++i) {
+    const BH_HumanClient* other = BH_ClientHuman_At(i);
+    if (other == nullptr || !IsCandidateTarget(player, *other)) continue;
+    const Kovan_Vector3 there = other->GetLatestPosition();
+    if (DistanceSquared(there, at) >= kBHKillMoveRadius * kBHKillMoveRadius) continue;
+    Kovan_Matrix33 axes;
+    other->GetLatestOrientationMatrix(&axes);
+    return {other->GetGuid(), BH_KillMoves_Side(at, there, axes)};
+  }
+  return {};
+}
+
+bool BH_KillMoves_Request(const BH_ActorClient& player) {
+  const BH_KillMoveTarget found = BH_KillMoves_FindTarget(player);
+  const BH_ActorClient* target = BH_ClientActor_Find(found.m_uGuid);
+  if (target == nullptr) return false;
+  BH_KillMoveRequest request;
+  request.m_uTarget = found.m_uGuid;
+  request.m_uMoveType = found.m_uSide;
+  if ((found.m_uSide == 1 || found.m_uSide == 2) && FoesWithin(player, kCrowdReach) > 1)
+    request.m_uCategory = kFallbackCategory;
+  Kovan_Matrix33 axes;
+  target->GetLatestOrientationMatrix(&axes);
+  request.m_xPosition = target->GetLatestPosition();
+  request.m_xOrientation = Kovan_Quaternion::FromMatrix33(axes);
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgKillMoveRequest, kBHKillMoveRequestBytes, player.GetType(), nullptr);
+  if (message == nullptr) return false;
+  uint8_t bytes[kBHKillMoveRequestBytes];
+  BH_KillMoveRequest_Write(request, bytes);
+  for (uint32_t i = 0; i < kBHKillMoveRequestBytes; ++i) message->m_pPayload[i] = bytes[i];
+  message->m_uFlags |= kKovanMessageReliable;
+  message->m_uSource = message->m_uDestination = player.GetGuid();
+  Kovan_Message_Send(message, true, true);
+  return true;
 }
 
 void BH_KillMoves_TakeStart(BH_ActorClient& twin, const Kovan_Message& message) {

@@ -24,6 +24,8 @@ struct Kovan_Message;
 
 inline constexpr uint16_t kBHMsgKillMoveStart = 0x80AF;
 inline constexpr uint16_t kBHMsgKillMoveRefused = 0x80B1;
+// Asks the local player's character to finish off the target its search found.
+inline constexpr uint16_t kBHMsgKillMovePerform = 0x80B3;
 inline constexpr uint32_t kBHKillMoveRequestBytes = 40;
 inline constexpr uint32_t kBHKillMoveDefinitions = 0x4bb30f80;
 inline constexpr int32_t kBHKillMoveCategoryCount = 6;
@@ -75,5 +77,20 @@ void BH_KillMoves_ResetUsage();
 // The attacker's server actor takes a request (its sender already checked); returns the
 // outcome code.
 int32_t BH_KillMoves_Start(BH_Actor& attacker, const BH_KillMoveRequest& request);
+// The side of the target an attacker stands on, by the target's axes (its orientation's
+// first and third columns): 1 in front, 2 behind, 3 on its left, 4 on its right.
+uint32_t BH_KillMoves_Side(const Kovan_Vector3& attacker, const Kovan_Vector3& target, const Kovan_Matrix33& axes);
+
+// The local player's search: the first living hostile human (in table order) less than the
+// reach away, not in a finishing move itself, and the side the player stands on; guid 999
+// for none. The client's line-of-sight and heading tests are not made here.
+struct BH_KillMoveTarget {
+  uint32_t m_uGuid = 999;
+  uint32_t m_uSide = 0;
+};
+BH_KillMoveTarget BH_KillMoves_FindTarget(const BH_ActorClient& player);
+// The player's request (0x80B3) as its server actor is asked (0x80B0); false with no target.
+bool BH_KillMoves_Request(const BH_ActorClient& player);
+
 // A client twin takes the start from the host and runs its side's move.
 void BH_KillMoves_TakeStart(BH_ActorClient& twin, const Kovan_Message& message);
