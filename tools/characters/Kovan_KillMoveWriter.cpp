@@ -77,3 +77,21 @@ Kovan_PropertyCategoryDesc Kovan_KillMoveWriter_Category(const std::vector<Kovan
   for (const Kovan_KillMoveDesc& move : moves) category.m_axSets.push_back(Definition(move));
   return category;
 }
+
+Kovan_Bytes Kovan_KillMoveRequest_Write(const Kovan_KillMoveRequestDesc& request) {
+  Kovan_ByteWriter out;
+  out.U32(request.m_uTarget).U32(request.m_uMoveType).U32(request.m_uCategory);
+  for (const float value : request.m_afPosition) out.F32(value);
+  for (const float value : request.m_afOrientation) out.F32(value);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_KillMoveStart_Write(const Kovan_KillMoveStartDesc& start) {
+  Kovan_ByteWriter out;
+  out.U32(start.m_uMove).U16(start.m_uFlags).U16(0);
+  out.U32(start.m_uAnimation).U32(start.m_uCameraPath).U32(start.m_uBloodAnimation).U32(start.m_uBloodEffect);
+  for (const float value : start.m_afPosition) out.F32(value);
+  for (const float value : start.m_afOrientation) out.F32(value);
+  out.U32(start.m_uAttacker).U32(start.m_uExtraHash).U32(start.m_uExtraInteger);
+  return out.Bytes();
+}
