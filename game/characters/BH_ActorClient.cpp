@@ -89,6 +89,9 @@ bool BH_ActorClient::HandleMessage(Kovan_Message* message) {
     case kBHMsgKillMoveStart:
       BH_KillMoves_TakeStart(*this, *message);
       return true;
+    case kBHMsgKillMoveRefused:
+      BH_KillMoves_TakeRefusal(*this, *message);
+      return true;
     case kBHMsgKillMovePerform:
       // Asked on this machine, or handed on by the host.
       if (BH_SenderCheck_IsFromHostOrSelf(message->m_iSenderMachine, Kovan_Net_IsHost())) BH_KillMoves_Request(*this);

@@ -1,12 +1,12 @@
 #include "game/characters/BH_HumanKillMoves.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/Kovan_NoEntity.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/props/Kovan_PropertySet.h"
@@ -47,13 +47,10 @@ constexpr uint32_t kKeyExtraHash = 0xb04ed59e;
 constexpr uint32_t kRandomCameraOrder = 0xc812e4c3;
 constexpr int32_t kMostCameraPaths = 5;
 constexpr int32_t kMostParents = 32;
-constexpr int32_t kRequestWords = 7;
+constexpr uint32_t kRequestPlaceOffset = 12;
 
 std::vector<BH_KillMoveUsage> g_axUsage;
 bool g_bUsageBuilt = false;
-
-float GetFloat(const uint8_t* bytes) { return std::bit_cast<float>(Kovan_LoadLittleEndian32(bytes)); }
-void PutFloat(uint8_t* bytes, float value) { Kovan_StoreLittleEndian32(std::bit_cast<uint32_t>(value), bytes); }
 
 uint32_t NoneHash() { return Kovan_Hash_NameNoCase("None"); }
 
@@ -209,6 +206,31 @@ int32_t FoesWithin(const BH_ActorClient& player, float reach) {
   return foes;
 }
 
+// The target the local player's last refused request was asked again for.
+uint32_t g_uRetriedTarget = kKovanNoEntity;
+
+bool SendRequest(const BH_ActorClient& player, const BH_KillMoveTarget& found, uint32_t category) {
+  const BH_ActorClient* target = BH_ClientActor_Find(found.m_uGuid);
+  if (target == nullptr) return false;
+  BH_KillMoveRequest request;
+  request.m_uTarget = found.m_uGuid;
+  request.m_uMoveType = found.m_uSide;
+  request.m_uCategory = category;
+  Kovan_Matrix33 axes;
+  target->GetLatestOrientationMatrix(&axes);
+  request.m_xPosition = target->GetLatestPosition();
+  request.m_xOrientation = Kovan_Quaternion::FromMatrix33(axes);
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgKillMoveRequest, kBHKillMoveRequestBytes, player.GetType(), nullptr);
+  if (message == nullptr) return false;
+  uint8_t bytes[kBHKillMoveRequestBytes];
+  BH_KillMoveRequest_Write(request, bytes);
+  for (uint32_t i = 0; i < kBHKillMoveRequestBytes; ++i) message->m_pPayload[i] = bytes[i];
+  message->m_uFlags |= kKovanMessageReliable;
+  message->m_uSource = message->m_uDestination = player.GetGuid();
+  Kovan_Message_Send(message, true, true);
+  return true;
+}
+
 void PrintStart(const BH_Actor& attacker, uint32_t target, uint32_t definition, size_t candidates) {
   std::printf("characters: %u finishes %u with kill move 0x%08X (category %d, of %zu candidates)\n",
               attacker.GetGuid(), target, definition, BH_KillMoves_CategoryOf(definition), candidates);
@@ -219,19 +241,13 @@ void PrintStart(const BH_Actor& attacker, uint32_t target, uint32_t definition, 
 
 bool BH_KillMoveRequest_Read(const uint8_t* payload, uint32_t size, BH_KillMoveRequest* out) {
   if (payload == nullptr || size != kBHKillMoveRequestBytes) return false;
-  float words[kRequestWords];
-  for (int32_t i = 0; i < kRequestWords; ++i) {
-    words[i] = GetFloat(payload + 12 + 4 * i);
-    if (!std::isfinite(words[i])) return false;
-  }
-  const Kovan_Quaternion q{words[3], words[4], words[5], words[6]};
-  const float length = std::sqrt(q.Dot(q));
-  if (!(length > 1e-3f)) return false;
-  out->m_uTarget = Kovan_LoadLittleEndian32(payload);
-  out->m_uMoveType = Kovan_LoadLittleEndian32(payload + 4);
-  out->m_uCategory = Kovan_LoadLittleEndian32(payload + 8);
-  out->m_xPosition = {words[0], words[1], words[2]};
-  out->m_xOrientation = {q.x / length, q.y / length, q.z / length, q.w / length};
+  BH_KillMoveRequest request;
+  if (!BH_KillMoves_ReadPlace(payload + kRequestPlaceOffset, &request.m_xPosition, &request.m_xOrientation))
+    return false;
+  request.m_uTarget = Kovan_LoadLittleEndian32(payload);
+  request.m_uMoveType = Kovan_LoadLittleEndian32(payload + 4);
+  request.m_uCategory = Kovan_LoadLittleEndian32(payload + 8);
+  *out = request;
   return true;
 }
 
@@ -239,10 +255,7 @@ void BH_KillMoveRequest_Write(const BH_KillMoveRequest& request, uint8_t (&paylo
   Kovan_StoreLittleEndian32(request.m_uTarget, payload);
   Kovan_StoreLittleEndian32(request.m_uMoveType, payload + 4);
   Kovan_StoreLittleEndian32(request.m_uCategory, payload + 8);
-  const Kovan_Vector3& p = request.m_xPosition;
-  const Kovan_Quaternion& q = request.m_xOrientation;
-  const float words[kRequestWords] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-  for (int32_t i = 0; i < kRequestWords; ++i) PutFloat(payload + 12 + 4 * i, words[i]);
+  BH_KillMoves_WritePlace(request.m_xPosition, request.m_xOrientation, payload + kRequestPlaceOffset);
 }
 
 uint32_t BH_KillMoves_MoveTypeHash(uint32_t moveType) {
@@ -365,27 +378,28 @@ BH_KillMoveTarget BH_KillMoves_FindTarget(const BH_ActorClient& player) {
 }
 
 bool BH_KillMoves_Request(const BH_ActorClient& player) {
+  g_uRetriedTarget = kKovanNoEntity;
   const BH_KillMoveTarget found = BH_KillMoves_FindTarget(player);
-  const BH_ActorClient* target = BH_ClientActor_Find(found.m_uGuid);
-  if (target == nullptr) return false;
-  BH_KillMoveRequest request;
-  request.m_uTarget = found.m_uGuid;
-  request.m_uMoveType = found.m_uSide;
-  if ((found.m_uSide == 1 || found.m_uSide == 2) && FoesWithin(player, kCrowdReach) > 1)
-    request.m_uCategory = kFallbackCategory;
+  uint32_t category = 0;
+  if ((found.m_uSide == 1 || found.m_uSide == 2) && FoesWithin(player, kCrowdReach) > 1) category = kFallbackCategory;
+  return SendRequest(player, found, category);
+}
+
+void BH_KillMoves_TakeRefusal(const BH_ActorClient& player, const Kovan_Message& message) {
+  if (!BH_SenderCheck_IsFromHostOrSelf(message.m_iSenderMachine, Kovan_Net_IsHost()) ||
+      message.m_pPayload == nullptr || message.m_uLength != 4) {
+    return;
+  }
+  const uint32_t target = Kovan_LoadLittleEndian32(message.m_pPayload);
+  const BH_ActorClient* twin = BH_ClientActor_Find(target);
+  // Once only: a fallback the server refuses too is not asked again, or the two
+  // machines would trade requests and refusals for ever.
+  if (twin == nullptr || twin->GetHealth() <= 0.0f || g_uRetriedTarget == target) return;
+  g_uRetriedTarget = target;
   Kovan_Matrix33 axes;
-  target->GetLatestOrientationMatrix(&axes);
-  request.m_xPosition = target->GetLatestPosition();
-  request.m_xOrientation = Kovan_Quaternion::FromMatrix33(axes);
-  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgKillMoveRequest, kBHKillMoveRequestBytes, player.GetType(), nullptr);
-  if (message == nullptr) return false;
-  uint8_t bytes[kBHKillMoveRequestBytes];
-  BH_KillMoveRequest_Write(request, bytes);
-  for (uint32_t i = 0; i < kBHKillMoveRequestBytes; ++i) message->m_pPayload[i] = bytes[i];
-  message->m_uFlags |= kKovanMessageReliable;
-  message->m_uSource = message->m_uDestination = player.GetGuid();
-  Kovan_Message_Send(message, true, true);
-  return true;
+  twin->GetLatestOrientationMatrix(&axes);
+  const BH_KillMoveTarget again{target, BH_KillMoves_Side(player.GetLatestPosition(), twin->GetLatestPosition(), axes)};
+  SendRequest(player, again, kFallbackCategory);
 }
 
 void BH_KillMoves_TakeStart(BH_ActorClient& twin, const Kovan_Message& message) {

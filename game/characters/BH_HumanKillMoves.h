@@ -91,6 +91,9 @@ struct BH_KillMoveTarget {
 BH_KillMoveTarget BH_KillMoves_FindTarget(const BH_ActorClient& player);
 // The player's request (0x80B3) as its server actor is asked (0x80B0); false with no target.
 bool BH_KillMoves_Request(const BH_ActorClient& player);
+// The server's refusal (0x80B1, from the host, 4 bytes: the target): asked again once in
+// the fallback category while the target lives.
+void BH_KillMoves_TakeRefusal(const BH_ActorClient& player, const Kovan_Message& message);
 
 // A client twin takes the start from the host and runs its side's move.
 void BH_KillMoves_TakeStart(BH_ActorClient& twin, const Kovan_Message& message);

@@ -35,25 +35,37 @@ void PutFloat(uint8_t* bytes, float value) { Kovan_StoreLittleEndian32(std::bit_
 
 }  // namespace
 
-bool BH_KillMoveStart_Read(const uint8_t* payload, uint32_t size, BH_KillMoveStart* out) {
-  if (payload == nullptr || size != kBHKillMoveStartBytes) return false;
+bool BH_KillMoves_ReadPlace(const uint8_t* bytes, Kovan_Vector3* position, Kovan_Quaternion* orientation) {
   float words[kPlaceWords];
   for (int32_t i = 0; i < kPlaceWords; ++i) {
-    words[i] = GetFloat(payload + kPositionOffset + 4 * i);
+    words[i] = GetFloat(bytes + 4 * i);
     if (!std::isfinite(words[i])) return false;
   }
   const Kovan_Quaternion q{words[3], words[4], words[5], words[6]};
   const float length = std::sqrt(q.Dot(q));
   if (!(length > 1e-3f)) return false;
+  *position = {words[0], words[1], words[2]};
+  *orientation = {q.x / length, q.y / length, q.z / length, q.w / length};
+  return true;
+}
+
+void BH_KillMoves_WritePlace(const Kovan_Vector3& position, const Kovan_Quaternion& orientation, uint8_t* bytes) {
+  const Kovan_Vector3& p = position;
+  const Kovan_Quaternion& q = orientation;
+  const float words[kPlaceWords] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+  for (int32_t i = 0; i < kPlaceWords; ++i) PutFloat(bytes + 4 * i, words[i]);
+}
+
+bool BH_KillMoveStart_Read(const uint8_t* payload, uint32_t size, BH_KillMoveStart* out) {
+  if (payload == nullptr || size != kBHKillMoveStartBytes) return false;
   BH_KillMoveStart start;
+  if (!BH_KillMoves_ReadPlace(payload + kPositionOffset, &start.m_xPosition, &start.m_xOrientation)) return false;
   start.m_uMove = Kovan_LoadLittleEndian32(payload);
   start.m_uFlags = static_cast<uint16_t>(Kovan_LoadLittleEndian32(payload + kFlagsOffset));
   start.m_uAnimation = Kovan_LoadLittleEndian32(payload + kAnimationOffset);
   start.m_uCameraPath = Kovan_LoadLittleEndian32(payload + kCameraPathOffset);
   start.m_uBloodAnimation = Kovan_LoadLittleEndian32(payload + kBloodAnimationOffset);
   start.m_uBloodEffect = Kovan_LoadLittleEndian32(payload + kBloodEffectOffset);
-  start.m_xPosition = {words[0], words[1], words[2]};
-  start.m_xOrientation = {q.x / length, q.y / length, q.z / length, q.w / length};
   start.m_uAttacker = Kovan_LoadLittleEndian32(payload + kAttackerOffset);
   start.m_uExtraHash = Kovan_LoadLittleEndian32(payload + kExtraHashOffset);
   start.m_uExtraInteger = Kovan_LoadLittleEndian32(payload + kExtraIntegerOffset);
@@ -68,10 +80,7 @@ void BH_KillMoveStart_Write(const BH_KillMoveStart& start, uint8_t (&payload)[kB
   Kovan_StoreLittleEndian32(start.m_uCameraPath, payload + kCameraPathOffset);
   Kovan_StoreLittleEndian32(start.m_uBloodAnimation, payload + kBloodAnimationOffset);
   Kovan_StoreLittleEndian32(start.m_uBloodEffect, payload + kBloodEffectOffset);
-  const Kovan_Vector3& p = start.m_xPosition;
-  const Kovan_Quaternion& q = start.m_xOrientation;
-  const float words[kPlaceWords] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-  for (int32_t i = 0; i < kPlaceWords; ++i) PutFloat(payload + kPositionOffset + 4 * i, words[i]);
+  BH_KillMoves_WritePlace(start.m_xPosition, start.m_xOrientation, payload + kPositionOffset);
   Kovan_StoreLittleEndian32(start.m_uAttacker, payload + kAttackerOffset);
   Kovan_StoreLittleEndian32(start.m_uExtraHash, payload + kExtraHashOffset);
   Kovan_StoreLittleEndian32(start.m_uExtraInteger, payload + kExtraIntegerOffset);

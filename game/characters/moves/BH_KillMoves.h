@@ -43,6 +43,12 @@ struct BH_KillMoveStart {
 bool BH_KillMoveStart_Read(const uint8_t* payload, uint32_t size, BH_KillMoveStart* out);
 void BH_KillMoveStart_Write(const BH_KillMoveStart& start, uint8_t (&payload)[kBHKillMoveStartBytes]);
 
+// A place in a finishing move's messages: three floats of position, then a quaternion
+// (x, y, z, w). Read only when every word is finite and the turn has some length; the
+// orientation comes back normalised.
+bool BH_KillMoves_ReadPlace(const uint8_t* bytes, Kovan_Vector3* position, Kovan_Quaternion* orientation);
+void BH_KillMoves_WritePlace(const Kovan_Vector3& position, const Kovan_Quaternion& orientation, uint8_t* bytes);
+
 // Registers both moves with a character's controller (every client actor has them).
 void BH_KillMoves_Create(BH_MotionController* controller);
 
