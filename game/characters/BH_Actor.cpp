@@ -21,6 +21,7 @@
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/characters/BH_ActorStance.h"
+#include "game/characters/BH_HumanKillMoves.h"
 #include "game/characters/BH_SentryGun.h"
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_Grenade.h"
@@ -72,6 +73,8 @@ BH_Actor::BH_Actor(uint32_t guid, uint16_t typeWord)
 BH_Actor::~BH_Actor() {
   DropActorBody();
   g_xActors.Remove(this);
+  // The finishing moves' use counts belong to one level's actors.
+  if (g_xActors.Count() == 0) BH_KillMoves_ResetUsage();
   for (Kovan_Message* message : m_xHeldBack) Kovan_Message_Free(message);
 }
 
@@ -321,6 +324,12 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
     case kBHMsgLeaveSentryGun:
       LeaveSentryGun();
       return true;
+    case kBHMsgKillMoveRequest: {
+      BH_KillMoveRequest request;
+      if (BH_KillMoveRequest_Read(message->m_pPayload, message->m_uLength, &request))
+        BH_KillMoves_Start(*this, request);
+      return true;
+    }
     default:
       return BH_ServerObject::HandleMessage(message);
   }

@@ -15,6 +15,7 @@
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorPickups.h"
+#include "game/characters/BH_HumanKillMoves.h"
 #include "game/characters/BH_Character.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/objects/BH_GuidTable.h"
@@ -84,6 +85,16 @@ bool BH_ActorClient::HandleMessage(Kovan_Message* message) {
     }
     case kBHMsgPickupCollected:
       TakeCollectedPickup(*message);
+      return true;
+    case kBHMsgKillMoveStart:
+      BH_KillMoves_TakeStart(*this, *message);
+      return true;
+    case kBHMsgKillMoveRefused:
+      BH_KillMoves_TakeRefusal(*this, *message);
+      return true;
+    case kBHMsgKillMovePerform:
+      // Asked on this machine, or handed on by the host.
+      if (BH_SenderCheck_IsFromHostOrSelf(message->m_iSenderMachine, Kovan_Net_IsHost())) BH_KillMoves_Request(*this);
       return true;
     case kBHMsgSkinAnimation:
     case kBHMsgClientEffect:

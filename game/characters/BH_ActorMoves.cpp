@@ -12,6 +12,7 @@
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_HumanSkin.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
+#include "game/characters/moves/BH_KillMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_SentryMoves.h"
 
@@ -38,6 +39,7 @@ BH_ActorMoves::BH_ActorMoves(BH_ActorClient* actor)
   new (std::nothrow) BH_Move_Human_Landing(m_pxController.get());
   new (std::nothrow) BH_Move_Human_PlayAnimationHeld(m_pxController.get());
   BH_SentryMoves_Create(m_pxController.get());
+  BH_KillMoves_Create(m_pxController.get());
 }
 
 BH_ActorMoves::~BH_ActorMoves() = default;

@@ -65,8 +65,6 @@ constexpr const char* kDebugTorchVar = "BH.Player.DebugTorch";
 constexpr uint8_t kHideForCover = 2;  // below the engine's inactive reason
 constexpr uint32_t kActorStateMask = 0xF;
 constexpr uint32_t kActorStateTargetable = 2;
-constexpr uint32_t kKillMoveAttacker = 1u << 14;
-constexpr uint32_t kKillMoveVictim = 1u << 15;
 constexpr int32_t kMostCandidates = 64;
 constexpr float kBloodFloorReach = 5.0f;
 constexpr float kBloodWallReach = 3.0f;
@@ -700,10 +698,10 @@ bool BH_HumanClient::GetAimAssistCorrection(bool weaponAllows, float* pitch, flo
   return true;
 }
 
-bool BH_HumanClient::IsKillMoveVictim() const { return (GetStateFlags() & kKillMoveVictim) != 0; }
+bool BH_HumanClient::IsKillMoveVictim() const { return (GetStateFlags() & kBHClientKillMoveVictim) != 0; }
 
 bool BH_HumanClient::IsInKillMove() const {
-  return (GetStateFlags() & (kKillMoveAttacker | kKillMoveVictim)) != 0;
+  return (GetStateFlags() & (kBHClientKillMoveAttacker | kBHClientKillMoveVictim)) != 0;
 }
 
 bool BH_HumanClient::IsSuicideOf(uint32_t killer) const { return killer == GetGuid() && !IsKillMoveVictim(); }

@@ -38,6 +38,9 @@ inline constexpr uint32_t kBHClientPendingAction = 1u << 14;
 // stands still and unarmed-idle when play is taken from it (a cutscene asks for it).
 inline constexpr uint32_t kBHPendingMoveNone = 0;
 inline constexpr uint32_t kBHPendingMoveSettle = 5;
+// The state-word marks of a character in a finishing move (its moves set and clear them).
+inline constexpr uint32_t kBHClientKillMoveAttacker = 1u << 14;
+inline constexpr uint32_t kBHClientKillMoveVictim = 1u << 15;
 
 // The request word.
 inline constexpr uint32_t kBHRequestCrouch = 1u << 0;

@@ -4,6 +4,7 @@
 
 #include "engine/anim/moves/Kovan_Move.h"
 #include "game/characters/BH_PlayerCoverMoves.h"
+#include "game/characters/moves/BH_IncapacitatedMoves.h"
 #include "game/characters/moves/BH_LadderMoves.h"
 #include "game/characters/moves/BH_MantleMove.h"
 #include "game/characters/moves/BH_MotionController.h"
@@ -14,6 +15,11 @@ namespace {
 template <uint32_t Id>
 Kovan_Move* MakeLadderMove(BH_MotionController* controller) {
   return BH_LadderMoves_Make(controller, Id);
+}
+
+template <uint32_t Id>
+Kovan_Move* MakeIncapacitatedMove(BH_MotionController* controller) {
+  return BH_IncapacitatedMoves_Make(controller, Id);
 }
 
 template <uint32_t Id>
@@ -57,13 +63,13 @@ constexpr BH_HumanMoveRow kRows[kBHHumanMoveCount] = {
     {"BH_Move_Human_NightVisionOnInCover_Player", 0x074c15e7, MakeCoverMove<0x074c15e7>},
     {"BH_Move_Human_SwapWeapon_Out_Cover_Player", 0x5e076cc4, MakeCoverMove<0x5e076cc4>},
     {"BH_Move_Human_SwapWeapon_In_Cover_Player", 0xb03024f9, MakeCoverMove<0xb03024f9>},
-    {"BH_Move_Human_IncapacitatedDeath", 0x50601c8e, nullptr},
-    {"BH_Move_Human_IncapacitatedFireLeft", 0x202892e3, nullptr},
-    {"BH_Move_Human_IncapacitatedFireForward", 0x9897eace, nullptr},
-    {"BH_Move_Human_IncapacitatedFireRight", 0x262d35a2, nullptr},
-    {"BH_Move_Human_IncapacitatedLoop", 0x86bc914a, nullptr},
-    {"BH_Move_Human_EnterIncapacitated", 0x27c4229a, nullptr},
-    {"BH_Move_Human_LeaveIncapacitated", 0x7343dd1b, nullptr},
+    {"BH_Move_Human_IncapacitatedDeath", 0x50601c8e, MakeIncapacitatedMove<0x50601c8e>},
+    {"BH_Move_Human_IncapacitatedFireLeft", 0x202892e3, MakeIncapacitatedMove<0x202892e3>},
+    {"BH_Move_Human_IncapacitatedFireForward", 0x9897eace, MakeIncapacitatedMove<0x9897eace>},
+    {"BH_Move_Human_IncapacitatedFireRight", 0x262d35a2, MakeIncapacitatedMove<0x262d35a2>},
+    {"BH_Move_Human_IncapacitatedLoop", 0x86bc914a, MakeIncapacitatedMove<0x86bc914a>},
+    {"BH_Move_Human_EnterIncapacitated", 0x27c4229a, MakeIncapacitatedMove<0x27c4229a>},
+    {"BH_Move_Human_LeaveIncapacitated", 0x7343dd1b, MakeIncapacitatedMove<0x7343dd1b>},
     {"TP_Ladder_TopOn", 0x3f29187a, MakeLadderMove<0x3f29187a>},
     {"BH_Move_Human_MountLadderBottom", 0x810db220, MakeLadderMove<0x810db220>},
     {"BH_Move_Human_DismountLadderTop", 0x5ddc4cc2, MakeLadderMove<0x5ddc4cc2>},

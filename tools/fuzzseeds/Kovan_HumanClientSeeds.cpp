@@ -4,6 +4,7 @@
 
 #include "tools/characters/Kovan_CoverWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/characters/Kovan_KillMoveWriter.h"
 #include "tools/characters/Kovan_MantleWriter.h"
 
 namespace {
@@ -78,4 +79,28 @@ Kovan_SeedFiles Kovan_HumanClientSeeds_MantleStarts() {
   return {{"facing", Kovan_MantleStart_Write(facing)},
           {"keeps_facing", Kovan_MantleStart_Write(keepsFacing)},
           {"third_person_only", Kovan_MantleStart_Write(thirdOnly)}};
+}
+
+// The fuzz target reads a first byte that picks the payload: 0 the victim's start, 1 the
+// attacker's, 2 the request.
+Kovan_SeedFiles Kovan_HumanClientSeeds_KillMovePayloads() {
+  auto tagged = [](uint8_t tag, Kovan_Bytes bytes) {
+    bytes.insert(bytes.begin(), tag);
+    return bytes;
+  };
+  Kovan_KillMoveStartDesc victim;
+  victim.m_uFlags = 0x2;  // forced, as the server sends it
+  victim.m_uAnimation = 0x1234;
+  victim.m_uCameraPath = 0x5678;
+  victim.m_afPosition[0] = 2.0f;
+  victim.m_uAttacker = 101000;
+  Kovan_KillMoveStartDesc attacker = victim;
+  attacker.m_uMove = 0x6c9eac2a;
+  attacker.m_uFlags = 0;
+  Kovan_KillMoveRequestDesc request;
+  request.m_uTarget = 100000;
+  request.m_afPosition[2] = 2.0f;
+  return {{"victim", tagged(0, Kovan_KillMoveStart_Write(victim))},
+          {"attacker", tagged(1, Kovan_KillMoveStart_Write(attacker))},
+          {"request", tagged(2, Kovan_KillMoveRequest_Write(request))}};
 }

@@ -15,3 +15,5 @@ Kovan_SeedFiles Kovan_HumanClientSeeds_PlayerMoves();
 // Seeds of the mantle-start target: vaults with and without their facing, and one with
 // the third-person animation only.
 Kovan_SeedFiles Kovan_HumanClientSeeds_MantleStarts();
+// The finishing move's start as each side takes it, and its request.
+Kovan_SeedFiles Kovan_HumanClientSeeds_KillMovePayloads();

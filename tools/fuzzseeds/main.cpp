@@ -120,6 +120,7 @@ constexpr TargetSeeds kTargets[] = {
     {"human_client_messages", Kovan_HumanClientSeeds_Messages},
     {"player_moves", Kovan_HumanClientSeeds_PlayerMoves},
     {"mantle_start", Kovan_HumanClientSeeds_MantleStarts},
+    {"kill_move_payloads", Kovan_HumanClientSeeds_KillMovePayloads},
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
     {"throw_payloads", Kovan_GameSeeds_ThrowPayloads},

@@ -4,6 +4,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
+#include "tools/characters/Kovan_KillMoveWriter.h"
 #include "tools/characters/Kovan_WeaponAnimWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
@@ -131,6 +132,28 @@ void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleHuman_AddModel(chunks);
 }
 
+namespace {
+
+// Two finishing moves from behind, the second preferred while neither has been used.
+Kovan_PropertyCategoryDesc KillMoves() {
+  Kovan_KillMoveDesc neck;
+  neck.m_sName = "Sample.KillMove.NeckBreak";
+  neck.m_uMoveType = 2;
+  neck.m_uAttackerAnimation = H("TP_KillMove_NeckBreak_Attacker");
+  neck.m_uTargetAnimation = H("TP_KillMove_NeckBreak_Victim");
+  neck.m_auCameraPaths = {H("KillCam_NeckBreak01")};
+  Kovan_KillMoveDesc knife = neck;
+  knife.m_sName = "Sample.KillMove.Knife";
+  knife.m_uAttackerAnimation = H("TP_KillMove_Knife_Attacker");
+  knife.m_uTargetAnimation = H("TP_KillMove_Knife_Victim");
+  knife.m_auCameraPaths = {H("KillCam_Knife01"), H("KillCam_Knife02")};
+  knife.m_iPriority = 2;
+  knife.m_bHasPriority = true;
+  return Kovan_KillMoveWriter_Category({neck, knife});
+}
+
+}  // namespace
+
 void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories) {
   Kovan_PropertySetDesc set;
   set.m_uSetHash = H(kKovanSampleHumanSet);
@@ -149,4 +172,5 @@ void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& ca
   for (const uint32_t goggles : kKovanSampleGoggleKeys)
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(goggles, Kovan_PropertyVariant::FromInt(1)));
   Kovan_PropertyCategories_Add(categories, kActorCategory, set);
+  categories.push_back(KillMoves());
 }

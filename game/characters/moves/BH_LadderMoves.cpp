@@ -108,11 +108,7 @@ bool BH_Move_Ladder::Start(const Kovan_ReceivedMessage* message) {
 // server's ladder steps, which wait for each move's end, go on.
 Kovan_Move* BH_Move_Ladder::Update(float dt) {
   if (m_xRow.m_bPersistent || GetAnimation() != nullptr) return BH_Move_Human::Update(dt);
-  Finish();
-  Kovan_Move* next = FindAutoStartLinkedMove();
-  if (next == nullptr || !next->Start(nullptr)) return nullptr;
-  next->SendStartMessage();
-  return next;
+  return FinishAtOnce();
 }
 
 void BH_Move_Ladder::Finish() {

@@ -103,6 +103,14 @@ Kovan_Move* BH_Move_Human::Update(float dt) {
   return Kovan_Move::Update(dt);
 }
 
+Kovan_Move* BH_Move_Human::FinishAtOnce() {
+  Finish();
+  Kovan_Move* next = FindAutoStartLinkedMove();
+  if (next == nullptr || !next->Start(nullptr)) return nullptr;
+  next->SendStartMessage();
+  return next;
+}
+
 void BH_Move_Human::UpdateComponents(float dt) {
   constexpr uint32_t kArmed = kBHMoveCanCutShort | kBHMoveCutShortArmed;
   if ((m_uMoveFlags & kArmed) == kArmed) {

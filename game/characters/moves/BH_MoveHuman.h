@@ -77,6 +77,9 @@ class BH_Move_Human : public Kovan_Move {
   // Makes the owned animation the one the owner's skeleton plays, in place of the one
   // playing (a move changing its animation while it runs); false when it cannot be made.
   bool ChooseAnimation();
+  // For a move with nothing to play (no model to play it on): it finishes at once and hands
+  // over to its linked move, so that whoever waits for its end goes on.
+  Kovan_Move* FinishAtOnce();
   // Fade times and options of the owned animation (none without one).
   Kovan_MoveAnimation* GetAnimationObject() const { return m_pxAnimationObject.get(); }
 

@@ -1,0 +1,168 @@
+// The server's choice of a finishing move: which definitions are candidates for a side
+// (the type's, with camera paths, for the weapon class; categories by the parent chain),
+// the order they are tried in (least used first, then higher priority, equal ones in the
+// rotation's order), the request's exact reading, and the requests the attacker's server
+// actor refuses (a target at the reach or further, a place outside it, a dead target, no
+// candidates).
+#include "game/characters/BH_HumanKillMoves.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "game/characters/BH_Actor.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_KillMoveWriter.h"
+
+namespace {
+
+constexpr uint32_t kAttacker = 105125;
+constexpr uint32_t kTarget = 105126;
+constexpr uint32_t kPath = 0xCA11;
+
+Kovan_KillMoveDesc Move(const char* name, int32_t category, uint32_t type, int32_t priority = 0,
+                        std::vector<uint32_t> paths = {kPath}) {
+  Kovan_KillMoveDesc move;
+  move.m_sName = name;
+  move.m_iCategory = category;
+  move.m_uMoveType = type;
+  move.m_uAttackerAnimation = 0xA;
+  move.m_uTargetAnimation = 0xB;
+  move.m_auCameraPaths = std::move(paths);
+  move.m_iPriority = priority;
+  move.m_bHasPriority = priority != 0;
+  return move;
+}
+
+uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
+
+class HumanKillMovesTest : public BH_ObjectsTest {
+ protected:
+  void SetUp() override {
+    BH_ObjectsTest::SetUp();
+    BH_KillMoves_ResetUsage();
+  }
+  void TearDown() override {
+    BH_KillMoves_ResetUsage();
+    Kovan_PropertyDatabase_Clear();
+    BH_ObjectsTest::TearDown();
+  }
+  static void Load(const std::vector<Kovan_KillMoveDesc>& moves) {
+    BH_Test_LoadProperties({Kovan_KillMoveWriter_Category(moves)});
+  }
+  static BH_Actor* Place(uint32_t guid, float x, float health) {
+    auto* actor = new BH_Actor(guid, 0x802C);
+    Kovan_ActorRecordDesc record;
+    record.m_xServer = BH_Test_ServerRecord(x, health);
+    const Kovan_Bytes bytes = Kovan_ActorRecord_Write(record);
+    const uint8_t* cursor = bytes.data();
+    Kovan_MemoryReadStream stream(&cursor, bytes.size());
+    actor->Read(stream);
+    actor->SetHealth(health);
+    return actor;
+  }
+};
+
+TEST_F(HumanKillMovesTest, CandidatesAreTheSidesMovesWithCameraPathsForTheWeapon) {
+  Kovan_KillMoveDesc rifleOnly = Move("RifleBehind", 0, 2);
+  rifleOnly.m_sWeaponClass = "Rifle";
+  Kovan_KillMoveDesc anyWeapon = Move("NoneBehind", 0, 2);
+  anyWeapon.m_sWeaponClass = "None";
+  Load({Move("Behind", 0, 2), Move("Front", 0, 1), Move("NoCamera", 0, 2, 0, {}), rifleOnly, anyWeapon,
+        Move("RepeatBehind", 5, 2)});
+  std::vector<uint32_t> behind = BH_KillMoves_Candidates(0, 2, H("None"));
+  std::sort(behind.begin(), behind.end());
+  std::vector<uint32_t> expected = {H("Behind"), H("NoneBehind")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(behind, expected) << "in the database's order";
+  const std::vector<uint32_t> withRifle = BH_KillMoves_Candidates(0, 2, H("Rifle"));
+  EXPECT_EQ(withRifle.size(), 3u) << "the rifle's own move joins the ones for any weapon";
+  EXPECT_EQ(BH_KillMoves_Candidates(0, 1, H("None")), std::vector<uint32_t>{H("Front")});
+  EXPECT_EQ(BH_KillMoves_Candidates(5, 2, H("None")), std::vector<uint32_t>{H("RepeatBehind")});
+  EXPECT_TRUE(BH_KillMoves_Candidates(6, 2, H("None")).empty()) << "no seventh category";
+  EXPECT_EQ(BH_KillMoves_CategoryOf(H("RepeatBehind")), 5);
+  EXPECT_EQ(BH_KillMoves_CategoryOf(0x1234), 0) << "an unknown definition";
+}
+
+TEST_F(HumanKillMovesTest, TheLeastUsedIsTriedFirstThenTheHigherPriorityThenTheRotationsOrder) {
+  Load({Move("A", 0, 2, 1), Move("B", 0, 2, 5), Move("C", 0, 2, 1), Move("D", 0, 2, 1)});
+  const std::vector<uint32_t> candidates = {H("A"), H("B"), H("C"), H("D")};
+  auto order = [&candidates](int32_t first) {
+    std::vector<uint32_t> hashes;
+    for (const BH_KillMoveUsage& usage : BH_KillMoves_Order(candidates, first)) hashes.push_back(usage.m_uDefinition);
+    return hashes;
+  };
+  EXPECT_EQ(order(0), (std::vector<uint32_t>{H("B"), H("A"), H("C"), H("D")}));
+  EXPECT_EQ(order(2), (std::vector<uint32_t>{H("B"), H("C"), H("D"), H("A")})) << "equal ones keep the rotation";
+  BH_KillMoves_NoteUsed(H("B"));
+  BH_KillMoves_NoteUsed(H("C"));
+  EXPECT_EQ(order(2), (std::vector<uint32_t>{H("D"), H("A"), H("B"), H("C")})) << "used ones go last";
+  EXPECT_EQ(BH_KillMoves_TimesUsed(H("B")), 1);
+  BH_KillMoves_ResetUsage();
+  EXPECT_EQ(BH_KillMoves_TimesUsed(H("B")), 0) << "the counts start again";
+}
+
+TEST_F(HumanKillMovesTest, TheRequestIsReadOnlyWhole) {
+  BH_KillMoveRequest request;
+  request.m_uTarget = kTarget;
+  request.m_uMoveType = 2;
+  request.m_uCategory = 5;
+  request.m_xPosition = {1.0f, 2.0f, 3.0f};
+  request.m_xOrientation = {0.0f, 0.0f, 0.0f, 2.0f};
+  uint8_t bytes[kBHKillMoveRequestBytes + 1] = {};
+  BH_KillMoveRequest_Write(request, reinterpret_cast<uint8_t(&)[kBHKillMoveRequestBytes]>(bytes));
+  BH_KillMoveRequest read;
+  ASSERT_TRUE(BH_KillMoveRequest_Read(bytes, kBHKillMoveRequestBytes, &read));
+  EXPECT_EQ(read.m_uTarget, kTarget);
+  EXPECT_EQ(read.m_uMoveType, 2u);
+  EXPECT_EQ(read.m_uCategory, 5u);
+  EXPECT_FLOAT_EQ(read.m_xPosition.z, 3.0f);
+  EXPECT_FLOAT_EQ(read.m_xOrientation.w, 1.0f) << "normalised";
+  EXPECT_FALSE(BH_KillMoveRequest_Read(bytes, kBHKillMoveRequestBytes - 1, &read));
+  EXPECT_FALSE(BH_KillMoveRequest_Read(bytes, kBHKillMoveRequestBytes + 1, &read));
+  const float nan = std::nanf("");
+  std::memcpy(bytes + 12, &nan, 4);
+  EXPECT_FALSE(BH_KillMoveRequest_Read(bytes, kBHKillMoveRequestBytes, &read));
+}
+
+TEST_F(HumanKillMovesTest, TheServerRefusesTargetsOutOfReachDeadOrWithoutMoves) {
+  struct Case {
+    const char* what;
+    float targetX;
+    float health;
+    float requestX;
+    bool withMoves;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"a target exactly 5 m away", 5.0f, 100.0f, 4.0f, true, kBHKillMoveFailedRadius},
+      {"a place 20 m away", 2.0f, 100.0f, 20.0f, true, kBHKillMoveFailedRadius},
+      {"a dead target", 2.0f, 0.0f, 2.0f, true, kBHKillMoveInvalidActor},
+      {"no moves for the side", 2.0f, 100.0f, 2.0f, false, kBHKillMoveNoMoves},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_PropertyDatabase_Clear();
+    BH_KillMoves_ResetUsage();
+    if (c.withMoves) Load({Move("Behind", 0, 2)});
+    BH_Actor* attacker = Place(kAttacker, 0.0f, 100.0f);
+    BH_Actor* target = Place(kTarget, c.targetX, c.health);
+    BH_KillMoveRequest request;
+    request.m_uTarget = kTarget;
+    request.m_uMoveType = 2;
+    request.m_xPosition = {c.requestX, 0.0f, 0.0f};
+    EXPECT_EQ(BH_KillMoves_Start(*attacker, request), c.code);
+    EXPECT_FLOAT_EQ(target->GetPosition().x, c.code == kBHKillMoveFailedRadius ? c.targetX : c.requestX)
+        << "the target moves only once the request is in reach";
+    delete target;
+    delete attacker;
+  }
+}
+
+}  // namespace
