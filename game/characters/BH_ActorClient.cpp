@@ -52,6 +52,7 @@ void BH_ActorClient::FrameUpdate() {
   BH_ClientObject::FrameUpdate();
   if (m_pxMoves != nullptr) m_pxMoves->Update(Kovan_Time_GetClock().gameDelta);
   FollowHistoryWithBody();
+  ScanPickups();
   LimitAimDirection();
   LimitAimPoint();
 }

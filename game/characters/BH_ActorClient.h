@@ -86,6 +86,9 @@ class BH_ActorClient : public BH_ClientObject {
   // Message 0x80B7 from the server twin: a known pickup's item is applied (OnPickedUp).
   void TakeCollectedPickup(const Kovan_Message& message);
   void SetMountedObject(uint32_t guid);
+  // The nearest pickup in the actor's reach, found again each frame (999 none): the one
+  // the pick-up key asks the server actor to collect.
+  uint32_t GetTouchedPickup() const { return m_uTouchedPickup; }
   // The move name hash the last change of mounted object started; 0 before any.
   uint32_t GetLastMountMove() const { return m_uLastMountMove; }
 
@@ -139,6 +142,7 @@ class BH_ActorClient : public BH_ClientObject {
   void FollowHistoryWithBody();
   void SendDropRequest(const BH_ActorItem& item);
   void StartMountMove(uint32_t moveHash);
+  void ScanPickups();
   void ReportReplicatedRecord(uint32_t length);
   void PlayHitEffect(const BH_DamageEvent& event);
 
@@ -158,6 +162,7 @@ class BH_ActorClient : public BH_ClientObject {
   float m_afControlValues[2] = {0.0f, 0.0f};
   bool m_bHasControlValues = false;
   uint32_t m_uLastMountMove = 0;
+  uint32_t m_uTouchedPickup = 999;
   bool m_bReportedReplication = false;
   bool m_bReportedRecordWeapon = false;
   BH_AimLimits m_xAimLimits;

@@ -318,6 +318,15 @@ void BH_ActorClient::StartMountMove(uint32_t moveHash) {
   Kovan_Message_Free(message);
 }
 
+// In reach of where the actor stands, seen from its eyes.
+void BH_ActorClient::ScanPickups() {
+  BH_PickupCollector scanner(GetGuid());
+  Kovan_Vector3 eyes;
+  GetPosition(&eyes);
+  scanner.FindNearest(GetPositionRef(), eyes);
+  m_uTouchedPickup = scanner.GetNearest();
+}
+
 void BH_ActorClient::SetMountedObject(uint32_t guid) {
   if (guid == m_uMountedObject) return;
   m_uMountedObject = guid;

@@ -16,8 +16,7 @@ void Describe(const BH_HumanClient& human, BH_CharacterView* out) {
   out->m_iKind = (human.GetRequests() & kBHRequestServerPlayer) != 0 ? kBHCharacterKindPlayer : 0;
   out->m_bDeleted = human.IsDeleted();
   out->m_uHumanFlags = human.GetRequests();
-  // The pickup collector comes with the use targets; until then nothing is touched.
-  out->m_uTouchedPickup = 999;
+  out->m_uTouchedPickup = human.GetTouchedPickup();
 }
 
 bool IsFirstPersonView() {

@@ -278,6 +278,13 @@ void BH_Pickup_ForEach(void (*visit)(BH_Pickup& pickup)) {
   });
 }
 
+void BH_PickupClient_ForEach(void (*visit)(BH_PickupClient& pickup)) {
+  g_xClients.Walk([visit](BH_PickupClient& pickup) {
+    visit(pickup);
+    return false;
+  });
+}
+
 float BH_Pickups_GetSpinSpeed() { return g_xDisplay.m_fSpinSpeed; }
 
 BH_PickupClient::BH_PickupClient() {

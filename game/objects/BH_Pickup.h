@@ -136,6 +136,8 @@ BH_Pickup* BH_Pickup_Find(uint32_t guid);
 BH_PickupClient* BH_PickupClient_Find(uint32_t guid);
 // Every live pickup in table order.
 void BH_Pickup_ForEach(void (*visit)(BH_Pickup& pickup));
+// Every pickup this machine shows, in table order.
+void BH_PickupClient_ForEach(void (*visit)(BH_PickupClient& pickup));
 void BH_Pickup_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 // A pickup made in play, such as the weapon a character drops: it lies 1.4 below the
 // given point (a character's hold point is about that far above the ground), moving at

@@ -38,14 +38,12 @@ struct NearestSearch {
 };
 NearestSearch* g_pxSearch = nullptr;
 
-void Consider(BH_Pickup& pickup) {
+// The pickups every machine shows are client objects: a joined client has no server ones.
+void Consider(BH_PickupClient& pickup) {
   BH_PickupDefinition definition;
-  if ((pickup.GetPickupFlags() & kBHPickupTaken) != 0 ||
-      !BH_PickupDefinition_Make(pickup.GetItemHash(), &definition)) {
-    return;
-  }
+  if (pickup.IsTaken() || !BH_PickupDefinition_Make(pickup.GetItemHash(), &definition)) return;
   float distance = 0.0f;
-  if (!BH_Pickup_InReach(pickup.GetPosition(), g_pxSearch->m_xActor, definition.m_fRadiusSquared, &distance,
+  if (!BH_Pickup_InReach(pickup.GetPositionRef(), g_pxSearch->m_xActor, definition.m_fRadiusSquared, &distance,
                          g_pxSearch->m_xSight)) {
     return;
   }
@@ -96,13 +94,13 @@ bool BH_UseTargetFinder::Use(uint32_t kind, const BH_UsableObject* objects, int3
 void BH_PickupCollector::FindNearest(const Kovan_Vector3& actorPosition, const Kovan_Vector3& sightPoint) {
   NearestSearch search{actorPosition, sightPoint};
   g_pxSearch = &search;
-  BH_Pickup_ForEach(Consider);
+  BH_PickupClient_ForEach(Consider);
   g_pxSearch = nullptr;
   m_uNearest = search.m_uBest;
 }
 
 bool BH_PickupCollector::Collect() const {
-  if (m_uNearest == 999 || BH_Pickup_Find(m_uNearest) == nullptr) return false;
+  if (m_uNearest == 999 || BH_PickupClient_Find(m_uNearest) == nullptr) return false;
   uint8_t payload[4];
   Kovan_StoreLittleEndian32(m_uNearest, payload);
   return Send(kBHMsgCollectPickup, m_uActor, m_uActor, payload, 4);

@@ -676,3 +676,40 @@ TEST_F(ActorNetTest, EachChangeOfMountedObjectStartsItsMoveOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each frame the client actor finds the nearest pickup in its reach, from the pickups its
+// machine shows (a joined client has no server ones): the one its pick-up key asks for; a
+// taken pickup or one out of reach is not touched.
+TEST_F(ActorNetTest, TheNearestPickupInReachIsTheTouchedOne) {
+  constexpr uint32_t kItem = 0x17E40002, kWeapon = 0x3EA90002;
+  constexpr uint32_t kNear = 105100, kFar = 105101, kOutOfReach = 105102;
+  // A weapon: no server human takes it unasked.
+  BH_Test_LoadProperties({Kovan_GameProperties_ReachablePickup(kItem, 0, kWeapon, 1.0f)});
+  // A pickup made in play lies 1.4 from the point it is made at, on the floor here.
+  const struct {
+    uint32_t guid;
+    float x;
+  } pickups[] = {{kFar, 0.8f}, {kNear, 0.5f}, {kOutOfReach, 1.2f}};
+  for (const auto& p : pickups)
+    ASSERT_NE(BH_SpawnPickup(p.guid, {p.x, 1.4f, 0.0f}, Kovan_Matrix33{}, {}, kItem, -1.0f), nullptr);
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  client->SetTransform({}, Kovan_Matrix33{});
+  EXPECT_EQ(client->GetTouchedPickup(), 999u);
+  Frames(1);  // the pickups' clients are made from their announcements, then the actor looks
+  Frames(1);
+  EXPECT_EQ(client->GetTouchedPickup(), kNear);
+  BH_Pickup* taken = BH_Pickup_Find(kNear);
+  ASSERT_NE(taken, nullptr);
+  taken->Take();
+  taken->Update();
+  Frames(1);
+  EXPECT_EQ(client->GetTouchedPickup(), kFar) << "the taken one is not touched";
+  client->SetTransform({5.0f, 0.0f, 0.0f}, Kovan_Matrix33{});
+  Frames(1);
+  EXPECT_EQ(client->GetTouchedPickup(), 999u);
+}
+
+}  // namespace

@@ -82,6 +82,7 @@
 #include "game/ai/BH_ClientRootMotion.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_Human.h"
 #include "game/objects/BH_Pickup.h"
@@ -150,6 +151,9 @@ struct LevelRun {
   static inline bool withCommon = false;
   // Whether the level is entered behind "Playing"'s fade from opaque black.
   static inline bool entryFade = false;
+  // Whether the game's init links the world to the session (the local player among it),
+  // so that the local player takes its character.
+  static inline bool withPlayer = false;
   // The frame read after the frame's end, once the 2D quads (the fade's) are flushed.
   static inline bool readAfterFrameEnd = false;
   // The sample's burst, which warms up and throws sparks in the start point's view, left
@@ -175,6 +179,7 @@ struct LevelRun {
         EXPECT_TRUE(BH_SampleLoader_LoadFile(file).m_bLoaded);
       }
     }
+    if (withPlayer) BH_GameFlow_LinkWorld();
     BH_Game_StartSession(false);
     if (auto* burst = dynamic_cast<Kovan_FXCompositeEntity*>(Kovan_Entity_FindServer(kKovanSampleCompositeGuid));
         burst != nullptr && withoutBurst)
@@ -184,6 +189,7 @@ struct LevelRun {
   // As leaving the level does, before the program tears the entities down.
   static void Leave() {
     BH_Game_CloseSession(false);
+    if (withPlayer) BH_GameFlow_UnlinkWorld();
     BH_Session_DropNetwork();
   }
   // One frame of the game's frame, its clock stepped by a fixed time.
@@ -232,6 +238,7 @@ class LevelFrameTest : public ::testing::Test {
     LevelRun::beforeRender = nullptr;
     LevelRun::withCommon = false;
     LevelRun::entryFade = false;
+    LevelRun::withPlayer = false;
     LevelRun::readAfterFrameEnd = false;
     LevelRun::withoutDrawing = false;
     LevelRun::frameCount = kFrames;
@@ -571,6 +578,49 @@ struct StartingItems {
     }
   }
 };
+
+// Once the local player has taken its character, the actors know it as the local
+// player's: the client keeps the aim its own input gives it when the server's record,
+// which carries the aim the controlling machine sent a frame before, arrives; another
+// actor takes the record's aim.
+struct LocalPlayersActor {
+  static constexpr uint32_t kPlayersSoldier = 101000, kSoldier = 100002;
+  static inline bool controlled = false, local = true, otherLocal = true;
+  static inline Kovan_Vector3 kept, otherAim;
+  static void Look() {
+    BH_HumanClient* player = BH_ClientHuman_Find(kPlayersSoldier);
+    BH_HumanClient* other = BH_ClientHuman_Find(kSoldier);
+    const BH_Actor* server = BH_ServerActor_Find(kPlayersSoldier);
+    const BH_Actor* otherServer = BH_ServerActor_Find(kSoldier);
+    if (player == nullptr || other == nullptr || server == nullptr || otherServer == nullptr) return;
+    controlled = player->IsControlled();
+    local = BH_ActorRules_Get().IsLocalPlayerActor(kPlayersSoldier);
+    otherLocal = BH_ActorRules_Get().IsLocalPlayerActor(kSoldier);
+    const Kovan_Vector3 own{1.0f, 0.0f, 0.0f};
+    player->SetAimDirection(own);
+    other->SetAimDirection(own);
+    uint8_t record[kBHActorSnapshotBytes];
+    server->FillActorNetworkRecord(record);
+    player->ApplyActorSnapshot(record, sizeof(record), Kovan_Message_GetGameTime());
+    kept = player->GetAimDirection();
+    otherServer->FillActorNetworkRecord(record);
+    other->ApplyActorSnapshot(record, sizeof(record), Kovan_Message_GetGameTime());
+    otherAim = other->GetAimDirection();
+  }
+};
+
+TEST_F(LevelFrameTest, StartUpTellsTheActorsWhichIsTheLocalPlayersSoItKeepsItsOwnAim) {
+  LevelRun::frameCount = 3;
+  LevelRun::withPlayer = true;
+  LevelRun::beforeRender = LocalPlayersActor::Look;
+  LevelRun::withCommon = true;
+  Run();
+  EXPECT_TRUE(LocalPlayersActor::controlled);
+  EXPECT_TRUE(LocalPlayersActor::local);
+  EXPECT_FALSE(LocalPlayersActor::otherLocal);
+  EXPECT_FLOAT_EQ(LocalPlayersActor::kept.x, 1.0f);
+  EXPECT_LT(LocalPlayersActor::otherAim.x, 0.99f) << "another actor takes the server's aim";
+}
 
 // What the game says, once started, when the host hears that a player's connection
 // closed, and whether the path movers' network record has a field list to replicate by.
