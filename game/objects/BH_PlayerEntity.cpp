@@ -14,6 +14,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_GuidTable.h"
@@ -97,6 +98,50 @@ const char* TagName(uint32_t character) {
   for (; name[i] != u'\0' && i + 1 < kNameChars; ++i) text[i] = name[i] < 0x80 ? static_cast<char>(name[i]) : '?';
   text[i] = '\0';
   return text;
+}
+
+BH_SightJudgement Judgement(int32_t ownTeam) {
+  BH_SightJudgement judgement;
+  judgement.m_bSinglePlayer = BH_Game_IsSinglePlayer();
+  judgement.m_iGameMode = BH_ActorRules_Get().MatchTypeIndex();
+  judgement.m_iOwnTeam = ownTeam;
+  judgement.playerTeamOf = &PlayerTeamOf;
+  return judgement;
+}
+
+// The run shows a change of aim target and of the tagged characters, not every frame.
+void ReportSightChanges(uint32_t player, const BH_PlayerSight& before, const BH_PlayerSight& now) {
+  if (now.m_uAimTarget != before.m_uAimTarget && now.m_uAimTarget != kKovanGuidNone) {
+    const char* judged = now.m_bEnemy ? "an enemy" : now.m_bFriendly ? "a friend" : "neither friend nor foe";
+    std::printf("player: %u aims at %u, %s\n", player, now.m_uAimTarget, judged);
+  }
+  bool sameTags = now.m_iTagCount == before.m_iTagCount;
+  for (int32_t i = 0; sameTags && i < now.m_iTagCount; ++i)
+    sameTags = now.m_axTags[i].m_uGuid == before.m_axTags[i].m_uGuid;
+  if (!sameTags) {
+    std::printf("player: %u tags %d characters:", player, now.m_iTagCount);
+    for (int32_t i = 0; i < now.m_iTagCount; ++i) {
+      const BH_NameTag& tag = now.m_axTags[i];
+      std::printf(" %u at (%.0f, %.0f)", tag.m_uGuid, tag.m_fScreenX, tag.m_fScreenY);
+    }
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+}
+
+// Stand-in: the local player object holds the local player's guid on its own machine,
+// so no machine yet makes an entity client of its own player; until one does, the
+// local character's look is taken here, once a drawn frame, from that frame's camera.
+BH_PlayerSight g_xStandInSight;
+
+const BH_PlayerSight& LocalSight() {
+  if (const BH_PlayerEntityClient* local = g_xClients.Find(BH_Game_GetLocalPlayerId())) return local->GetSight();
+  const uint32_t character = BH_Game_GetLocalPlayerCharacterId();
+  const BH_ActorClient* actor = BH_ClientActor_Find(character);
+  const BH_PlayerSight before = g_xStandInSight;
+  g_xStandInSight = BH_PlayerSight_Look(character, Judgement(actor != nullptr ? actor->GetTeam() : 0));
+  ReportSightChanges(BH_Game_GetLocalPlayerId(), before, g_xStandInSight);
+  return g_xStandInSight;
 }
 
 bool SkipGuidList(Kovan_Stream& stream) {
@@ -322,34 +367,9 @@ void BH_PlayerEntityClient::SetCharacter(uint32_t character) {
 
 void BH_PlayerEntityClient::FrameUpdate() {
   if (GetGuid() != BH_Game_GetLocalPlayerId()) return;
-  BH_SightJudgement judgement;
-  judgement.m_bSinglePlayer = BH_Game_IsSinglePlayer();
-  judgement.m_iGameMode = BH_ActorRules_Get().MatchTypeIndex();
-  judgement.m_iOwnTeam = m_aiCounters[0];
-  judgement.playerTeamOf = &PlayerTeamOf;
   const BH_PlayerSight before = m_xSight;
-  m_xSight = BH_PlayerSight_Look(m_uCharacter, judgement);
-  ReportSightChanges(before);
-}
-
-// The run shows a change of aim target and of the tagged characters, not every frame.
-void BH_PlayerEntityClient::ReportSightChanges(const BH_PlayerSight& before) const {
-  if (m_xSight.m_uAimTarget != before.m_uAimTarget && m_xSight.m_uAimTarget != kKovanGuidNone) {
-    const char* judged = m_xSight.m_bEnemy ? "an enemy" : m_xSight.m_bFriendly ? "a friend" : "neither friend nor foe";
-    std::printf("player: %u aims at %u, %s\n", GetGuid(), m_xSight.m_uAimTarget, judged);
-  }
-  bool sameTags = m_xSight.m_iTagCount == before.m_iTagCount;
-  for (int32_t i = 0; sameTags && i < m_xSight.m_iTagCount; ++i)
-    sameTags = m_xSight.m_axTags[i].m_uGuid == before.m_axTags[i].m_uGuid;
-  if (!sameTags) {
-    std::printf("player: %u tags %d characters:", GetGuid(), m_xSight.m_iTagCount);
-    for (int32_t i = 0; i < m_xSight.m_iTagCount; ++i) {
-      const BH_NameTag& tag = m_xSight.m_axTags[i];
-      std::printf(" %u at (%.0f, %.0f)", tag.m_uGuid, tag.m_fScreenX, tag.m_fScreenY);
-    }
-    std::printf("\n");
-  }
-  std::fflush(stdout);
+  m_xSight = BH_PlayerSight_Look(m_uCharacter, Judgement(m_aiCounters[0]));
+  ReportSightChanges(GetGuid(), before, m_xSight);
 }
 
 void BH_PlayerEntityClient::ApplyRecord(const BH_PlayerNetRecord& record) {
@@ -430,9 +450,6 @@ BH_PlayerEntityClient* BH_PlayerEntityClient_FindByCharacter(uint32_t character)
   return found;
 }
 
-void BH_PlayerEntityClient_DrawLocalSight() {
-  if (const BH_PlayerEntityClient* local = g_xClients.Find(BH_Game_GetLocalPlayerId()))
-    BH_PlayerSight_DrawDebug(local->GetSight(), &TagName);
-}
+void BH_PlayerEntityClient_DrawLocalSight() { BH_PlayerSight_DrawDebug(LocalSight(), &TagName); }
 
 void BH_PlayerEntity_SetMatchClock(uint16_t (*secondsLeft)()) { g_pfnSecondsLeft = secondsLeft; }

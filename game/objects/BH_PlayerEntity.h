@@ -100,7 +100,6 @@ class BH_PlayerEntityClient : public Kovan_ClientEntity {
 
  private:
   void SetFallbackName(const char* format);
-  void ReportSightChanges(const BH_PlayerSight& before) const;
 
   uint32_t m_uCharacter = kKovanGuidNone;
   uint32_t m_uValue = kKovanGuidNone;
@@ -122,8 +121,9 @@ Kovan_Entity* BH_PlayerEntityClient_CreateFromMessage(Kovan_Message* message);
 BH_PlayerEntityClient* BH_PlayerEntityClient_Find(uint32_t guid);
 // The player entity client of the character, in table order; null none.
 BH_PlayerEntityClient* BH_PlayerEntityClient_FindByCharacter(uint32_t character);
-// The debug drawing of the local player's last look (when switched on): tags show the
-// name of the player controlling the character, else its guid.
+// The local player's look, drawn when switched on (tags show the name of the player
+// controlling the character, else its guid): his entity's last look, or until his
+// machine holds an entity of his own, the local character's look from the frame's camera.
 void BH_PlayerEntityClient_DrawLocalSight();
 // The seconds left of the match a multiplayer host counts down (the multiplayer rules
 // install it; none: 0).

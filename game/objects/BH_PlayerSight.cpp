@@ -182,6 +182,8 @@ void DrawWorldLine(const Kovan_Vector3& from, const Kovan_Vector3& to, uint32_t 
 
 void BH_PlayerSight_Install(const BH_PlayerSightLink* link) { g_pxLink = link != nullptr ? link : &kEmpty; }
 
+const BH_PlayerSightLink& BH_PlayerSight_GetLink() { return *g_pxLink; }
+
 const BH_PlayerSightLink& BH_PlayerSight_EngineLink() {
   static const BH_PlayerSightLink kEngine{&EngineCamera,     &EngineReadyWeapon, &EngineCastRay,
                                           &EngineCharacters, &EngineCharacter,   &EngineToScreen};

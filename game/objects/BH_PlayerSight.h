@@ -62,6 +62,7 @@ struct BH_PlayerSightLink {
 
 // Null installs the empty table.
 void BH_PlayerSight_Install(const BH_PlayerSightLink* link);
+const BH_PlayerSightLink& BH_PlayerSight_GetLink();
 // The engine's answers (installed by the game's start-up).
 const BH_PlayerSightLink& BH_PlayerSight_EngineLink();
 void BH_PlayerSight_SetTagAngle(float angle);
