@@ -30,6 +30,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr char16_t kDebugCommand[] = u"PlayerAimDebug";
+constexpr float kMinimumCrossArm = 0.1f;
+constexpr float kCrossArmShare = 0.02f;
 
 const BH_PlayerSightLink kEmpty{};
 const BH_PlayerSightLink* g_pxLink = &kEmpty;
@@ -204,6 +206,10 @@ BH_PlayerSight BH_PlayerSight_Look(uint32_t character, const BH_SightJudgement& 
   return sight;
 }
 
+float BH_PlayerSight_CrossArm(const BH_PlayerSight& sight) {
+  return std::fmax(kMinimumCrossArm, kCrossArmShare * (sight.m_xAimPoint - sight.m_xAimStart).Length());
+}
+
 uint32_t BH_PlayerSight_AimColour(const BH_PlayerSight& sight) {
   return sight.m_bEnemy ? kRed : sight.m_bFriendly ? kGreen : kWhite;
 }
@@ -212,7 +218,8 @@ void BH_PlayerSight_DrawDebug(const BH_PlayerSight& sight, const char* (*nameOf)
   if (!g_bDebugDraw || !sight.m_bAiming) return;
   const uint32_t colour = BH_PlayerSight_AimColour(sight);
   DrawWorldLine(sight.m_xAimStart, sight.m_xAimPoint, colour);
-  const Kovan_Vector3 arms[] = {{kBHAimCrossArm, 0, 0}, {0, kBHAimCrossArm, 0}, {0, 0, kBHAimCrossArm}};
+  const float arm = BH_PlayerSight_CrossArm(sight);
+  const Kovan_Vector3 arms[] = {{arm, 0, 0}, {0, arm, 0}, {0, 0, arm}};
   for (const Kovan_Vector3& arm : arms) DrawWorldLine(sight.m_xAimPoint - arm, sight.m_xAimPoint + arm, colour);
   Kovan_PC_FlushBatches();
   // The names join the debug messages, which the frame draws next in the debug font.

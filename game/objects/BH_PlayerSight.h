@@ -106,5 +106,6 @@ void BH_PlayerSight_RegisterConsoleCommand();
 void BH_PlayerSight_RemoveConsoleCommand();
 // The colour the aim cross takes for a look.
 uint32_t BH_PlayerSight_AimColour(const BH_PlayerSight& sight);
-// Half the cross's arm, in world units.
-inline constexpr float kBHAimCrossArm = 0.1f;
+// Half the cross's arm: a share of the aim ray's length, so that it keeps its size on
+// screen (the ray itself, seen from its own start, is a point), and never under 0.1.
+float BH_PlayerSight_CrossArm(const BH_PlayerSight& sight);

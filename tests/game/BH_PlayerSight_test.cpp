@@ -300,8 +300,12 @@ TEST_F(PlayerSightDrawTest, TheAimCrossAndTheTagNamesMatchTheImageComputedFromTh
     segments.push_back(segment);
   };
   addSegment(sight.m_xAimStart, sight.m_xAimPoint);
-  for (const Kovan_Vector3& arm : {Kovan_Vector3{kBHAimCrossArm, 0, 0}, Kovan_Vector3{0, kBHAimCrossArm, 0},
-                                   Kovan_Vector3{0, 0, kBHAimCrossArm}})
+  const float length = BH_PlayerSight_CrossArm(sight);
+  EXPECT_FLOAT_EQ(length, 0.1f);  // the ray is 2.4 long: the least arm
+  BH_PlayerSight far;
+  far.m_xAimPoint = {0.0f, 0.0f, 50.0f};
+  EXPECT_FLOAT_EQ(BH_PlayerSight_CrossArm(far), 1.0f);  // a fiftieth of a long ray
+  for (const Kovan_Vector3& arm : {Kovan_Vector3{length, 0, 0}, Kovan_Vector3{0, length, 0}, Kovan_Vector3{0, 0, length}})
     addSegment(sight.m_xAimPoint - arm, sight.m_xAimPoint + arm);
 
   Kovan_ScreenImage text = Kovan_ScreenImage_Make(kWidth, kHeight, 0);
