@@ -35,6 +35,7 @@ bool IsActorType(uint16_t type) { return type == 0x802C || BH_Character_IsCharac
 
 BH_ActorClient* BH_ClientActor_Find(uint32_t guid) { return g_xClients.Find(guid); }
 int32_t BH_ClientActor_Count() { return g_xClients.Count(); }
+std::vector<BH_ActorClient*> BH_ClientActor_All() { return g_xClients.All(); }
 
 BH_ActorClient::BH_ActorClient(uint16_t typeWord) : m_uTypeWord(typeWord) {
   SetType(typeWord);

@@ -181,6 +181,8 @@ bool BH_ActorClient_IsHostileClient(const BH_ActorClient* a, const BH_ActorClien
 
 BH_ActorClient* BH_ClientActor_Find(uint32_t guid);
 int32_t BH_ClientActor_Count();
+// The client actors in table order.
+std::vector<BH_ActorClient*> BH_ClientActor_All();
 // The client actor of an actor's announcement (message 123 from 0x802C or 0x8032): a
 // client character for the character types.
 Kovan_Entity* BH_ActorClient_Create(Kovan_Message* message);

@@ -33,6 +33,7 @@
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_PenetrableGlass.h"
+#include "game/objects/BH_PlayerSight.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_WeatherRing.h"
 #include "game/options/BH_SurfaceEffects.h"
@@ -53,12 +54,13 @@ bool IsWaterSurface(uint32_t surfaceSet) {
   return set != nullptr && set->GetInt(kWaterKey, 0) != 0;
 }
 
-// The network's time-out variables, the debug messages' and investigation points'
-// switches and the pickups' display variables join the console among its late entries.
+// The network's time-out variables, the debug messages', investigation points' and
+// player aim's switches and the pickups' display variables join the console among its late entries.
 void RegisterLateEntries() {
   Kovan_Net_RegisterTimeoutVars();
   Kovan_DebugMessage_RegisterConsoleCommand();
   BH_InvestigationPoint_RegisterConsoleCommand();
+  BH_PlayerSight_RegisterConsoleCommand();
   BH_Pickups_RegisterVariables();
 }
 

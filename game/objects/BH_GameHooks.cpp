@@ -331,6 +331,7 @@ void BH_Hooks_Install() {
     return population;
   }();
   BH_PopulationLink_Install(&kPopulation);
+  BH_PlayerSight_Install(&BH_PlayerSight_EngineLink());
   BH_Explosion_SetAreaDamageHook(BH_BlastRecord_ApplyAreaDamage);
   BH_EffectModel_Install();
 }
@@ -346,6 +347,7 @@ void BH_Hooks_Remove() {
   BH_GameFlow_SetCheckpointIdSource(nullptr);
   BH_Checkpoint_Reset();
   BH_PopulationLink_Install(nullptr);
+  BH_PlayerSight_Install(nullptr);
   BH_Explosion_SetAreaDamageHook(nullptr);
   BH_EffectModel_Remove();
 }

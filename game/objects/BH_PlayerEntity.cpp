@@ -14,6 +14,8 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_PopulationLink.h"
@@ -77,6 +79,69 @@ Kovan_Message* RecordMessage(uint16_t id, const BH_PlayerEntity& player) {
   message->m_uDestination = kKovanRouteSourceClient;
   message->m_uSource = player.GetGuid();
   return message;
+}
+
+int32_t PlayerTeamOf(uint32_t character) {
+  const BH_PlayerEntityClient* player = BH_PlayerEntityClient_FindByCharacter(character);
+  return player != nullptr ? player->GetCounter(0) : -1;
+}
+
+const char* TagName(uint32_t character) {
+  static char text[kNameChars];
+  BH_PlayerEntityClient* player = BH_PlayerEntityClient_FindByCharacter(character);
+  if (player == nullptr) {
+    std::snprintf(text, sizeof(text), "%u", static_cast<unsigned>(character));
+    return text;
+  }
+  const char16_t* name = player->GetName();
+  size_t i = 0;
+  for (; name[i] != u'\0' && i + 1 < kNameChars; ++i) text[i] = name[i] < 0x80 ? static_cast<char>(name[i]) : '?';
+  text[i] = '\0';
+  return text;
+}
+
+BH_SightJudgement Judgement(int32_t ownTeam) {
+  BH_SightJudgement judgement;
+  judgement.m_bSinglePlayer = BH_Game_IsSinglePlayer();
+  judgement.m_iGameMode = BH_ActorRules_Get().MatchTypeIndex();
+  judgement.m_iOwnTeam = ownTeam;
+  judgement.playerTeamOf = &PlayerTeamOf;
+  return judgement;
+}
+
+// The run shows a change of aim target and of the tagged characters, not every frame.
+void ReportSightChanges(uint32_t player, const BH_PlayerSight& before, const BH_PlayerSight& now) {
+  if (now.m_uAimTarget != before.m_uAimTarget && now.m_uAimTarget != kKovanGuidNone) {
+    const char* judged = now.m_bEnemy ? "an enemy" : now.m_bFriendly ? "a friend" : "neither friend nor foe";
+    std::printf("player: %u aims at %u, %s\n", player, now.m_uAimTarget, judged);
+  }
+  bool sameTags = now.m_iTagCount == before.m_iTagCount;
+  for (int32_t i = 0; sameTags && i < now.m_iTagCount; ++i)
+    sameTags = now.m_axTags[i].m_uGuid == before.m_axTags[i].m_uGuid;
+  if (!sameTags) {
+    std::printf("player: %u tags %d characters:", player, now.m_iTagCount);
+    for (int32_t i = 0; i < now.m_iTagCount; ++i) {
+      const BH_NameTag& tag = now.m_axTags[i];
+      std::printf(" %u at (%.0f, %.0f)", tag.m_uGuid, tag.m_fScreenX, tag.m_fScreenY);
+    }
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+}
+
+// Stand-in: the local player object holds the local player's guid on its own machine,
+// so no machine yet makes an entity client of its own player; until one does, the
+// local character's look is taken here, once a drawn frame, from that frame's camera.
+BH_PlayerSight g_xStandInSight;
+
+const BH_PlayerSight& LocalSight() {
+  if (const BH_PlayerEntityClient* local = g_xClients.Find(BH_Game_GetLocalPlayerId())) return local->GetSight();
+  const uint32_t character = BH_Game_GetLocalPlayerCharacterId();
+  const BH_ActorClient* actor = BH_ClientActor_Find(character);
+  const BH_PlayerSight before = g_xStandInSight;
+  g_xStandInSight = BH_PlayerSight_Look(character, Judgement(actor != nullptr ? actor->GetTeam() : 0));
+  ReportSightChanges(BH_Game_GetLocalPlayerId(), before, g_xStandInSight);
+  return g_xStandInSight;
 }
 
 bool SkipGuidList(Kovan_Stream& stream) {
@@ -300,6 +365,13 @@ void BH_PlayerEntityClient::SetCharacter(uint32_t character) {
   std::fflush(stdout);
 }
 
+void BH_PlayerEntityClient::FrameUpdate() {
+  if (GetGuid() != BH_Game_GetLocalPlayerId()) return;
+  const BH_PlayerSight before = m_xSight;
+  m_xSight = BH_PlayerSight_Look(m_uCharacter, Judgement(m_aiCounters[0]));
+  ReportSightChanges(GetGuid(), before, m_xSight);
+}
+
 void BH_PlayerEntityClient::ApplyRecord(const BH_PlayerNetRecord& record) {
   SetCharacter(record.m_uCharacter);
   m_uValue = record.m_uValue;
@@ -366,5 +438,18 @@ Kovan_Entity* BH_PlayerEntityClient_CreateFromMessage(Kovan_Message* message) {
 }
 
 BH_PlayerEntityClient* BH_PlayerEntityClient_Find(uint32_t guid) { return g_xClients.Find(guid); }
+
+BH_PlayerEntityClient* BH_PlayerEntityClient_FindByCharacter(uint32_t character) {
+  BH_PlayerEntityClient* found = nullptr;
+  if (character == kKovanGuidNone) return nullptr;
+  g_xClients.Walk([&](BH_PlayerEntityClient& player) {
+    if (player.GetCharacter() != character) return false;
+    found = &player;
+    return true;
+  });
+  return found;
+}
+
+void BH_PlayerEntityClient_DrawLocalSight() { BH_PlayerSight_DrawDebug(LocalSight(), &TagName); }
 
 void BH_PlayerEntity_SetMatchClock(uint16_t (*secondsLeft)()) { g_pfnSecondsLeft = secondsLeft; }

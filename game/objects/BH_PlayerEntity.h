@@ -20,6 +20,7 @@
 
 #include "engine/world/entity/Kovan_ClientEntity.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
+#include "game/objects/BH_PlayerSight.h"
 
 inline constexpr uint16_t kBHTypePlayerEntity = 0x8026;
 inline constexpr uint32_t kBHPlayerRecordBytes = 28;
@@ -82,6 +83,10 @@ class BH_PlayerEntityClient : public Kovan_ClientEntity {
 
   bool HandleMessage(Kovan_Message* message) override;
   void OnPlayStart() override {}
+  // The local player's entity looks through the camera: what his weapon aims at and the
+  // name tags of the characters in view (BH_PlayerSight). Another player's entity on
+  // this machine has no camera of its own to look through.
+  void FrameUpdate() override;
 
   void ApplyRecord(const BH_PlayerNetRecord& record);
   void SetCharacter(uint32_t character);
@@ -91,6 +96,7 @@ class BH_PlayerEntityClient : public Kovan_ClientEntity {
   void ResolveName();
   const char16_t* GetName();
   bool IsNameResolved() const { return m_bNameResolved; }
+  const BH_PlayerSight& GetSight() const { return m_xSight; }
 
  private:
   void SetFallbackName(const char* format);
@@ -101,6 +107,7 @@ class BH_PlayerEntityClient : public Kovan_ClientEntity {
   uint32_t m_auPair[2] = {0, 0};
   char16_t m_acName[32] = {};
   bool m_bNameResolved = false;
+  BH_PlayerSight m_xSight;
 };
 
 void BH_PlayerEntity_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
@@ -112,6 +119,12 @@ void BH_PlayerEntity_GiveCharacter(uint32_t player, uint32_t character);
 // The client of message 123 from a player entity (null for any other).
 Kovan_Entity* BH_PlayerEntityClient_CreateFromMessage(Kovan_Message* message);
 BH_PlayerEntityClient* BH_PlayerEntityClient_Find(uint32_t guid);
+// The player entity client of the character, in table order; null none.
+BH_PlayerEntityClient* BH_PlayerEntityClient_FindByCharacter(uint32_t character);
+// The local player's look, drawn when switched on (tags show the name of the player
+// controlling the character, else its guid): his entity's last look, or until his
+// machine holds an entity of his own, the local character's look from the frame's camera.
+void BH_PlayerEntityClient_DrawLocalSight();
 // The seconds left of the match a multiplayer host counts down (the multiplayer rules
 // install it; none: 0).
 void BH_PlayerEntity_SetMatchClock(uint16_t (*secondsLeft)());

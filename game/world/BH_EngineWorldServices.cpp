@@ -39,6 +39,7 @@
 #include "game/frontend/BH_GameVariables.h"
 #include "game/objects/BH_ExplosionFoliage.h"
 #include "game/objects/BH_InvestigationPoint.h"
+#include "game/objects/BH_PlayerEntity.h"
 #include "game/player/BH_PlayerControllerHuman.h"
 #include "game/world/BH_Vibration.h"
 #include "zell/system/Zell_System.h"
@@ -132,6 +133,7 @@ void BH_EngineWorldServices::DrawTeleportFade() {
 
 void BH_EngineWorldServices::DrawDebugTextLists() {
   BH_InvestigationPoint_DrawAllDebug();
+  BH_PlayerEntityClient_DrawLocalSight();
   ReportLabelTexts(Kovan_InfoLabel_Queue());
   DrawTextQueue(Kovan_InfoLabel_Queue());
   DrawTextQueue(Kovan_DebugMessage_Queue());

@@ -22,6 +22,7 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_UvAnimations.h"
 #include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Matrix.h"
@@ -86,6 +87,7 @@
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_Human.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_PlayerSight.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/fx/Kovan_BotanicalAffectors.h"
@@ -696,6 +698,29 @@ TEST_F(LevelFrameTest, StartUpTakesTheWalkersRootMotionFromTheirClientActors) {
   EXPECT_TRUE(StartedRootMotion::fromClients);
   EXPECT_FALSE(StartedRootMotion::answersWithoutClient);
   EXPECT_EQ(BH_Gamescene_GetRootMotion(), nullptr) << "removed when the AI system stopped";
+}
+
+// Once the program started the player's look asks the engine (camera, rays, client
+// actors) and the console's "PlayerAimDebug" switches its drawing; both go with the game.
+namespace StartedSight {
+bool engineLink = false;
+bool switchedOn = false;
+void Look() {
+  engineLink = BH_PlayerSight_GetLink().castRay == BH_PlayerSight_EngineLink().castRay &&
+               BH_PlayerSight_GetLink().camera != nullptr;
+  bool result = false;
+  Kovan_Console_ExecuteLine(u"PlayerAimDebug true", false, false, &result, nullptr);
+  switchedOn = BH_PlayerSight_IsDebugDrawOn();
+  BH_PlayerSight_SetDebugDraw(false);
+}
+}  // namespace StartedSight
+
+TEST_F(LevelFrameTest, StartUpGivesThePlayersLookTheEnginesAnswersAndItsDebugSwitch) {
+  LevelRun::frameCount = 1;
+  LevelRun::beforeRender = StartedSight::Look;
+  Run();
+  EXPECT_TRUE(StartedSight::engineLink);
+  EXPECT_TRUE(StartedSight::switchedOn);
 }
 
 TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {

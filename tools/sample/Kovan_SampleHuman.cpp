@@ -111,10 +111,13 @@ void Kovan_SampleHuman_AddSkeleton(Kovan_ChunkWriter& chunks) {
   }
   Kovan_AnimWriter_AddHskn(chunks, skeleton);
   Kovan_AnimWriter_AddHsbb(chunks, kKovanSampleHumanModel, boxes);
-  // The eyes at the front of the head, the hand at the end of the right arm.
-  Kovan_AnimWriter_AddHmpt(
-      chunks, kKovanSampleHumanModel,
-      {{"eyes", {0.0f, -0.14f, 0.11f}, {}, kHead}, {"RightHand", {0.02f, 0.6f, 0.0f}, {}, kRightArm}});
+  // The eyes at the front of the head, the hand at the end of the right arm, and above
+  // the head the point a player's name tag is shown at (the marker is known by its
+  // hash alone; this name is one that hashes to it).
+  Kovan_AnimWriter_AddHmpt(chunks, kKovanSampleHumanModel,
+                           {{"eyes", {0.0f, -0.14f, 0.11f}, {}, kHead},
+                            {"RightHand", {0.02f, 0.6f, 0.0f}, {}, kRightArm},
+                            {"tag_tea1r2k", {0.0f, -0.35f, 0.0f}, {}, kHead}});
   Kovan_AnimWriter_AddHcan(chunks, Stand());
   Kovan_AnimWriter_AddHcan(chunks, Vault());
 }
