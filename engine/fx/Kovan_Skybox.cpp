@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/fx/Kovan_ProceduralSky.h"
 #include "engine/fx/Kovan_SFX_Routines.h"
 #include "engine/fx/Kovan_Sky.h"
 #include "engine/fx/Kovan_SkyObjects.h"
@@ -205,6 +206,7 @@ Kovan_SkyboxFaceSource Kovan_Skybox_FaceSource(int32_t face) {
 void Kovan_Skybox_Init() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   Kovan_Skybox_ResetTextureSlots();
+  Kovan_ProceduralSky_Init();
   if (device == nullptr ||
       !Kovan_SFX_CreateRoutinePair(device, kVertexRoutine, SkyVertex, kPixelRoutine, SkyPixel, &TheSkybox().m_xPrograms))
     return;
@@ -221,6 +223,7 @@ void Kovan_Skybox_Shutdown() {
   Kovan_Skybox_ResetTextureSlots();
   Kovan_SFX_ReleaseDeclaration(&s.m_pxDeclaration);
   Kovan_SFX_ReleaseRoutinePair(&s.m_xPrograms);
+  Kovan_ProceduralSky_Shutdown();
 }
 
 // The faces' textures stay registered: a face may share its texture with the level's look.
@@ -233,18 +236,20 @@ int32_t Kovan_Skybox_GetFaceSlot(int32_t face) {
 }
 
 void Kovan_Sky_Render() {
-  TheSkybox().m_xLastDraw.m_iFaces = 0;
+  Kovan_SkyboxDraw& draw = TheSkybox().m_xLastDraw;
+  draw.m_iFaces = 0;
+  draw.m_bProcedural = false;
   if (!Kovan_Render_IsSwitchOn(kKovanSwitchSkybox)) return;
   if (Kovan_Sky_TakeDirty()) Kovan_Skybox_ResetTextureSlots();
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("Skybox"));
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
-  const Skybox& s = TheSkybox();
-  const bool drawsBox = device != nullptr && effect != nullptr && effect->m_pxEffect != nullptr &&
-                        camera != nullptr && s.m_pxDeclaration != nullptr && !Kovan_Sky_Get().m_bProcedural;
+  const bool drawsSky = device != nullptr && effect != nullptr && effect->m_pxEffect != nullptr && camera != nullptr;
   Kovan_PC_ApplyCurrentView();
   Kovan_PC_SetDepthRangeFar();
-  if (drawsBox) {
+  if (drawsSky && Kovan_Sky_Get().m_bProcedural) {
+    draw.m_bProcedural = Kovan_ProceduralSky_Draw(*effect, *camera);
+  } else if (drawsSky && TheSkybox().m_pxDeclaration != nullptr) {
     Kovan_PC_Effect_MakeCurrent(effect, 0);
     DrawCube(device, *effect, *camera);
     Kovan_PC_Effect_EndIfCurrent(effect);

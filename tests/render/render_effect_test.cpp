@@ -37,11 +37,12 @@ TEST_F(EffectTest, EveryRegistrationIsCreatedFromItsCompiledForm) {
     Kovan_PC_Effect* effect = Find(r->m_pcName);
     ASSERT_NE(effect, nullptr) << r->m_pcName;
     EXPECT_NE(effect->m_pxEffect, nullptr) << r->m_pcName;
-    // One technique each but the environment's shadow pass (a projector's map, a cube face) and
-    // the shadow apply pass (float map, depth texture and cube, each plain and filtered); the decals and coronas draw in two passes, the fish eye in four (one per lens mode), the
+    // One technique each but the environment's shadow pass (a projector's map, a cube face), the
+    // sky (the box, the procedural sky) and the shadow apply pass (float map, depth texture and cube, each plain and filtered); the decals and coronas draw in two passes, the fish eye in four (one per lens mode), the
     // motion blur in four, the HDR step in seven, the others in one.
     const std::string name = r->m_pcName;
-    EXPECT_EQ(effect->m_uTechniqueCount, name == "Env_Shadow" ? 2u : name == "ApplyShadows" ? 6u : 1u)
+    EXPECT_EQ(effect->m_uTechniqueCount,
+              name == "Env_Shadow" || name == "Skybox" ? 2u : name == "ApplyShadows" ? 6u : 1u)
         << r->m_pcName;
     Kovan_PC_Effect_MakeCurrent(effect, 0);
     const uint32_t passes = name == "HDR"                             ? 7u

@@ -140,7 +140,16 @@ std::vector<SpecialEffectForm> SpecialEffectForms() {
            1,
            {Kovan_EffectForm_Vector("SkyboxColour"), Kovan_EffectForm_Vector("FogColour"),
             Kovan_EffectForm_Float("FogBlendFactor"), Kovan_EffectForm_Float("g_xDistance"),
-            Kovan_EffectForm_Bool("FlipTextureVertical"), Kovan_EffectForm_Matrix("g_xWorldViewProjMatrix")}},
+            Kovan_EffectForm_Bool("FlipTextureVertical"), Kovan_EffectForm_Matrix("g_xWorldViewProjMatrix"),
+            Kovan_EffectForm_Vector("g_xSkyboxColour"), Kovan_EffectForm_Vector("g_xSunDir1"),
+            Kovan_EffectForm_Vector("g_xSunDir2"), Kovan_EffectForm_Vector("g_xHazeColour1"),
+            Kovan_EffectForm_Vector("g_xHazeColour2"), Kovan_EffectForm_Vector("g_xSunColour1"),
+            Kovan_EffectForm_Vector("g_xSunColour2"), Kovan_EffectForm_Float("g_xHazeGradientPower1"),
+            Kovan_EffectForm_Float("g_xHazeGradientPower2"), Kovan_EffectForm_Float("g_xSunGradientPower1"),
+            Kovan_EffectForm_Float("g_xSunGradientPower2"), Kovan_EffectForm_Bool("g_bDisableHaze"),
+            Kovan_EffectForm_Bool("g_bDisable2Haze"), Kovan_EffectForm_Bool("g_bDisableSun"),
+            Kovan_EffectForm_Bool("g_bDisable2Sun"), Kovan_EffectForm_Bool("g_bMirrorBelowHorizon"),
+            Kovan_EffectForm_Bool("g_b2MirrorBelowHorizon"), Kovan_EffectForm_Matrix("g_xFrustumToCamDir")}},
           {"FSFX_SM30_Bloom",
            1,
            {Kovan_EffectForm_Vector("g_xUVOffset"),
@@ -282,6 +291,8 @@ Kovan_GfxEffectForm FormOf(const std::string& name) {
     form.techniques = {Kovan_EffectForm_Technique("Technique0", special.passes)};
     if (!special.passNames.empty()) form.techniques[0].passes = special.passNames;
   }
+  // The sky draws its box in technique 0 and the procedural sky in technique 1.
+  if (name == "Skybox") form.techniques.push_back(Kovan_EffectForm_Technique("Technique1", 1));
   return form;
 }
 
