@@ -24,6 +24,7 @@
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_SenderChecks.h"
+#include "game/objects/BH_ThrownObjectTemplate.h"
 #include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
@@ -69,6 +70,9 @@ class BH_ObjectsTest : public Kovan_WorldTypesTest {
     Kovan_WorldTypesTest::SetUp();
     BH_Hooks_Install();
     BH_SenderCheck_ResetCount();
+    // Thrown-object templates are read from the property sets once and kept; a case
+    // starts without those an earlier one (a whole level's, say) left behind.
+    BH_ThrownObjectTemplate_Clear();
   }
   void TearDown() override {
     Kovan_Entity_DestroyAll();
