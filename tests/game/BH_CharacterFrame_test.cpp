@@ -1,7 +1,7 @@
 // The sample's character drawn as the program draws it, headless on the software device,
 // half-way through a move: the level file loaded as the level loads it (its look, and its
 // entities with the character 100001, whose level record binds the sample's resource set
-// "Sample.Character" naming the skinned two-bone model), and the held-animation move
+// "Sample.Character" naming the skinned two-bone model with its parts), and the held-animation move
 // playing the model's swing started by message 161 as the level's start event sends it.
 // After half of the one-second swing the second bone stands at the middle key, turned an
 // eighth of a turn about z; the client's skin instance drawn through the model layer's
@@ -32,6 +32,7 @@
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveMessageLink.h"
+#include "game/flow/BH_BodySections.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_MoveTestSupport.h"
@@ -98,6 +99,9 @@ class CharacterFrameTest : public BH_ObjectsTest {
   void SetUp() override {
     BH_ObjectsTest::SetUp();
     BH_MoveMessageLink_Install();
+    // The model's parts start shown and its stumps hidden, as the game's hooks make them.
+    m_pxPreviousGameLink = Kovan_Animation_GetGameLink();
+    Kovan_Animation_SetGameLink(&m_xSectionDefaults);
     Kovan_Animation_SetLoadLogQuiet(true);
     Kovan_Animation_GetRegistry().Clear();
     m_pxRenderer = std::make_unique<LevelRenderer>();
@@ -112,6 +116,7 @@ class CharacterFrameTest : public BH_ObjectsTest {
     Kovan_Animation_GetRegistry().Clear();
     Kovan_Animation_SetLoadLogQuiet(false);
     BH_MoveMessageLink_Remove();
+    Kovan_Animation_SetGameLink(m_pxPreviousGameLink);
     BH_ObjectsTest::TearDown();
   }
 
@@ -145,6 +150,8 @@ class CharacterFrameTest : public BH_ObjectsTest {
 
   std::unique_ptr<LevelRenderer> m_pxRenderer;
   bool m_bObjectsWereOn = false;
+  const Kovan_Anim_GameLink m_xSectionDefaults{BH_BodySection_CopyDefaultVisibility};
+  const Kovan_Anim_GameLink* m_pxPreviousGameLink = nullptr;
 };
 
 TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheFrameShowsTheSecondBoneTurnedAnEighth) {
@@ -163,7 +170,7 @@ TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheFrameShowsTheSecondBoneT
   Kovan_RenderCamera_SetOrientation(rows);
   Kovan_Animation_HierarchyInstance* instance = client->GetAnimatedInstance();
   ASSERT_NE(instance, nullptr) << "the skin is built from the sample's resource set";
-  ASSERT_EQ(instance->GetHierarchy()->m_uNameHash, H(kKovanSampleTwoBonesModel));
+  ASSERT_EQ(instance->GetHierarchy()->m_uNameHash, H(kKovanSampleCharacterModel));
   const uint32_t texel = LevelRenderer::MaterialTexelAtQuarter(kKovanSampleStoneMaterial);
   ASSERT_NE(texel & 0xFFFFFF, 0u);
   ASSERT_NE(texel & 0xFFFFFF, kClear & 0xFFFFFF);
