@@ -7,7 +7,8 @@
 // eighth of a turn about z; the client's skin instance drawn through the model layer's
 // skinned draw, seen from four before the character, must equal the image computed from
 // that pose alone: the stone texel wherever a pixel centre lies in a triangle of either
-// quad (the second quad turned by the bone's rotation), the clear colour elsewhere.
+// quad (the second quad turned by the bone's rotation), the clear colour elsewhere. Once
+// the arm is severed the frame shows the first quad and the arm's stump only.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,6 +28,7 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_Character.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
@@ -60,6 +62,9 @@ uint32_t CurrentMove(const BH_CharacterClient* client) {
 // The model's two quads as the sample's look writes them: bone 0's, then bone 1's.
 constexpr float kQuads[2][4][3] = {{{-1.6f, -0.8f, 0}, {-0.2f, -0.8f, 0}, {-0.2f, 0.8f, 0}, {-1.6f, 0.8f, 0}},
                                    {{0.2f, -0.6f, 0}, {1.4f, -0.6f, 0}, {1.4f, 0.7f, 0}, {0.2f, 0.7f, 0}}};
+
+// The arm's stump (region 6's, on bone 0), shown once the arm is severed.
+constexpr float kStump[4][3] = {{-0.2f, -0.3f, 0}, {0.1f, -0.3f, 0}, {0.1f, 0.3f, 0}, {-0.2f, 0.3f, 0}};
 
 // The renderer started as the program starts it for a level, beside the entity world.
 class LevelRenderer : public LevelRenderFixture {
@@ -154,7 +159,7 @@ class CharacterFrameTest : public BH_ObjectsTest {
   const Kovan_Anim_GameLink* m_pxPreviousGameLink = nullptr;
 };
 
-TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheFrameShowsTheSecondBoneTurnedAnEighth) {
+TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheSecondBoneIsTurnedAnEighthAndASeveredArmLeavesItsStump) {
   BH_CharacterClient* client = LoadSample();
   ASSERT_NE(client, nullptr);
   // The camera four before the character, looking at its front.
@@ -216,6 +221,26 @@ TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheFrameShowsTheSecondBoneT
       texel, kClear);
   EXPECT_GT(covered, 500u);
   EXPECT_EQ(Kovan_Gfx_GetControl().missingRoutineDraws, 0u);
+
+  // The arm severed: the frame shows the body and the stump at the shoulder, no arm.
+  BH_DamageEvent severing;
+  severing.m_afOutputs[0] = BH_Character_MaskToOutput(1u << 6);
+  client->OnHit(severing);
+  Kovan_PC_BeginFrame();
+  Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  Kovan_Animation_DrawInstance(*instance, place, facing, 1, kKovanDrawFlatAmbient, place, 2.0f, true);
+  float stump[4][2];
+  for (int corner = 0; corner < 4; ++corner)
+    ToScreen(facing.MultiplyVector({kStump[corner][0], kStump[corner][1], kStump[corner][2]}) + place, stump[corner]);
+  Kovan_PC_EndFrame();
+  const uint32_t severed = m_pxRenderer->ExpectBackBufferShape(
+      [&](float x, float y) {
+        for (const auto* q : {corners[0], stump})
+          if (InTriangle(q[0], q[1], q[2], x, y) || InTriangle(q[0], q[2], q[3], x, y)) return true;
+        return false;
+      },
+      texel, kClear);
+  EXPECT_LT(severed, covered) << "the arm is gone";
 }
 
 }  // namespace
