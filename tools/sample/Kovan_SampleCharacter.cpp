@@ -1,7 +1,6 @@
 #include "tools/sample/Kovan_SampleCharacter.h"
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "engine/core/Kovan_Hash.h"
@@ -110,20 +109,9 @@ constexpr uint32_t kBodyParts = sizeof(kBodyQuads) / sizeof(kBodyQuads[0]);
 
 // Each quad faces -z, wound as the two-bone model's, at one texel of the stone material.
 void AddQuad(Kovan_PcModelDesc& model, const BodyQuad& quad) {
-  constexpr uint16_t kHalfQuarter = 0x3400;
+  constexpr float kFacing[3] = {0.0f, 0.0f, -1.0f};
   const uint16_t first = static_cast<uint16_t>(model.m_auVertices.size() / 60);
-  for (const auto& corner : quad.m_afCorners) {
-    uint8_t vertex[60] = {};
-    std::memcpy(vertex, corner, 12);
-    vertex[12] = quad.m_uBone;
-    const int16_t weight = 32767;
-    std::memcpy(vertex + 16, &weight, 2);
-    std::memcpy(vertex + 48, &kHalfQuarter, 2);
-    std::memcpy(vertex + 50, &kHalfQuarter, 2);
-    const float facing[3] = {0.0f, 0.0f, -1.0f};
-    Kovan_PcRender_SetVertexNormal(vertex, facing);
-    model.m_auVertices.insert(model.m_auVertices.end(), vertex, vertex + 60);
-  }
+  for (const auto& corner : quad.m_afCorners) Kovan_PcRender_AddSkinnedVertex(model, corner, quad.m_uBone, kFacing);
   for (int k : {0, 3, 2, 0, 2, 1}) model.m_auIndices.push_back(static_cast<uint16_t>(first + k));
   const uint32_t record[6] = {kKovanSampleStoneMaterial, 0, 6, quad.m_uSection, 0, 0};
   const auto* bytes = reinterpret_cast<const uint8_t*>(record);
