@@ -36,6 +36,15 @@ bool BH_RegionHasAncestor(int32_t region, int32_t ancestor) {
   return false;
 }
 
+uint32_t BH_Region_StumpsOf(uint32_t removed) {
+  uint32_t stumps = 0;
+  for (int32_t i = 0; i < kBHRegionCount; ++i) {
+    const int32_t parent = BH_RegionParent(i);
+    if ((removed & Bit(i)) != 0 && (parent == kBHRegionNone || (removed & Bit(parent)) == 0)) stumps |= Bit(i);
+  }
+  return stumps;
+}
+
 const Kovan_PropertySet* BH_Region_FindProperties(const Kovan_PropertySet& resource, int32_t region) {
   if (region < 0 || region >= kBHRegionCount) return nullptr;
   const uint32_t set = resource.GetHash(kRegionKeys[region], 0);

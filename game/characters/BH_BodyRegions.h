@@ -23,6 +23,12 @@ inline constexpr uint32_t kBHDamageIgnoresRegionsKey = 0x7fe33eec;
 int32_t BH_RegionParent(int32_t region);
 // Whether `ancestor` is on the chain of parents above `region`.
 bool BH_RegionHasAncestor(int32_t region, int32_t ancestor);
+// The regions of a removed mask cut at their own joint (their parent is not in the mask):
+// these show their stumps; the others went with a removed ancestor and hide whole.
+uint32_t BH_Region_StumpsOf(uint32_t removed);
+// The model sections that show a region: its stump, and its intact part.
+inline constexpr int32_t BH_Region_StumpSection(int32_t region) { return 2 * region + 1; }
+inline constexpr int32_t BH_Region_PartSection(int32_t region) { return 2 * region + 2; }
 // The property set a character's resource names for a region (null: none, or no region).
 const Kovan_PropertySet* BH_Region_FindProperties(const Kovan_PropertySet& resource, int32_t region);
 

@@ -192,11 +192,15 @@ void BH_CharacterClient::UpdateSkin() {
   const Kovan_FrameClock& clock = Kovan_Time_GetClock();
   m_pxSkin->UpdateSequence(clock.scaledTotal);
   if (Kovan_Animation_HierarchyInstance* instance = m_pxSkin->GetInstance()) {
+    ShowSeveredParts();
     Kovan_Matrix33 orientation;
     GetLatestOrientationMatrix(&orientation);
     // Only the pose is prepared here: a draw outside the render pass lands on the device
     // between frames and leaves its state to the level's geometry; Render submits it.
-    instance->Update(GetLatestPosition(), orientation, clock.gameDelta, kKovanUpdateEvaluateOnly);
+    // Prepared even where no view sees the character: hits, gibs and effects ask its
+    // bones before (or without) any draw.
+    instance->Update(GetLatestPosition(), orientation, clock.gameDelta,
+                     kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly);
   }
 }
 
@@ -244,7 +248,7 @@ bool BH_CharacterClient::HandleMessage(Kovan_Message* message) {
 
 void BH_CharacterClient::ApplyDestroyedMask(const uint8_t* record, uint32_t length, float time) {
   if (record == nullptr || length < kBHCharacterSnapshotBytes) return;
-  m_xRegions.ApplySnapshot(Kovan_LoadLittleEndian32(record + kBHCharacterMaskOffset), time);
+  ShowRemoved(m_xRegions.ApplySnapshot(Kovan_LoadLittleEndian32(record + kBHCharacterMaskOffset), time));
 }
 
 // The record: start time, sequence id, position, orientation (x, y, z, w).
@@ -270,7 +274,7 @@ void BH_CharacterClient::HandleRegionSevered(const Kovan_Message& message) {
                                   F32At(message.m_pPayload, 24)};
     SpawnRegionGib(region, direction * F32At(message.m_pPayload, 28));
   }
-  m_xRegions.Remove(region);
+  ShowRemoved(m_xRegions.Remove(region));
   const float health = F32At(message.m_pPayload, 48);
   if (health >= 0.0f || GetHealth() <= 0.0f) return;
   BH_DamageEvent event;
@@ -287,7 +291,33 @@ void BH_CharacterClient::HandleRegionSevered(const Kovan_Message& message) {
 }
 
 void BH_CharacterClient::RemoveRegionsOf(const BH_DamageEvent& event) {
-  m_xRegions.RemoveByMask(BH_Character_OutputToMask(event.m_afOutputs[0]));
+  ShowRemoved(m_xRegions.RemoveByMask(BH_Character_OutputToMask(event.m_afOutputs[0])));
+}
+
+void BH_CharacterClient::ShowRemoved(uint32_t newlyRemoved) {
+  if (newlyRemoved == 0) return;
+  ShowSeveredParts();
+  const uint32_t stumps = BH_Region_StumpsOf(newlyRemoved);
+  for (int32_t region = 0; region < kBHRegionCount; ++region)
+    if ((stumps & (1u << region)) != 0)
+      std::printf("characters: %u hides region %d and shows its stump\n", GetGuid(), region);
+  std::fflush(stdout);
+}
+
+// Worked out from the whole mask, so that a region cut first and its parent later leave
+// one stump, the parent's; again each frame, so that a rebuilt skin (another model, whose
+// instance starts from the defaults) shows what was lost before.
+void BH_CharacterClient::ShowSeveredParts() {
+  Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  const uint32_t removed = m_xRegions.GetRemovedMask();
+  if (instance == nullptr || removed == 0) return;
+  const uint32_t stumps = BH_Region_StumpsOf(removed);
+  for (int32_t region = 0; region < kBHRegionCount; ++region) {
+    const uint32_t bit = 1u << region;
+    if ((removed & bit) == 0) continue;
+    instance->SetSwitch(BH_Region_PartSection(region), 0);
+    instance->SetSwitch(BH_Region_StumpSection(region), (stumps & bit) != 0 ? 1 : 0);
+  }
 }
 
 // Each gib flies along the hit, at a share of its strength.

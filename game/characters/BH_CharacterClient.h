@@ -133,6 +133,10 @@ class BH_CharacterClient : public BH_ActorClient {
   void ApplyDestroyedMask(const uint8_t* record, uint32_t length, float time);
   void QueueSkinSequence(const uint8_t* record, uint32_t length);
   void HandleRegionSevered(const Kovan_Message& message);
+  // The regions removed here now: the skin hides them, the cut ones showing their stumps.
+  void ShowRemoved(uint32_t newlyRemoved);
+  // The skin's sections as the removed mask has them.
+  void ShowSeveredParts();
   void RemoveRegionsOf(const BH_DamageEvent& event);
   // The regions a hit throws off leave their gibs, then its severed regions go.
   void SeverRegionsOf(const BH_DamageEvent& event);

@@ -8,6 +8,7 @@
 #include "engine/anim/Kovan_Animation_Node.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/anim/Kovan_Animation_Transition.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorMoves.h"
@@ -62,6 +63,16 @@ int32_t BoneCountOf(uint32_t hierarchy) {
 
 BH_CharacterSkin::BH_CharacterSkin(uint32_t ownerGuid) : m_uOwnerGuid(ownerGuid) {}
 
+bool BH_CharacterSkin::GetEyesTransform(Kovan_Vector3* position, Kovan_Matrix33* orientation) const {
+  static const uint32_t kEyesMarker = Kovan_Hash_NameNoCase("eyes");
+  BH_ActorClient* owner = BH_ClientActor_Find(m_uOwnerGuid);
+  if (m_pxInstance == nullptr || owner == nullptr) return false;
+  Kovan_Matrix33 facing;
+  owner->GetLatestOrientationMatrix(&facing);
+  m_pxInstance->PlaceAt(owner->GetLatestPosition(), facing, kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly);
+  return m_pxInstance->GetMarkerTransform(kEyesMarker, position, orientation, true);
+}
+
 BH_CharacterSkin::~BH_CharacterSkin() = default;
 
 void BH_CharacterSkin::CreateInstance(const Kovan_PropertySet& resource) {
@@ -97,6 +108,9 @@ void BH_CharacterSkin::Build(const Kovan_PropertySet& resource) {
   if (m_pxInstance == nullptr) return;
   CreateLayers(resource);
   BH_SkinAttachments_Attach(resource, *m_pxInstance);
+  m_iAimMarkers = 0;
+  for (uint32_t marker : kBHSkinAimMarkers)
+    if (m_pxInstance->HasMarker(marker)) ++m_iAimMarkers;
 }
 
 void BH_CharacterSkin::CreateLayers(const Kovan_PropertySet& resource) {
@@ -119,6 +133,7 @@ void BH_CharacterSkin::Release() {
       owner != nullptr && owner->GetMoves() != nullptr)
     owner->GetMoves()->GetController().StopMoveQuietly();
   m_pxInstance.reset();
+  m_iAimMarkers = 0;
   m_pxCurrentEntry = nullptr;
   m_bReaction = false;
   m_uLayerAnimation = m_uActionAnimation = m_uLoopAnimation = 0;

@@ -33,6 +33,8 @@ inline constexpr uint32_t kBHSkinIdleKey = 0x6fdadae3;
 // The layers' node handles.
 inline constexpr uint32_t kBHSkinBaseLayer = 0x7ced99bd;
 inline constexpr uint32_t kBHSkinActionLayer = 0xe92425e3;
+// The markers a model aims from (the weapon skins' aim layers look for them).
+inline constexpr uint32_t kBHSkinAimMarkers[2] = {0xe5a85d03, 0xe5a85d04};
 // Skin flags.
 inline constexpr uint32_t kBHSkinFadeNextSequence = 0x2;
 inline constexpr uint32_t kBHSkinAlternateModel = 0x4;
@@ -126,11 +128,16 @@ class BH_CharacterSkin {
   uint32_t GetActionAnimation() const { return m_uActionAnimation; }
   uint32_t GetLoopAnimation() const { return m_uLoopAnimation; }
   bool HasAttachedInstance(const Kovan_Animation_HierarchyInstance* other) const;
+  // The owner's "eyes" marker in the world, the instance posed where the owner stands
+  // now; false without an instance, an owner or the marker.
+  bool GetEyesTransform(Kovan_Vector3* position, Kovan_Matrix33* orientation) const;
 
   Kovan_Animation_HierarchyInstance* GetInstance() const { return m_pxInstance.get(); }
   uint32_t GetModelHash() const { return m_uModelHash; }
   uint32_t GetFlags() const { return m_uFlags; }
   int32_t GetBuildCount() const { return m_iBuilds; }
+  // How many of the two aim markers the model has (0 to 2; 0 without an instance).
+  int32_t GetAimMarkerCount() const { return m_iAimMarkers; }
   const BH_SequenceRef& GetActiveSequence() const { return m_xActive; }
   const BH_SequenceRef& GetPendingSequence() const { return m_xPending; }
   // The playing sequence entry's player, or null.
@@ -163,4 +170,5 @@ class BH_CharacterSkin {
   uint32_t m_uActionAnimation = 0;
   uint32_t m_uLoopAnimation = 0;
   int32_t m_iBuilds = 0;
+  int32_t m_iAimMarkers = 0;
 };

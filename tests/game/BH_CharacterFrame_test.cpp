@@ -1,13 +1,14 @@
 // The sample's character drawn as the program draws it, headless on the software device,
 // half-way through a move: the level file loaded as the level loads it (its look, and its
 // entities with the character 100001, whose level record binds the sample's resource set
-// "Sample.Character" naming the skinned two-bone model), and the held-animation move
+// "Sample.Character" naming the skinned two-bone model with its parts), and the held-animation move
 // playing the model's swing started by message 161 as the level's start event sends it.
 // After half of the one-second swing the second bone stands at the middle key, turned an
 // eighth of a turn about z; the client's skin instance drawn through the model layer's
 // skinned draw, seen from four before the character, must equal the image computed from
 // that pose alone: the stone texel wherever a pixel centre lies in a triangle of either
-// quad (the second quad turned by the bone's rotation), the clear colour elsewhere.
+// quad (the second quad turned by the bone's rotation), the clear colour elsewhere. Once
+// the arm is severed the frame shows the first quad and the arm's stump only.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,11 +28,13 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_Character.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveMessageLink.h"
+#include "game/flow/BH_BodySections.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_MoveTestSupport.h"
@@ -59,6 +62,9 @@ uint32_t CurrentMove(const BH_CharacterClient* client) {
 // The model's two quads as the sample's look writes them: bone 0's, then bone 1's.
 constexpr float kQuads[2][4][3] = {{{-1.6f, -0.8f, 0}, {-0.2f, -0.8f, 0}, {-0.2f, 0.8f, 0}, {-1.6f, 0.8f, 0}},
                                    {{0.2f, -0.6f, 0}, {1.4f, -0.6f, 0}, {1.4f, 0.7f, 0}, {0.2f, 0.7f, 0}}};
+
+// The arm's stump (region 6's, on bone 0), shown once the arm is severed.
+constexpr float kStump[4][3] = {{-0.2f, -0.3f, 0}, {0.1f, -0.3f, 0}, {0.1f, 0.3f, 0}, {-0.2f, 0.3f, 0}};
 
 // The renderer started as the program starts it for a level, beside the entity world.
 class LevelRenderer : public LevelRenderFixture {
@@ -98,6 +104,9 @@ class CharacterFrameTest : public BH_ObjectsTest {
   void SetUp() override {
     BH_ObjectsTest::SetUp();
     BH_MoveMessageLink_Install();
+    // The model's parts start shown and its stumps hidden, as the game's hooks make them.
+    m_pxPreviousGameLink = Kovan_Animation_GetGameLink();
+    Kovan_Animation_SetGameLink(&m_xSectionDefaults);
     Kovan_Animation_SetLoadLogQuiet(true);
     Kovan_Animation_GetRegistry().Clear();
     m_pxRenderer = std::make_unique<LevelRenderer>();
@@ -112,6 +121,7 @@ class CharacterFrameTest : public BH_ObjectsTest {
     Kovan_Animation_GetRegistry().Clear();
     Kovan_Animation_SetLoadLogQuiet(false);
     BH_MoveMessageLink_Remove();
+    Kovan_Animation_SetGameLink(m_pxPreviousGameLink);
     BH_ObjectsTest::TearDown();
   }
 
@@ -145,9 +155,11 @@ class CharacterFrameTest : public BH_ObjectsTest {
 
   std::unique_ptr<LevelRenderer> m_pxRenderer;
   bool m_bObjectsWereOn = false;
+  const Kovan_Anim_GameLink m_xSectionDefaults{BH_BodySection_CopyDefaultVisibility};
+  const Kovan_Anim_GameLink* m_pxPreviousGameLink = nullptr;
 };
 
-TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheFrameShowsTheSecondBoneTurnedAnEighth) {
+TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheSecondBoneIsTurnedAnEighthAndASeveredArmLeavesItsStump) {
   BH_CharacterClient* client = LoadSample();
   ASSERT_NE(client, nullptr);
   // The camera four before the character, looking at its front.
@@ -163,7 +175,7 @@ TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheFrameShowsTheSecondBoneT
   Kovan_RenderCamera_SetOrientation(rows);
   Kovan_Animation_HierarchyInstance* instance = client->GetAnimatedInstance();
   ASSERT_NE(instance, nullptr) << "the skin is built from the sample's resource set";
-  ASSERT_EQ(instance->GetHierarchy()->m_uNameHash, H(kKovanSampleTwoBonesModel));
+  ASSERT_EQ(instance->GetHierarchy()->m_uNameHash, H(kKovanSampleCharacterModel));
   const uint32_t texel = LevelRenderer::MaterialTexelAtQuarter(kKovanSampleStoneMaterial);
   ASSERT_NE(texel & 0xFFFFFF, 0u);
   ASSERT_NE(texel & 0xFFFFFF, kClear & 0xFFFFFF);
@@ -209,6 +221,26 @@ TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheFrameShowsTheSecondBoneT
       texel, kClear);
   EXPECT_GT(covered, 500u);
   EXPECT_EQ(Kovan_Gfx_GetControl().missingRoutineDraws, 0u);
+
+  // The arm severed: the frame shows the body and the stump at the shoulder, no arm.
+  BH_DamageEvent severing;
+  severing.m_afOutputs[0] = BH_Character_MaskToOutput(1u << 6);
+  client->OnHit(severing);
+  Kovan_PC_BeginFrame();
+  Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  Kovan_Animation_DrawInstance(*instance, place, facing, 1, kKovanDrawFlatAmbient, place, 2.0f, true);
+  float stump[4][2];
+  for (int corner = 0; corner < 4; ++corner)
+    ToScreen(facing.MultiplyVector({kStump[corner][0], kStump[corner][1], kStump[corner][2]}) + place, stump[corner]);
+  Kovan_PC_EndFrame();
+  const uint32_t severed = m_pxRenderer->ExpectBackBufferShape(
+      [&](float x, float y) {
+        for (const auto* q : {corners[0], stump})
+          if (InTriangle(q[0], q[1], q[2], x, y) || InTriangle(q[0], q[2], q[3], x, y)) return true;
+        return false;
+      },
+      texel, kClear);
+  EXPECT_LT(severed, covered) << "the arm is gone";
 }
 
 }  // namespace

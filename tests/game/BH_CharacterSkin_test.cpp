@@ -5,10 +5,12 @@
 #include "game/characters/BH_CharacterSkin.h"
 
 #include <memory>
+#include <utility>
 
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Node.h"
+#include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
@@ -128,6 +130,31 @@ TEST_F(CharacterSkinTest, TheAlternateModelRebuildsOnlyWhenTheChoiceChanges) {
   bare.SetAlternateModel(true, resource);
   EXPECT_EQ(bare.GetBuildCount(), 0) << "without an instance the model is only created";
   EXPECT_EQ(bare.GetModelHash(), H("RigB"));
+}
+
+// The model's aim markers are counted when the skin is built, for each model it switches
+// to, and forgotten with the instance.
+TEST_F(CharacterSkinTest, TheSkinCountsItsModelsAimMarkers) {
+  Kovan_Animation_Hierarchy* rigB = Kovan_Animation_GetRegistry().FindHierarchy(H("RigB"));
+  ASSERT_NE(rigB, nullptr);
+  Kovan_Animation_Marker aim;
+  aim.m_uNameHash = kBHSkinAimMarkers[1];
+  aim.m_iBone = 1;
+  rigB->Skeleton().m_axMarkers.push_back(std::move(aim));
+  BH_CharacterSkin skin(100600);
+  struct Step {
+    const char* model;
+    int32_t markers;
+  };
+  const Step steps[] = {{"Rig", 0}, {"RigB", 1}};
+  uint32_t key = 1;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.model);
+    skin.Build(Resource(key++, step.model));
+    EXPECT_EQ(skin.GetAimMarkerCount(), step.markers);
+  }
+  skin.Release();
+  EXPECT_EQ(skin.GetAimMarkerCount(), 0);
 }
 
 TEST_F(CharacterSkinTest, SequencesStartAtTheirTimeAndEndWithinTheFade) {

@@ -15,7 +15,9 @@
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorHitEffects.h"
 #include "game/characters/BH_ActorMoves.h"
@@ -27,6 +29,7 @@
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
+#include "game/flow/BH_BodySections.h"
 #include "game/objects/BH_Gib.h"
 #include "game/options/BH_SurfaceEffects.h"
 #include "game/player/BH_LocalPlayer.h"
@@ -839,6 +842,60 @@ TEST_F(CharacterTest, TheClientDrawsTheSkinItsResourceNamesAndItsMovesPlayOnIt) 
   Kovan_Animation_GetRegistry().Clear();
 }
 
+// A hit can come before the frame's draw, or to a character no view sees: the frame's
+// update still leaves the skin a pose its bone queries and the eyes' marker answer from.
+TEST_F(CharacterTest, TheSkinAnswersBoneQueriesAfterTheFrameUpdateEvenUnseen) {
+  const Kovan_Anim_PresentationLink* was = Kovan_Animation_GetPresentationLink();
+  Kovan_Anim_PresentationLink model;
+  model.SubmitInstance = Kovan_Animation_SubmitInstance;
+  Kovan_Animation_SetPresentationLink(&model);
+  // No view sees the character: its camera is off.
+  ASSERT_EQ(Kovan_RenderCamera_GetViewCount(), 1);
+  Kovan_RenderCamera& camera = *Kovan_RenderCamera_GetCurrent();
+  const bool cameraWasOn = camera.m_bEnabled;
+  camera.m_bEnabled = false;
+  Kovan_Animation_GetRegistry().Clear();
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton("Rig"));
+  Kovan_ToolMarker eyes;
+  eyes.m_sName = "eyes";
+  eyes.m_xPosition = {0.0f, 0.25f, 0.0f};
+  eyes.m_iBone = 1;
+  Kovan_AnimWriter_AddHmpt(chunks, "Rig", {eyes});
+  for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+  Kovan_CharacterSkinDesc skin;
+  skin.m_auModels[0] = Kovan_Hash_NameNoCase("Rig");
+  BH_Test_LoadProperties({Kovan_CharacterProperties_Skin(kResource, skin)});
+  Kovan_CharacterRecordDesc record = Record();
+  record.m_xActor.m_xServer.m_xPhysics.m_xPosition = {3.0f, 0.0f, 5.0f};
+  PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(record));
+  character->BindResource();
+  Kovan_Entity_PostLoadAll();
+  Kovan_Model_ResetDrawStatistics();
+  Frames(2);
+  BH_CharacterClient* client = BH_ClientCharacter_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  const Kovan_Animation_HierarchyInstance* instance = client->GetAnimatedInstance();
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(Kovan_Model_GetDrawStatistics().m_uDraws, 0u) << "the frame's update draws nothing";
+  Kovan_Vector3 bone;
+  EXPECT_TRUE(instance->GetBoneTransform(1, &bone, nullptr, true));
+  Kovan_Vector3 offset;
+  Kovan_Quaternion turn;
+  EXPECT_TRUE(instance->ToBoneSpace(bone, {}, 1, &offset, &turn));
+  Kovan_Vector3 at;
+  Kovan_Matrix33 facing;
+  ASSERT_TRUE(client->GetSkin()->GetEyesTransform(&at, &facing));
+  const Kovan_Vector3 expected = bone + Kovan_Vector3{0.0f, 0.25f, 0.0f};  // a quarter up the upright bone
+  EXPECT_NEAR(at.x, expected.x, 1e-4f);
+  EXPECT_NEAR(at.y, expected.y, 1e-4f);
+  EXPECT_NEAR(at.z, expected.z, 1e-4f);
+  camera.m_bEnabled = cameraWasOn;
+  Kovan_Animation_SetPresentationLink(was);
+  Kovan_Entity_DestroyAll();
+  Kovan_Animation_GetRegistry().Clear();
+}
+
 }  // namespace
 
 namespace {
@@ -847,6 +904,47 @@ namespace {
 // one-bone "Hand" a gib shows; the character's region 4 leaves a "Hand" from the wrist,
 // its region 6 names no gib.
 constexpr uint32_t kHandRegion = 4, kBareRegion = 6, kHandSet = 0x4444, kBareSet = 0x4646;
+
+// The skin's model starts with every part shown and every stump hidden (the game's
+// defaults); a region cut at its own joint hides its part and shows its stump, and what
+// hangs from it hides whole, also when it was cut first and its parent after.
+TEST_F(CharacterTest, ASeveredRegionShowsItsStumpAndWhatWentWithItHidesWhole) {
+  const Kovan_Anim_GameLink* previous = Kovan_Animation_GetGameLink();
+  const Kovan_Anim_GameLink defaults{BH_BodySection_CopyDefaultVisibility};
+  Kovan_Animation_SetGameLink(&defaults);
+  BH_CharacterClient* client = PlaceArmed();
+  ASSERT_NE(client, nullptr);
+  const Kovan_Animation_HierarchyInstance* instance = client->GetAnimatedInstance();
+  ASSERT_NE(instance, nullptr);
+  struct Shown {
+    int32_t region;
+    uint8_t part, stump;
+  };
+  struct Step {
+    const char* what;
+    uint32_t destroyed;
+    std::vector<Shown> shown;
+  };
+  const Step steps[] = {
+      {"nothing severed yet", 0, {{6, 1, 0}, {7, 1, 0}, {13, 1, 0}}},
+      {"the hand alone: its stump", 1u << 7, {{6, 1, 0}, {7, 0, 1}}},
+      {"then the arm: its stump, the hand's hidden with it", 1u << 6, {{6, 0, 1}, {7, 0, 0}}},
+      {"head and neck in one hit: the head's stump only", (1u << 12) | (1u << 13), {{13, 0, 1}, {12, 0, 0}}},
+      {"the rest untouched", 0, {{4, 1, 0}, {14, 1, 0}}}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    client->OnHit(Struck(kBHDamageBullet, {0.0f, 0.0f, 1.0f}, 1.0f, s.destroyed));
+    for (const Shown& shown : s.shown) {
+      SCOPED_TRACE(shown.region);
+      EXPECT_EQ(instance->GetSwitch(BH_Region_PartSection(shown.region)), shown.part);
+      EXPECT_EQ(instance->GetSwitch(BH_Region_StumpSection(shown.region)), shown.stump);
+    }
+    EXPECT_EQ(instance->GetSwitch(0), 1) << "the body stays";
+  }
+  Kovan_Entity_DestroyAll();
+  Kovan_Animation_GetRegistry().Clear();
+  Kovan_Animation_SetGameLink(previous);
+}
 
 class CharacterGibTest : public CharacterTest {
  protected:

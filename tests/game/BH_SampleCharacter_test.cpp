@@ -4,13 +4,15 @@
 // answers a strong hit with the model's swing, dies playing that swing rather than
 // becoming a ragdoll, and the server character keeps its body (no ragdoll takes over).
 // The shot strikes its arm (region 6) with gib damage: the arm and the region hanging
-// from it are severed, and the arm leaves a gib from the model's "Tip" marker. It gives
+// from it are severed, and the arm leaves a gib from the model's "Tip" marker; the model
+// hides the arm and shows its stump, nothing of the region below. It gives
 // its resource's death cry as it dies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
@@ -40,6 +42,9 @@ struct CharacterRun {
   bool ragdoll = true;
   uint32_t removed = 0;
   int32_t gibs = 0;
+  // The skin's sections afterwards: the body, the arm's part and stump, and the region
+  // below the arm's.
+  uint8_t body = 0, armPart = 1, armStump = 0, belowPart = 1, belowStump = 1;
 };
 CharacterRun g_xRun;
 
@@ -84,6 +89,13 @@ bool CharacterFrame() {
     run.reaction = client->GetSkin() != nullptr && client->GetSkin()->HasReaction();
     run.ragdoll = client->IsRagdoll();
     run.removed = client->GetRegions().GetRemovedMask();
+    if (const Kovan_Animation_HierarchyInstance* skin = client->GetAnimatedInstance()) {
+      run.body = skin->GetSwitch(0);
+      run.armPart = skin->GetSwitch(BH_Region_PartSection(6));
+      run.armStump = skin->GetSwitch(BH_Region_StumpSection(6));
+      run.belowPart = skin->GetSwitch(BH_Region_PartSection(7));
+      run.belowStump = skin->GetSwitch(BH_Region_StumpSection(7));
+    }
   }
   run.gibs = BH_Gib_Count();
   Kovan_Level_Reset();
@@ -119,6 +131,16 @@ TEST(BH_SampleCharacter, TheShotCharacterDiesPlayingTheReactionItsSidearmNames) 
   EXPECT_LT(gib, died) << "the arm goes with the blow, before the death's reaction";
   EXPECT_EQ(run.removed, (1u << 6) | (1u << 7)) << "the arm and the region below it";
   EXPECT_GE(run.gibs, 1);
+  const std::string armStump = "characters: 100001 hides region 6 and shows its stump\n";
+  const size_t stump = printed.find(armStump);
+  ASSERT_NE(stump, std::string::npos) << LinesOfTheCharacter(printed);
+  EXPECT_LT(stump, died);
+  EXPECT_EQ(printed.find("shows its stump", stump + armStump.size()), std::string::npos) << "one stump: the arm's";
+  EXPECT_EQ(run.body, 1);
+  EXPECT_EQ(run.armPart, 0) << "the severed arm is hidden";
+  EXPECT_EQ(run.armStump, 1) << "its stump shows (the start-up's defaults hide it before)";
+  EXPECT_EQ(run.belowPart, 0);
+  EXPECT_EQ(run.belowStump, 0) << "what went with the arm leaves no stump";
   char cry[96];
   std::snprintf(cry, sizeof(cry), "characters: 100001 gives its death cry (sound 0x%08X)\n",
                 Kovan_Hash_NameNoCase("GUI_Back"));

@@ -249,8 +249,21 @@ void Kovan_PcRender_SetVertexNormal(uint8_t* vertex, const float normal[3]) {
   std::memcpy(vertex + kNormalOffset, halves, sizeof halves);
 }
 
-void Kovan_PcRender_AddBoneBox(Kovan_PcModelDesc& model, int32_t bone, const float (&box)[6], uint32_t material) {
+void Kovan_PcRender_AddSkinnedVertex(Kovan_PcModelDesc& model, const float position[3], uint8_t bone,
+                                     const float normal[3]) {
   constexpr uint16_t kHalfQuarter = 0x3400;
+  uint8_t vertex[60] = {};
+  std::memcpy(vertex, position, 12);
+  vertex[12] = bone;
+  const int16_t weight = 32767;
+  std::memcpy(vertex + 16, &weight, 2);
+  Kovan_PcRender_SetVertexNormal(vertex, normal);
+  std::memcpy(vertex + 48, &kHalfQuarter, 2);
+  std::memcpy(vertex + 50, &kHalfQuarter, 2);
+  model.m_auVertices.insert(model.m_auVertices.end(), vertex, vertex + 60);
+}
+
+void Kovan_PcRender_AddBoneBox(Kovan_PcModelDesc& model, int32_t bone, const float (&box)[6], uint32_t material) {
   // Corner bits: 1 for the high x, 2 the high y, 4 the high z; each face's corners and its normal.
   struct Face {
     uint16_t corners[4];
@@ -263,15 +276,7 @@ void Kovan_PcRender_AddBoneBox(Kovan_PcModelDesc& model, int32_t bone, const flo
     for (const uint16_t corner : face.corners) {
       const float position[3] = {box[(corner & 1) != 0 ? 1 : 0], box[(corner & 2) != 0 ? 3 : 2],
                                  box[(corner & 4) != 0 ? 5 : 4]};
-      uint8_t vertex[60] = {};
-      std::memcpy(vertex, position, 12);
-      vertex[12] = static_cast<uint8_t>(bone);
-      const int16_t weight = 32767;
-      std::memcpy(vertex + 16, &weight, 2);
-      Kovan_PcRender_SetVertexNormal(vertex, face.normal);
-      std::memcpy(vertex + 48, &kHalfQuarter, 2);
-      std::memcpy(vertex + 50, &kHalfQuarter, 2);
-      model.m_auVertices.insert(model.m_auVertices.end(), vertex, vertex + 60);
+      Kovan_PcRender_AddSkinnedVertex(model, position, static_cast<uint8_t>(bone), face.normal);
     }
     for (int k : {0, 1, 2, 0, 2, 3}) model.m_auIndices.push_back(static_cast<uint16_t>(first + k));
   }

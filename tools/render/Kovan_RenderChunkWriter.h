@@ -149,6 +149,10 @@ Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelDesc& model);
 // Puts a model vertex's normal (the 60-byte vertex's four half floats at byte 40: x, y, z, 0),
 // which the lighting reads; a vertex without one lights as if it faced the eye.
 void Kovan_PcRender_SetVertexNormal(uint8_t* vertex, const float normal[3]);
+// Appends a model vertex skinned whole to `bone` at `position` with `normal`, at the
+// texture's quarter point.
+void Kovan_PcRender_AddSkinnedVertex(Kovan_PcModelDesc& model, const float position[3], uint8_t bone,
+                                     const float normal[3]);
 // A box skinned whole to one bone, given about the bone's joint (min x, max x, min y,
 // max y, min z, max z): each face four corners of its own, so that each carries its
 // face's normal, as two triangles; and its part record in the material.

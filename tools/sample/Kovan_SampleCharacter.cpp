@@ -7,7 +7,9 @@
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/render/Kovan_RenderChunkWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
+#include "tools/sample/Kovan_SampleLevel.h"
 
 namespace {
 
@@ -90,13 +92,50 @@ Kovan_Bytes Shot(uint32_t guid) {
   return out.Bytes();
 }
 
+// The character's own model: the two-bone model's quads as the parts its regions show
+// (the body on bone 0 as section 0, the arm on bone 1 as the arm region's part) and the
+// arm's stump, a stub at the shoulder on bone 0 that shows once the arm is severed.
+constexpr int32_t kArmRegion = 6;
+struct BodyQuad {
+  float m_afCorners[4][3];
+  uint8_t m_uBone;
+  uint32_t m_uSection;
+};
+constexpr BodyQuad kBodyQuads[] = {
+    {{{-1.6f, -0.8f, 0}, {-0.2f, -0.8f, 0}, {-0.2f, 0.8f, 0}, {-1.6f, 0.8f, 0}}, 0, 0},
+    {{{0.2f, -0.6f, 0}, {1.4f, -0.6f, 0}, {1.4f, 0.7f, 0}, {0.2f, 0.7f, 0}}, 1, 2 * kArmRegion + 2},
+    {{{-0.2f, -0.3f, 0}, {0.1f, -0.3f, 0}, {0.1f, 0.3f, 0}, {-0.2f, 0.3f, 0}}, 0, 2 * kArmRegion + 1}};
+constexpr uint32_t kBodyParts = sizeof(kBodyQuads) / sizeof(kBodyQuads[0]);
+
+// Each quad faces -z, wound as the two-bone model's, at one texel of the stone material.
+void AddQuad(Kovan_PcModelDesc& model, const BodyQuad& quad) {
+  constexpr float kFacing[3] = {0.0f, 0.0f, -1.0f};
+  const uint16_t first = static_cast<uint16_t>(model.m_auVertices.size() / 60);
+  for (const auto& corner : quad.m_afCorners) Kovan_PcRender_AddSkinnedVertex(model, corner, quad.m_uBone, kFacing);
+  for (int k : {0, 3, 2, 0, 2, 1}) model.m_auIndices.push_back(static_cast<uint16_t>(first + k));
+  const uint32_t record[6] = {kKovanSampleStoneMaterial, 0, 6, quad.m_uSection, 0, 0};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+  model.m_auParts.insert(model.m_auParts.end(), bytes, bytes + sizeof(record));
+}
+
 }  // namespace
 
-void Kovan_SampleCharacter_AddChunks(Kovan_ChunkWriter& chunks) { Kovan_AnimWriter_AddHcan(chunks, Swing()); }
+void Kovan_SampleCharacter_AddChunks(Kovan_ChunkWriter& chunks) {
+  Kovan_AnimWriter_AddHcan(chunks, Swing());
+  Kovan_SampleLevel_AddTwoBoneSkeleton(chunks, kKovanSampleCharacterModel, kBodyParts);
+}
+
+void Kovan_SampleCharacter_AddModel(Kovan_ChunkWriter& chunks) {
+  Kovan_PcModelDesc model;
+  model.m_bFlag = true;  // triangle lists
+  for (const BodyQuad& quad : kBodyQuads) AddQuad(model, quad);
+  model.m_aauBoneLists = {{0, 1}};
+  Kovan_PcRender_Add(chunks, 1, 0, 15, kKovanSampleCharacterModel, Kovan_PcRender_Model(model));
+}
 
 Kovan_PropertyCategoryDesc Kovan_SampleCharacter_Properties() {
   Kovan_CharacterSkinDesc skin;
-  skin.m_auModels[0] = H(kKovanSampleTwoBonesModel);
+  skin.m_auModels[0] = H(kKovanSampleCharacterModel);
   Kovan_PropertyCategoryDesc category = Kovan_CharacterProperties_Skin(H(kKovanSampleCharacterSet), skin);
   category.m_axSets.front().m_axEntries.push_back(Kovan_PropertyEntry_Make(
       H("Weapon01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleCharacterSidearm))));

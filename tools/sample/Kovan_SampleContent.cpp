@@ -387,6 +387,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_RenderSample_AddLook(chunks);
   Kovan_SampleLevel_AddChunks(chunks);  // after the look: its modules take the start point
   Kovan_SampleCharacter_AddChunks(chunks);
+  Kovan_SampleCharacter_AddModel(chunks);
   Kovan_SampleHuman_AddChunks(chunks);
   Kovan_SampleSentry_AddChunks(chunks);
   Kovan_SampleLighting_AddChunks(chunks);

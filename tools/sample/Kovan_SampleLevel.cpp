@@ -129,20 +129,7 @@ void AddEnvironment(Kovan_ChunkWriter& chunks) {
                      Kovan_PcRender_Environment(g.m_xDesc));
 }
 
-// Both bones at the model's origin: at rest the palette leaves the model as it is.
-void AddSkeleton(Kovan_ChunkWriter& chunks) {
-  Kovan_ToolSkeleton skeleton;
-  skeleton.m_sName = kKovanSampleTwoBonesModel;
-  skeleton.m_aiParents = {-1, 0};
-  skeleton.m_axBindPose = {{{0, 0, 0}, {}}, {{0, 0, 0}, {}}};
-  Kovan_AnimWriter_AddHskn(chunks, skeleton);
-  Kovan_AnimWriter_AddHsbb(chunks, kKovanSampleTwoBonesModel,
-                           {{{-1.6f, -0.2f, -0.8f, 0.8f, -0.1f, 0.1f}, kKovanBoneBoxValid},
-                            {{0.2f, 1.4f, -0.6f, 0.7f, -0.1f, 0.1f}, kKovanBoneBoxValid}});
-  // The tip of the second bone, where the sample character's severed arm leaves from.
-  Kovan_AnimWriter_AddHmpt(chunks, kKovanSampleTwoBonesModel,
-                           {{kKovanSampleTwoBonesTip, {0.8f, 0.0f, 0.0f}, {}, 1}});
-}
+void AddSkeleton(Kovan_ChunkWriter& chunks) { Kovan_SampleLevel_AddTwoBoneSkeleton(chunks, kKovanSampleTwoBonesModel, 0); }
 
 // At the hall's front, eye high, turned a little down towards the figure.
 void AddStartPoint(Kovan_ChunkWriter& chunks) {
@@ -230,4 +217,19 @@ void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks) {
   Kovan_SurfaceEffectChunk_Add(chunks, 3, {{1, 0x3EB9A6F1, 11}}, {{1, 0, 12}});
   Kovan_WeatherChunk_Add(chunks, Kovan_SampleWeather_Level());
   Kovan_MapRoomChunk_Add(chunks, 1, {Kovan_MapRoomDesc{{5.0f, 0.0f, 5.0f}, "Hall", "", 0, 0}});
+}
+
+// Both bones at the model's origin: at rest the palette leaves the model as it is.
+void Kovan_SampleLevel_AddTwoBoneSkeleton(Kovan_ChunkWriter& chunks, const char* name, uint32_t partRecords) {
+  Kovan_ToolSkeleton skeleton;
+  skeleton.m_sName = name;
+  skeleton.m_aiParents = {-1, 0};
+  skeleton.m_axBindPose = {{{0, 0, 0}, {}}, {{0, 0, 0}, {}}};
+  skeleton.m_uPartRecordCount = partRecords;
+  Kovan_AnimWriter_AddHskn(chunks, skeleton);
+  Kovan_AnimWriter_AddHsbb(chunks, name,
+                           {{{-1.6f, -0.2f, -0.8f, 0.8f, -0.1f, 0.1f}, kKovanBoneBoxValid},
+                            {{0.2f, 1.4f, -0.6f, 0.7f, -0.1f, 0.1f}, kKovanBoneBoxValid}});
+  // The tip of the second bone, where the sample character's severed arm leaves from.
+  Kovan_AnimWriter_AddHmpt(chunks, name, {{kKovanSampleTwoBonesTip, {0.8f, 0.0f, 0.0f}, {}, 1}});
 }

@@ -22,6 +22,9 @@ inline constexpr float kKovanSampleLampPanel[3] = {7.0f, -2.0f, 9.98f};
 inline constexpr float kKovanSampleLampPanelSize = 2.0f;
 
 void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks);
+// The two-bone skeleton, its bone boxes and its tip marker under `name`; with part
+// records its model's parts are shown by the instance's mesh switches.
+void Kovan_SampleLevel_AddTwoBoneSkeleton(Kovan_ChunkWriter& chunks, const char* name, uint32_t partRecords);
 // The game's objects beside the rigid bodies (a pickup, and a state-model object showing
 // the two-bone model, both behind the start point) and the game's level chunks.
 void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks);
