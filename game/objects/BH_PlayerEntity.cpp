@@ -390,7 +390,7 @@ void BH_PlayerEntityClient::ApplyRecord(const BH_PlayerNetRecord& record) {
   m_uValue = record.m_uValue;
   std::copy(std::begin(record.m_aiCounters), std::end(record.m_aiCounters), m_aiCounters);
   g_xReceivedMatch.m_uSecondsLeft = record.m_uSecondsLeft;
-  g_xReceivedMatch.m_uStampMilliseconds = Kovan_Time_GetMilliseconds();
+  g_xReceivedMatch.m_uStampMilliseconds = Kovan_Time_GetClock().milliseconds;
   if (Kovan_Net_HasClientSide()) g_xReceivedMatch.m_fMatchValue = record.m_fMatchValue;
 }
 

@@ -90,15 +90,13 @@ TEST_F(BH_PlayerEntityTest, TheRecordsMatchClockIsKeptWithTheTimeItCame) {
   BH_Game_GetSetup().m_bNetworked = true;
   BH_PlayerEntity_ReceivedMatch().m_fMatchValue = 2.5f;
   EXPECT_EQ(player->MakeRecord().m_fMatchValue, 2.5f);
-  const uint32_t before = Kovan_Time_GetMilliseconds();
   Frames(2);
-  const uint32_t after = Kovan_Time_GetMilliseconds();
   BH_PlayerEntityClient* client = BH_PlayerEntityClient_Find(kPlayer);
   ASSERT_NE(client, nullptr);
   const BH_ReceivedMatch& match = BH_PlayerEntity_ReceivedMatch();
   EXPECT_EQ(match.m_uSecondsLeft, 90);
-  EXPECT_GE(match.m_uStampMilliseconds, before);
-  EXPECT_LE(match.m_uStampMilliseconds, after);
+  ASSERT_GT(Kovan_Time_GetClock().milliseconds, 0u);
+  EXPECT_EQ(match.m_uStampMilliseconds, Kovan_Time_GetClock().milliseconds) << "the frame it came in";
   ASSERT_TRUE(Kovan_Net_HasClientSide()) << "this machine shows the game";
   BH_PlayerNetRecord record;
   record.m_uSecondsLeft = 75;
