@@ -23,6 +23,7 @@
 #include "game/characters/moves/BH_ReactionMoves.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIZone.h"
+#include "game/objects/BH_NodeGroup.h"
 #include "game/objects/BH_Squad.h"
 
 namespace {
@@ -135,20 +136,32 @@ bool BH_Behaviour_NodeWatch::Start() {
   m_pxAgent->GetPerception().m_bAlerted = false;
   if (BH_Human* human = OwnerHuman()) {
     if (human->IsAlert()) human->SetAlert(false);
+    human->SetBehaviourFlag(kBHBehaviourTurnToAim, false);
     human->SetVelocity({});
     human->SetAngularVelocity({});
+    RequestIdleStance();
   }
   if (m_pxActor != nullptr) m_uNodeId = m_pxActor->GetCurrentId();
-  if (FindNode(m_uNodeId) != nullptr) RequestIdleStance();
+  if (FindNode(m_uNodeId) != nullptr) {
+    RequestIdleStance();
+    const BH_NodeGroupMatch group = BH_NodeGroup_FindListing(m_uNodeId);
+    if (group.m_uGroup != kKovanGuidNone) {
+      m_uGroupId = group.m_uGroup;
+      m_bGroupFlag = group.m_bChoiceFlag;
+    }
+  }
   m_uPreviousNode = m_uNodeId;
   return true;
 }
 
 void BH_Behaviour_NodeWatch::Reset() { RequestIdleStance(); }
 
+// He stands at the node: the gamescene stance that brought him there may be left.
 void BH_Behaviour_NodeWatch::RequestIdleStance() const {
   const BH_Human* human = OwnerHuman();
-  if (human != nullptr && human->GetStanceGraph() != nullptr) human->GetStanceGraph()->RequestStance(kBHStanceIdle);
+  if (human == nullptr || human->GetStanceGraph() == nullptr) return;
+  human->GetStanceGraph()->AllowLeavingGamescene();
+  human->GetStanceGraph()->RequestStance(kBHStanceIdle);
 }
 
 void BH_Behaviour_NodeWatch::Stop() {
@@ -436,9 +449,10 @@ bool BH_Behaviour_NodeWatch::IsStandingStill() const {
   return (human == nullptr || human->GetVelocity().LengthSquared() < kStillSpeedSquared) && !HasClientMove();
 }
 
-// What a busy squad runs (a follow squad's breach) is not something a node's watch may
-// hold him from.
+// A sweep he was sent on, or what a busy squad runs (a follow squad's breach), is not
+// something a node's watch may hold him from.
 bool BH_Behaviour_NodeWatch::IsCalledAway() const {
+  if (OwnerHuman()->GetSweepTask() != nullptr) return true;
   const BH_Squad* squad = BH_Squad_Find(OwnerHuman()->GetSquad());
   return squad != nullptr && squad->IsBusy();
 }

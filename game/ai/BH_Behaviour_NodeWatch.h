@@ -85,6 +85,9 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   BH_NodeWatchState GetState() const { return m_eState; }
   int32_t GetAlarmLevel() const { return m_iAlarmLevel; }
   float GetTimer() const { return m_xStay.m_fTimer; }
+  // The node group that listed his node when the watch started (999 none) and its flag.
+  uint32_t GetGroupId() const { return m_uGroupId; }
+  bool GetGroupFlag() const { return m_bGroupFlag; }
 
  private:
   BH_Human* OwnerHuman() const;

@@ -27,6 +27,7 @@
 #include "game/characters/BH_StanceGraph.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_Squad.h"
 #include "game/options/BH_HeartRate.h"
 #include "zell/perception/Zell_SoundRegistry.h"
@@ -77,6 +78,12 @@ constexpr float kIncapacitatedHealth = 1.0f;
 constexpr float kPostureBlend = 0.2f;
 constexpr float kStateSilence = 1.0f;
 constexpr float kRecoveredShare = 0.7f;
+// 0x8009: {ignored, order zone, mode}; the sweep's states.
+constexpr uint32_t kSweepPayloadBytes = 12;
+constexpr uint32_t kSweepHeading = 1;
+constexpr uint32_t kSweepInside = 2;
+constexpr uint32_t kSweepChecking = 3;
+constexpr uint32_t kSweepOver = 4;
 constexpr uint32_t kHeartEventHurt = 0;
 constexpr uint32_t kHeartEventRecovered = 5;
 constexpr uint32_t kVoiceSetKey = 0x661d3a4b;
@@ -422,6 +429,10 @@ bool BH_Human::HandleMessage(Kovan_Message* message) {
       return true;
     case kBHMsgSweepArea:
       if (BH_Squad* squad = BH_Squad_Find(GetSquad())) squad->PassLeadOn(GetGuid());
+      if (message->m_pPayload != nullptr && message->m_uLength >= kSweepPayloadBytes)
+        m_pxSweep = std::make_unique<BH_SquadOrder>(
+            BH_SquadOrder::ForMode(Kovan_LoadLittleEndian32(message->m_pPayload + 4),
+                                   Kovan_LoadLittleEndian32(message->m_pPayload + 8)));
       return true;
     default:
       return BH_Character::HandleMessage(message);
@@ -482,7 +493,10 @@ void BH_Human::FrameUpdate() {
   BH_Character::FrameUpdate();
   BH_HumanServices_Get().AdvanceSpeech(GetGuid(), dt);
   DiscardHeartRateUnlessPlayerType();
-  if (!IsPlayerControlled()) UpdateHeartRate(before);
+  if (!IsPlayerControlled()) {
+    UpdateHeartRate(before);
+    UpdateSweepTask();
+  }
   if (m_fInvulnerability > 0.0f) {
     m_fInvulnerability -= dt;
     if (m_fInvulnerability <= 0.0f) {
@@ -492,6 +506,33 @@ void BH_Human::FrameUpdate() {
   }
   m_xLadder.Update(*this);
   SendFullStateInMatch();
+}
+
+// The zone finished ends the sweep; once he enters it the zone is told, and once none of
+// its active event points is left the sweep is over.
+void BH_Human::UpdateSweepTask() {
+  if (m_pxSweep == nullptr) return;
+  BH_SquadOrder& task = *m_pxSweep;
+  if (BH_Population_GoalFinished(task.m_uGoal)) task.m_uState = kSweepOver;
+  switch (task.m_uState) {
+    case kSweepHeading:
+      if (BH_Population_GoalContains(task.m_uGoal, GetPosition())) {
+        BH_Population_StartGoal(task.m_uGoal);
+        task.m_uState = kSweepInside;
+      }
+      break;
+    case kSweepInside:
+    case kSweepChecking:
+      if (BH_Population_GoalEntities(task.m_uGoal, kBHGoalKindFirst, true).empty() &&
+          BH_Population_GoalEntities(task.m_uGoal, kBHGoalKindSecond, true).empty())
+        task.m_uState = kSweepOver;
+      break;
+    case kSweepOver:
+      m_pxSweep.reset();
+      break;
+    default:
+      break;
+  }
 }
 
 // The creation record goes with the first update's snapshot; after it only changes do.

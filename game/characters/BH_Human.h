@@ -20,6 +20,7 @@
 #include "game/characters/BH_HumanState.h"
 
 class BH_HeartRate;
+struct BH_SquadOrder;
 class BH_HumanStanceOwner;
 class BH_HumanWeaponStanceOwner;
 class BH_StanceGraph;
@@ -156,6 +157,10 @@ class BH_Human : public BH_Character {
   uint32_t GetLadderState() const { return m_xLadder.GetState(); }
   // The squad that took the human as a member (999: none).
   uint32_t GetSquad() const { return m_uSquad; }
+  // The order zone he was sent to sweep by 0x8009 (null none): its guid, mode, the
+  // flags of the mode and a state the AI's behaviours and his frame move on.
+  const BH_SquadOrder* GetSweepTask() const { return m_pxSweep.get(); }
+  BH_SquadOrder* GetSweepTask() { return m_pxSweep.get(); }
   // The row of a per-type stance table this human plays (0 unless its type has rows).
   virtual uint32_t GetStanceVariant() const { return 0; }
   void SetSquad(uint32_t squad) { m_uSquad = squad; }
@@ -199,6 +204,7 @@ class BH_Human : public BH_Character {
   void Incapacitate();
   void DiscardHeartRateUnlessPlayerType();
   void UpdateHeartRate(float healthBefore);
+  void UpdateSweepTask();
   void SendFullStateInMatch();
   // Makes the type's graph when the human has none; a failed allocation leaves it without.
   void MakeStanceGraph();
@@ -226,6 +232,7 @@ class BH_Human : public BH_Character {
   Kovan_Random* m_pxRandom = nullptr;
   uint32_t m_uSquad = 999;
   std::unique_ptr<BH_HumanWeaponStanceOwner> m_pxGraphOwner;
+  std::unique_ptr<BH_SquadOrder> m_pxSweep;
 };
 
 // The guids in a random order (the first `count` of `out`): each position draws source

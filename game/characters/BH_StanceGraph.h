@@ -80,6 +80,8 @@ class BH_StanceGraph {
   virtual uint32_t GetStanceCount() const = 0;
 
   void RequestStance(uint32_t stance);
+  // Lets the gamescene stance be left (entering it forbids that again).
+  void AllowLeavingGamescene() { m_uFlags |= kBHStanceMayLeaveGamescene; }
   // A move through the graph: the payload is a move message (and the move's own data).
   void StartMove(const uint8_t* payload, uint32_t size, uint32_t stanceAfterMove);
   void SetStance(uint32_t stance);

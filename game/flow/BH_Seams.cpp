@@ -249,6 +249,7 @@ void BH_HudSeam::ResetMultiplayerHud() { BH_Seams_Record("Hud.ResetMultiplayerHu
 void BH_CameraSeam::SetGameCameraMode(int32_t) { BH_Seams_Record("Camera.SetGameCameraMode"); }
 void BH_CameraSeam::ClearShakes() { BH_Seams_Record("Camera.ClearShakes"); }
 void BH_CameraSeam::StopShakes() { BH_Seams_Record("Camera.StopShakes"); }
+void BH_CameraSeam::StartShake(uint32_t, uint32_t) { BH_Seams_Record("Camera.StartShake"); }
 void BH_PromptSeam::Update() {}
 void BH_PromptSeam::Draw() {}
 

@@ -168,6 +168,8 @@ class BH_CameraSeam {
   virtual void SetGameCameraMode(int32_t mode);
   virtual void ClearShakes();
   virtual void StopShakes();
+  // A shake by its name hash, attached to the owner's camera or global (owner 999).
+  virtual void StartShake(uint32_t shake, uint32_t owner);
 };
 
 // The interaction prompt, stepped and drawn by the world's frame.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/net/online/Kovan_Lobby.h"
@@ -17,6 +18,7 @@
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_Seams.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_StreamLimits.h"
@@ -34,6 +36,7 @@ constexpr size_t kNameChars = 32;
 BH_GuidTable<BH_PlayerEntity> g_xPlayers;
 BH_GuidTable<BH_PlayerEntityClient> g_xClients;
 uint16_t (*g_pfnSecondsLeft)() = nullptr;
+BH_ReceivedMatch g_xReceivedMatch;
 
 int32_t Held(int32_t value, int32_t low, int32_t high) { return std::clamp(value, low, high); }
 
@@ -215,6 +218,7 @@ BH_PlayerNetRecord BH_PlayerEntity::MakeRecord() const {
   std::copy(std::begin(m_aiCounters), std::end(m_aiCounters), record.m_aiCounters);
   const bool countsMatch = Kovan_Net_IsHost() && !BH_Game_IsSinglePlayer() && g_pfnSecondsLeft != nullptr;
   record.m_uSecondsLeft = countsMatch ? g_pfnSecondsLeft() : 0;
+  record.m_fMatchValue = g_xReceivedMatch.m_fMatchValue;
   return record;
 }
 
@@ -372,10 +376,22 @@ void BH_PlayerEntityClient::FrameUpdate() {
   ReportSightChanges(GetGuid(), before, m_xSight);
 }
 
+// In single player a dead character's view does not shake; in multiplayer it always does.
+void BH_PlayerEntityClient::ShakeCamera(uint32_t shake) const {
+  const BH_ActorClient* character = BH_ClientActor_Find(m_uCharacter);
+  if (BH_Game_IsSinglePlayer() && (character == nullptr || !character->IsAliveQuery())) return;
+  BH_Seams_Get().m_pxCamera->StartShake(shake, kKovanGuidNone);
+  std::printf("player: %u shakes the camera with 0x%08X\n", GetGuid(), shake);
+  std::fflush(stdout);
+}
+
 void BH_PlayerEntityClient::ApplyRecord(const BH_PlayerNetRecord& record) {
   SetCharacter(record.m_uCharacter);
   m_uValue = record.m_uValue;
   std::copy(std::begin(record.m_aiCounters), std::end(record.m_aiCounters), m_aiCounters);
+  g_xReceivedMatch.m_uSecondsLeft = record.m_uSecondsLeft;
+  g_xReceivedMatch.m_uStampMilliseconds = Kovan_Time_GetClock().milliseconds;
+  if (Kovan_Net_HasClientSide()) g_xReceivedMatch.m_fMatchValue = record.m_fMatchValue;
 }
 
 bool BH_PlayerEntityClient::HandleMessage(Kovan_Message* message) {
@@ -400,7 +416,8 @@ bool BH_PlayerEntityClient::HandleMessage(Kovan_Message* message) {
       }
       return true;
     case kBHMsgFollowCamera:
-      return true;  // the follow camera takes it once the camera work lands
+      if (HasWords(*message, 4)) ShakeCamera(Kovan_LoadLittleEndian32(message->m_pPayload));
+      return true;
     default:
       return Kovan_ClientEntity::HandleMessage(message);
   }
@@ -453,3 +470,5 @@ BH_PlayerEntityClient* BH_PlayerEntityClient_FindByCharacter(uint32_t character)
 void BH_PlayerEntityClient_DrawLocalSight() { BH_PlayerSight_DrawDebug(LocalSight(), &TagName); }
 
 void BH_PlayerEntity_SetMatchClock(uint16_t (*secondsLeft)()) { g_pfnSecondsLeft = secondsLeft; }
+
+BH_ReceivedMatch& BH_PlayerEntity_ReceivedMatch() { return g_xReceivedMatch; }

@@ -100,6 +100,8 @@ class BH_PlayerEntityClient : public Kovan_ClientEntity {
 
  private:
   void SetFallbackName(const char* format);
+  // 0x8060: the follow camera starts the shake named by the hash, as a global shake.
+  void ShakeCamera(uint32_t shake) const;
 
   uint32_t m_uCharacter = kKovanGuidNone;
   uint32_t m_uValue = kKovanGuidNone;
@@ -128,6 +130,17 @@ void BH_PlayerEntityClient_DrawLocalSight();
 // The seconds left of the match a multiplayer host counts down (the multiplayer rules
 // install it; none: 0).
 void BH_PlayerEntity_SetMatchClock(uint16_t (*secondsLeft)());
+
+// The match as the last player record told this machine: the seconds left and when they
+// came (the frame clock's milliseconds), so the time shown can run on between records,
+// and the match value (taken only on a machine that shows the game). A host sends its
+// own match value.
+struct BH_ReceivedMatch {
+  uint16_t m_uSecondsLeft = 0;
+  uint32_t m_uStampMilliseconds = 0;
+  float m_fMatchValue = 0.0f;
+};
+BH_ReceivedMatch& BH_PlayerEntity_ReceivedMatch();
 
 // Friend or foe of an aimed-at character with its team word, for a player of `ownTeam`:
 // single player: an enemy on team 2, a friend on 0 or 1; game modes up to 4 are every

@@ -39,6 +39,7 @@
 #include "game/characters/BH_StanceGraph.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
+#include "game/objects/BH_NodeGroup.h"
 #include "game/objects/BH_Squad.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanServices.h"
@@ -1009,19 +1010,89 @@ class BusySquad : public BH_Squad {
   bool m_bBusy = false;
 };
 
-TEST_F(NodeWatchTest, HisSquadBusyEndsTheWatch) {
-  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
-  ASSERT_NE(watch, nullptr);
-  constexpr uint32_t kSquad = 101295;
-  BusySquad squad(kSquad);
-  BH_ServerHuman_Find(kWalkerGuid)->SetSquad(kSquad);
-  watch->PerFrameUpdate(kQuarter);
-  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kContinue);
-  squad.m_bBusy = true;
-  watch->PerFrameUpdate(kQuarter);
-  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kFinished);
-  EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished));
-  BH_ServerHuman_Find(kWalkerGuid)->SetSquad(999);
+TEST_F(NodeWatchTest, HisSquadBusyOrASweepHeIsSentOnEndsTheWatch) {
+  for (const bool sweep : {false, true}) {
+    SCOPED_TRACE(sweep ? "sent to sweep" : "his squad busy");
+    BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+    ASSERT_NE(watch, nullptr);
+    constexpr uint32_t kSquad = 101295;
+    auto* squad = new BusySquad(kSquad);
+    BH_Human* human = BH_ServerHuman_Find(kWalkerGuid);
+    human->SetSquad(kSquad);
+    watch->PerFrameUpdate(kQuarter);
+    ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kContinue);
+    if (sweep) {
+      const uint32_t payload[3] = {0, 105347, 1};
+      Kovan_Message* message = Kovan_Message_Alloc(kBHMsgSweepArea, sizeof(payload), 0x802C, nullptr);
+      ASSERT_NE(message, nullptr);
+      std::memcpy(message->m_pPayload, payload, sizeof(payload));
+      human->HandleMessage(message);
+      Kovan_Message_Free(message);
+      ASSERT_NE(human->GetSweepTask(), nullptr);
+    } else {
+      squad->m_bBusy = true;
+    }
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kFinished);
+    EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished));
+    human->SetSquad(999);
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+// Entering the gamescene stance forbids leaving it; the watch, standing him at his node,
+// allows it again on its start and on a reset, so his idle stance follows.
+TEST_F(NodeWatchTest, StartingOrResettingTheWatchLetsHimLeaveTheGamesceneStance) {
+  const struct {
+    const char* m_pszWhat;
+    void (*m_pfnAct)(BH_Behaviour_NodeWatch& watch);
+  } cases[] = {{"start", [](BH_Behaviour_NodeWatch& watch) { watch.Start(); }},
+               {"reset", [](BH_Behaviour_NodeWatch& watch) { watch.Reset(); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+    ASSERT_NE(watch, nullptr);
+    BH_Human* human = BH_ServerHuman_Find(kWalkerGuid);
+    BH_StanceGraph* graph = human->GetStanceGraph();
+    ASSERT_NE(graph, nullptr);
+    graph->SetStance(kBHStanceInGamescene);
+    graph->RequestStance(kBHStanceIdle);
+    for (int frame = 0; frame < 3; ++frame) graph->Update(kQuarter);
+    ASSERT_EQ(graph->GetCurrentStance(), kBHStanceInGamescene) << "the stance holds him until allowed";
+    c.m_pfnAct(*watch);
+    for (int frame = 0; frame < 3; ++frame) graph->Update(kQuarter);
+    EXPECT_EQ(graph->GetCurrentStance(), kBHStanceIdle);
+    EXPECT_EQ(human->GetBehaviourFlags() & kBHBehaviourTurnToAim, 0u);
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(NodeWatchTest, TheWatchTakesTheIdAndFlagOfAGroupListingHisNode) {
+  struct Group {
+    uint32_t m_uGuid;
+    std::vector<uint32_t> m_auNodes;
+    bool m_bFlag;
+  };
+  const struct {
+    const char* m_pszWhat;
+    std::vector<Group> m_axGroups;
+    uint32_t m_uGroup;
+    bool m_bFlag;
+  } cases[] = {
+      {"no groups", {}, 999, false},
+      {"only groups of other nodes", {{105340, {101252, 101253}, true}}, 999, false},
+      {"beside a group of other nodes", {{105340, {101252}, false}, {105341, {101253, 101251}, true}}, 105341, true},
+      {"an unflagged group", {{105342, {101251}, false}}, 105342, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    for (const Group& group : c.m_axGroups) new BH_NodeGroup(group.m_uGuid, group.m_auNodes, group.m_bFlag);
+    BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->GetGroupId(), c.m_uGroup);
+    EXPECT_EQ(watch->GetGroupFlag(), c.m_bFlag);
+    Kovan_Entity_DestroyAll();
+  }
 }
 
 // A watching soldier at the origin, the level's capsule set and a wall across z = 5.

@@ -14,10 +14,12 @@
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_Soldiers.h"
 #include "game/objects/BH_Squad.h"
 #include "game/options/BH_HeartRate.h"
 #include "tests/game/BH_HumanTestSupport.h"
+#include "tests/game/BH_PopulationTestSupport.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 
@@ -691,4 +693,51 @@ TEST_F(HumanTest, AHumanLeadsItsSquadByMessageAndHandsTheLeadOnToSweepAnArea) {
   EXPECT_EQ(squad->GetLeader(), kOther);
   Send(kBHMsgSweepArea, kOther, kOther, 0x8033, {});
   EXPECT_EQ(squad->GetLeader(), kGuid);
+}
+
+// 0x8009 sends him to sweep an order zone, with the mode's flags. His frames end the task
+// once the zone is finished, or, after he has entered it (which the zone is told), once
+// none of its active points is left.
+TEST_F(HumanTest, ASweepTaskLastsUntilItsZoneIsFinishedOrHasNoActivePointLeft) {
+  constexpr uint32_t kZone = 105345;
+  BH_Test_Population() = BH_PopulationDouble{};
+  BH_PopulationLink_Install(&kBHTestPopulationLink);
+  BH_GoalDouble& zone = BH_Test_Population().m_xGoals[kZone];
+  zone.m_auFirst = {105346};
+  BH_TestHuman* human = Place(kGuid, Record());
+  auto sweep = [&](uint32_t mode) {
+    Kovan_ByteWriter out;
+    out.U32(0);
+    out.U32(kZone);
+    out.U32(mode);
+    Send(kBHMsgSweepArea, kGuid, kGuid, 0x8033, out.Bytes());
+    return human->GetSweepTask();
+  };
+  Send(kBHMsgSweepArea, kGuid, kGuid, 0x8033, Word(0));
+  EXPECT_EQ(human->GetSweepTask(), nullptr) << "a payload without zone and mode";
+  BH_SquadOrder* task = sweep(1);
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->m_uGoal, kZone);
+  EXPECT_EQ(task->m_uState, 0u);
+  EXPECT_EQ(task->m_uFlagA, 0u);
+  EXPECT_EQ(task->m_uFlagB, 1u);
+  Frames(1);
+  ASSERT_EQ(human->GetSweepTask(), task) << "the behaviours move a new task on";
+  task->m_uState = 1;
+  Frames(1);
+  EXPECT_EQ(task->m_uState, 1u) << "not in the zone yet";
+  zone.m_bContainsAll = true;
+  Frames(1);
+  EXPECT_EQ(task->m_uState, 2u);
+  EXPECT_EQ(zone.m_iStarts, 1);
+  Frames(1);
+  EXPECT_EQ(task->m_uState, 2u) << "a point left to check";
+  zone.m_auFirst.clear();
+  Frames(2);
+  EXPECT_EQ(human->GetSweepTask(), nullptr);
+  ASSERT_NE(sweep(2), nullptr);
+  zone.m_bFinished = true;
+  Frames(1);
+  EXPECT_EQ(human->GetSweepTask(), nullptr) << "the zone finished";
+  BH_PopulationLink_Install(nullptr);
 }

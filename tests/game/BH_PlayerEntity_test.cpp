@@ -4,13 +4,20 @@
 // lobby name rules and friend or foe over the game modes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/net/online/Kovan_Lobby.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "engine/net/online/Kovan_LobbyMember.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorClient.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_Seams.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/net/BH_PlayerRecords.h"
 #include "game/objects/BH_PlayerEntity.h"
@@ -27,6 +34,7 @@ class BH_PlayerEntityTest : public BH_PopulationObjectsTest {
   void TearDown() override {
     Kovan_Lobby_Destroy();
     BH_PlayerEntity_SetMatchClock(nullptr);
+    BH_PlayerEntity_ReceivedMatch() = {};
     BH_Game_SetSinglePlayer();
     BH_PopulationObjectsTest::TearDown();
   }
@@ -72,6 +80,79 @@ TEST_F(BH_PlayerEntityTest, SecondsLeftComeOnlyFromAMultiplayerHost) {
   EXPECT_EQ(player->MakeRecord().m_uSecondsLeft, 0) << "single player";
   BH_Game_GetSetup().m_bNetworked = true;
   EXPECT_EQ(player->MakeRecord().m_uSecondsLeft, 90) << "this machine hosts the match";
+}
+
+// A client keeps what the record says of the match, stamped with the frame clock so the
+// time shown can run on; the host's own match value goes out in every record.
+TEST_F(BH_PlayerEntityTest, TheRecordsMatchClockIsKeptWithTheTimeItCame) {
+  auto* player = Make<BH_PlayerEntity>(kPlayer, Kovan_PlayerEntityRecord_Write({}));
+  BH_PlayerEntity_SetMatchClock([]() -> uint16_t { return 90; });
+  BH_Game_GetSetup().m_bNetworked = true;
+  BH_PlayerEntity_ReceivedMatch().m_fMatchValue = 2.5f;
+  EXPECT_EQ(player->MakeRecord().m_fMatchValue, 2.5f);
+  Frames(2);
+  BH_PlayerEntityClient* client = BH_PlayerEntityClient_Find(kPlayer);
+  ASSERT_NE(client, nullptr);
+  const BH_ReceivedMatch& match = BH_PlayerEntity_ReceivedMatch();
+  EXPECT_EQ(match.m_uSecondsLeft, 90);
+  ASSERT_GT(Kovan_Time_GetClock().milliseconds, 0u);
+  EXPECT_EQ(match.m_uStampMilliseconds, Kovan_Time_GetClock().milliseconds) << "the frame it came in";
+  ASSERT_TRUE(Kovan_Net_HasClientSide()) << "this machine shows the game";
+  BH_PlayerNetRecord record;
+  record.m_uSecondsLeft = 75;
+  record.m_fMatchValue = 4.0f;
+  client->ApplyRecord(record);
+  EXPECT_EQ(match.m_uSecondsLeft, 75);
+  EXPECT_EQ(match.m_fMatchValue, 4.0f);
+}
+
+class ShakeRecorder : public BH_CameraSeam {
+ public:
+  void StartShake(uint32_t shake, uint32_t owner) override { m_axShakes.push_back({shake, owner}); }
+  std::vector<std::pair<uint32_t, uint32_t>> m_axShakes;
+};
+
+// 0x8060 names a shake for the player's view: a global shake, kept from a dead
+// character's view in single player only.
+TEST_F(BH_PlayerEntityTest, TheFollowCameraShakesUnlessASinglePlayersCharacterIsDead) {
+  const struct {
+    const char* m_pszWhat;
+    bool m_bNetworked;
+    float m_fHealth;
+    bool m_bShakes;
+  } cases[] = {{"single player, alive", false, 50.0f, true},
+               {"single player, dead", false, 0.0f, false},
+               {"multiplayer, dead", true, 0.0f, true}};
+  constexpr uint32_t kShake = 0xC76DDD6C;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    ASSERT_NE(PlaceCharacter(300001), nullptr);
+    Make<BH_PlayerEntity>(kPlayer, Kovan_PlayerEntityRecord_Write({}))->SetCharacter(300001);
+    Frames(2);
+    BH_PlayerEntityClient* client = BH_PlayerEntityClient_Find(kPlayer);
+    BH_ActorClient* character = BH_ClientActor_Find(300001);
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(character, nullptr);
+    ASSERT_EQ(client->GetCharacter(), 300001u);
+    character->SetHealthValue(c.m_fHealth);
+    BH_Game_GetSetup().m_bNetworked = c.m_bNetworked;
+    ShakeRecorder camera;
+    BH_Seams seams{};
+    seams.m_pxCamera = &camera;
+    BH_Seams_Install(seams);
+    Kovan_Message* message = Kovan_Message_Alloc(kBHMsgFollowCamera, 4, kBHTypePlayerEntity, nullptr);
+    ASSERT_NE(message, nullptr);
+    std::memcpy(message->m_pPayload, &kShake, sizeof(kShake));
+    EXPECT_TRUE(client->HandleMessage(message));
+    Kovan_Message_Free(message);
+    BH_Seams_Reset();
+    const std::vector<std::pair<uint32_t, uint32_t>> expected =
+        c.m_bShakes ? std::vector<std::pair<uint32_t, uint32_t>>{{kShake, 999u}}
+                    : std::vector<std::pair<uint32_t, uint32_t>>{};
+    EXPECT_EQ(camera.m_axShakes, expected);
+    BH_Game_SetSinglePlayer();
+    Kovan_Entity_DestroyAll();
+  }
 }
 
 TEST_F(BH_PlayerEntityTest, LevelRecordVersionsReadTheCharacter) {
