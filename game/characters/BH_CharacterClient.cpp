@@ -14,8 +14,10 @@
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
+#include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world_types/Kovan_PhysicsProp.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorHitEffects.h"
@@ -24,6 +26,7 @@
 #include "game/characters/BH_Character.h"
 #include "game/characters/BH_CharacterReactions.h"
 #include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
@@ -31,6 +34,7 @@
 #include "game/objects/BH_Gib.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/options/BH_ImpactEffects.h"
+#include "game/options/BH_SurfaceEffects.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_GameFlowLink.h"
 
@@ -56,6 +60,7 @@ BH_CharacterClient::BH_CharacterClient(uint16_t typeWord)
 }
 
 BH_CharacterClient::~BH_CharacterClient() {
+  StopResurrecting();
   m_pxJump.reset();
   g_xCharacterClients.Remove(this);
   // The moves' animations play on the skin's instance.
@@ -76,6 +81,8 @@ void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
   m_xVoice.Bind(properties);
   m_uBoneHitEffect = properties.GetHash(kBHBoneHitEffectKey, 0);
   m_uImpactDecals = properties.GetHash(kBHImpactDecalKey, 0);
+  m_afRagdollTimes[0] = properties.GetFloat(kBHRagdollSettleTimeKey, -1.0f);
+  m_afRagdollTimes[1] = properties.GetFloat(kBHRagdollFadeTimeKey, -1.0f);
   if (m_pxSkin == nullptr) return;
   m_pxSkin->Build(properties);
   const Kovan_Animation_HierarchyInstance* instance = m_pxSkin->GetInstance();
@@ -248,7 +255,8 @@ bool BH_CharacterClient::HandleMessage(Kovan_Message* message) {
 
 void BH_CharacterClient::ApplyDestroyedMask(const uint8_t* record, uint32_t length, float time) {
   if (record == nullptr || length < kBHCharacterSnapshotBytes) return;
-  ShowRemoved(m_xRegions.ApplySnapshot(Kovan_LoadLittleEndian32(record + kBHCharacterMaskOffset), time));
+  // What a snapshot catches up on was seen elsewhere: it leaves no effects here.
+  ShowRemoved(m_xRegions.ApplySnapshot(Kovan_LoadLittleEndian32(record + kBHCharacterMaskOffset), time), false);
 }
 
 // The record: start time, sequence id, position, orientation (x, y, z, w).
@@ -274,7 +282,7 @@ void BH_CharacterClient::HandleRegionSevered(const Kovan_Message& message) {
                                   F32At(message.m_pPayload, 24)};
     SpawnRegionGib(region, direction * F32At(message.m_pPayload, 28));
   }
-  ShowRemoved(m_xRegions.Remove(region));
+  ShowRemoved(m_xRegions.Remove(region), true);
   const float health = F32At(message.m_pPayload, 48);
   if (health >= 0.0f || GetHealth() <= 0.0f) return;
   BH_DamageEvent event;
@@ -291,17 +299,40 @@ void BH_CharacterClient::HandleRegionSevered(const Kovan_Message& message) {
 }
 
 void BH_CharacterClient::RemoveRegionsOf(const BH_DamageEvent& event) {
-  ShowRemoved(m_xRegions.RemoveByMask(BH_Character_OutputToMask(event.m_afOutputs[0])));
+  ShowRemoved(m_xRegions.RemoveByMask(BH_Character_OutputToMask(event.m_afOutputs[0])), true);
 }
 
-void BH_CharacterClient::ShowRemoved(uint32_t newlyRemoved) {
+// Each region cut at its own joint this time shows its stump and, with effects, leaves
+// its set's effect and sound; what went with it leaves none of its own.
+void BH_CharacterClient::ShowRemoved(uint32_t newlyRemoved, bool withEffects) {
   if (newlyRemoved == 0) return;
   ShowSeveredParts();
-  const uint32_t stumps = BH_Region_StumpsOf(newlyRemoved);
-  for (int32_t region = 0; region < kBHRegionCount; ++region)
-    if ((stumps & (1u << region)) != 0)
-      std::printf("characters: %u hides region %d and shows its stump\n", GetGuid(), region);
+  const uint32_t cuts = BH_Region_StumpsOf(newlyRemoved);
+  for (int32_t region = 0; region < kBHRegionCount; ++region) {
+    if ((cuts & (1u << region)) == 0) continue;
+    std::printf("characters: %u hides region %d and shows its stump\n", GetGuid(), region);
+    if (withEffects) PlaySeveringEffects(region);
+  }
   std::fflush(stdout);
+}
+
+void BH_CharacterClient::PlaySeveringEffects(int32_t region) {
+  const Kovan_PropertySet* resource = GetResource();
+  const Kovan_PropertySet* set = resource != nullptr ? BH_Region_FindProperties(*resource, region) : nullptr;
+  Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  if (set == nullptr || instance == nullptr) return;
+  const uint32_t effect = set->GetHash(kBHRegionSeverEffectKey, 0), sound = set->GetHash(kBHRegionSeverSoundKey, 0);
+  Kovan_Vector3 at;
+  Kovan_Matrix33 orientation;
+  const uint32_t marker = set->GetHash(kBHRegionGibMarkerKey, 0);
+  if ((effect == 0 && sound == 0) || marker == 0 || !instance->GetMarkerTransform(marker, &at, &orientation, true))
+    return;
+  BH_SurfaceEffectSink& sink = BH_SurfaceEffects_GetSink();
+  // The effect leaves the marker along its forward axis.
+  if (effect != 0) sink.SpawnParticles(effect, at, orientation.GetColumn(2));
+  if (sound != 0) sink.PlaySound(sound, at, 1.0f, nullptr);
+  std::printf("characters: %u region %d leaves effect 0x%08X and sound 0x%08X at its marker\n", GetGuid(), region,
+              effect, sound);
 }
 
 // Worked out from the whole mask, so that a region cut first and its parent later leave
@@ -356,10 +387,10 @@ bool BH_CharacterClient::SpawnRegionGib(int32_t region, const Kovan_Vector3& vel
 void BH_CharacterClient::OnHit(const BH_DamageEvent& event) {
   BH_ActorClient::OnHit(event);
   if (IsRagdoll()) PushRagdoll(event);
-  if (event.m_fAmount > 0.0f) {
-    CryInPain();
-    MarkHit(event);
-  }
+  // A hit that does no harm marks nothing and severs nothing.
+  if (!(event.m_fAmount > 0.0f)) return;
+  CryInPain();
+  MarkHit(event);
   SeverRegionsOf(event);
 }
 
@@ -413,7 +444,8 @@ void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
   if (ChooseReactionAnimation(event, &animation)) {
     // A skin that became a ragdoll before (the human's own death ragdoll) had its push.
     const bool wasRagdoll = m_pxSkin->IsRagdoll();
-    const bool ragdoll = BecomeRagdoll();
+    // A finishing move's victim falls where it stands: its body takes no speed along.
+    const bool ragdoll = BecomeRagdoll(event.m_uType == kBHDamageFinish);
     if (ragdoll && !wasRagdoll) PushRagdoll(event);
     std::printf("characters: %u dies, %s\n", GetGuid(), ragdoll ? "a ragdoll" : "no ragdoll to become");
   } else if (!m_pxSkin->IsRagdoll()) {
@@ -464,12 +496,31 @@ bool BH_CharacterClient::IsSinglePlayersOwnCharacter() const {
 
 bool BH_CharacterClient::IsRagdoll() const { return m_pxSkin != nullptr && m_pxSkin->IsRagdoll(); }
 
-bool BH_CharacterClient::BecomeRagdoll() {
+bool BH_CharacterClient::BecomeRagdoll(bool clearVelocities) {
   if (m_pxSkin == nullptr || IsSinglePlayersOwnCharacter()) return false;
   if (m_pxSkin->IsRagdoll()) return true;
   Kovan_Matrix33 orientation;
   GetLatestOrientationMatrix(&orientation);
-  return m_pxSkin->BecomeRagdoll(GetLatestPosition(), orientation);
+  if (!m_pxSkin->BecomeRagdoll(GetLatestPosition(), orientation)) return false;
+  PrepareRagdollProp(clearVelocities);
+  return true;
+}
+
+// A time the resource leaves out keeps the prop's own.
+void BH_CharacterClient::PrepareRagdollProp(bool clearVelocities) {
+  const uint32_t id = m_pxSkin != nullptr ? m_pxSkin->GetRagdollProp() : 0;
+  Kovan_PhysicsProp* prop = id != 0 ? Kovan_PhysicsProp_Find(id) : nullptr;
+  if (prop == nullptr) return;
+  if (BH_ActorRules_Get().IsMultiplayer()) {
+    prop->m_uFlags |= kKovanPhysicsPropTimed;
+    if (m_afRagdollTimes[0] >= 0.0f) prop->m_fSettleTime = m_afRagdollTimes[0];
+    if (m_afRagdollTimes[1] > 0.0f) prop->m_fLifetime = m_afRagdollTimes[1];
+  }
+  Kovan_Physics_Ragdoll* body = prop->GetBody();
+  if (body == nullptr) return;
+  body->m_uFlags |= kKovanRagdollReportImpacts;
+  body->m_uOwnerEntity = GetGuid();
+  if (clearVelocities) body->StopParts();
 }
 
 void BH_CharacterClient::StartFall() { m_fFallStart = GetLatestPosition().y; }

@@ -40,8 +40,14 @@ inline constexpr int32_t kBHRegionHead = 13;
 // A region's keys naming the marker its gib leaves from and the gib's model.
 inline constexpr uint32_t kBHRegionGibMarkerKey = 0x0e875596;
 inline constexpr uint32_t kBHRegionGibModelKey = 0x0169953d;
+// A region's keys naming the effect and the sound its severing leaves at that marker.
+inline constexpr uint32_t kBHRegionSeverEffectKey = 0xd9d713ba;
+inline constexpr uint32_t kBHRegionSeverSoundKey = 0x882b423b;
 // The share of a hit's strength that throws a gib.
 inline constexpr float kBHGibPushShare = 0.01f;
+// The resource's ragdoll times for a match: the rest before the fade, and the fade.
+inline constexpr uint32_t kBHRagdollSettleTimeKey = 0xf0d353bc;
+inline constexpr uint32_t kBHRagdollFadeTimeKey = 0x78fd5cbb;
 // Client state flags: bits 0-3 the resting pose of the local player's body; the step bit
 // and bit 9 (from the server's behaviour bits 1 and 2) and sprinting.
 inline constexpr uint32_t kBHClientRestingMask = 0xF;
@@ -71,8 +77,9 @@ class BH_CharacterClient : public BH_ActorClient {
   void SetSkin(std::unique_ptr<BH_CharacterSkin> skin);
   const BH_ClientRegions& GetRegions() const { return m_xRegions; }
   // True when the skin is (or has now become) a ragdoll; never for the local player's own
-  // character in single player, whose death plays on instead.
-  bool BecomeRagdoll();
+  // character in single player, whose death plays on instead. A new ragdoll's parts stop
+  // when asked.
+  bool BecomeRagdoll(bool clearVelocities = false);
   bool IsRagdoll() const;
   // The reaction animation of a hit (0 none): from the reaction set the selected weapon
   // names for the model in use, one of the head-removed reactions once the head is gone,
@@ -110,6 +117,12 @@ class BH_CharacterClient : public BH_ActorClient {
   // Replaces the companion (null: none).
   void SetJumpControl(std::unique_ptr<BH_JumpControl> jump) { m_pxJump = std::move(jump); }
 
+ protected:
+  // The prop of the ragdoll the skin has just become: in a match it settles and fades on
+  // the resource's times; its body reports impacts as this character's, its parts
+  // stopped when asked.
+  void PrepareRagdollProp(bool clearVelocities);
+
  private:
   void UpdateSkin();
   // The local player's body's resting pose into the state bits.
@@ -127,6 +140,8 @@ class BH_CharacterClient : public BH_ActorClient {
   void WatchOverlayDeath(float dt);
   void EndOverlayDeath();
   void CountRespawn(float dt);
+  // A character that goes while waiting lowers the game's flag.
+  void StopResurrecting();
   // A ragdoll is pushed at the hit point by the hit's strength, from its second point
   // toward its first.
   void PushRagdoll(const BH_DamageEvent& event);
@@ -134,7 +149,9 @@ class BH_CharacterClient : public BH_ActorClient {
   void QueueSkinSequence(const uint8_t* record, uint32_t length);
   void HandleRegionSevered(const Kovan_Message& message);
   // The regions removed here now: the skin hides them, the cut ones showing their stumps.
-  void ShowRemoved(uint32_t newlyRemoved);
+  void ShowRemoved(uint32_t newlyRemoved, bool withEffects);
+  // The region's set's effect and sound at its marker.
+  void PlaySeveringEffects(int32_t region);
   // The skin's sections as the removed mask has them.
   void ShowSeveredParts();
   void RemoveRegionsOf(const BH_DamageEvent& event);
@@ -152,6 +169,9 @@ class BH_CharacterClient : public BH_ActorClient {
   BH_CharacterVoice m_xVoice;
   uint32_t m_uBoneHitEffect = 0;
   uint32_t m_uImpactDecals = 0;
+  // A match's ragdoll: how long it rests before fading, and how long the fade lasts
+  // (negative: the prop's own).
+  float m_afRagdollTimes[2] = {-1.0f, -1.0f};
   uint32_t m_uOverlay = 0;
   float m_fOverlayClock = 0.0f;
   bool m_bOverlayPlayed = false;
@@ -161,6 +181,10 @@ class BH_CharacterClient : public BH_ActorClient {
   int32_t m_iFootCount = 1;
   float m_fStepVolume = 1.0f;
 };
+
+// Whether the single player's character is waiting to rise again (from its request to
+// the end of the five seconds it gives the server).
+bool BH_Game_IsResurrecting();
 
 BH_CharacterClient* BH_ClientCharacter_Find(uint32_t guid);
 int32_t BH_ClientCharacter_Count();

@@ -8,10 +8,13 @@
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_Human.h"
 #include "game/net/BH_GameMessages.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_GameFlowLink.h"
 
 namespace {
 
@@ -20,8 +23,15 @@ constexpr float kOverlayEndsEarly = 0.2f;
 constexpr float kRespawnSeconds = 5.0f;
 constexpr uint32_t kGameOverBytes = 32;
 constexpr uint32_t kToTheGame = 0;
+// The local player's own wait for a spawn once the server has raised his character.
+constexpr float kRespawnDelayAfterResurrection = 1.0f;
+
+// Raised while the single player's character waits to rise again.
+bool g_bResurrecting = false;
 
 }  // namespace
+
+bool BH_Game_IsResurrecting() { return g_bResurrecting; }
 
 void BH_CharacterClient::PlayOverlayDeath(const BH_DamageEvent& event) {
   // The end of the game kills the character again: its death animation has played.
@@ -64,8 +74,11 @@ void BH_CharacterClient::EndOverlayDeath() {
   Kovan_Message* resurrect = Kovan_Message_Alloc(kBHMsgResurrect, 0, GetType(), nullptr);
   if (resurrect == nullptr) return;
   resurrect->m_uFlags |= kKovanMessageReliable;
+  if (!BH_ActorRules_Get().IsMultiplayer())
+    if (BH_LocalPlayer* player = BH_GameFlow_LocalPlayer()) player->SetRespawnDelay(kRespawnDelayAfterResurrection);
   SendMessage(resurrect, kKovanGuidNone);
   m_fRespawnTimer = kRespawnSeconds;
+  g_bResurrecting = true;
   std::printf("characters: %u asks to rise again\n", GetGuid());
   std::fflush(stdout);
 }
@@ -75,6 +88,13 @@ void BH_CharacterClient::CountRespawn(float dt) {
   m_fRespawnTimer -= dt;
   if (m_fRespawnTimer > 0.0f) return;
   m_fRespawnTimer = -1.0f;
+  g_bResurrecting = false;
   // A new life may end in its own death animation.
   m_bOverlayPlayed = false;
+}
+
+void BH_CharacterClient::StopResurrecting() {
+  if (m_fRespawnTimer < 0.0f) return;
+  m_fRespawnTimer = -1.0f;
+  g_bResurrecting = false;
 }

@@ -70,6 +70,8 @@ class BH_CharacterSkin {
     (void)orientation;
     return false;
   }
+  // The physics prop of the ragdoll the skin has become (0 none, as a plain skin has).
+  virtual uint32_t GetRagdollProp() const { return 0; }
   // Pushes the ragdoll the skin has become at a world point; false (nothing pushed) when
   // it is no ragdoll, as a plain skin never is.
   virtual bool PushRagdoll(const Kovan_Vector3& point, const Kovan_Vector3& impulse) {

@@ -766,6 +766,7 @@ void BH_HumanClient::StartDeathRagdoll(const BH_DamageEvent& event) {
   if (skin == nullptr || resource == nullptr || skin->IsRagdoll()) return;
   Kovan_Matrix33 orientation;
   GetLatestOrientationMatrix(&orientation);
-  skin->StartDeathRagdoll(*resource, GetLatestPosition(), orientation, event.m_xDirection * event.m_fPush,
-                          BH_ActorRules_Get().IsMultiplayer());
+  if (skin->StartDeathRagdoll(*resource, GetLatestPosition(), orientation, event.m_xDirection * event.m_fPush,
+                              BH_ActorRules_Get().IsMultiplayer()))
+    PrepareRagdollProp(event.m_uType == kBHDamageFinish);
 }

@@ -134,7 +134,7 @@ class BH_HumanSkin : public BH_CharacterSkin {
   bool UpdateRagdollPose(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   // The world transform of the model's "eyes" marker; false without it.
   bool GetEyesTransform(Kovan_Vector3* position, Kovan_Matrix33* rotation) const;
-  uint32_t GetRagdollProp() const { return m_uRagdollProp; }
+  uint32_t GetRagdollProp() const override { return m_uRagdollProp; }
   // The aim set just chosen stays for `seconds`; the aim-set flag clears after.
   void HoldAimSet(float seconds) { m_fAimHold = seconds; }
 

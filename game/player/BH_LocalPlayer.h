@@ -66,6 +66,7 @@ class BH_LocalPlayer : public Kovan_PlayerReceiver, public Kovan_ClientEntity {
   // The follow camera takes first (both its targets), then second as its second target.
   void FollowTarget(uint32_t first, uint32_t second, float maximumDistance);
   float GetRespawnDelay() const { return m_fRespawnDelay; }
+  void SetRespawnDelay(float seconds) { m_fRespawnDelay = seconds; }
   bool HasPrompt() const { return m_bHasPrompt; }
 
  private:

@@ -224,6 +224,7 @@ TEST_F(CharacterFrameTest, HalfWayThroughTheHeldSwingTheSecondBoneIsTurnedAnEigh
 
   // The arm severed: the frame shows the body and the stump at the shoulder, no arm.
   BH_DamageEvent severing;
+  severing.m_fAmount = 5.0f;
   severing.m_afOutputs[0] = BH_Character_MaskToOutput(1u << 6);
   client->OnHit(severing);
   Kovan_PC_BeginFrame();

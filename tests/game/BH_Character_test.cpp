@@ -15,12 +15,17 @@
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/text/Kovan_String.h"
 #include "engine/model/Kovan_ModelSkinning.h"
+#include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
+#include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world_types/Kovan_PhysicsProp.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorHitEffects.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_Human.h"
@@ -41,6 +46,7 @@
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
+#include "tools/physics/Kovan_RagdWriter.h"
 
 namespace {
 
@@ -102,7 +108,8 @@ class CharacterTest : public BH_ObjectsTest {
   static constexpr uint32_t kRifle = 0x7171, kReactions = 0x7272, kCalmDamage = 0x7373;
   static constexpr uint32_t kBoneEffect = 0x7474, kDecals = 0x75;
   template <typename Kind = PartsAreRegions>
-  static BH_CharacterClient* PlaceArmed(const Kovan_Quaternion& facing = {}) {
+  static BH_CharacterClient* PlaceArmed(const Kovan_Quaternion& facing = {},
+                                        const std::vector<Kovan_PropertyEntryDesc>& moreResource = {}) {
     Kovan_Animation_GetRegistry().Clear();
     Kovan_Test_LoadRigAnd({Kovan_Test_Motion("Swing")});
     auto entry = [](uint32_t key, uint32_t value) {
@@ -113,6 +120,7 @@ class CharacterTest : public BH_ObjectsTest {
     resource.m_uSetHash = kResource;
     resource.m_axEntries = {entry(kBHSkinModelKey, Kovan_Hash_NameNoCase("Rig")), named("Weapon01", kRifle),
                             entry(kBHBoneHitEffectKey, kBoneEffect), entry(kBHImpactDecalKey, kDecals)};
+    resource.m_axEntries.insert(resource.m_axEntries.end(), moreResource.begin(), moreResource.end());
     reactions.m_uSetHash = kReactions;
     reactions.m_axEntries = {named("ForwardLeftStrong01", Kovan_Hash_NameNoCase("Swing")),
                              named("BackwardRightWeak01", 0xC1), named("HeadRemoved01", 0xB1)};
@@ -527,14 +535,31 @@ TEST_F(CharacterTest, ASinglePlayersOwnDeathPlaysOverTheViewThenEndsTheGameOrAsk
     EXPECT_NE(printed.find(ending), std::string::npos) << printed;
     EXPECT_EQ(printed.find("over the view"), std::string::npos) << "played once: " << printed;
     EXPECT_EQ(client->IsResurrecting(), on);
+    EXPECT_EQ(BH_Game_IsResurrecting(), on);
     if (on) {
+      EXPECT_GT(g_pxLocalPlayer->GetRespawnDelay(), 0.5f) << "the player waits a second for his spawn";
       Frames(250);
       EXPECT_FALSE(client->IsResurrecting()) << "the wait is over after five seconds";
+      EXPECT_FALSE(BH_Game_IsResurrecting());
     } else {
       EXPECT_LE(client->GetHealth(), 0.0f);
     }
     Kovan_Entity_DestroyAll();
     g_pxLocalPlayer = nullptr;
+  }
+  {
+    SCOPED_TRACE("a character that goes while it waits lowers the flag");
+    BH_CharacterClient* client = PlaceArmed();
+    ASSERT_NE(client, nullptr);
+    g_pxLocalPlayer = BH_LocalPlayer_Create();
+    ASSERT_NE(g_pxLocalPlayer, nullptr);
+    g_pxLocalPlayer->SetControlledCharacter(kGuid);
+    client->OnKilled(Struck(kBHDamageBullet, {-0.5f, 0.0f, 0.5f}, 3.0f));
+    Frames(100);
+    ASSERT_TRUE(BH_Game_IsResurrecting());
+    Kovan_Entity_DestroyAll();
+    g_pxLocalPlayer = nullptr;
+    EXPECT_FALSE(BH_Game_IsResurrecting());
   }
   BH_GameFlow_InstallLink(nullptr);
   Kovan_Console_UnregisterVar(u"BH.Player.ResurrectOnDeath", false);
@@ -752,6 +777,88 @@ TEST_F(CharacterTest, TheKillingBlowPushesTheRagdollItMadeAndLaterHitsPushItAgai
   Kovan_Animation_GetRegistry().Clear();
 }
 
+// A skin whose ragdoll is a real prop on the rig's two-bone chain, thrown along +z as it
+// is made (as a human's death ragdoll takes the killing blow).
+class PropRagdollSkin : public BH_CharacterSkin {
+ public:
+  using BH_CharacterSkin::BH_CharacterSkin;
+  bool IsRagdoll() const override { return m_uProp != 0; }
+  uint32_t GetRagdollProp() const override { return m_uProp; }
+  bool BecomeRagdoll(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override {
+    const int32_t ragdoll = Kovan_Physics_CreateRagdoll(Kovan_Physics_FindRagdollTemplate(kTemplateName),
+                                                        GetInstance(), position, orientation);
+    if (ragdoll < 0) return false;
+    m_uProp = Kovan_PhysicsProp_Create(ragdoll, kGuid);
+    Kovan_PhysicsProp* prop = Kovan_PhysicsProp_Find(m_uProp);
+    if (prop != nullptr && prop->GetBody() != nullptr) prop->GetBody()->AddImpulse({0.0f, 0.0f, 50.0f});
+    return prop != nullptr;
+  }
+  static constexpr const char* kTemplateName = "CharacterRagdoll";
+  uint32_t m_uProp = 0;
+};
+
+// The death's ragdoll prop: its body reports impacts as the character's always; in a match
+// it settles for the resource's first time and fades for its second; a finishing move's
+// victim falls without the speed its ragdoll was made with.
+TEST_F(CharacterTest, AMatchsRagdollSettlesAndFadesOnTheResourcesTimes) {
+  const Kovan_ToolRagdoll written = Kovan_RagdWriter_Chain(2);
+  const Kovan_Bytes body = Kovan_RagdWriter_Body(written);
+  Kovan_BufferStream stream(body.data(), body.size());
+  Kovan_String name;
+  stream.ReadString(name);
+  Kovan_Physics_RagdollTemplate* ragdoll = Kovan_Physics_AddRagdollTemplate(PropRagdollSkin::kTemplateName);
+  ASSERT_NE(ragdoll, nullptr);
+  ASSERT_TRUE(ragdoll->Read(stream, written.m_iVersion, static_cast<int64_t>(body.size()) - stream.Tell()));
+  static bool s_bMatch = false;
+  BH_ActorRules rules{};
+  rules.IsMultiplayer = [] { return s_bMatch; };
+  BH_ActorRules_Set(&rules);
+  struct Case {
+    const char* what;
+    bool match;
+    uint32_t type;
+    float settle, fade;
+    bool moving;
+  };
+  const Case cases[] = {{"single player: the prop's own times", false, kBHDamageBullet, -1.0f, 10.0f, true},
+                        {"a match: the resource's times", true, kBHDamageBullet, 3.0f, 4.0f, true},
+                        {"a finishing move's victim", true, kBHDamageFinish, 3.0f, 4.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_bMatch = c.match;
+    BH_CharacterClient* client =
+        PlaceArmed({}, {Kovan_PropertyEntry_Make(kBHRagdollSettleTimeKey, Kovan_PropertyVariant::FromFloat(3.0f)),
+                        Kovan_PropertyEntry_Make(kBHRagdollFadeTimeKey, Kovan_PropertyVariant::FromFloat(4.0f))});
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->GetResource(), nullptr);
+    auto owned = std::make_unique<PropRagdollSkin>(kGuid);
+    PropRagdollSkin* skin = owned.get();
+    client->SetSkin(std::move(owned));
+    skin->Build(*client->GetResource());
+    ASSERT_NE(skin->GetInstance(), nullptr);
+    BH_DamageEvent death = Struck(c.type, {0.5f, 0.0f, 0.5f}, 0.0f);  // no reaction: a ragdoll
+    client->OnKilled(death);
+    ASSERT_TRUE(client->IsRagdoll());
+    const Kovan_PhysicsProp* prop = Kovan_PhysicsProp_Find(skin->m_uProp);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(prop->GetBody(), nullptr);
+    EXPECT_FLOAT_EQ(prop->m_fSettleTime, c.settle);
+    EXPECT_FLOAT_EQ(prop->m_fLifetime, c.fade);
+    EXPECT_NE(prop->m_uFlags & kKovanPhysicsPropTimed, 0u);
+    EXPECT_NE(prop->GetBody()->m_uFlags & kKovanRagdollReportImpacts, 0u);
+    EXPECT_EQ(prop->GetBody()->m_uOwnerEntity, kGuid);
+    float speed = 0.0f;
+    for (const Kovan_Physics_RagdollPart& part : prop->GetBody()->m_axParts)
+      speed += part.m_xLinearVelocity.Length();
+    EXPECT_EQ(speed > 0.0f, c.moving);
+    Kovan_PhysicsProp_DestroyAll();
+    Kovan_Entity_DestroyAll();
+  }
+  BH_ActorRules_Set(nullptr);
+  Kovan_Physics_RemoveRagdollTemplate(Kovan_Hash_NameNoCase(PropRagdollSkin::kTemplateName));
+  Kovan_Animation_GetRegistry().Clear();
+}
+
 TEST_F(CharacterTest, ALandingSendsTheFallDamageToTheCharacterItself) {
   BH_Test_LoadProperties({Kovan_CharacterProperties_Landing(kResource, {{2.0f, 10.0f, 0xa1, 0xb1}, {5.0f, 50.0f, 0xa2, 0xb2}})});
   struct Case {
@@ -904,6 +1011,7 @@ namespace {
 // one-bone "Hand" a gib shows; the character's region 4 leaves a "Hand" from the wrist,
 // its region 6 names no gib.
 constexpr uint32_t kHandRegion = 4, kBareRegion = 6, kHandSet = 0x4444, kBareSet = 0x4646;
+constexpr uint32_t kSeverEffect = 0x4747, kSeverSound = 0x4848;
 
 // The skin's model starts with every part shown and every stump hidden (the game's
 // defaults); a region cut at its own joint hides its part and shows its stump, and what
@@ -933,7 +1041,9 @@ TEST_F(CharacterTest, ASeveredRegionShowsItsStumpAndWhatWentWithItHidesWhole) {
       {"the rest untouched", 0, {{4, 1, 0}, {14, 1, 0}}}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
-    client->OnHit(Struck(kBHDamageBullet, {0.0f, 0.0f, 1.0f}, 1.0f, s.destroyed));
+    BH_DamageEvent hit = Struck(kBHDamageBullet, {0.0f, 0.0f, 1.0f}, 1.0f, s.destroyed);
+    hit.m_fAmount = 5.0f;
+    client->OnHit(hit);
     for (const Shown& shown : s.shown) {
       SCOPED_TRACE(shown.region);
       EXPECT_EQ(instance->GetSwitch(BH_Region_PartSection(shown.region)), shown.part);
@@ -974,7 +1084,8 @@ class CharacterGibTest : public CharacterTest {
                             hash(kRegionFourKey, kHandSet), hash(kRegionSixKey, kBareSet)};
     handSet.m_uSetHash = kHandSet;
     handSet.m_axEntries = {hash(kBHRegionGibMarkerKey, Kovan_Hash_NameNoCase("Wrist")),
-                           hash(kBHRegionGibModelKey, Kovan_Hash_NameNoCase("Hand"))};
+                           hash(kBHRegionGibModelKey, Kovan_Hash_NameNoCase("Hand")),
+                           hash(kBHRegionSeverEffectKey, kSeverEffect), hash(kBHRegionSeverSoundKey, kSeverSound)};
     bareSet.m_uSetHash = kBareSet;
     bareSet.m_axEntries = {hash(kBHRegionGibMarkerKey, Kovan_Hash_NameNoCase("Wrist"))};
     Kovan_PropertyCategoryDesc actors;
@@ -1018,6 +1129,91 @@ TEST_F(CharacterGibTest, AThrownOffRegionLeavesItsGibFromItsMarkerOnce) {
   }
   EXPECT_EQ(BH_Gib_Count() - before, 1);
   Kovan_Entity_DestroyAll();
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+// What a region's severing sets off, where.
+class SeveringSink final : public BH_SurfaceEffectSink {
+ public:
+  void SpawnParticles(uint32_t effect, const Kovan_Vector3& at, const Kovan_Vector3&) override {
+    m_auEffects.push_back(effect);
+    m_axEffectPoints.push_back(at);
+  }
+  void PlaySound(uint32_t sound, const Kovan_Vector3& at, float, int32_t*) override {
+    m_auSounds.push_back(sound);
+    m_axSoundPoints.push_back(at);
+  }
+  std::vector<uint32_t> m_auEffects, m_auSounds;
+  std::vector<Kovan_Vector3> m_axEffectPoints, m_axSoundPoints;
+};
+
+// A hit that does harm cuts the hand (and the finger region hanging from it, 5) with one
+// effect and one sound from the hand's set, at its wrist marker; a harmless hit carrying
+// the same mask severs nothing and throws nothing off; what a snapshot catches up on was
+// seen elsewhere and leaves nothing here; the server's severing message leaves them.
+TEST_F(CharacterGibTest, ASeveredRegionLeavesItsSetsEffectAndSoundAtItsMarkerOnce) {
+  constexpr uint32_t kHandAndFinger = (1u << kHandRegion) | (1u << 5);
+  enum class By { kHit, kHarmlessHit, kSnapshot, kSeveringMessage };
+  struct Case {
+    const char* what;
+    By by;
+    uint32_t removed;
+    bool effects;
+  };
+  const Case cases[] = {{"a harmful hit", By::kHit, kHandAndFinger, true},
+                        {"a harmless hit", By::kHarmlessHit, 0, false},
+                        {"a snapshot", By::kSnapshot, kHandAndFinger, false},
+                        {"the server's severing", By::kSeveringMessage, kHandAndFinger, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_CharacterClient* client = PlaceWithGibs();
+    ASSERT_NE(client, nullptr);
+    Kovan_Animation_HierarchyInstance* instance = client->GetAnimatedInstance();
+    ASSERT_NE(instance, nullptr);
+    Kovan_Vector3 wrist;
+    Kovan_Matrix33 unused;
+    ASSERT_TRUE(instance->GetMarkerTransform(Kovan_Hash_NameNoCase("Wrist"), &wrist, &unused, true));
+    const int32_t gibs = BH_Gib_Count();
+    SeveringSink sink;
+    BH_SurfaceEffects_SetSink(&sink);
+    BH_DamageEvent hit = Severing(kHandAndFinger, 1u << kHandRegion);
+    const Kovan_Bytes snapshot = Kovan_CharacterSnapshot_Write(Kovan_ActorNetDesc{}, kHandAndFinger);
+    Kovan_ByteWriter severing;
+    severing.U32(kHandRegion);
+    for (int i = 0; i < 11; ++i) severing.F32(0.0f);
+    severing.F32(1.0f);
+    Kovan_Bytes severingBytes = severing.Bytes();
+    Kovan_Message message{};
+    message.m_fTime = 2.0f;
+    switch (c.by) {
+      case By::kHarmlessHit:
+        hit.m_fAmount = 0.0f;
+        [[fallthrough]];
+      case By::kHit:
+        client->OnHit(hit);
+        break;
+      case By::kSnapshot:
+        message.m_uId = kKovanMsgNetRecord;
+        message.m_pPayload = const_cast<uint8_t*>(snapshot.data());
+        message.m_uLength = static_cast<uint32_t>(snapshot.size());
+        client->HandleMessage(&message);
+        break;
+      case By::kSeveringMessage:
+        message.m_uId = kBHMsgRegionSevered;
+        message.m_pPayload = severingBytes.data();
+        message.m_uLength = static_cast<uint32_t>(severingBytes.size());
+        client->HandleMessage(&message);
+        break;
+    }
+    BH_SurfaceEffects_SetSink(nullptr);
+    EXPECT_EQ(client->GetRegions().GetRemovedMask(), c.removed);
+    EXPECT_EQ(BH_Gib_Count() - gibs, c.by == By::kHit ? 1 : 0) << "only the harmful hit throws the hand off";
+    EXPECT_EQ(sink.m_auEffects, c.effects ? std::vector<uint32_t>{kSeverEffect} : std::vector<uint32_t>{});
+    EXPECT_EQ(sink.m_auSounds, c.effects ? std::vector<uint32_t>{kSeverSound} : std::vector<uint32_t>{});
+    for (const auto* points : {&sink.m_axEffectPoints, &sink.m_axSoundPoints})
+      for (const Kovan_Vector3& at : *points) EXPECT_NEAR((at - wrist).Length(), 0.0f, 1e-4f);
+    Kovan_Entity_DestroyAll();
+  }
   Kovan_Animation_GetRegistry().Clear();
 }
 

@@ -5,11 +5,13 @@
 // becoming a ragdoll, and the server character keeps its body (no ragdoll takes over).
 // The shot strikes its arm (region 6) with gib damage: the arm and the region hanging
 // from it are severed, and the arm leaves a gib from the model's "Tip" marker; the model
-// hides the arm and shows its stump, nothing of the region below. It gives
-// its resource's death cry as it dies.
+// hides the arm and shows its stump, nothing of the region below, and the arm's set
+// leaves its effect and sound at its marker once. It gives its resource's death cry as
+// it dies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
@@ -136,6 +138,14 @@ TEST(BH_SampleCharacter, TheShotCharacterDiesPlayingTheReactionItsSidearmNames) 
   ASSERT_NE(stump, std::string::npos) << LinesOfTheCharacter(printed);
   EXPECT_LT(stump, died);
   EXPECT_EQ(printed.find("shows its stump", stump + armStump.size()), std::string::npos) << "one stump: the arm's";
+  char severed[112];
+  std::snprintf(severed, sizeof(severed),
+                "characters: 100001 region 6 leaves effect 0x%08X and sound 0x%08X at its marker\n",
+                Kovan_Hash_NameNoCase("Sample_ArmSevered"), Kovan_Hash_NameNoCase("GUI_Toggle"));
+  const size_t effects = printed.find(severed);
+  ASSERT_NE(effects, std::string::npos) << LinesOfTheCharacter(printed);
+  EXPECT_EQ(printed.find("at its marker", effects + std::strlen(severed)), std::string::npos)
+      << "one set of effects: the arm's";
   EXPECT_EQ(run.body, 1);
   EXPECT_EQ(run.armPart, 0) << "the severed arm is hidden";
   EXPECT_EQ(run.armStump, 1) << "its stump shows (the start-up's defaults hide it before)";

@@ -31,6 +31,10 @@ constexpr int32_t kShotHitPart = 5;
 // marker and gib model keys.
 constexpr uint32_t kArmRegionKey = 0x4c42e0a4;
 constexpr uint32_t kRegionHealthKey = 0x19e0d6a0, kGibMarkerKey = 0x0e875596, kGibModelKey = 0x0169953d;
+// The effect and the sound the arm's severing leaves at its marker.
+constexpr uint32_t kSeverEffectKey = 0xd9d713ba, kSeverSoundKey = 0x882b423b;
+constexpr const char* kSeverEffect = "Sample_ArmSevered";
+constexpr const char* kSeverSound = "GUI_Toggle";
 constexpr float kArmHealth = 5.0f;
 constexpr float kShotAmount = 1000.0f, kShotImpact = 3.0f;
 // The weapon's key naming its reaction set, and the reaction names a shot can build.
@@ -149,7 +153,9 @@ Kovan_PropertyCategoryDesc Kovan_SampleCharacter_Properties() {
   arm.m_axEntries = {
       Kovan_PropertyEntry_Make(kRegionHealthKey, Kovan_PropertyVariant::FromFloat(kArmHealth)),
       Kovan_PropertyEntry_Make(kGibMarkerKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleTwoBonesTip))),
-      Kovan_PropertyEntry_Make(kGibModelKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleTwoBonesModel)))};
+      Kovan_PropertyEntry_Make(kGibModelKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleTwoBonesModel))),
+      Kovan_PropertyEntry_Make(kSeverEffectKey, Kovan_PropertyVariant::FromHash(H(kSeverEffect))),
+      Kovan_PropertyEntry_Make(kSeverSoundKey, Kovan_PropertyVariant::FromHash(H(kSeverSound)))};
   category.m_axSets.push_back(arm);
   return category;
 }
