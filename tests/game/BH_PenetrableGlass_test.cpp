@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -219,6 +220,38 @@ TEST_F(PenetrableGlass, ABlastReachesPanesByTheirDistanceFromItsCentre) {
     EXPECT_EQ(blast.ApplyAt(nullptr, {0.0f, 0.0f, 4.0f}), c.left < kFull) << c.x;
     EXPECT_FLOAT_EQ(Left(*pane), c.left) << c.x;
     Kovan_Entity_DestroyAll();
+  }
+}
+
+// A composite's elements are found by its guid and the element's id.
+TEST_F(PenetrableGlass, ElementsAreFoundByTheCompositesGuidAndTheirId) {
+  ASSERT_NE(MakePane(), nullptr);
+  const int32_t counter = Kovan_FXComposite_ChildPath(0, 0);
+  const Kovan_FXComposite_Element* found = BH_FindElement(kPaneGuid, counter);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetKind(), static_cast<uint32_t>(kKovanFXCounter));
+  EXPECT_EQ(BH_FindElement(kPaneGuid, Kovan_FXComposite_ChildPath(0, 5)), nullptr);
+  EXPECT_EQ(BH_FindElement(kPaneGuid + 1, counter), nullptr);
+}
+
+// A shot whose known hit names a pane damages the pane (a composite is a target of its
+// own, whatever part the hit names); one naming nothing on this machine damages nothing.
+TEST_F(PenetrableGlass, AShotWhoseKnownHitIsAPaneAdvancesIt) {
+  BH_PenetrableGlass* pane = MakePane();
+  ASSERT_NE(pane, nullptr);
+  for (const auto& [target, left] : {std::pair{kPaneGuid, 70.0f}, std::pair{kPaneGuid + 1, 70.0f}}) {
+    BH_ShotRecord shot;
+    shot.m_xHeader.m_uType = kBHDamageBullet;
+    shot.m_xHeader.m_uAttacker = 5;
+    shot.m_fAmount = 30.0f;
+    shot.m_fRange = 10.0f;
+    shot.m_xAim = {0.0f, 0.0f, 1.0f};
+    shot.m_xOrigin = {0.0f, 0.0f, -1.0f};  // one unit in front of the target
+    shot.m_xKnownHit.m_uEntityId = target;
+    shot.m_xKnownHit.m_fDistance = 1.0f;
+    shot.m_xKnownHit.m_iPartIndex = -1;
+    EXPECT_EQ(shot.Apply(nullptr), target == kPaneGuid) << target;
+    EXPECT_FLOAT_EQ(Left(*pane), left) << target;
   }
 }
 
