@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/fx/Kovan_FXCompositeClient.h"
+#include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
@@ -212,6 +215,43 @@ bool BH_DamageRecord_Deliver(const BH_DamageRecord& request) {
   return true;
 }
 
+Kovan_FXComposite_Element* BH_FindElement(uint32_t guid, int32_t elementId) {
+  if (const Kovan_FXCompositeEntity* composite = Kovan_FXCompositeEntity_Find(guid)) {
+    if (Kovan_FXComposite_Element* element = composite->FindElement(elementId)) return element;
+  }
+  const auto* shown = dynamic_cast<const Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(guid));
+  return shown != nullptr ? shown->FindElement(elementId) : nullptr;
+}
+
+namespace {
+
+int32_t NearestElement(Kovan_FXComposite_Element& element, const Kovan_Collision_Ray& ray,
+                       Kovan_Collision_RayResult& nearest) {
+  const auto* group = dynamic_cast<const Kovan_FXComposite_GroupElement*>(&element);
+  if (group == nullptr) return element.RayTest(ray, nearest) ? element.m_iPath : kKovanFXPathNone;
+  int32_t met = kKovanFXPathNone;
+  for (Kovan_FXComposite_Element* child : group->GetChildren()) {
+    if (child == nullptr) continue;
+    const int32_t path = NearestElement(*child, ray, nearest);
+    if (path != kKovanFXPathNone) met = path;
+  }
+  return met;
+}
+
+}  // namespace
+
+int32_t BH_CompositeElementAlong(uint32_t guid, const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult* hit) {
+  const auto* shown = dynamic_cast<const Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(guid));
+  Kovan_Collision_RayResult nearest;
+  nearest.Init(ray.m_fMaxLength);
+  const bool testable = shown != nullptr && shown->GetRoot() != nullptr && shown->IsVisible() &&
+                        ray.m_uIgnoreEntityId != guid;
+  const int32_t path = testable ? NearestElement(*shown->GetRoot(), ray, nearest) : kKovanFXPathNone;
+  nearest.m_uEntityId = path != kKovanFXPathNone ? guid : 0;
+  if (hit != nullptr) *hit = nearest;
+  return path;
+}
+
 // ---- Shots -------------------------------------------------------------------------------
 
 void BH_ShotRecord::ToPayload(uint8_t (&out)[kBHShotRecordBytes]) const {
@@ -247,14 +287,24 @@ bool BH_ShotRecord::FromPayload(const uint8_t* payload, uint32_t length, BH_Shot
 
 bool BH_ShotRecord::ApplyAt(const Kovan_Entity*, const Kovan_Vector3&) const { return false; }
 
+namespace {
+
+// Where a known hit's target stands now: a world object's body or a composite effect.
+Kovan_Vector3 TargetPosition(uint32_t guid) {
+  if (const Kovan_PhysicsServerEntity* body = Kovan_PhysicsEntity_Find(guid)) return body->GetPosition();
+  const Kovan_FXCompositeEntity* composite = Kovan_FXCompositeEntity_Find(guid);
+  return composite != nullptr ? composite->GetPosition() : Kovan_Vector3{};
+}
+
+}  // namespace
+
 bool BH_ShotRecord::Apply(const Kovan_Entity* object) const {
   (void)object;
   if (!IsHost()) return false;
   const uint32_t known = m_xKnownHit.m_uEntityId;
   if (known != kNone && known != 0) {
     // The origin of a shot with a known hit is relative to that target's position.
-    const Kovan_PhysicsServerEntity* target = Kovan_PhysicsEntity_Find(known);
-    const Kovan_Vector3 at = target != nullptr ? target->GetPosition() : Kovan_Vector3{};
+    const Kovan_Vector3 at = TargetPosition(known);
     return Trace(m_xOrigin + at - m_xAim, Normalised(m_xAim), m_fRange, 1.0f, nullptr, &m_xKnownHit);
   }
   Services().ReportShot(m_xOrigin - m_xAim, m_xAim * m_fRange);
@@ -277,14 +327,17 @@ float ShotAmount(const BH_ShotRecord& shot, const Kovan_Collision_RayResult& hit
   return amount * (head ? shot.m_fHeadMultiplier : s.BodyFactor(target));
 }
 
-bool HitEntity(const BH_ShotRecord& shot, const Kovan_Collision_RayResult& hit, const Kovan_Vector3& point,
-               const Kovan_Vector3& direction, float amount, float scale, BH_LastHit* lastHit) {
+// A composite effect is hit on one element of its tree: the one the shot's ray meets first.
+bool HitEntity(const BH_ShotRecord& shot, const Kovan_Collision_Ray& ray, const Kovan_Collision_RayResult& hit,
+               const Kovan_Vector3& point, float amount, float scale, BH_LastHit* lastHit) {
   const uint32_t guid = hit.m_uEntityId;
   if (guid == kNone || guid == 0 || guid == shot.m_xHeader.m_uAttacker) return false;
-  if (BH_GameServerObject_Find(guid) == nullptr) return false;
+  const bool composite = BH_GameServerObject_Find(guid) == nullptr;
+  if (composite && Kovan_FXCompositeEntity_Find(guid) == nullptr) return false;
   Services().ReportNoise(point, shot.m_xHeader.m_uAttacker);
   if (lastHit != nullptr && lastHit->m_uEntity == guid) return false;
-  if (hit.m_iPartIndex < 0) return false;
+  if (!composite && hit.m_iPartIndex < 0) return false;
+  const Kovan_Vector3& direction = ray.m_xDirection;
   BH_DamageRecord request = MakeRequest(shot.m_xHeader, kNone, shot.m_xHeader.m_auWords[1], guid);
   request.m_fAmount = amount * scale;
   request.m_xPosition = point;
@@ -293,6 +346,7 @@ bool HitEntity(const BH_ShotRecord& shot, const Kovan_Collision_RayResult& hit, 
   request.m_fPush = shot.m_fPush * scale;
   request.m_iPassThrough = hit.m_iPartIndex;
   request.m_uMaterial = hit.m_uSurfaceHash;
+  if (composite) request.m_iSurface = BH_CompositeElementAlong(guid, ray, nullptr);
   const bool applied = BH_DamageRecord_Deliver(request);
   if (lastHit != nullptr) lastHit->m_uEntity = guid;
   Services().PlaySurfaceEffect(hit.m_uSurfaceHash, shot.m_xHeader.m_uType, point, hit.m_xNormal);
@@ -351,7 +405,7 @@ bool BH_ShotRecord::Trace(const Kovan_Vector3& start, const Kovan_Vector3& direc
     HitSurface(m_xHeader, point, direction, level, lastHit);
     return true;
   }
-  return HitEntity(*this, entity, point, direction, ShotAmount(*this, entity, false), scale, lastHit);
+  return HitEntity(*this, ray, entity, point, ShotAmount(*this, entity, false), scale, lastHit);
 }
 
 // ---- Blasts ------------------------------------------------------------------------------
@@ -392,6 +446,7 @@ namespace {
 
 struct Candidate {
   uint32_t m_uGuid = kNone;
+  int32_t m_iBody = -1;
   Kovan_Vector3 m_xPoint;
   float m_fRadius = 0.0f;
 };
@@ -407,6 +462,7 @@ void GatherList(Kovan_Physics_RigidBody* body, const Kovan_Bounds& box, uint32_t
     if (owner == kNone || owner == 0 || owner == ignored || !body->m_xWorldBox.Overlaps(box)) continue;
     Candidate& c = out.m_axItems[out.m_iCount++];
     c.m_uGuid = owner;
+    c.m_iBody = body->m_iIndex;
     c.m_xPoint = body->m_xWorldBox.Centre();
     c.m_fRadius = body->LargestHalfExtent();
   }
@@ -448,16 +504,68 @@ bool StrikeMayDamage(uint32_t strike, uint32_t actor) {
 // With the refinement byte a blast strikes what it reaches where its ray meets the shape
 // the target shows (its client entity on this machine), on the part met there; a target
 // without one, or one the ray misses, is struck at its centre.
+// A composite's element counts as met only where the ray meets that element.
 void RefineBySight(const Kovan_Vector3& centre, float reach, BH_DamageRecord& request) {
   auto* shown = dynamic_cast<Kovan_PlacedClientEntity*>(Kovan_Entity_FindClient(request.m_uTarget));
   if (shown == nullptr) return;
   const Kovan_Collision_Ray ray(centre, request.m_xDirection, kNone, reach);
   Kovan_Collision_RayResult hit;
   hit.Init(reach);
-  if (!shown->TestRay(ray, hit)) return;
+  if (request.m_iSurface != -1) {
+    if (BH_CompositeElementAlong(request.m_uTarget, ray, &hit) != request.m_iSurface) return;
+  } else if (!shown->TestRay(ray, hit)) {
+    return;
+  }
   request.m_xPosition = centre + request.m_xDirection * hit.m_fDistance;
   request.m_xSecond = hit.m_xNormal;
   request.m_iPassThrough = hit.m_iPartIndex;
+}
+
+// One target's share of the blast, by its near side's distance from the centre: struck at
+// its centre (on the element, for a composite's), or where the refined ray meets it.
+bool Strike(const BH_BlastRecord& blast, const Kovan_Vector3& c, const Candidate& target, uint32_t self,
+            int32_t element) {
+  const float d = (target.m_xPoint - c).Length() - target.m_fRadius;
+  if (!(d < blast.m_fOuterRadius)) return false;
+  const float factor = blast.Falloff(d);
+  BH_DamageRecord request = MakeRequest(blast.m_xHeader, blast.m_xHeader.m_uSecondId, kNone, target.m_uGuid);
+  request.m_fAmount = blast.m_fDamage * factor;
+  request.m_fPush = blast.m_fPush * factor;
+  request.m_xPosition = target.m_xPoint;
+  request.m_xDirection = Normalised(target.m_xPoint - c);
+  request.m_xSecond = -request.m_xDirection;
+  request.m_iPassThrough = -1;
+  request.m_uThirdId = self;
+  request.m_iSurface = element;
+  if (blast.m_bRefine) RefineBySight(c, blast.m_fOuterRadius, request);
+  return BH_DamageRecord_Deliver(request);
+}
+
+bool DamageObject(const BH_BlastRecord& blast, const Kovan_Vector3& c, const BH_ServerObject& reached,
+                  const Candidate& target, uint32_t self) {
+  const float before = reached.GetHealth();
+  if (!Strike(blast, c, target, self, -1)) return false;
+  if (reached.GetHealth() < before) {
+    BH_RunReport("objects: blast damages %u by %.1f (health %.1f)\n", target.m_uGuid, before - reached.GetHealth(),
+                 reached.GetHealth());
+  }
+  return true;
+}
+
+// A composite's body stands for the element of its tree that owns it; the element is
+// struck at its own sphere.
+bool DamageElement(const BH_BlastRecord& blast, const Kovan_Vector3& c, Candidate target, uint32_t self) {
+  const auto* shown = dynamic_cast<const Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(target.m_uGuid));
+  const int32_t element = shown != nullptr ? shown->ElementQuery(target.m_iBody) : kKovanFXPathNone;
+  if (element == kKovanFXPathNone) return false;
+  const Kovan_FXComposite_Element* found = BH_FindElement(target.m_uGuid, element);
+  float radius = target.m_fRadius;
+  Kovan_Vector3 centre = target.m_xPoint;
+  if (found != nullptr && found->GetSphere(&radius, &centre)) {
+    target.m_xPoint = centre;
+    target.m_fRadius = radius;
+  }
+  return Strike(blast, c, target, self, element);
 }
 
 }  // namespace
@@ -490,6 +598,7 @@ bool BH_BlastRecord::ApplyAt(const Kovan_Entity* object, const Kovan_Vector3& po
   Gather(box, m_uIgnored, gathered);
   const uint32_t self = object != nullptr ? object->GetGuid() : kNone;
   bool applied = false;
+  std::vector<uint32_t> composites;
   for (int32_t i = 0; i < gathered.m_iCount; ++i) {
     Candidate target = gathered.m_axItems[i];
     if (target.m_uGuid == self) continue;
@@ -497,36 +606,22 @@ bool BH_BlastRecord::ApplyAt(const Kovan_Entity* object, const Kovan_Vector3& po
       if (!StrikeMayDamage(self, target.m_uGuid)) continue;
       target.m_xPoint = Services().ActorReference(target.m_uGuid);
     }
-    BH_ServerObject* reached = BH_GameServerObject_Find(target.m_uGuid);
-    if (reached == nullptr || !Reaches(c, target, self)) continue;
-    const bool takes = reached->IsActive() && (reached->GetPhysicsFlags() & kKovanPhysFrozen) == 0 &&
-                       reached->GetType() != kBHTypeGrenade;
-    if (!takes) continue;
-    const float d = (target.m_xPoint - c).Length() - target.m_fRadius;
-    if (!(d < m_fOuterRadius)) continue;
-    const float factor = Falloff(d);
-    BH_DamageRecord request = MakeRequest(m_xHeader, m_xHeader.m_uSecondId, kNone, target.m_uGuid);
-    request.m_fAmount = m_fDamage * factor;
-    request.m_fPush = m_fPush * factor;
-    request.m_xPosition = target.m_xPoint;
-    request.m_xDirection = Normalised(target.m_xPoint - c);
-    request.m_xSecond = -request.m_xDirection;
-    request.m_iPassThrough = -1;
-    request.m_uThirdId = self;
-    if (m_bRefine) RefineBySight(c, m_fOuterRadius, request);
-    const float before = reached->GetHealth();
-    if (!BH_DamageRecord_Deliver(request)) continue;
-    applied = true;
-    if (reached->GetHealth() < before) {
-      BH_RunReport("objects: blast damages %u by %.1f (health %.1f)\n", target.m_uGuid,
-                   before - reached->GetHealth(), reached->GetHealth());
+    if (BH_ServerObject* reached = BH_GameServerObject_Find(target.m_uGuid)) {
+      const bool takes = reached->IsActive() && !reached->IsDeleted() && (reached->GetPhysicsFlags() & kKovanPhysFrozen) == 0 &&
+                         reached->GetType() != kBHTypeGrenade;
+      if (takes && Reaches(c, target, self)) applied = DamageObject(*this, c, *reached, target, self) || applied;
+    } else if (const Kovan_FXCompositeEntity* composite = Kovan_FXCompositeEntity_Find(target.m_uGuid)) {
+      target.m_xPoint = composite->GetPosition();
+      if (composite->IsActive() && !composite->IsDeleted() && Reaches(c, target, self))
+        applied = DamageElement(*this, c, target, self) || applied;
+      composites.push_back(target.m_uGuid);
     }
   }
   BH_DamageRecord paneRequest = MakeRequest(m_xHeader, m_xHeader.m_uSecondId, kNone, kNone);
   paneRequest.m_fAmount = m_fDamage;
   paneRequest.m_fPush = m_fPush;
   paneRequest.m_uThirdId = self;
-  applied = BH_PenetrableGlass_ApplyBlast(paneRequest, m_fInnerRadius, m_fOuterRadius, c) || applied;
+  applied = BH_PenetrableGlass_ApplyBlast(paneRequest, m_fInnerRadius, m_fOuterRadius, c, composites) || applied;
   return applied;
 }
 

@@ -136,8 +136,17 @@ struct BH_AreaDamage;
 // An explosion's area damage as a blast at its centre, for the object it is centred on.
 void BH_BlastRecord_ApplyAreaDamage(const BH_AreaDamage& damage);
 
-// The damage request's delivery: on the host, to the game server object it names.
+// The damage request's delivery: on the host, to the game server object it names, else to
+// the pane of that guid.
 bool BH_DamageRecord_Deliver(const BH_DamageRecord& request);
+
+class Kovan_FXComposite_Element;
+// The element with that id of the composite effect of that guid: the server's, else the
+// one the client object of that guid shows on this machine; null for none.
+Kovan_FXComposite_Element* BH_FindElement(uint32_t guid, int32_t elementId);
+// The id of the element of that composite's tree (as this machine shows it) which the ray
+// meets first, and that hit; kKovanFXPathNone when the ray meets none of them.
+int32_t BH_CompositeElementAlong(uint32_t guid, const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult* hit);
 
 // A server object's attack message (0x8088 to 0x808A) for `object`: the record is read
 // (a short one refused, logged) and applied. Whether it was one of them.

@@ -7,10 +7,12 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/fx/Kovan_FXComposite_Model.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "game/objects/BH_AttackRecords.h"
@@ -127,14 +129,15 @@ BH_PenetrableGlass* BH_PenetrableGlass_Find(uint32_t guid) {
 }
 
 bool BH_PenetrableGlass_ApplyBlast(const BH_DamageRecord& blast, float inner, float outer,
-                                   const Kovan_Vector3& centre) {
+                                   const Kovan_Vector3& centre, std::span<const uint32_t> metByBodies) {
   bool any = false;
   // A pane may go while another's outcome is handled; walk a copy.
   const std::vector<BH_PenetrableGlass*> panes = Panes();
   for (BH_PenetrableGlass* pane : panes) {
     const Kovan_Vector3 along = pane->GetPosition() - centre;
     const float distance = along.Length();
-    if (!pane->IsActive() || !(distance < outer)) continue;
+    if (!pane->IsActive() || !(distance < outer) || std::ranges::find(metByBodies, pane->GetGuid()) != metByBodies.end())
+      continue;
     const float share = distance <= inner ? 1.0f : (outer - distance) / (outer - inner);
     BH_DamageRecord request = blast;
     request.m_uTarget = pane->GetGuid();
@@ -170,7 +173,14 @@ Kovan_GlassPane BH_PenetrableGlassClient::GetPane() {
   return pane;
 }
 
+void BH_PenetrableGlassClient::PushElement(const BH_DamageEvent& event) {
+  auto* model = dynamic_cast<Kovan_FXComposite_ModelElement*>(FindElement(ElementPath(event.m_iSurface)));
+  if (model == nullptr || model->GetKind() != kKovanFXModel || !Kovan_Net_IsHost()) return;
+  model->Push(event.m_xDirection * event.m_fPush, event.m_xPosition);
+}
+
 void BH_PenetrableGlassClient::ShowHit(const BH_DamageEvent& event) {
+  PushElement(event);
   if (event.m_fHealth <= 0.0f && event.m_fAmount > 0.0f) {
     const Kovan_GlassPane pane = GetPane();
     const Kovan_Vector3 local = event.m_xPosition - pane.m_xPosition;

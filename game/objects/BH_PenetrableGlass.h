@@ -11,6 +11,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <span>
 
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeEntity.h"
@@ -41,10 +42,15 @@ class BH_PenetrableGlass : public Kovan_FXCompositeEntity {
 class BH_PenetrableGlassClient : public Kovan_FXComposite_ClientEntity {
  public:
   bool HandleMessage(Kovan_Message* message) override;
+  // On the host the hit element, when it is a model, is pushed along the hit's direction
+  // by its push at the hit; then the surface's particles and sound play there.
   void ShowHit(const BH_DamageEvent& event);
   // The rectangle the shards come from: one unit square centred on the object, its width
   // along the object's x axis and its height along y.
   Kovan_GlassPane GetPane();
+
+ private:
+  void PushElement(const BH_DamageEvent& event);
 };
 
 // The surface type of a render material: its own, or the game's default for a material
@@ -53,9 +59,10 @@ uint32_t BH_Glass_SurfaceOf(uint32_t material);
 // The pane of that guid on this machine, or null.
 BH_PenetrableGlass* BH_PenetrableGlass_Find(uint32_t guid);
 // A blast's share for every active pane within its outer radius (distance falloff from
-// the centre to the pane's position); whether any pane took it.
+// the centre to the pane's position) but those it met by their bodies; whether any pane
+// took it.
 bool BH_PenetrableGlass_ApplyBlast(const BH_DamageRecord& blast, float inner, float outer,
-                                   const Kovan_Vector3& centre);
+                                   const Kovan_Vector3& centre, std::span<const uint32_t> metByBodies);
 // The composite's two factories become the glass classes (the engine's again on removal).
 void BH_PenetrableGlass_Install();
 void BH_PenetrableGlass_Remove();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_Stream.h"
@@ -11,6 +12,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_TriggerEntity.h"
 #include "engine/world_types/Kovan_ModelRender.h"
+#include "game/characters/BH_CharacterClient.h"
 #include "game/objects/BH_Announcement.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
@@ -237,6 +239,21 @@ void BH_SwitchClient::Toggle(bool jump) {
   ++m_iToggles;
 }
 
+bool BH_SwitchClient::StartUseMove(uint32_t user) const {
+  BH_CharacterClient* character = BH_ClientCharacter_Find(user);
+  if (character == nullptr) return true;
+  uint8_t payload[kKovanMovePayloadBytes];
+  Kovan_MoveMessage{kBHSwitchUseMove, 0}.Encode(payload);
+  Kovan_Message start{};
+  start.m_uId = kKovanMsgStartMove;
+  start.m_uSource = GetGuid();
+  start.m_uDestination = user;
+  start.m_uSourceType = kBHTypeSwitch;
+  start.m_pPayload = payload;
+  start.m_uLength = sizeof(payload);
+  return character->HandleMessage(&start);
+}
+
 bool BH_SwitchClient::HandleMessage(Kovan_Message* message) {
   switch (message->m_uId) {
     case kBHMsgAnnounce:
@@ -253,8 +270,9 @@ bool BH_SwitchClient::HandleMessage(Kovan_Message* message) {
     case kBHMsgSwitchUse: {
       UseImage use;
       if (!ReadUse(*message, &use)) return false;
-      if (use.m_bOn != IsOn()) Toggle(use.m_uUser == kNone);
-      return true;
+      if (use.m_bOn == IsOn()) return true;
+      Toggle(use.m_uUser == kNone);
+      return use.m_uUser == kNone || StartUseMove(use.m_uUser);
     }
     default:
       return BH_ClientObject::HandleMessage(message);

@@ -4,7 +4,8 @@
 // use switch then becomes unusable and tells its client. Level logic switches it on (5,
 // 15) or off (10, 16) without events and makes it usable (0x8025) or not (0x8026). Up to
 // three volumes (a box and two oriented boxes) say where a user stands; the use code reads
-// them from the client object.
+// them from the client object. The client makes a user its machine shows play the use
+// move.
 //
 // Level record: version (1 or 2; 2 written; another leaves the defaults after the base
 // record), the BH_ServerObject record, the on and off events (16 bits each), the flags
@@ -42,6 +43,8 @@ inline constexpr uint32_t kBHSwitchUsable = 0x100;
 inline constexpr uint32_t kBHSwitchOnAnimationKey = 0x6E416D75;
 inline constexpr uint32_t kBHSwitchOffAnimationKey = 0x59EC4099;
 inline constexpr int32_t kBHSwitchAnimationFlags = 13;
+// The move a character found as a switch's user plays.
+inline constexpr uint32_t kBHSwitchUseMove = 0xFFB9CF88;
 
 // A volume as the record gives it: the box's two corners or an oriented box's two
 // vectors, and a rotation.
@@ -102,6 +105,9 @@ class BH_SwitchClient : public BH_ClientObject {
   // Plays the transition's animation once (at its end straight away when `jump`, as for
   // a switch nobody is seen using), then shows the other state.
   void Toggle(bool jump);
+  // Asks the user's character, when this machine shows it, to play the use move (161 from
+  // this switch); its answer, or true when the character is not here.
+  bool StartUseMove(uint32_t user) const;
 
   uint32_t m_uClientFlags = 0;
   uint32_t m_uOnAnimation = 0;

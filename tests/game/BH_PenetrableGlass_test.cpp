@@ -7,15 +7,23 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 
+#include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/fx/Kovan_FXComposite_Model.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_PenetrableGlass.h"
+#include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
+#include "tools/fx/Kovan_SFXSample.h"
 #include "tools/fx/Kovan_FXCompositeChunkWriter.h"
 #include "tools/fx/Kovan_FXCompositeRecordWriter.h"
 
@@ -218,6 +226,124 @@ TEST_F(PenetrableGlass, ABlastReachesPanesByTheirDistanceFromItsCentre) {
     blast.m_fOuterRadius = 6.0f;
     EXPECT_EQ(blast.ApplyAt(nullptr, {0.0f, 0.0f, 4.0f}), c.left < kFull) << c.x;
     EXPECT_FLOAT_EQ(Left(*pane), c.left) << c.x;
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+// A composite's elements are found by its guid and the element's id.
+TEST_F(PenetrableGlass, ElementsAreFoundByTheCompositesGuidAndTheirId) {
+  ASSERT_NE(MakePane(), nullptr);
+  const int32_t counter = Kovan_FXComposite_ChildPath(0, 0);
+  const Kovan_FXComposite_Element* found = BH_FindElement(kPaneGuid, counter);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetKind(), static_cast<uint32_t>(kKovanFXCounter));
+  EXPECT_EQ(BH_FindElement(kPaneGuid, Kovan_FXComposite_ChildPath(0, 5)), nullptr);
+  EXPECT_EQ(BH_FindElement(kPaneGuid + 1, counter), nullptr);
+}
+
+// A shot whose known hit names a pane damages the pane (a composite is a target of its
+// own, whatever part the hit names); one naming nothing on this machine damages nothing.
+TEST_F(PenetrableGlass, AShotWhoseKnownHitIsAPaneAdvancesIt) {
+  BH_PenetrableGlass* pane = MakePane();
+  ASSERT_NE(pane, nullptr);
+  for (const auto& [target, left] : {std::pair{kPaneGuid, 70.0f}, std::pair{kPaneGuid + 1, 70.0f}}) {
+    BH_ShotRecord shot;
+    shot.m_xHeader.m_uType = kBHDamageBullet;
+    shot.m_xHeader.m_uAttacker = 5;
+    shot.m_fAmount = 30.0f;
+    shot.m_fRange = 10.0f;
+    shot.m_xAim = {0.0f, 0.0f, 1.0f};
+    shot.m_xOrigin = {0.0f, 0.0f, -1.0f};  // one unit in front of the target
+    shot.m_xKnownHit.m_uEntityId = target;
+    shot.m_xKnownHit.m_fDistance = 1.0f;
+    shot.m_xKnownHit.m_iPartIndex = -1;
+    EXPECT_EQ(shot.Apply(nullptr), target == kPaneGuid) << target;
+    EXPECT_FLOAT_EQ(Left(*pane), left) << target;
+  }
+}
+
+// A pane whose tree holds, beside its counter, the burst case's model with a body of its
+// own (of unit mass), dynamic on this host.
+class PaneWithAPiece : public PenetrableGlass {
+ protected:
+  static constexpr uint32_t kPieceKey = 9102, kWeightKey = 9103;
+  static constexpr int32_t kModelHashWord = 0, kRenderFlagsWord = 3, kElementFlagsWord = 4, kInverseMassWord = 6;
+  static constexpr uint32_t kReplicated = 1u << 6;
+  void SetUp() override {
+    PenetrableGlass::SetUp();
+    Kovan_ChunkWriter chunks;
+    Kovan_ToolSkeleton skeleton;
+    skeleton.m_sName = kKovanSFXSampleBurstCaseModel;
+    skeleton.m_aiParents = {-1};
+    skeleton.m_axBindPose = {Kovan_Transform{}};
+    Kovan_AnimWriter_AddHskn(chunks, skeleton);
+    const float* b = kKovanSFXSampleBurstCaseBox;
+    Kovan_AnimWriter_AddHsbb(chunks, kKovanSFXSampleBurstCaseModel,
+                             {{{b[0], b[1], b[2], b[3], b[4], b[5]}, kKovanBoneBoxValid}});
+    for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+    Kovan_FXComposite_ClearDefinitions();
+    auto* piece = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModel, kPieceKey));
+    piece->SetWord(kModelHashWord, H(kKovanSFXSampleBurstCaseModel));
+    piece->SetWord(kElementFlagsWord, kReplicated);
+    piece->SetWord(kRenderFlagsWord, 0x40000000);
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(piece));
+    auto* weight = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXPhysicsParams, kWeightKey));
+    weight->SetFloat(kInverseMassWord, 0, 1.0f);
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(weight));
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(Kovan_FXComposite_NewKeyed(kKovanFXCounter, kPaneCounter)));
+    auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, kPaneKey));
+    group->m_auChildren = {kPaneCounter, kPieceKey, kWeightKey};
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
+  }
+  void TearDown() override {
+    PenetrableGlass::TearDown();
+    Kovan_Animation_GetRegistry().Clear();
+  }
+  static Kovan_FXComposite_ModelElement* Piece() {
+    return dynamic_cast<Kovan_FXComposite_ModelElement*>(BH_FindElement(kPaneGuid, kPiecePath));
+  }
+  static inline const int32_t kPiecePath = Kovan_FXComposite_ChildPath(0, 1);
+};
+
+// A shot is dealt to the element its ray meets and a blast to the element owning the body it
+// reached, once (a pane met by its body is not struck again as a pane); on the host the
+// struck piece is pushed along the hit's direction.
+TEST_F(PaneWithAPiece, AShotOrABlastStrikesThePieceItMeetsAndPushesIt) {
+  BH_ShotRecord shot;
+  shot.m_xHeader.m_uType = kBHDamageBullet;
+  shot.m_fAmount = 30.0f;
+  shot.m_fPush = 5.0f;
+  shot.m_fRange = 10.0f;
+  shot.m_xAim = {0.0f, 0.0f, 1.0f};
+  shot.m_xOrigin = {0.0f, 0.0f, -2.0f};  // from three units before the pane
+  shot.m_xKnownHit.m_uEntityId = kPaneGuid;
+  shot.m_xKnownHit.m_fDistance = 2.88f;
+  BH_BlastRecord blast;
+  blast.m_xHeader.m_uType = kBHDamageExplosive;
+  blast.m_fDamage = 40.0f;
+  blast.m_fPush = 5.0f;
+  blast.m_fInnerRadius = 2.0f;
+  blast.m_fOuterRadius = 6.0f;
+  const struct {
+    const char* what;
+    std::function<bool()> strike;
+    float left;
+  } cases[] = {{"a shot", [&] { return shot.Apply(nullptr); }, 70.0f},
+               {"a blast a unit before it", [&] { return blast.ApplyAt(nullptr, {0.0f, 0.0f, 3.0f}); }, 60.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_PenetrableGlass* pane = MakePane();
+    ASSERT_NE(pane, nullptr);
+    Kovan_FXComposite_ModelElement* piece = Piece();
+    ASSERT_NE(piece, nullptr);
+    ASSERT_NE(piece->GetPhysics(), nullptr);
+    ASSERT_EQ(piece->GetPhysics()->GetMotionType(), kKovanMotionDynamic);
+    EXPECT_TRUE(c.strike());
+    EXPECT_FLOAT_EQ(Left(*pane), c.left);
+    Kovan_Vector3 linear, angular;
+    piece->GetPhysics()->GetVelocities(&linear, &angular);
+    EXPECT_GT(linear.z, 0.0f) << "the piece is pushed away";
+    EXPECT_NEAR(linear.x, 0.0f, 1e-6f);
     Kovan_Entity_DestroyAll();
   }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/fx/Kovan_FXComposite_Element.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/characters/BH_Actor.h"
@@ -78,6 +79,8 @@ struct GlassRun {
   bool pane = false;
   int32_t shards = -1;
   int32_t debris = -1;
+  // The pane's strength as its element shows it once the blast has passed.
+  float strengthLeft = -1.0f;
   // What the combat services installed with the hooks answer for the level's objects.
   bool playerIsHuman = false;
   bool paneIsActor = true;
@@ -111,6 +114,9 @@ bool GlassFrame() {
       BH_Explosion_Detonate(kKovanSampleStrikeGuid, 999, at, {0.0f, -1.0f, 0.0f},
                             Kovan_Hash_NameNoCase("Sample.Blast"), -1.0f, nullptr);
       run.shards = Kovan_Shard_LiveShards();
+      if (const auto* strength = dynamic_cast<const Kovan_FXComposite_CounterElement*>(
+              BH_FindElement(kKovanSampleGlassPaneGuid, Kovan_FXComposite_ChildPath(0, 0))))
+        run.strengthLeft = strength->Value();
       // What every machine shows of the blast when its message arrives.
       BH_ExplosionMessage show;
       show.m_xPosition = at;
@@ -133,6 +139,7 @@ TEST(BH_SampleCombat, TheLevelsPaneIsTheGamesGlassAndTheStrikesBlastBreaksIt) {
   ASSERT_TRUE(run.loaded);
   EXPECT_TRUE(run.pane);
   EXPECT_EQ(run.shards, 18) << "a unit pane falls as 3 x 3 cells of two shards";
+  EXPECT_FLOAT_EQ(run.strengthLeft, 0.0f) << "the pane's strength element, found by its guid and id";
   EXPECT_GE(run.debris, 4) << "the blast's debris set throws four to six chips";
   EXPECT_LE(run.debris, 6);
   EXPECT_TRUE(run.playerIsHuman) << "start-up installs the characters' combat services";

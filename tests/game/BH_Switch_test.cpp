@@ -3,11 +3,15 @@
 // toggling and firing the on event, a single-use switch becoming unusable and its client
 // learning it, message 5 changing only the state, a use request whose wanted state the
 // client already shows leaving it alone, the client's state animations (played for a
-// user, at their end for level logic), and the announcement's volumes and flags byte for
-// byte.
+// user, at their end for level logic), the use move the user's character is asked to play,
+// and the announcement's volumes and flags byte for byte.
 #include <bit>
+#include <vector>
 
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_Human.h"
 #include "game/objects/BH_Switch.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
@@ -141,6 +145,67 @@ TEST_F(SwitchTest, TheClientPlaysTheTransitionsAnimationAtItsEndWhenNobodyUsesIt
   EXPECT_EQ(scripted.m_uAnimation, kOn);
   EXPECT_FLOAT_EQ(scripted.m_fStart, 1.0f);
   EXPECT_TRUE(client->IsOn());
+}
+
+// A character this machine shows, keeping the move starts it is sent and answering as told.
+class MoveRecordingCharacter : public BH_CharacterClient {
+ public:
+  MoveRecordingCharacter() : BH_CharacterClient(kBHTypeHuman) {}
+  bool HandleMessage(Kovan_Message* message) override {
+    if (message->m_uId != kKovanMsgStartMove) return BH_CharacterClient::HandleMessage(message);
+    Kovan_MoveMessage move;
+    if (Kovan_MoveMessage::Decode(message->m_pPayload, message->m_uLength, &move)) m_axStarts.push_back({move, message->m_uSource});
+    return m_bAnswer;
+  }
+  struct Start {
+    Kovan_MoveMessage m_xMove;
+    uint32_t m_uSource;
+  };
+  std::vector<Start> m_axStarts;
+  bool m_bAnswer = true;
+};
+
+// The client of a used switch asks the user's character, when it is here, to play the use
+// move, and answers with the character's result; level logic and users elsewhere move nobody.
+TEST_F(SwitchTest, TheClientAsksTheUsersCharacterToPlayTheUseMove) {
+  constexpr uint32_t kUser = 1000, kElsewhere = 1001;
+  struct Case {
+    const char* what;
+    bool wanted;
+    uint32_t user;
+    bool answer;
+    size_t starts;
+    bool handled;
+  };
+  const Case cases[] = {{"a user shown here", true, kUser, true, 1, true},
+                        {"its character refusing", false, kUser, false, 1, false},
+                        {"the state it shows already", false, kUser, true, 0, true},
+                        {"level logic", true, 999, true, 0, true},
+                        {"a user another machine shows", false, kElsewhere, true, 0, true}};
+  Place(Record(2, kBHSwitchUsable));
+  BH_SwitchClient* client = BH_SwitchClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  Kovan_Entity_SetPendingGuid(kUser);
+  MoveRecordingCharacter character;
+  ASSERT_EQ(BH_ClientCharacter_Find(kUser), &character);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    character.m_axStarts.clear();
+    character.m_bAnswer = c.answer;
+    const int toggles = client->GetToggleCount();
+    Kovan_Message* message = Kovan_Message_Alloc(kBHMsgSwitchUse, kBHSwitchUseBytes, kBHTypeSwitch, nullptr);
+    const Kovan_Bytes use = Use(c.wanted, c.user);
+    std::memcpy(message->m_pPayload, use.data(), use.size());
+    EXPECT_EQ(client->HandleMessage(message), c.handled);
+    Kovan_Message_Free(message);
+    EXPECT_EQ(client->IsOn(), c.wanted);
+    EXPECT_EQ(client->GetToggleCount() - toggles, c.starts > 0 || c.user != kUser ? 1 : 0);
+    ASSERT_EQ(character.m_axStarts.size(), c.starts);
+    if (c.starts == 0) continue;
+    EXPECT_EQ(character.m_axStarts[0].m_xMove.m_uMove, kBHSwitchUseMove);
+    EXPECT_EQ(character.m_axStarts[0].m_xMove.m_uFlags, 0u);
+    EXPECT_EQ(character.m_axStarts[0].m_uSource, kGuid);
+  }
 }
 
 TEST_F(SwitchTest, AUseRequestWithoutItsPayloadIsRefused) {
