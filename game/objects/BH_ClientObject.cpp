@@ -1,5 +1,6 @@
 #include "game/objects/BH_ClientObject.h"
 
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
@@ -9,6 +10,7 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_PlayerRecordMap.h"
@@ -35,7 +37,19 @@ constexpr uint32_t kCarryPlaceShift = 13;
 constexpr uint32_t kCarrierTurns = 1;
 constexpr uint32_t kCarrierPlaces = 2;
 
+// Physics flags of the record that choose the client body: bit 1 static; bits 2 and 4
+// ask for none.
+constexpr uint32_t kStaticBody = 0x2;
+constexpr uint32_t kNoClientBody = 0x14;
+
 BH_GuidTable<BH_ClientObject> g_xTable(6);
+
+// A client has no server object to ask, so the model's own collision comes first.
+const Kovan_BoxVolume* ClientBodyShape(uint32_t model, uint32_t shape, uint32_t guid) {
+  if (const Kovan_Animation_Hierarchy* hierarchy = model != 0 ? Kovan_Animation_GetRegistry().FindHierarchy(model) : nullptr)
+    if (hierarchy->GetCollisionModel() != nullptr) return hierarchy->GetCollisionModel();
+  return Kovan_Physics_GetCollisionShape(-1, model != 0 ? 0 : shape, guid);
+}
 
 }  // namespace
 
@@ -47,7 +61,27 @@ BH_ClientObject::BH_ClientObject() {
   g_xTable.Insert(this);
 }
 
-BH_ClientObject::~BH_ClientObject() { g_xTable.Remove(this); }
+BH_ClientObject::~BH_ClientObject() {
+  if (m_pxClientBody != nullptr) Kovan_Physics_DestroyObject(m_pxClientBody);
+  g_xTable.Remove(this);
+}
+
+void BH_ClientObject::CreateClientBody(uint32_t flags) {
+  if (BH_Game_IsSinglePlayer() || Kovan_Net_IsHost() || m_pxClientBody != nullptr || (flags & kNoClientBody) != 0)
+    return;
+  m_pxClientBody = Kovan_Physics_CreateObject((flags & kStaticBody) != 0 ? kKovanMotionStatic : kKovanMotionKinematic);
+  if (m_pxClientBody == nullptr) return;
+  m_pxClientBody->SetOwnerEntity(GetGuid());
+  const Kovan_ModelRenderObject& render = GetRenderObject();
+  m_pxClientBody->SetShape(ClientBodyShape(render.m_uModel, render.m_uShape, GetGuid()));
+  MoveClientBody();
+}
+
+void BH_ClientObject::MoveClientBody() {
+  if (m_pxClientBody == nullptr) return;
+  m_pxClientBody->Teleport(GetPositionRef());
+  m_pxClientBody->SetOrientation(GetOrientationRef(), false);
+}
 
 void BH_ClientObject::ApplySnapshot(const uint8_t* record, uint32_t length, float time, bool snap) {
   if (record == nullptr || length < kBHNetRecordBytes) {

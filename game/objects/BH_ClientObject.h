@@ -89,11 +89,17 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   uint32_t GetLastAttacker() const { return m_uLastAttacker; }
   void SetLastAttacker(uint32_t guid) { m_uLastAttacker = guid; }
   Kovan_Physics_Object* GetClientBody() const { return m_pxClientBody; }
+  // A body of the object's own on a machine of a networked game that does not run the
+  // server side, so that the object stands in the way there too: static when `flags` (the
+  // record's physics flags) has bit 1, else kinematic; none when the object has one or
+  // `flags` has bit 2 or 4. Placed where the object is shown, shaped as its model's
+  // collision (else its shape's, else the default box); the object owns it.
+  void CreateClientBody(uint32_t flags);
+  // The client body to where the object is shown (a moving object's, each frame).
+  void MoveClientBody();
 
  protected:
   bool HandleDamageEvent(const Kovan_Message* message);
-  // The derived class owns the body; it clears it before destroying it.
-  void SetClientBody(Kovan_Physics_Object* body) { m_pxClientBody = body; }
 
  private:
   Kovan_Vector3 MarkerPositionOr(uint32_t marker);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/objects/BH_GuidTable.h"
@@ -92,11 +93,15 @@ bool BH_PathMoverClient::HandleMessage(Kovan_Message* message) {
 
 void BH_PathMoverClient::Render() {
   m_xSound.Follow(GetPositionRef());
+  MoveClientBody();
   BH_ClientObject::Render();
 }
 
 Kovan_Entity* BH_PathMoverClient_Create(Kovan_Message* message) {
-  return Kovan_PathMoverClient_Make<BH_PathMoverClient>(message);
+  auto* client = dynamic_cast<BH_PathMoverClient*>(Kovan_PathMoverClient_Make<BH_PathMoverClient>(message));
+  if (client != nullptr && message->m_uLength >= kKovanNetRecordBytes && message->m_pPayload != nullptr)
+    client->CreateClientBody(Kovan_LoadLittleEndian32(message->m_pPayload + kBHNetRecordPhysicsFlagsOffset));
+  return client;
 }
 
 void BH_PathMover_InstallRunReport() { Kovan_PathMover_SetReport(&PrintTravel); }

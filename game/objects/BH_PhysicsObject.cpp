@@ -169,5 +169,6 @@ Kovan_Entity* BH_PhysicsObjectClient_Create(Kovan_Message* message) {
   BH_PhysicsObjectClient* client = new (std::nothrow) BH_PhysicsObjectClient();
   if (client == nullptr) return nullptr;
   client->HandleMessage(message);
+  client->CreateClientBody(Kovan_LoadLittleEndian32(message->m_pPayload + kBHNetRecordPhysicsFlagsOffset));
   return client;
 }

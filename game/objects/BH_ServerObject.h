@@ -21,6 +21,8 @@
 #include "game/objects/BH_DamageRecords.h"
 
 inline constexpr uint32_t kBHNetRecordBytes = 92;
+// The physics flags in the network record (the engine's part, which every record begins with).
+inline constexpr uint32_t kBHNetRecordPhysicsFlagsOffset = 52;
 inline constexpr uint32_t kBHServerRecordVersion = 10;
 inline constexpr uint32_t kBHObjectCategory = 0x6B08945D;
 inline constexpr uint32_t kBHAllDamageTypes = 15;

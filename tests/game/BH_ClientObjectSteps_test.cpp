@@ -1,6 +1,6 @@
 // What a client object does each drawn frame and on the way out: its model's pose is
 // stepped at random intervals of half a period to a period (drawn from the global
-// generator), a client body moves with the object's place, the linked set of its kind
+// generator), a joined machine gives the object a body of its own that moves with its place, the linked set of its kind
 // answers for it, and a local player's character killed in single player leaves its
 // fall in the player's record.
 #include <vector>
@@ -15,16 +15,17 @@
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_Pickup.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/game/BH_WireTestSupport.h"
 
 namespace {
 
 constexpr uint32_t kGuid = 104450;
+const Kovan_Net_MessageHandler kAccept = [](Kovan_Message*) { return true; };
 constexpr double kFrame = 0.02;
 
 class Client : public BH_ClientObject {
  public:
   explicit Client(uint32_t guid) : Kovan_Entity(guid) {}
-  using BH_ClientObject::SetClientBody;
 };
 
 class ClientObjectStepsTest : public BH_ObjectsTest {
@@ -116,23 +117,58 @@ TEST_F(ClientObjectStepsTest, WithoutAPlayingAnimationOrWhilePausedNothingSteps)
   }
 }
 
-// The place given moves the body; the transform history answers the queries, so a body
-// that physics moves on does not move the object.
-TEST_F(ClientObjectStepsTest, SettingThePlaceMovesTheClientBodyAndTheHistoryAnswers) {
-  Kovan_Physics_Object* body = Kovan_Physics_CreateObject(kKovanMotionKinematic);
-  ASSERT_NE(body, nullptr);
-  m_pxClient->SetClientBody(body);
+// On a machine of a networked game that does not run the server side, the object gets a
+// body of its own (static or kinematic by its record's flags, none where they ask for none,
+// none in single player or on the host), kept once made; the place given moves it and the
+// transform history answers the queries, so a body that physics moves on does not move the
+// object.
+TEST_F(ClientObjectStepsTest, AJoinedMachineGivesTheObjectABodyOfItsOwnThatFollowsItsPlace) {
+  struct Case {
+    const char* m_pszName;
+    bool m_bNetworked;
+    bool m_bHost;
+    uint32_t m_uFlags;
+    int32_t m_iMotion;  // -1: no body
+  };
+  const Case kCases[] = {{"kinematic", true, false, 0x0, kKovanMotionKinematic},
+                         {"static", true, false, 0x2, kKovanMotionStatic},
+                         {"flag 4 asks for none", true, false, 0x4, -1},
+                         {"flag 0x10 asks for none", true, false, 0x10, -1},
+                         {"single player", false, false, 0x0, -1},
+                         {"the host", true, true, 0x0, -1}};
   const Kovan_Matrix33 turn = Kovan_TestModelInstance::QuarterTurnY();
-  m_pxClient->SetTransform({1, 2, 3}, turn);
-  EXPECT_FLOAT_EQ(body->GetPosition()->x, 1.0f);
-  EXPECT_FLOAT_EQ(body->GetPosition()->z, 3.0f);
-  EXPECT_NEAR(body->GetOrientation()->m[0][2], 1.0f, 1e-6f);
-  body->Teleport({9, 9, 9});
-  StepClock(kFrame);
-  EXPECT_FLOAT_EQ(m_pxClient->GetPositionRef().x, 1.0f);
-  EXPECT_NEAR(m_pxClient->GetOrientationRef().m[0][2], 1.0f, 1e-6f);
-  m_pxClient->SetClientBody(nullptr);
-  Kovan_Physics_DestroyObject(body);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.m_pszName);
+    BH_Game_GetSetup().m_bNetworked = c.m_bNetworked;
+    Kovan_Net_SessionEnd();
+    ASSERT_TRUE(Kovan_Net_SessionStart(bh_wire::Settings(c.m_bHost, kAccept, kAccept, 2)));
+    auto* client = new Client(kGuid + 1);
+    client->SetTransform({4, 5, 6}, Kovan_Matrix33::Identity());
+    client->CreateClientBody(c.m_uFlags);
+    Kovan_Physics_Object* body = client->GetClientBody();
+    if (c.m_iMotion < 0) {
+      EXPECT_EQ(body, nullptr);
+    } else {
+      ASSERT_NE(body, nullptr);
+      EXPECT_EQ(body->GetMotionType(), c.m_iMotion);
+      EXPECT_EQ(body->GetOwnerEntity(), kGuid + 1);
+      EXPECT_FLOAT_EQ(body->GetPosition()->y, 5.0f) << "made where the object is";
+      client->CreateClientBody(c.m_uFlags);
+      EXPECT_EQ(client->GetClientBody(), body) << "kept";
+      client->SetTransform({1, 2, 3}, turn);
+      EXPECT_FLOAT_EQ(body->GetPosition()->x, 1.0f);
+      EXPECT_FLOAT_EQ(body->GetPosition()->z, 3.0f);
+      EXPECT_NEAR(body->GetOrientation()->m[0][2], 1.0f, 1e-6f);
+      body->Teleport({9, 9, 9});
+      StepClock(kFrame);
+      EXPECT_FLOAT_EQ(client->GetPositionRef().x, 1.0f);
+      EXPECT_NEAR(client->GetOrientationRef().m[0][2], 1.0f, 1e-6f);
+    }
+    // The body goes with the object (the leak check would tell otherwise).
+    client->Delete();
+    Frames(1);
+  }
+  BH_Game_SetSinglePlayer();
 }
 
 // A carried object is shown where its server object is on the machine that runs both,

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "game/flow/BH_GameSetup.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/game/BH_WireTestSupport.h"
 
 namespace {
 
@@ -98,6 +101,7 @@ TEST_F(PathMoverGameTest, TheFirstRecordMakesTheClientThatPlaysTheSoundsWhereItI
   EXPECT_EQ(BH_GameClientObject_Find(kGuid), client);
   EXPECT_EQ(client->GetType(), kKovanTypePathMover);
   EXPECT_FLOAT_EQ(client->GetPositionRef().y, 2.0f);
+  EXPECT_EQ(client->GetClientBody(), nullptr) << "in single player the server's body stands in the way";
   Kovan_ByteWriter sound;
   sound.U32(kSound);
   Send(kKovanMsgMoverSound, kKovanRouteSourceClient, kGuid, kKovanTypePathMover, sound.Bytes());
@@ -117,6 +121,32 @@ TEST_F(PathMoverGameTest, TheFirstRecordMakesTheClientThatPlaysTheSoundsWhereItI
   client->Delete();
   Frames(1);
   EXPECT_EQ(Stops(), 3);
+}
+
+// On a machine that joined a networked game the client rides a kinematic body of its own,
+// which is kept where the client is shown.
+TEST_F(PathMoverGameTest, OnAJoinedMachineTheClientRidesABodyOfItsOwn) {
+  BH_Game_GetSetup().m_bNetworked = true;
+  const Kovan_Net_MessageHandler accept = [](Kovan_Message*) { return true; };
+  Kovan_Net_SessionEnd();
+  ASSERT_TRUE(Kovan_Net_SessionStart(bh_wire::Settings(false, accept, accept, 1)));
+  Kovan_NetRecordDesc net;
+  net.m_xPosition = {1.0f, 2.0f, 3.0f};
+  Send(kKovanMsgNetRecord, kKovanRouteSourceClient, kGuid, kKovanTypePathMover, Kovan_NetRecord_Write(net));
+  BH_PathMoverClient* client = BH_PathMoverClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  Kovan_Physics_Object* body = client->GetClientBody();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetMotionType(), kKovanMotionKinematic);
+  EXPECT_FLOAT_EQ(body->GetPosition()->y, 2.0f);
+  net.m_xPosition = {1.0f, 6.0f, 3.0f};
+  StepClock(0.1);
+  Send(kKovanMsgNetRecord, kKovanRouteSourceClient, kGuid, kKovanTypePathMover, Kovan_NetRecord_Write(net));
+  StepClock(0.1);
+  client->Render();
+  EXPECT_GT(client->GetPositionRef().y, 2.0f) << "the client follows its records";
+  EXPECT_FLOAT_EQ(body->GetPosition()->y, client->GetPositionRef().y);
+  BH_Game_SetSinglePlayer();
 }
 
 }  // namespace

@@ -79,6 +79,10 @@
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
+#include "engine/world/entity/Kovan_TransformHistory.h"
+#include "engine/world/types/Kovan_PathEntity.h"
+#include "game/objects/BH_PathMover.h"
+#include "tools/sample/Kovan_SampleNav.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/ai/BH_ClientRootMotion.h"
 #include "game/characters/BH_HumanClient.h"
@@ -164,9 +168,11 @@ struct LevelRun {
   // The game's generator's seed before the level loads (0: the level's own fixed seed), for
   // a test whose particles must come another way.
   static inline uint32_t seed = 0;
-  // Frames that only update, for a case that watches the simulation alone: drawing is
-  // most of a frame's cost in this build, and such a frame keeps an empty image.
-  static inline bool withoutDrawing = false;
+  // Frames before this one only update, for a case that watches the simulation alone or
+  // looks at a late frame: drawing is most of a frame's cost in this build, and such a
+  // frame keeps an empty image.
+  static constexpr int32_t kNeverDrawn = 1 << 30;
+  static inline int32_t drawFrom = 0;
 
   // As "Loading" and "Initialise game" do: the single-player session, the level, the
   // game's session start.
@@ -201,7 +207,7 @@ struct LevelRun {
     Kovan_Input_BeginFrame();
     BH_World_Update();
     if (beforeRender != nullptr) beforeRender();
-    if (withoutDrawing) {
+    if (static_cast<int32_t>(frames.size()) < drawFrom) {
       frames.emplace_back();
     } else {
       Kovan_Render_BeginFrame();
@@ -242,7 +248,7 @@ class LevelFrameTest : public ::testing::Test {
     LevelRun::entryFade = false;
     LevelRun::withPlayer = false;
     LevelRun::readAfterFrameEnd = false;
-    LevelRun::withoutDrawing = false;
+    LevelRun::drawFrom = 0;
     LevelRun::frameCount = kFrames;
     Kovan_DebugCamera_SetPitchInverted(false);
     Kovan_FakeClock::Install();
@@ -1111,7 +1117,7 @@ struct CrateDrop {
 TEST_F(LevelFrameTest, ACrateLandingOnTheFloorMakesItsSurfacesImpact) {
   EXPECT_EQ(Kovan_CollisionFX_GetEffectFactory(), &BH_Fx_CreateSurfaceImpact);
   LevelRun::frameCount = 16;  // it lands in the 13th
-  LevelRun::withoutDrawing = true;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
   LevelRun::beforeRender = CrateDrop::Watch;
   Run();
   BH_WorldServices_Install(nullptr);
@@ -1767,4 +1773,107 @@ TEST_F(LevelFrameTest, AnotherCoronaTextureChangesOnlyTheCoronasOwnPixels) {
                                      << ") outside the corona's (" << quad.x0 << ", " << quad.y0 << ")-("
                                      << quad.x1 << ", " << quad.y1 << ")";
   }
+}
+
+// The sample's lift at a fixed time of its ride up the first path of its shaft. The mover
+// rides from the level's load, one frame's time each frame, so the thirty-first frame is
+// drawn 1.023 s along the path; its client object replays the mover's records
+// kKovanHistoryDelay behind, so it shows the lift at the path's point for 0.923 s, worked
+// out here from the loaded path's curve. Seen from four metres before that point, the
+// lift changes the composed frame exactly where the two-bone model stands there: every
+// pixel well inside the model's quads differs from the same frame with the lift hidden,
+// and none well outside them.
+struct LiftOnItsPath {
+  static constexpr int32_t kFrames = 31;
+  static constexpr float kRideSeconds = kFrames * kFrameMilliseconds / 1000.0f;
+  static constexpr float kShownSeconds = kRideSeconds - kKovanHistoryDelay;
+  static constexpr float kMargin = 1.5f;  // pixels kept away from the quads' edges
+  static inline bool hidden = false;
+  static inline Kovan_Vector3 pathPoint;
+  static inline float moverFraction = -1.0f;
+  static inline D3DXMATRIX viewProjection;
+  static void Look() {
+    const auto* path = dynamic_cast<const Kovan_TimedPathEntity*>(Kovan_Entity_FindServer(kKovanSampleLiftPathGuid));
+    if (path == nullptr) return;
+    path->EvaluateAtTime(kShownSeconds, &pathPoint, nullptr);
+    const float eye[3] = {pathPoint.x, pathPoint.y, pathPoint.z - 4.0f};
+    const Kovan_Matrix33 ahead = Kovan_Matrix33::Identity();
+    Kovan_RenderCamera_SetPosition(eye);
+    Kovan_RenderCamera_SetOrientation(ahead.m);
+    if (auto* lift = dynamic_cast<BH_PathMover*>(Kovan_Entity_FindServer(kKovanSampleLiftGuid)))
+      moverFraction = lift->GetMover().GetPlace().m_fPosition;
+    if (auto* client = BH_PathMoverClient_Find(kKovanSampleLiftGuid); client != nullptr && hidden)
+      client->SetHidden(kKovanHideByCutscene, true);
+    // The camera stands still, so the last frame's projection is this frame's.
+    viewProjection = Kovan_PC_GetViewProjectionMatrix();
+  }
+  static void ToScreen(const Kovan_Vector3& world, uint32_t width, uint32_t height, float out[2]) {
+    const float placed[4] = {world.x, world.y, world.z, 1.0f};
+    float clip[4];
+    for (int c = 0; c < 4; ++c)
+      clip[c] = placed[0] * viewProjection.m[0][c] + placed[1] * viewProjection.m[1][c] +
+                placed[2] * viewProjection.m[2][c] + placed[3] * viewProjection.m[3][c];
+    out[0] = (clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(width);
+    out[1] = (0.5f - clip[1] / clip[3] * 0.5f) * static_cast<float>(height);
+  }
+  // How far in pixels a pixel centre lies inside the screen quad (negative outside).
+  static float Inside(const float quad[4][2], float x, float y) {
+    float nearest = 1e9f, area = 0.0f;
+    for (int i = 0; i < 4; ++i) area += quad[i][0] * quad[(i + 1) % 4][1] - quad[(i + 1) % 4][0] * quad[i][1];
+    const float winding = area > 0.0f ? 1.0f : -1.0f;
+    for (int i = 0; i < 4; ++i) {
+      const float* a = quad[i];
+      const float* b = quad[(i + 1) % 4];
+      const float dx = b[0] - a[0], dy = b[1] - a[1];
+      nearest = std::min(nearest, winding * (dx * (y - a[1]) - dy * (x - a[0])) / std::sqrt(dx * dx + dy * dy));
+    }
+    return nearest;
+  }
+};
+
+TEST_F(LevelFrameTest, TheLiftStandsInTheFrameWhereItsPathPutsItAtAFixedTime) {
+  LevelRun::frameCount = LiftOnItsPath::kFrames;
+  LevelRun::drawFrom = LiftOnItsPath::kFrames - 2;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = LiftOnItsPath::Look;
+  Kovan_ScreenImage shown[2];
+  for (bool hidden : {false, true}) {
+    LiftOnItsPath::hidden = hidden;
+    LevelRun::frames.clear();
+    Run();
+    ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(LiftOnItsPath::kFrames));
+    shown[hidden ? 1 : 0] = LevelRun::frames.back();
+  }
+  // The first path takes 2 s.
+  EXPECT_NEAR(LiftOnItsPath::moverFraction, LiftOnItsPath::kRideSeconds / 2.0f, 1e-3f);
+  const Kovan_ScreenImage& with = shown[0];
+  const Kovan_ScreenImage& without = shown[1];
+  float quads[2][4][2];
+  for (int quad = 0; quad < 2; ++quad)
+    for (int corner = 0; corner < 4; ++corner) {
+      const float* c = kKovanSampleTwoBonesCorners[quad * 4 + corner];
+      LiftOnItsPath::ToScreen(LiftOnItsPath::pathPoint + Kovan_Vector3{c[0], c[1], c[2]}, with.m_uWidth,
+                              with.m_uHeight, quads[quad][corner]);
+    }
+  uint32_t inside = 0, insideSame = 0, outsideChanged = 0;
+  for (uint32_t y = 0; y < with.m_uHeight; ++y)
+    for (uint32_t x = 0; x < with.m_uWidth; ++x) {
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      const float depth = std::max(LiftOnItsPath::Inside(quads[0], px, py), LiftOnItsPath::Inside(quads[1], px, py));
+      const bool changed = with.At(x, y) != without.At(x, y);
+      if (depth > LiftOnItsPath::kMargin) {
+        ++inside;
+        insideSame += changed ? 0 : 1;
+      } else if (depth < -LiftOnItsPath::kMargin) {
+        outsideChanged += changed ? 1 : 0;
+      }
+    }
+  EXPECT_GT(inside, 1000u) << "the model's quads cover little of the frame";
+  EXPECT_EQ(insideSame, 0u) << "pixels inside the model at the path's point that the lift did not change";
+  EXPECT_EQ(outsideChanged, 0u) << "pixels away from the model that the lift changed";
+  if (insideSame + outsideChanged == 0) return;
+  const std::string base = ::testing::TempDir() + "sample_lift";
+  Kovan_PngImage_Write(with, base + "_with.png");
+  Kovan_PngImage_Write(without, base + "_without.png");
+  ADD_FAILURE() << "see " << base << "_{with,without}.png";
 }

@@ -48,10 +48,6 @@ void AddVisibility(Kovan_ChunkWriter& chunks) {
   Kovan_RenderChunk_AddVisibility(chunks, 3, 3, nodes, {{both, 0, {1, 1, 0}}, {both, 0, {1, 1, 0}}});
 }
 
-// The two-bone model's quads, the left one on bone 0 and the right one on bone 1.
-constexpr float kModelCorners[8][3] = {{-1.6f, -0.8f, 0}, {-0.2f, -0.8f, 0}, {-0.2f, 0.8f, 0}, {-1.6f, 0.8f, 0},
-                                       {0.2f, -0.6f, 0},  {1.4f, -0.6f, 0},  {1.4f, 0.7f, 0},  {0.2f, 0.7f, 0}};
-
 // The model's own material response mesh: the same quads, one strip a bone (winding as the
 // skin's triangles), whose normals lean out from each quad's centre by half its offset
 // there, so the lights shade the panels as if their edges were rounded off.
@@ -62,14 +58,14 @@ void AddResponseMesh(Kovan_ChunkWriter& chunks) {
   mesh.m_auVertices.assign(kVertexBytes * 8, 0);
   for (int v = 0; v < 8; ++v) {
     const int first = v < 4 ? 0 : 4;
-    const float centre[2] = {(kModelCorners[first][0] + kModelCorners[first + 2][0]) * 0.5f,
-                             (kModelCorners[first][1] + kModelCorners[first + 2][1]) * 0.5f};
-    float normal[3] = {(kModelCorners[v][0] - centre[0]) * 0.5f, (kModelCorners[v][1] - centre[1]) * 0.5f, -1.0f};
+    const float centre[2] = {(kKovanSampleTwoBonesCorners[first][0] + kKovanSampleTwoBonesCorners[first + 2][0]) * 0.5f,
+                             (kKovanSampleTwoBonesCorners[first][1] + kKovanSampleTwoBonesCorners[first + 2][1]) * 0.5f};
+    float normal[3] = {(kKovanSampleTwoBonesCorners[v][0] - centre[0]) * 0.5f, (kKovanSampleTwoBonesCorners[v][1] - centre[1]) * 0.5f, -1.0f};
     const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + 1.0f);
     for (float& n : normal) n /= length;
     const float uv[2] = {0.25f, 0.25f};
     uint8_t* vertex = mesh.m_auVertices.data() + v * kVertexBytes;
-    std::memcpy(vertex, kModelCorners[v], 12);
+    std::memcpy(vertex, kKovanSampleTwoBonesCorners[v], 12);
     std::memcpy(vertex + 12, normal, 12);
     std::memcpy(vertex + 24, uv, 8);
   }
@@ -85,7 +81,7 @@ void AddResponseMesh(Kovan_ChunkWriter& chunks) {
 // list's two bones), both of the stone material, each at one texture coordinate.
 void AddModel(Kovan_ChunkWriter& chunks) {
   constexpr uint16_t kHalfQuarter = 0x3400;
-  const auto& corners = kModelCorners;
+  const auto& corners = kKovanSampleTwoBonesCorners;
   Kovan_PcModelDesc model;
   model.m_bFlag = true;  // triangle lists
   model.m_auVertices.assign(60 * 8, 0);

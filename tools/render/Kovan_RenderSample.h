@@ -20,6 +20,10 @@ inline constexpr const char* kKovanSampleLampAnimation = "Sample.LampBlink";
 inline constexpr float kKovanSampleLampPeriod = 3.0f;
 // The two-bone model, drawn on the skeleton of the same name.
 inline constexpr const char* kKovanSampleTwoBonesModel = "SampleTwoBones";
+// Its two quads in the bind pose, facing -z: the left one on bone 0, the right one on bone 1.
+inline constexpr float kKovanSampleTwoBonesCorners[8][3] = {
+    {-1.6f, -0.8f, 0}, {-0.2f, -0.8f, 0}, {-0.2f, 0.8f, 0}, {-1.6f, 0.8f, 0},
+    {0.2f, -0.6f, 0},  {1.4f, -0.6f, 0},  {1.4f, 0.7f, 0},  {0.2f, 0.7f, 0}};
 // The marker at the tip of its second bone.
 inline constexpr const char* kKovanSampleTwoBonesTip = "Tip";
 

@@ -4,7 +4,7 @@
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
-#include "tools/sample/Kovan_SampleModel.h"
+#include "tools/render/Kovan_RenderSample.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 namespace {
@@ -95,14 +95,15 @@ void AddLiftPaths(Kovan_ChunkWriter& chunks) {
   }
 }
 
-// The lift (the sample model) on its way up from the ground when the level starts.
+// The lift (the two-bone model the hall's figure shows) on its way up from the ground when
+// the level starts.
 void AddLift(Kovan_ChunkWriter& chunks) {
   Kovan_PathMoverRecordDesc mover;
   mover.m_uFlags = kMoverMoving;
   mover.m_uPath = kKovanSampleLiftPathGuid;
   Kovan_ServerObjectRecordDesc server;
   server.m_xPhysics.m_xPosition = {10.0f, 0.0f, 10.0f};
-  server.m_xPhysics.m_uModelId = Kovan_Hash_NameNoCase(kKovanSampleModelPath);
+  server.m_xPhysics.m_uModelId = Kovan_Hash_NameNoCase(kKovanSampleTwoBonesModel);
   server.m_xPhysics.m_uPhysicsFlags = kPhysicsHasModel;
   server.m_xPhysics.m_fHealth = 100.0f;
   server.m_xPhysics.m_fMaxHealth = 100.0f;
