@@ -183,7 +183,7 @@ void LightingFrameTest::LoadFloor(const Kovan_FogDesc& fog) {
   camera->m_afPosition[1] = -2.0f;
 }
 
-void OpaquePass() { Kovan_PC_Env_RenderLit(false, nullptr); }
+void OpaquePass() { Kovan_PC_Env_RenderLit(false); }
 
 // One frame of the given environment passes over the clear colour; the back buffer's pixels.
 std::vector<uint32_t> DrawFloor(void (*passes)() = OpaquePass, uint32_t clear = kClear) {
@@ -593,8 +593,8 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
   ASSERT_NE(MakeWaterFloor(), nullptr);
   static uint32_t s_uQueued = 0;
   const auto litPasses = [] {
-    Kovan_PC_Env_RenderLit(false, nullptr);
-    Kovan_PC_Env_RenderLit(true, nullptr);
+    Kovan_PC_Env_RenderLit(false);
+    Kovan_PC_Env_RenderLit(true);
     s_uQueued = Kovan_PC_Env_GetWaterCount();
   };
   const std::vector<uint32_t> aside = DrawFloor(litPasses);
@@ -602,7 +602,7 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
   EXPECT_EQ(std::count(aside.begin(), aside.end(), kClear), kWidth * kHeight);
 
   const std::vector<uint32_t> switchedOff = DrawFloor([] {
-    Kovan_PC_Env_RenderLit(false, nullptr);
+    Kovan_PC_Env_RenderLit(false);
     Kovan_PC_Env_RenderWater(false);
   });
   EXPECT_EQ(Kovan_PC_Env_GetWaterCount(), 0u);
@@ -615,8 +615,8 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
   Kovan_Gfx_GetControl().logDraws = true;
   const std::vector<uint32_t> drawn = DrawFloor(
       [] {
-        Kovan_PC_Env_RenderLit(false, nullptr);
-        Kovan_PC_Env_RenderLit(true, nullptr);
+        Kovan_PC_Env_RenderLit(false);
+        Kovan_PC_Env_RenderLit(true);
         Kovan_PC_Env_RenderWater(true);
       },
       kWaterClear);
