@@ -182,6 +182,16 @@ void SetBatchAmbient(uint32_t index) {
   Kovan_PC_Lighting_SetAmbientConstants(nullptr);
 }
 
+// A blended batch is lit by the dynamic lights around its centre alone: their light set is
+// published with no sample set, and the material's lighting registers are filled from it.
+void SetBatchLightSet(uint32_t index, const Kovan_RenderMaterial* material) {
+  Kovan_Lighting_Published& published = Kovan_Lighting_GetPublished();
+  Kovan_Lighting_LightSet(&published.m_xLight, BatchCentre(Kovan_PC_GetEnvironmentGeometry().m_axBatches[index]));
+  published.m_xSample = Kovan_Lighting_CoefficientSet{};
+  published.m_xSum = published.m_xLight;
+  Kovan_PC_Lighting_SetAmbientConstants(material);
+}
+
 // The level's light colour and fog colour and density, which the environment's shaders
 // read beside the material shaders' frame registers.
 void SetSceneConstants(IDirect3DDevice9* device) {
@@ -411,7 +421,10 @@ void Kovan_PC_Env_RenderLit(bool translucent) {
     if (!sent || pair != previousPair) SetMaterialState(device, material, second);
     sent = true;
     previousPair = pair;
-    SetBatchAmbient(i);
+    if (translucent)
+      SetBatchLightSet(i, material);
+    else
+      SetBatchAmbient(i);
     const uint32_t word = Kovan_RenderMaterial_PermutationWord(material, second, false);
     Kovan_PC_Lighting_SetMaterialConstants(word, material, second, nullptr);
     CountShader(word);
