@@ -2,12 +2,14 @@
 
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
+#include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/model/Kovan_ModelServices.h"
 #include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/lighting/Kovan_LightingServices.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
+#include "engine/render/lighting/Kovan_PC_HDR.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world_types/Kovan_LightEntity.h"
 
@@ -48,9 +50,13 @@ void Kovan_LightingLinks_Install() {
   Kovan_DeferredFunctions deferred = Kovan_Deferred_GetFunctions();
   deferred.debugDrawLightEntities = Kovan_LightClient_DebugDrawAll;
   Kovan_Deferred_SetFunctions(deferred);
+  Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::LuminanceAdaptation, Kovan_PC_HDR_RenderFrame);
+  Kovan_PC_HDR_SetInFrame(true);
 }
 
 void Kovan_LightingLinks_Remove() {
+  Kovan_PC_HDR_SetInFrame(false);
+  Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::LuminanceAdaptation, nullptr);
   Kovan_DeferredFunctions deferred = Kovan_Deferred_GetFunctions();
   deferred.debugDrawLightEntities = nullptr;
   Kovan_Deferred_SetFunctions(deferred);

@@ -22,6 +22,7 @@
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxTint.h"
+#include "engine/render/lighting/Kovan_PC_HDR.h"
 #include "engine/program/Kovan_PathMoverLinks.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
@@ -142,6 +143,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Render_LightingFunctions", "kovan_program", "Kovan_LightingLinks_Install", nullptr, nullptr},
     {"Kovan_DeferredFunctions (placed lights' shapes)", "kovan_program", "Kovan_LightingLinks_Install",
      LightEntityShapesFilled, nullptr},
+    {"Kovan_SpecialFX luminance adaptation (tone mapping)", "kovan_program", "Kovan_LightingLinks_Install",
+     Kovan_PC_HDR_IsInFrame, nullptr},
     {"Kovan_Model_EffectsLink", "kovan_fx", "Kovan_EffectLinks_Install", ModelEffectsFilled, nullptr},
     {"Kovan_EffectEmitterLink", "kovan_program", "Kovan_EffectLinks_Install", EmitterLinkFilled, nullptr},
     {"Kovan_EnvFade_ZoneLink", "kovan_program", "Kovan_EffectLinks_Install", Kovan_FogZoneLinks_Installed, nullptr},

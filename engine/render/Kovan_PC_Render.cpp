@@ -118,7 +118,7 @@ bool Kovan_PC_SetDisplayMode(uint32_t width, uint32_t height, bool fallBack) {
 void Kovan_PC_DrawScreenQuad(const Kovan_Render_ScreenQuad& quad) { Kovan_PC_AddScreenQuad(quad, nullptr); }
 
 void Kovan_PC_BeginDeferredPass() {
-  if (Kovan_PC_GetRenderServices().renderFullScreenEffects != nullptr) {
+  if (Kovan_PC_GetRenderServices().renderFullScreenEffects != nullptr || Kovan_PC_HDR_TonesTheFrame()) {
     Kovan_PC_BeginDeferredTargets();
     return;
   }

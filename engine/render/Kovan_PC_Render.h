@@ -21,9 +21,10 @@ void Kovan_PC_ResetDepthRange();
 void Kovan_PC_ClearDepthStencil();
 bool Kovan_PC_SetDisplayMode(uint32_t width, uint32_t height, bool fallBack);
 void Kovan_PC_DrawScreenQuad(const Kovan_Render_ScreenQuad& quad);
-// The scene's targets bound and cleared. Only the full-screen effect chain brings the
-// deferred targets back to the screen, so without one installed the scene is drawn
-// straight into the back buffer, cleared here, and the deferred targets stay unbound.
+// The scene's targets bound and cleared. Only the full-screen effect chain or the frame's
+// tone mapping (Kovan_PC_HDR) brings the deferred targets back to the screen, so without
+// either the scene is drawn straight into the back buffer, cleared here, and the deferred
+// targets stay unbound.
 void Kovan_PC_BeginDeferredPass();
 // The deferred pass's end: the deferred set's main target alone stays bound (nothing
 // while the scene draws into the back buffer).

@@ -14,6 +14,7 @@ constexpr uint32_t kMaxRunLength = 128;
 Kovan_Visibility_State g_state;
 bool g_bRenderEverything = false;
 bool g_bFreezeCameraNode = false;
+uint32_t g_uUpdateCount = 0;
 bool g_bXRayMode = false;
 
 uint8_t CurrentViewBit() { return Kovan_RenderCamera_GetCurrentMask(); }
@@ -294,6 +295,7 @@ void Kovan_Visibility_AllocateFlags() {
 // ---- Per frame
 
 void Kovan_Visibility_Update() {
+  ++g_uUpdateCount;
   if (!HasNodes()) return;
   const int32_t view = CurrentView();
   if (view < 0 || view >= kKovanViewCount) return;
@@ -315,6 +317,8 @@ void Kovan_Visibility_Update() {
   }
   RebuildInViewFlags();
 }
+
+uint32_t Kovan_Visibility_GetUpdateCount() { return g_uUpdateCount; }
 
 void Kovan_Visibility_CopyModuleFlags(uint8_t* destination, uint32_t length) {
   const int32_t view = CurrentView();

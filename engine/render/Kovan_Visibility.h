@@ -70,6 +70,9 @@ void Kovan_Visibility_Shutdown();
 void Kovan_Visibility_AllocateFlags();
 
 void Kovan_Visibility_Update();
+// How many updates have run: answers computed from the visibility (the environment batches'
+// flags) are stale once it moves on, whatever the frame.
+uint32_t Kovan_Visibility_GetUpdateCount();
 void Kovan_Visibility_CopyModuleFlags(uint8_t* destination, uint32_t length);
 
 bool Kovan_Visibility_IsBoxVisible(const float box[6], uint32_t* cache, uint32_t viewMask, bool search);

@@ -3,20 +3,11 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
-#include "engine/render_physics/Kovan_Env_ModuleSet.h"
 
 namespace {
 
-// A batch of no module of the set (a level without modules) is always drawn.
-bool IsModuleShown(uint32_t module) {
-  const Kovan_Env_ModuleSet& set = Kovan_Env_GetModuleSet();
-  const auto index = static_cast<int32_t>(module);
-  if (set.GetModule(index) == nullptr) return true;
-  return set.IsModuleVisible(index) && set.IsModuleInFrustum(index);
-}
-
 void RenderPass(int32_t pass) {
-  if (Kovan_Render_IsSwitchOn(kKovanSwitchEnv)) Kovan_PC_Env_RenderLit(pass != 0, IsModuleShown);
+  if (Kovan_Render_IsSwitchOn(kKovanSwitchEnv)) Kovan_PC_Env_RenderLit(pass != 0);
 }
 
 }  // namespace

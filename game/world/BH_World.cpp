@@ -16,6 +16,7 @@
 #include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "engine/render/lighting/Kovan_PC_HDR.h"
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "engine/render_physics/Kovan_Env_Passes.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
@@ -156,10 +157,19 @@ void ReportMaterialShaders() {
               lit.m_uBatches, lit.m_uShaders, words.c_str(), lit.m_uWithoutShader, lit.m_uMaterialChanges);
 }
 
+// The first tone-mapped frame says what it measured and adapted to, once.
+void ReportToneMapping() {
+  static bool s_bReported = false;
+  const Kovan_PC_HDRReport& hdr = Kovan_PC_HDR_GetReport();
+  if (s_bReported || hdr.m_uFrames == 0) return;
+  s_bReported = true;
+  std::printf("hdr: the scene tone-mapped into the back buffer, measured luminance %.3f, adapted %.3f\n",
+              static_cast<double>(hdr.m_fMeasured), static_cast<double>(hdr.m_fAdapted));
+}
+
 void DrawLighting() {
   World().DrawFoliageAndCarpet();
   World().DrawGlassShards();
-  Kovan_SpecialFX_RenderMain();
   Kovan_PC_EndDeferredPass();
   World().DrawDeferredLighting();
   Kovan_Env_RenderSecondPass();
@@ -278,6 +288,10 @@ void BH_World_Render() {
   World().CallStencilHook(-1, -1);
   Begin(BH_WorldStep::EffectsPasses);
   World().DrawEffectsPass(kEffectsPassScreen);
+  // The main pass tone-maps the lit scene into the back buffer, before the full-screen
+  // effects and everything drawn over the picture.
+  Kovan_SpecialFX_RenderMain();
+  ReportToneMapping();
   Kovan_SpecialFX_RenderHUDEffects();
   if (player != nullptr && !World().IsCutscenePlaying() && !paused) {
     Begin(BH_WorldStep::Hud);

@@ -69,6 +69,7 @@
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "engine/render/lighting/Kovan_PC_HDR.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
@@ -152,6 +153,8 @@ struct LevelRun {
   static inline int32_t frameCount = 0;
   static inline int32_t pressFrom = -1;
   static inline void (*beforeRender)() = nullptr;
+  // Runs after each frame's world render, before the back buffer is read.
+  static inline void (*afterRender)() = nullptr;
   // The common file's property sets too (the characters' resources), as the program
   // loads them before the level.
   static inline bool withCommon = false;
@@ -212,6 +215,7 @@ struct LevelRun {
     } else {
       Kovan_Render_BeginFrame();
       BH_World_Render();
+      if (afterRender != nullptr) afterRender();
       if (!readAfterFrameEnd) frames.push_back(ReadBackBuffer());
       Kovan_Render_EndFrame();
       if (readAfterFrameEnd) frames.push_back(ReadBackBuffer());
@@ -244,6 +248,7 @@ class LevelFrameTest : public ::testing::Test {
     LevelRun::withoutBurst = false;
     LevelRun::seed = 0;
     LevelRun::beforeRender = nullptr;
+    LevelRun::afterRender = nullptr;
     LevelRun::withCommon = false;
     LevelRun::entryFade = false;
     LevelRun::withPlayer = false;
@@ -314,6 +319,96 @@ TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
                   << base << "_{actual,difference}.png";
     break;
   }
+}
+
+// The program's frame draws the lit scene into the scene set and its effects pass tone-maps
+// it into the back buffer: the first frame's luminance chain measures the average luminance
+// of the camera's measurement region, adopts it (clamped to the camera's range) and maps
+// each pixel of the scene by the formulas of docs/LIGHTING.md.
+struct ToneMappedFrame {
+  static constexpr uint32_t kStep = 16;  // the grid of pixels compared
+  static inline std::vector<uint32_t> scene;  // the scene set's colour at the grid's pixels
+  static inline uint32_t width = 0, height = 0;
+  static inline double regionLuminance = 0.0;
+  static inline Kovan_PC_HDRReport report;
+  static inline Kovan_HDRSettings settings;
+
+  static float Channel(uint32_t pixel, int32_t channel) {
+    return static_cast<float>((pixel >> (16 - 8 * channel)) & 0xFF) / 255.0f;
+  }
+  static float Luminance(uint32_t pixel) {
+    return 0.2125f * Channel(pixel, 0) + 0.7154f * Channel(pixel, 1) + 0.0721f * Channel(pixel, 2);
+  }
+  // The measurement region's pixels: left and right scaled by the inverse aspect, in
+  // normalised device coordinates (y up).
+  static void MeasureRegion(IDirect3DSurface9* surface, float inverseAspect) {
+    const float left = (inverseAspect * settings.m_fRegionLeft + 1.0f) * 0.5f * static_cast<float>(width);
+    const float right = (inverseAspect * settings.m_fRegionRight + 1.0f) * 0.5f * static_cast<float>(width);
+    const float top = (0.5f - settings.m_fRegionTop * 0.5f) * static_cast<float>(height);
+    const float bottom = (0.5f - settings.m_fRegionBottom * 0.5f) * static_cast<float>(height);
+    double sum = 0.0;
+    uint32_t count = 0;
+    for (uint32_t y = static_cast<uint32_t>(top); y < static_cast<uint32_t>(bottom); ++y)
+      for (uint32_t x = static_cast<uint32_t>(left); x < static_cast<uint32_t>(right); ++x, ++count)
+        sum += Luminance(surface->ReadPixel(x, y));
+    regionLuminance = count != 0 ? sum / count : 0.0;
+  }
+  static void Capture() {
+    if (!LevelRun::frames.empty()) return;
+    ASSERT_TRUE(Kovan_PC_HDR_TonesTheFrame());
+    IDirect3DSurface9* surface = Kovan_PC_GetDeferredTargets()->m_apxTextures[0]->Level(0, 0);
+    width = surface->Width(), height = surface->Height();
+    const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+    settings = Kovan_PC_HDR_SettingsOf(camera->m_xToneMapping);
+    report = Kovan_PC_HDR_GetReport();
+    scene.clear();
+    for (uint32_t y = kStep / 2; y < height; y += kStep)
+      for (uint32_t x = kStep / 2; x < width; x += kStep) scene.push_back(surface->ReadPixel(x, y));
+    MeasureRegion(surface, camera->m_fInverseAspect);
+  }
+  // Ls = key x L / La, Ld = Ls (1 + Ls / white^2) / (1 + Ls), colour x Ld / L, levels
+  // x s - black x s with s = white / (white - black), clamped.
+  static float Mapped(uint32_t pixel, int32_t channel, float adapted) {
+    const float l = Luminance(pixel);
+    const float white = settings.m_fWhitePoint;
+    const float scaled = settings.m_fKeyValue * l / std::max(adapted, 1e-4f);
+    const float display = scaled * (1.0f + scaled / (white * white)) / (1.0f + scaled);
+    const float s = white / (white - settings.m_fBlackPoint);
+    const float c = Channel(pixel, channel) * display / std::max(l, 1e-4f);
+    return std::clamp(c * s - settings.m_fBlackPoint * s, 0.0f, 1.0f);
+  }
+};
+
+TEST_F(LevelFrameTest, TheFirstFrameIsTheLitSceneToneMappedByTheCamerasSettings) {
+  LevelRun::withoutBurst = true;
+  LevelRun::frameCount = 1;
+  LevelRun::afterRender = ToneMappedFrame::Capture;
+  Run();
+  ASSERT_EQ(LevelRun::frames.size(), 1u);
+  const Kovan_PC_HDRReport& report = ToneMappedFrame::report;
+  const Kovan_HDRSettings& settings = ToneMappedFrame::settings;
+  EXPECT_EQ(report.m_uFrames, 1u);
+  // The chain samples the region's pixels 4 x 4 at a time through 8-bit steps.
+  EXPECT_NEAR(report.m_fMeasured, ToneMappedFrame::regionLuminance, 0.02);
+  EXPECT_NEAR(report.m_fAdapted, std::clamp(report.m_fMeasured, settings.m_fMinLuminance, settings.m_fMaxLuminance),
+              1.0f / 255.0f)
+      << "the first frame adopts the measured luminance";
+  const Kovan_ScreenImage& frame = LevelRun::frames.front();
+  ASSERT_EQ(frame.m_uWidth, ToneMappedFrame::width);
+  size_t index = 0, differing = 0;
+  for (uint32_t y = ToneMappedFrame::kStep / 2; y < frame.m_uHeight; y += ToneMappedFrame::kStep) {
+    for (uint32_t x = ToneMappedFrame::kStep / 2; x < frame.m_uWidth; x += ToneMappedFrame::kStep, ++index) {
+      const uint32_t seen = frame.m_auPixels[y * frame.m_uWidth + x];
+      for (int32_t channel = 0; channel < 3; ++channel) {
+        const float expected = ToneMappedFrame::Mapped(ToneMappedFrame::scene[index], channel, report.m_fAdapted);
+        if (std::fabs(ToneMappedFrame::Channel(seen, channel) - expected) > 2.0f / 255.0f) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "of " << index << " pixels";
 }
 
 TEST_F(LevelFrameTest, HoldingTheFlyCamerasForwardKeyMovesTheView) {
@@ -459,13 +554,18 @@ TEST_F(LevelFrameTest, TheLevelFadesInFromBlackBehindItsPlacedCutscene) {
 // seen from where the camera track puts the camera at that time, turned to the locator.
 // A second run draws the level from that place and heading, worked out here from the
 // loaded cutscene's actors, through the render camera: the frames agree, and show the
-// level.
+// level. Both runs adapt the exposure fully each frame, so that a frame's tone mapping does
+// not depend on what the views before it saw.
 struct IntroRun {
   static inline Kovan_Vector3 cameraAt, lookAt;
   static inline float fov = 0.0f;
+  static constexpr float kImmediateAdaptation = 1000.0f;  // per second: a frame's factor is 1
+
+  static void AdaptAtOnce() { Kovan_RenderCamera_GetCurrent()->m_xToneMapping.m_afCurve[5] = kImmediateAdaptation; }
 
   static Kovan_Cutscene* Intro() { return Kovan_CutsceneManager_Get().Find(Kovan_Hash_NameNoCase("Sample.Intro")); }
   static void Play() {
+    AdaptAtOnce();
     Kovan_Cutscene* intro = Intro();
     if (intro == nullptr) return;
     if (!intro->IsPlaying()) intro->Start();
@@ -479,6 +579,7 @@ struct IntroRun {
   }
   // Places the render camera where the cutscene's camera was.
   static void Place() {
+    AdaptAtOnce();
     Kovan_Vector3 direction = lookAt - cameraAt;
     direction.Normalise();
     const Kovan_Matrix33 heading = Kovan_Math_OrthonormalBasis(direction);

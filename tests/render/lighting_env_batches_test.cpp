@@ -66,7 +66,7 @@ TEST_F(EnvBatchesTest, TheWaterListDropsThe129thBatchOfAFrame) {
   EXPECT_EQ(Kovan_PC_Env_GetWaterCount(), kKovanEnvWaterCapacity);
   EXPECT_EQ(Kovan_PC_Env_GetWaterBatch(127), 1u);
   // The next frame's opaque pass starts the list again.
-  Kovan_PC_Env_RenderLit(false, nullptr);
+  Kovan_PC_Env_RenderLit(false);
   EXPECT_EQ(Kovan_PC_Env_GetWaterCount(), 0u);
   EXPECT_TRUE(Kovan_PC_Env_QueueWater(0));
 }

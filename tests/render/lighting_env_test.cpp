@@ -6,6 +6,7 @@
 
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_Visibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
@@ -55,6 +56,25 @@ TEST_F(LightingEnvTest, PrioritiesFallWithDistanceAndBehindTheCamera) {
   Kovan_Env_UpdateVisibility();
   for (uint32_t i = 0; i < 5; ++i) EXPECT_TRUE(Kovan_Env_IsBatchVisible(i));
   EXPECT_FALSE(Kovan_Env_IsBatchVisible(5));
+}
+
+// The texture streaming asks for the flags at the frame's start, before the frame's
+// visibility update; the lit passes, after it, must see the frame's view, not the one the
+// flags were first brought up to (on the first frame: nothing yet).
+TEST_F(LightingEnvTest, FlagsAskedForBeforeTheFramesVisibilityUpdateAreWorkedOutAgainAfterIt) {
+  Kovan_PC_GetEnvironmentGeometry().m_axBatches = {BatchAround(0.0f, 10.0f)};
+  const float behind[3][3] = {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}};
+  const float ahead[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Kovan_RenderCamera_SetOrientation(behind);
+  Kovan_Env_UpdateVisibility();
+  EXPECT_FALSE(Kovan_Env_IsBatchVisible(0));
+  // Same frame: the camera turns to the batch, then the frame's visibility update runs.
+  Kovan_RenderCamera_SetOrientation(ahead);
+  Kovan_Env_UpdateVisibility();
+  EXPECT_FALSE(Kovan_Env_IsBatchVisible(0)) << "worked out once a frame while the visibility holds";
+  Kovan_Visibility_Update();
+  Kovan_Env_UpdateVisibility();
+  EXPECT_TRUE(Kovan_Env_IsBatchVisible(0));
 }
 
 }  // namespace

@@ -25,14 +25,17 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_Texture.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/Kovan_SceneLifecycle.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/render/lighting/Kovan_PC_LightingConstants.h"
 #include "engine/render/lighting/Kovan_PC_EnvBatches.h"
 #include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
@@ -183,7 +186,7 @@ void LightingFrameTest::LoadFloor(const Kovan_FogDesc& fog) {
   camera->m_afPosition[1] = -2.0f;
 }
 
-void OpaquePass() { Kovan_PC_Env_RenderLit(false, nullptr); }
+void OpaquePass() { Kovan_PC_Env_RenderLit(false); }
 
 // One frame of the given environment passes over the clear colour; the back buffer's pixels.
 std::vector<uint32_t> DrawFloor(void (*passes)() = OpaquePass, uint32_t clear = kClear) {
@@ -261,13 +264,18 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
 // untextured one), so that the computed image above is what that shader gives. Batches of
 // one pair send the pair's state (the prelighting filter, the blending) once; a batch of
 // another pair sends it again, telling the game of the pair's identifiers. A word the level
-// has no shader for draws without one.
-TEST_F(LightingFrameTest, EachBatchDrawsThroughItsPairsMaterialShaderAndAPairsStateIsSentOnce) {
+// has no shader for draws without one. A batch the view does not see is not drawn; those
+// drawn count their triangles; the pass draws dithered with fixed-function lighting off.
+TEST_F(LightingFrameTest, EachSeenBatchDrawsThroughItsPairsMaterialShaderAndAPairsStateIsSentOnce) {
   ASSERT_NO_FATAL_FAILURE(LoadFloor(FloorFog()));
   std::vector<Kovan_PC_EnvironmentBatch>& batches = Kovan_PC_GetEnvironmentGeometry().m_axBatches;
   batches.push_back(batches[0]);
   batches.push_back(batches[0]);
   batches[2].m_auWords[kKovanEnvBatchSecondMaterialWord] = 0x5ec04d;
+  // A fourth copy whose bounds lie behind the camera: the view does not see it.
+  batches.push_back(batches[0]);
+  const float behind[6] = {-kFloorX, kFloorX, 0.0f, 0.0f, -kFloorFar, -kFloorNear};
+  for (int32_t i = 0; i < 6; ++i) std::memcpy(&batches[3].m_auWords[kKovanEnvBatchBoundsWord + i], &behind[i], 4);
   const Kovan_PC_MaterialShader* white = Kovan_PC_MaterialShaderCache_Find(0);
   ASSERT_NE(white, nullptr);
   // The game hears of each pair's materials' identifiers as its state is sent.
@@ -279,8 +287,18 @@ TEST_F(LightingFrameTest, EachBatchDrawsThroughItsPairsMaterialShaderAndAPairsSt
   } forget;
   Kovan_Gfx_GetControl().drawLog.clear();
   Kovan_Gfx_GetControl().logDraws = true;
+  const Kovan_Render_FrameStats before = Kovan_Render_GetFrameStats();
+  Kovan_PC_GetRenderStates().SetDither(false);
+  Kovan_PC_GetRenderStates().SetLighting(true);
   DrawFloor();
   Kovan_Gfx_GetControl().logDraws = false;
+  // The seen batches' triangles are counted, in the environment's counter and the total.
+  const Kovan_Render_FrameStats& after = Kovan_Render_GetFrameStats();
+  EXPECT_EQ(after.m_auTriangles[kKovanEnvTriangleCounter] - before.m_auTriangles[kKovanEnvTriangleCounter],
+            3 * batches[0].PrimitiveCount());
+  EXPECT_EQ(after.m_uTotalTriangles - before.m_uTotalTriangles, 3 * batches[0].PrimitiveCount());
+  EXPECT_TRUE(Kovan_PC_GetRenderStates().m_bDither);
+  EXPECT_FALSE(Kovan_PC_GetRenderStates().m_bLighting);
   const int32_t first = Kovan_PC_Env_GetBatchMaterial(0, 0) != nullptr ? Kovan_PC_Env_GetBatchMaterial(0, 0)->m_iStencil : -1;
   const int32_t second = Kovan_PC_Env_GetBatchMaterial(2, 1) != nullptr ? Kovan_PC_Env_GetBatchMaterial(2, 1)->m_iStencil : -1;
   EXPECT_EQ(s_axHeard, (std::vector<std::pair<int32_t, int32_t>>{{first, -1}, {first, second}}));
@@ -301,6 +319,52 @@ TEST_F(LightingFrameTest, EachBatchDrawsThroughItsPairsMaterialShaderAndAPairsSt
   Kovan_Gfx_GetControl().logDraws = false;
   for (const Kovan_GfxDrawRecord* draw : ColourDraws()) EXPECT_EQ(draw->pixelShader, nullptr);
   EXPECT_EQ(Kovan_PC_Env_GetLitReport().m_uWithoutShader, 3u);
+}
+
+// A blended floor is drawn by the translucent pass alone, lit by the dynamic lights around
+// its centre and not by the probes that light the opaque floor: its draw's lighting
+// registers (c128 to c130: the x, y, z and constant terms of each channel) hold the light set
+// at the centre of its bounds.
+TEST_F(LightingFrameTest, ABlendedFloorIsLitByTheLightSetAtItsCentreAlone) {
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(FloorFog()));
+  struct Forget {
+    ~Forget() {
+      Kovan_RenderMaterial_Clear(true);
+      Kovan_Gfx_GetControl().loggedConstants = 8;
+    }
+  } forget;
+  constexpr uint32_t kGlassHash = 0x61a55;
+  Kovan_RenderMaterial* glass = Kovan_RenderMaterial_Create(kGlassHash);
+  ASSERT_NE(glass, nullptr);
+  glass->m_iBlendMode = 2;
+  Kovan_PC_GetEnvironmentGeometry().m_axBatches[0].m_auWords[kKovanEnvBatchMaterialWord] = kGlassHash;
+  const Kovan_Vector3 centre{0.0f, 0.0f, 0.5f * (kFloorNear + kFloorFar)};
+  Kovan_Light* light = Kovan_Light_Create();
+  ASSERT_NE(light, nullptr);
+  light->m_xPosition = {centre.x + 1.0f, centre.y - 2.0f, centre.z};
+  light->m_fRadius = 6.0f;
+  light->m_xColour = {1.0f, 0.5f, 0.25f};
+  Kovan_Lighting_CoefficientSet expected;
+  Kovan_Lighting_LightSet(&expected, centre);
+  ASSERT_GT(expected.At(0, 0), 0.0f);
+  Kovan_Gfx_GetControl().loggedConstants = kKovanAmbientRegister + 3;
+  Kovan_Gfx_GetControl().drawLog.clear();
+  Kovan_Gfx_GetControl().logDraws = true;
+  DrawFloor([] {
+    Kovan_PC_Env_RenderLit(false);
+    Kovan_PC_Env_RenderLit(true);
+  });
+  Kovan_Gfx_GetControl().logDraws = false;
+  const std::vector<const Kovan_GfxDrawRecord*> draws = ColourDraws();
+  Kovan_Light_Destroy(light);
+  ASSERT_EQ(draws.size(), 1u);
+  const std::vector<float>& c = draws[0]->pixelConstants;
+  ASSERT_EQ(c.size(), (kKovanAmbientRegister + 3) * 4);
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const float* r = c.data() + (kKovanAmbientRegister + channel) * 4;
+    for (int32_t term = 0; term < 3; ++term) EXPECT_FLOAT_EQ(r[term], expected.At(channel, term + 1)) << channel;
+    EXPECT_FLOAT_EQ(r[3], expected.At(channel, 0)) << channel;
+  }
 }
 
 TEST_F(LightingFrameTest, RowsShadedWholeGiveThePixelsAndGBufferOfTheReferencePath) {
@@ -593,8 +657,8 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
   ASSERT_NE(MakeWaterFloor(), nullptr);
   static uint32_t s_uQueued = 0;
   const auto litPasses = [] {
-    Kovan_PC_Env_RenderLit(false, nullptr);
-    Kovan_PC_Env_RenderLit(true, nullptr);
+    Kovan_PC_Env_RenderLit(false);
+    Kovan_PC_Env_RenderLit(true);
     s_uQueued = Kovan_PC_Env_GetWaterCount();
   };
   const std::vector<uint32_t> aside = DrawFloor(litPasses);
@@ -602,7 +666,7 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
   EXPECT_EQ(std::count(aside.begin(), aside.end(), kClear), kWidth * kHeight);
 
   const std::vector<uint32_t> switchedOff = DrawFloor([] {
-    Kovan_PC_Env_RenderLit(false, nullptr);
+    Kovan_PC_Env_RenderLit(false);
     Kovan_PC_Env_RenderWater(false);
   });
   EXPECT_EQ(Kovan_PC_Env_GetWaterCount(), 0u);
@@ -615,8 +679,8 @@ TEST_F(LightingFrameTest, AWaterFloorShowsTheComputedWaterOverTheCapturedScene) 
   Kovan_Gfx_GetControl().logDraws = true;
   const std::vector<uint32_t> drawn = DrawFloor(
       [] {
-        Kovan_PC_Env_RenderLit(false, nullptr);
-        Kovan_PC_Env_RenderLit(true, nullptr);
+        Kovan_PC_Env_RenderLit(false);
+        Kovan_PC_Env_RenderLit(true);
         Kovan_PC_Env_RenderWater(true);
       },
       kWaterClear);

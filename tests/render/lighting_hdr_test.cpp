@@ -124,6 +124,41 @@ TEST_F(LightingHDRTest, AfterADeviceResetTheNextFrameTakesTheMeasuredLuminanceAg
   ExpectToneMapped(BackBufferPixel(), dim, Luminance(dim));
 }
 
+// While the tone mapping is in the frame the scene pass draws into the scene set, and the
+// frame step maps it into the back buffer, which is render target 0 again afterwards; out
+// of the frame the scene goes to the back buffer and the step leaves it as it is.
+TEST_F(LightingHDRTest, InTheFrameTheSceneDrawnIntoTheSceneSetComesBackToneMapped) {
+  struct Leave {
+    ~Leave() { Kovan_PC_HDR_SetInFrame(false); }
+  } leave;
+  const float colour[3] = {0.6f, 0.4f, 0.2f};
+  const D3DCOLOR packed = 0xFF996633u;  // 153, 102, 51
+  for (bool inFrame : {false, true}) {
+    SCOPED_TRACE(inFrame ? "in the frame" : "out of the frame");
+    Kovan_PC_HDR_SetInFrame(inFrame);
+    Kovan_PC_BeginFrame();
+    Kovan_PC_BeginDeferredPass();
+    EXPECT_EQ(Kovan_PC_IsRedirected(), inFrame);
+    Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, packed, 1.0f, 0);
+    Kovan_PC_EndDeferredPass();
+    Kovan_PC_HDR_RenderFrame();
+    EXPECT_FALSE(Kovan_PC_IsRedirected());
+    IDirect3DSurface9* target = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    Kovan_PC_GetD3DDevice()->GetRenderTarget(0, &target);
+    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    EXPECT_EQ(target, back);
+    target->Release();
+    back->Release();
+    const uint32_t pixel = BackBufferPixel();
+    Kovan_PC_EndFrame();
+    if (inFrame)
+      ExpectToneMapped(pixel, colour, Luminance(colour));
+    else
+      EXPECT_EQ(pixel, packed & 0xFFFFFFu);
+  }
+}
+
 TEST_F(LightingHDRTest, TheQuadViewportAndTheEffectsViewportScaleMatch) {
   Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("HDR", 0);
   ASSERT_NE(effect, nullptr);

@@ -29,6 +29,7 @@ constexpr uint32_t kSlotWeights[kKovanRenderMaterialTextures] = {3, 2, 1, 4, 1, 
 struct Visibility {
   size_t m_uCount = 0;
   uint32_t m_uFrame = 0;
+  uint32_t m_uVisibilityUpdate = 0;
   bool m_bFrameValid = false;
   std::vector<uint8_t> m_auVisible;
   std::vector<uint8_t> m_auPotentiallyVisible;
@@ -65,8 +66,11 @@ void Kovan_Env_UpdateVisibility() {
   Visibility& v = State();
   const std::vector<Kovan_PC_EnvironmentBatch>& batches = Kovan_PC_GetEnvironmentGeometry().m_axBatches;
   if (batches.size() != v.m_uCount) Resize(v, batches.size());
+  // The texture streaming's priority pass asks at the frame's start, before the frame's
+  // visibility update: flags from then hold the last frame's view (none on the first).
   const uint32_t frame = Kovan_Render_GetFrameStats().m_uFrameCounter;
-  if (v.m_bFrameValid && frame == v.m_uFrame) return;
+  const uint32_t update = Kovan_Visibility_GetUpdateCount();
+  if (v.m_bFrameValid && frame == v.m_uFrame && update == v.m_uVisibilityUpdate) return;
   const uint32_t mask = Kovan_RenderCamera_GetCurrentMask();
   for (size_t i = 0; i < batches.size(); ++i) {
     Kovan_PC_Env_PrefetchBatch(static_cast<uint32_t>(i + 1));
@@ -80,6 +84,7 @@ void Kovan_Env_UpdateVisibility() {
         potential && Kovan_Visibility_IsBoxVisible(box, &v.m_auCellCache[i], mask, true) ? 1 : 0;
   }
   v.m_uFrame = frame;
+  v.m_uVisibilityUpdate = update;
   v.m_bFrameValid = true;
 }
 

@@ -17,7 +17,8 @@
 
 inline constexpr uint32_t kKovanEnvBatchBoundsWord = 9;
 
-// Brings the flags up to this frame (a second call in the same frame does nothing).
+// Brings the flags up to this frame and its visibility (a second call in the same frame
+// does nothing unless the visibility was updated in between).
 void Kovan_Env_UpdateVisibility();
 bool Kovan_Env_IsBatchVisible(uint32_t batch);
 bool Kovan_Env_IsBatchPotentiallyVisible(uint32_t batch);

@@ -8,6 +8,7 @@
 #include "engine/render/Kovan_PC_BoundShaders.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
@@ -181,6 +182,16 @@ void SetBatchAmbient(uint32_t index) {
   Kovan_PC_Lighting_SetAmbientConstants(nullptr);
 }
 
+// A blended batch is lit by the dynamic lights around its centre alone: their light set is
+// published with no sample set, and the material's lighting registers are filled from it.
+void SetBatchLightSet(uint32_t index, const Kovan_RenderMaterial* material) {
+  Kovan_Lighting_Published& published = Kovan_Lighting_GetPublished();
+  Kovan_Lighting_LightSet(&published.m_xLight, BatchCentre(Kovan_PC_GetEnvironmentGeometry().m_axBatches[index]));
+  published.m_xSample = Kovan_Lighting_CoefficientSet{};
+  published.m_xSum = published.m_xLight;
+  Kovan_PC_Lighting_SetAmbientConstants(material);
+}
+
 // The level's light colour and fog colour and density, which the environment's shaders
 // read beside the material shaders' frame registers.
 void SetSceneConstants(IDirect3DDevice9* device) {
@@ -298,9 +309,6 @@ bool CanDraw(IDirect3DDevice9* device) {
          g_pxVertexShader != nullptr;
 }
 
-// The states every lit pass draws with: the view, the environment's vertex shader, the
-// material shaders' frame registers (their fog too: the environment is fogged as it is
-// drawn) and the scene's own.
 // The states a pass changes that later draws read as they were: the stencil and alpha
 // tests and the samplers' filters and addressing (the deferred passes read their G-buffer texels
 // point-sampled, the G-buffer's albedo repeats its texture on stage 0).
@@ -326,16 +334,32 @@ struct PassStates {
   DWORD m_auFilters[kFrameStages][5] = {};
 };
 
-void BeginPass(IDirect3DDevice9* device) {
+// The opaque batches drawn into the scene set are fogged with the rest of the scene by the
+// deferred frame's full-screen fog, from the depths they write; drawn straight into the back
+// buffer, or blended over the scene, they are fogged as they are drawn.
+void TurnFogOffWhenFoggedLater(IDirect3DDevice9* device, bool translucent) {
+  if (translucent || !Kovan_PC_IsRedirected()) return;
+  const BOOL off = 0;
+  device->SetPixelShaderConstantB(kKovanFrameFogOnRegister, &off, 1);
+}
+
+// The states every lit pass draws with: the view, the environment's vertex shader, the
+// material shaders' frame registers (their fog too, unless the full-screen fog comes later)
+// and the scene's own.
+void BeginPass(IDirect3DDevice9* device, bool translucent) {
   Kovan_PC_ApplyView();
   device->SetVertexDeclaration(g_pxDeclaration);
   device->SetVertexShader(g_pxVertexShader);
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetDither(true);
+  states.SetLighting(false);
   device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
   device->SetRenderState(D3DRS_ALPHAREF, kAlphaReference);
   device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
   Kovan_PC_FlatEnvironment_SetViewConstants(device);
   Kovan_PC_Lighting_SetFrameConstants(true);
+  TurnFogOffWhenFoggedLater(device, translucent);
   SetSceneConstants(device);
 }
 
@@ -365,7 +389,7 @@ bool PassDraws(bool translucent, const Kovan_RenderMaterial* material) {
 
 }  // namespace
 
-void Kovan_PC_Env_RenderLit(bool translucent, Kovan_PC_EnvModuleTest isModuleShown) {
+void Kovan_PC_Env_RenderLit(bool translucent) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
   // Each frame's water list and counts start with its opaque pass.
@@ -375,14 +399,15 @@ void Kovan_PC_Env_RenderLit(bool translucent, Kovan_PC_EnvModuleTest isModuleSho
     g_xLitReport = {};
   }
   if (!CanDraw(device)) return;
+  Kovan_Env_UpdateVisibility();
   const Kovan_PC_BoundShaders restore(device);
   const PassStates before(device);
-  BeginPass(device);
+  BeginPass(device, translucent);
   bool sent = false;
   uint64_t previousPair = 0;
   for (uint32_t i = 0; i < g.m_axBatches.size(); ++i) {
     const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[i];
-    if (isModuleShown != nullptr && !isModuleShown(batch.m_auWords[kKovanEnvBatchModuleWord])) continue;
+    if (!Kovan_Env_IsBatchVisible(i)) continue;
     const Kovan_RenderMaterial* material = Kovan_PC_Env_GetBatchMaterial(i, 0);
     if (!PassDraws(translucent, material)) continue;
     if (material != nullptr && Kovan_RenderMaterial_IsWater(*material)) {
@@ -396,7 +421,10 @@ void Kovan_PC_Env_RenderLit(bool translucent, Kovan_PC_EnvModuleTest isModuleSho
     if (!sent || pair != previousPair) SetMaterialState(device, material, second);
     sent = true;
     previousPair = pair;
-    SetBatchAmbient(i);
+    if (translucent)
+      SetBatchLightSet(i, material);
+    else
+      SetBatchAmbient(i);
     const uint32_t word = Kovan_RenderMaterial_PermutationWord(material, second, false);
     Kovan_PC_Lighting_SetMaterialConstants(word, material, second, nullptr);
     CountShader(word);
@@ -430,6 +458,9 @@ void Kovan_PC_Env_DrawBatchGeometry(IDirect3DDevice9* device, uint32_t index) {
   device->SetIndices(g.m_apxIndexBuffers[batch.IndexBuffer()]);
   device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, batch.FirstVertex(), batch.VertexCount(),
                                batch.FirstIndex(), batch.PrimitiveCount());
+  Kovan_Render_FrameStats& stats = Kovan_Render_GetFrameStats();
+  stats.m_auTriangles[kKovanEnvTriangleCounter] += batch.PrimitiveCount();
+  stats.m_uTotalTriangles += batch.PrimitiveCount();
 }
 
 IDirect3DVertexDeclaration9* Kovan_PC_FlatEnvironment_GetDeclaration() { return g_pxDeclaration; }

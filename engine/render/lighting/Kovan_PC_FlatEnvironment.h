@@ -22,6 +22,8 @@
 
 #include <cstdint>
 
+// The frame statistics' triangle counter the environment's draws add to (every pass's).
+inline constexpr uint32_t kKovanEnvTriangleCounter = 0;
 inline constexpr uint32_t kKovanEnvBatchMaterialWord = 6;
 inline constexpr uint32_t kKovanEnvBatchModuleWord = 7;
 inline constexpr uint32_t kKovanEnvVertexUvOffset = 24;
@@ -57,14 +59,12 @@ inline constexpr uint32_t kKovanEnvViewProjectionRegister = 2;
 inline constexpr uint32_t kKovanEnvCameraRegister = 6;
 inline constexpr uint32_t kKovanEnvViewDepthRegister = 7;
 
-// Whether the batches of a module are drawn in the current view.
-using Kovan_PC_EnvModuleTest = bool (*)(uint32_t module);
-
-// The lit pass (opaque, or translucent) in the current view. A batch whose material is
+// The lit pass (opaque, or translucent) over the batches the current view sees (the batch
+// visibility flags, brought up to the frame's visibility first). A batch whose material is
 // water and passes the pass's blend filter joins the water list instead of being drawn.
 // The material state (the prelighting filter, the blending) is sent again only when a
 // batch's material pair differs from the previous drawn batch's.
-void Kovan_PC_Env_RenderLit(bool translucent, Kovan_PC_EnvModuleTest isModuleShown);
+void Kovan_PC_Env_RenderLit(bool translucent);
 // What the frame's lit passes drew: their batches, how many of them found no material
 // shader for their pair's word (drawn without a pixel shader), the distinct words of those
 // that found one (the first 8 told), and how often a pair's material state was sent.

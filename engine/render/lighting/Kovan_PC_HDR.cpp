@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Release.h"
@@ -44,6 +45,8 @@ struct HDRState {
   IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
   int32_t m_iWritten = 0;  // the adapted target written this frame
   bool m_bResetAdaptation = false;
+  bool m_bInFrame = false;
+  Kovan_PC_HDRReport m_xReport;
 };
 
 HDRState& State() {
@@ -114,7 +117,9 @@ void Adopt(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline& pipelin
 void ToneMap(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   const float* tone = Register(pipeline, kToneRegister);
   const float* exposure = Register(pipeline, kExposureRegister);
-  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], out);
+  // The quad's coordinate at a pixel is its texel's corner: the centre is half a texel on.
+  const float* spacing = Register(pipeline, kSpacingRegister);
+  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0] + 0.5f * spacing[0], in.texcoord[0][1] + 0.5f * spacing[1], out);
   const float adapted = exposure[0] != 0.0f ? Adapted(pipeline) : exposure[1];
   const float l = Luminance(out);
   const float scaled = tone[0] * l / std::max(adapted, kSmallest);
@@ -235,8 +240,15 @@ void AdaptLuminance(IDirect3DDevice9* device, Kovan_PC_Effect* effect, const Kov
   effect->EndPass();
 }
 
+// The scene target is no longer bound: the renderer selects the back buffer again.
+void SelectBackBuffer() {
+  Kovan_PC_SetRedirected(false);
+  Kovan_PC_ForgetCurrentHead();
+  Kovan_PC_RestoreHead0();
+}
+
 void ToneMapScene(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBaseTexture9* scene,
-                  const Kovan_HDRSettings& settings, IDirect3DSurface9* target, DWORD width, DWORD height) {
+                  const Kovan_HDRSettings& settings) {
   HDRState& s = State();
   IDirect3DTexture9* adapted = TextureOf(s.m_iWritten == 0 ? kAdaptedA : kAdaptedB);
   const float white = settings.m_fWhitePoint;
@@ -256,11 +268,26 @@ void ToneMapScene(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBa
   effect->SetFloat("g_fFixedLuminance", settings.m_fFixedLuminance);
   device->SetTexture(1, adapted);
   effect->BeginPass(kToneMap);
-  device->SetRenderTarget(0, target);
+  SelectBackBuffer();
+  const auto width = static_cast<DWORD>(std::max(Kovan_PC_GetBackBufferWidth(), 1));
+  const auto height = static_cast<DWORD>(std::max(Kovan_PC_GetBackBufferHeight(), 1));
   Kovan_PC_HDR_SetQuadViewport(width, height, effect);
   SetSpacing(device, effect, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
   Draw(device, effect, kToneMap, scene);
   effect->EndPass();
+}
+
+// The red of a luminance target's corner texel.
+float CornerValue(Target target) {
+  Kovan_PC_RenderTargetSet* set = State().m_apxTargets[target];
+  D3DLOCKED_RECT locked{};
+  if (set == nullptr || set->m_apxSurfaces[0] == nullptr ||
+      FAILED(set->m_apxSurfaces[0]->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+    return 0.0f;
+  uint32_t texel = 0;
+  std::memcpy(&texel, locked.pBits, sizeof(texel));
+  set->m_apxSurfaces[0]->UnlockRect();
+  return static_cast<float>((texel >> 16) & 0xFF) / 255.0f;
 }
 
 void OnLost(void*) { Kovan_PC_HDR_OnDeviceLost(); }
@@ -331,6 +358,7 @@ void Kovan_PC_HDR_Init() {
   Kovan_PC_AddDeviceResetCallback(OnReset, nullptr);
   s.m_iWritten = 0;
   s.m_bResetAdaptation = true;
+  s.m_xReport = {};
 }
 
 void Kovan_PC_HDR_Shutdown() {
@@ -357,12 +385,8 @@ void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, float timeStep) {
   const float inverseAspect = camera->m_fInverseAspect;
   Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("HDR", 0);
   if (effect == nullptr || effect->m_pxEffect == nullptr) return;
-  IDirect3DSurface9* target = nullptr;
   IDirect3DSurface9* depth = nullptr;
-  device->GetRenderTarget(0, &target);
   device->GetDepthStencilSurface(&depth);
-  D3DSURFACE_DESC desc{};
-  if (target != nullptr) target->GetDesc(&desc);
   DWORD filters[3][3] = {};
   for (DWORD stage = 0; stage < 3; ++stage)
     for (DWORD f = 0; f < 3; ++f)
@@ -382,7 +406,9 @@ void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, float timeStep) {
   device->SetVertexShader(s.m_pxVertexShader);
   Measure(device, effect, scene, settings, inverseAspect);
   AdaptLuminance(device, effect, settings, timeStep);
-  ToneMapScene(device, effect, scene, settings, target, desc.Width, desc.Height);
+  ToneMapScene(device, effect, scene, settings);
+  s.m_xReport = {s.m_xReport.m_uFrames + 1, CornerValue(kLuminance16),
+                 CornerValue(s.m_iWritten == 0 ? kAdaptedA : kAdaptedB)};
   s.m_iWritten = 1 - s.m_iWritten;
   for (const char* name : {"g_xDownsizeTexture", "g_xCurrentLuminanceTexture", "g_xSceneLuminanceTexture",
                            "g_xInputSceneTexture"})
@@ -395,6 +421,24 @@ void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, float timeStep) {
                               filters[stage][f]);
   device->SetVertexShader(nullptr);
   device->SetPixelShader(nullptr);
-  if (target != nullptr) target->Release();
   if (depth != nullptr) depth->Release();
 }
+
+void Kovan_PC_HDR_RenderFrame() {
+  Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets();
+  if (!Kovan_PC_IsRedirected() || scene == nullptr) return;
+  Kovan_PC_HDR_Render(scene->m_apxTextures[0], Kovan_Time_GetClock().gameDelta);
+}
+
+void Kovan_PC_HDR_SetInFrame(bool inFrame) { State().m_bInFrame = inFrame; }
+
+bool Kovan_PC_HDR_IsInFrame() { return State().m_bInFrame; }
+
+bool Kovan_PC_HDR_TonesTheFrame() {
+  const HDRState& s = State();
+  if (!s.m_bInFrame || s.m_apxTargets[kQuarter] == nullptr || s.m_pxDeclaration == nullptr) return false;
+  const Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("HDR"));
+  return effect != nullptr && effect->m_pxEffect != nullptr;
+}
+
+const Kovan_PC_HDRReport& Kovan_PC_HDR_GetReport() { return State().m_xReport; }

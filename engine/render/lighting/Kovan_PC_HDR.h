@@ -47,6 +47,27 @@ float Kovan_PC_HDR_AdaptationFactor(float timeStep, float rate);
 // the twelfth word is not zero.
 Kovan_HDRSettings Kovan_PC_HDR_SettingsOf(const Kovan_RenderToneMapping& block);
 // One frame with the current camera's block: the scene texture (back-buffer sized)
-// measured, adapted by the time step and tone-mapped into render target 0 (restored
-// before the tone-mapping pass).
+// measured, adapted by the time step and tone-mapped into the back buffer, which the
+// renderer selects again as render target 0 (the scene's depth stays bound, so the draws
+// after it still test against the scene).
 void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, float timeStep);
+
+// The program's frame step, which the lighting links install as the effects pass's
+// luminance adaptation: the scene set's colour tone-mapped by the frame clock's scaled step.
+// Nothing unless the frame drew its scene into the scene set.
+void Kovan_PC_HDR_RenderFrame();
+// Whether the frame step is in the program's frame (the links say so). While it is and can
+// draw (its targets made, the effect "HDR" loaded), the frame draws its scene into the scene
+// set for it to bring back to the screen.
+void Kovan_PC_HDR_SetInFrame(bool inFrame);
+bool Kovan_PC_HDR_IsInFrame();
+bool Kovan_PC_HDR_TonesTheFrame();
+
+// What the last frame step measured and adapted to (the luminance chain's corner texels),
+// with the count of tone-mapped frames since start-up.
+struct Kovan_PC_HDRReport {
+  uint32_t m_uFrames = 0;
+  float m_fMeasured = 0.0f;
+  float m_fAdapted = 0.0f;
+};
+const Kovan_PC_HDRReport& Kovan_PC_HDR_GetReport();
