@@ -17,6 +17,8 @@ struct BH_ControlledWeapon {
   bool m_bOutOfAmmo = false;  // clip empty and no reserve of its ammunition
   bool m_bFireBlocked = false;
   bool m_bCanReload = true;
+  // What the player HUD names the weapon by (the item's id: items carry no HUD id of their own).
+  uint32_t m_uHudId = 0;
 };
 
 // The items the equipment-busy rule looks at: whether each is carried, its item state
