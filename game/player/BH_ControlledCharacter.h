@@ -107,6 +107,13 @@ class BH_ControlledCharacter {
   // reload once their animation has played out.
   virtual bool CanStartCoverAction() const { return true; }
 
+  // The unit direction (world) of the path the character's body is bound to (its cover
+  // segment); false without a body or a path.
+  virtual bool GetPathDirection(Kovan_Vector3* direction) const {
+    (void)direction;
+    return false;
+  }
+
   // The move the character runs (0 none), and whether it peeks round or over its cover.
   virtual uint32_t GetCurrentMoveId() const { return 0; }
   virtual bool IsPeeking() const { return false; }

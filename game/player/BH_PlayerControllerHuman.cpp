@@ -170,6 +170,13 @@ class HumanTarget final : public BH_ControlledCharacter {
     return current != nullptr ? current->GetNameHash() : 0;
   }
   bool IsPeeking() const override { return m_xHuman.IsPeeking() || m_xHuman.IsPeekingOverTop(); }
+  // The human's path is its cover segment.
+  bool GetPathDirection(Kovan_Vector3* direction) const override {
+    const Kovan_LineSegment* segment = m_xHuman.GetCover().GetSegment();
+    if (segment == nullptr || m_xHuman.GetLocomotionBody() == nullptr) return false;
+    *direction = Kovan_LineSegment_Direction(*segment);
+    return true;
+  }
   // The human has no swap move of its own yet: the weapon changes at once. The run tells
   // each step of the menu.
   bool StepWeaponMenu(int32_t code) override {
@@ -209,10 +216,12 @@ class HumanTarget final : public BH_ControlledCharacter {
   // place the human and the stick only chooses them: the position is where the moves put
   // it, and the body is set there without velocity, so that the server is told the
   // cover's place and the walk after leaving goes on from where the last move left it.
-  // A vault over an edge places the human the same way until it lands.
+  // A vault over an edge places the human the same way until it lands. In cover with no
+  // move running the stick walks the human along its cover segment.
   void Step(const Kovan_Vector3& move, float dt) {
     const bool inCover = m_xHuman.GetCoverPhase() != 0;
-    const bool placed = inCover || m_xHuman.IsMantling();
+    const Kovan_LineSegment* path = inCover && !RunsMove() ? m_xHuman.GetCover().GetSegment() : nullptr;
+    const bool placed = (inCover && path == nullptr) || m_xHuman.IsMantling();
     if (placed || m_bWasPlaced) TakeCoverMovesPlace(!placed);
     m_bLeftCover = m_bWasInCover && !inCover;
     m_bWasInCover = inCover;
@@ -230,6 +239,7 @@ class HumanTarget final : public BH_ControlledCharacter {
       return;
     }
     m_xVelocity = LocomotionVelocity(move, dt);
+    if (path != nullptr) m_xVelocity = BH_Locomotion_AlongPath(m_xVelocity, m_xPosition, *path);
     if (object == nullptr) {
       m_xPosition = m_xPosition + m_xVelocity * dt;
       return;
@@ -250,6 +260,11 @@ class HumanTarget final : public BH_ControlledCharacter {
     frame.m_bCrouched = m_xHuman.IsCrouching();
     frame.m_fDt = dt;
     return m_xOrientation.MultiplyVector(m_xLocomotion.Step(frame));
+  }
+
+  bool RunsMove() const {
+    BH_ActorMoves* moves = m_xHuman.GetMoves();
+    return moves != nullptr && moves->GetController().GetCurrentMove() != nullptr;
   }
 
   // A cover move that blends the human's place (stepping in, along, out) holds it;
