@@ -221,7 +221,6 @@ void BH_CoverCamera::StepType(const BH_CameraSubject& subject, bool blocked, flo
     case kBHCoverViewWide:
       m_fRelief = std::max(m_fRelief - dt, 0.0f);
       m_fBlendRate = front ? kFrontRate : kSideRate;
-      m_bSideFlag = !front;
       if (front && CanPeekOver(subject)) SetType(kBHCoverViewCheek, 0.0f);
       if (cover.m_bCrouchPressed && cover.m_uEdgeKind == kBHCoverEdgeKindHigh)
         m_fRelief = m_fRelief != 0.0f ? kReliefSeconds - m_fRelief : kReliefSeconds;
@@ -229,17 +228,12 @@ void BH_CoverCamera::StepType(const BH_CameraSubject& subject, bool blocked, flo
     case kBHCoverViewShuntToShoulder:
     case kBHCoverViewShuntBackMirrored:
     case kBHCoverViewShuntBack:
-      m_bSideFlag = false;
       if (front && CanPeekOver(subject)) SetType(kBHCoverViewCheek, 0.0f);
       break;
     case kBHCoverViewShoulder:
     case kBHCoverViewPeekHeld:
     case kBHCoverViewLeavingPeek:
-      if (m_iType == kBHCoverViewShoulder) m_bSideFlag = true;
-      if (!blocked && front && CanPeekOver(subject)) {
-        SetType(kBHCoverViewCheek, 0.0f);
-        m_bSideFlag = false;
-      }
+      if (!blocked && front && CanPeekOver(subject)) SetType(kBHCoverViewCheek, 0.0f);
       if (m_iType == kBHCoverViewLeavingPeek && m_fTimer <= 0.0f) {
         const bool endFlag = cover.m_bHasEdge && (cover.m_uEdgeFlags & (kBHCoverEdgeStartOpen | kBHCoverEdgeEndOpen));
         if ((!cover.m_bLow || cover.m_bAtEnd) && endFlag) {
@@ -252,17 +246,13 @@ void BH_CoverCamera::StepType(const BH_CameraSubject& subject, bool blocked, flo
       break;
     case kBHCoverViewPeek:
       if (m_fTimer > 0.0f) {
-        if (front || (cover.m_bLow && m_fTimer / kBHCoverViewPeekSeconds <= 0.5f)) {
-          SetType(kBHCoverViewCheek, 0.0f);
-          m_bSideFlag = false;
-        }
+        if (front || (cover.m_bLow && m_fTimer / kBHCoverViewPeekSeconds <= 0.5f)) SetType(kBHCoverViewCheek, 0.0f);
       } else {
         SetType(cover.m_bLow ? kBHCoverViewCheek : kBHCoverViewPeekHeld, 0.0f);
       }
       break;
     case kBHCoverViewCheek:
       if (cover.m_bLow || CanPeekOver(subject) || blocked) break;
-      m_bSideFlag = true;
       if (!SetCoverType(cover.m_iMoveCoverType, subject)) SetType(kBHCoverViewWide, 0.0f);
       break;
     default:

@@ -72,8 +72,6 @@ class BH_CoverCamera {
   float GetProbeDistance() const { return m_fProbeDistance; }
   // The look turned this step (the character's turning flag).
   bool IsTurning() const { return m_bTurning; }
-  // Sideways off the eyes' line: the shunt the character's look rig follows.
-  bool IsShunting() const { return m_fLateral != 0.0f; }
   // Seconds the character is to be hidden for (0: none); asked once.
   float TakeHideRequest();
   const Kovan_Vector3& GetPosition() const { return m_xPosition; }
@@ -104,7 +102,6 @@ class BH_CoverCamera {
   float m_fRelief = 0.0f;
   float m_fSideValue = 0.0f;
   bool m_bSideValuePast = false;
-  bool m_bSideFlag = false;
   bool m_bTurning = false;
   // The yaw is the world's until the first step makes it the heading's.
   bool m_bYawFromHeading = false;
