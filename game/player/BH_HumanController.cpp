@@ -154,7 +154,10 @@ bool BH_HumanController::WantsSprint(BH_ControlledCharacter& character, const Ko
       wanted = false;
     }
   }
-  if (character.IsSwapPending() && !(pressed && !sprinting)) wanted = false;
+  // A throw asked for, or a swap pending, holds a sprint back unless it is a fresh press.
+  const bool fresh = pressed && !sprinting;
+  if ((requests & kBHRequestThrow) != 0 && !fresh) wanted = false;
+  if (character.IsSwapPending() && !fresh) wanted = false;
   return wanted;
 }
 

@@ -33,6 +33,10 @@ struct BH_LookOptions {
   float m_fTiltSensitivity = 1.0f;
 };
 
+// The request to throw the selected explosive (set by the player's controller); while it
+// is asked sprinting stops unless the sprint key was just pressed.
+inline constexpr uint32_t kBHRequestThrow = 1u << 11;
+
 // The stick's move vector (in the character's frame) reduced to its share along a path's
 // world direction laid level; nothing when the path runs straight up or down.
 Kovan_Vector3 BH_HumanController_AlongPath(const Kovan_Vector3& q, const Kovan_Vector3& path,

@@ -17,7 +17,6 @@ inline constexpr uint32_t kBHPlayerChannels = 70;
 inline constexpr uint32_t kBHRequestUse = 1u << 2;
 inline constexpr uint32_t kBHRequestKillMove = 1u << 6;
 inline constexpr uint32_t kBHRequestMantle = 1u << 7;
-inline constexpr uint32_t kBHRequestThrow = 1u << 11;
 inline constexpr uint32_t kBHRequestPickUp = 1u << 12;
 inline constexpr uint32_t kBHRequestNightVisionToggle = 1u << 15;
 inline constexpr float kBHNoShotYet = 999.0f;

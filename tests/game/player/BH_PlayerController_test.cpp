@@ -621,6 +621,35 @@ TEST_F(PlayerControllerTest, HoldingSprintWhileReloadingKeepsTheReload) {
   EXPECT_TRUE(character_.requests & kBHRequestReload);
 }
 
+// A throw asked for stops a sprint that goes on with the key held; a fresh press while
+// the throw is asked sprints all the same.
+TEST_F(PlayerControllerTest, AThrowAskedForStopsAHeldSprintButNotAFreshPress) {
+  controller_->BindMoveKeys(kBHContextNormal, kForward, 's', 'a', kRight);
+  controller_->BindSprintKey(kBHContextNormal, kSprint);
+  controller_->BindThrowKey(kBHContextNormal, 'g');
+  Step();
+  Kovan_Input_PressKey(kForward);
+  Kovan_Input_PressKey(kSprint);
+  Step();
+  ASSERT_TRUE(character_.sprinting);
+  Kovan_Input_PressKey('g');
+  Step();
+  EXPECT_TRUE(character_.sprinting) << "the throw is asked for as the key comes up";
+  Kovan_Input_ReleaseKey('g');
+  Step();
+  EXPECT_TRUE(character_.requests & kBHRequestThrow);
+  EXPECT_FALSE(character_.sprinting);
+  Kovan_Input_ReleaseKey(kSprint);
+  Step();
+  Kovan_Input_PressKey('g');
+  Step();
+  Kovan_Input_ReleaseKey('g');
+  Kovan_Input_PressKey(kSprint);
+  Step();
+  EXPECT_TRUE(character_.requests & kBHRequestThrow);
+  EXPECT_TRUE(character_.sprinting) << "pressed in the throw's frame";
+}
+
 TEST_F(PlayerControllerTest, PickUpNeedsAQuarterSecondHoldAndReloadATap) {
   controller_->BindPickUpKey(kBHContextNormal, kPickUp);
   controller_->BindReloadKey(kBHContextNormal, kReload);
