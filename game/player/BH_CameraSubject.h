@@ -6,23 +6,17 @@
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/characters/BH_HumanCoverOps.h"
+#include "game/characters/BH_HumanMoveTable.h"
 
-// The ends of a cover edge that are open to step round (the segment's flag bits).
-inline constexpr uint32_t kBHCoverEdgeStartOpen = 0x20000000;
-inline constexpr uint32_t kBHCoverEdgeEndOpen = 0x40000000;
-// A cover segment of standing height.
-inline constexpr uint32_t kBHCoverEdgeKindHigh = 0xcaf07828;
-// The cover's entry and exit moves, during which the cover view holds still; the exit
-// hides the character when the camera comes close to its eyes.
-inline constexpr uint32_t kBHCoverViewEnterMove = 0xc0396fb5;
-inline constexpr uint32_t kBHCoverViewExitMove = 0x25c97f6b;
-
-// The character's cover as the cover view reads it.
+// The character's cover as the cover view reads it: the segment's kind and flags (its
+// open ends, kBHCoverOpenLeft and kBHCoverOpenRight), and the current move (the cover
+// entry and exit hold the view).
 struct BH_CoverSubject {
   bool m_bHasEdge = false;
   Kovan_Vector3 m_xEdgeDirection{1.0f, 0.0f, 0.0f};  // start to end, unit
   uint32_t m_uEdgeFlags = 0;
-  uint32_t m_uEdgeKind = 0;
+  uint32_t m_uEdgeKind = 0;  // kBHCoverKindLow or kBHCoverKindHigh
   bool m_bSide = false;   // faces the edge's end (right)
   bool m_bAtEnd = false;  // stands at the faced end of the cover
   bool m_bLow = true;     // the cover is below the eyes

@@ -64,7 +64,7 @@ float PushOutOfFront(float yaw) {
 
 // The character stands at an end of its cover that is open on the side it faces.
 bool EdgePermits(const BH_CoverSubject& cover) {
-  const uint32_t open = cover.m_bSide ? kBHCoverEdgeEndOpen : kBHCoverEdgeStartOpen;
+  const uint32_t open = cover.m_bSide ? kBHCoverOpenRight : kBHCoverOpenLeft;
   return cover.m_bHasEdge && cover.m_bAtEnd && (cover.m_uEdgeFlags & open) != 0;
 }
 
@@ -222,7 +222,7 @@ void BH_CoverCamera::StepType(const BH_CameraSubject& subject, bool blocked, flo
       m_fRelief = std::max(m_fRelief - dt, 0.0f);
       m_fBlendRate = front ? kFrontRate : kSideRate;
       if (front && CanPeekOver(subject)) SetType(kBHCoverViewCheek, 0.0f);
-      if (cover.m_bCrouchPressed && cover.m_uEdgeKind == kBHCoverEdgeKindHigh)
+      if (cover.m_bCrouchPressed && cover.m_uEdgeKind == kBHCoverKindHigh)
         m_fRelief = m_fRelief != 0.0f ? kReliefSeconds - m_fRelief : kReliefSeconds;
       break;
     case kBHCoverViewShuntToShoulder:
@@ -235,7 +235,7 @@ void BH_CoverCamera::StepType(const BH_CameraSubject& subject, bool blocked, flo
     case kBHCoverViewLeavingPeek:
       if (!blocked && front && CanPeekOver(subject)) SetType(kBHCoverViewCheek, 0.0f);
       if (m_iType == kBHCoverViewLeavingPeek && m_fTimer <= 0.0f) {
-        const bool endFlag = cover.m_bHasEdge && (cover.m_uEdgeFlags & (kBHCoverEdgeStartOpen | kBHCoverEdgeEndOpen));
+        const bool endFlag = cover.m_bHasEdge && (cover.m_uEdgeFlags & (kBHCoverOpenLeft | kBHCoverOpenRight));
         if ((!cover.m_bLow || cover.m_bAtEnd) && endFlag) {
           if (EdgePermits(cover)) SetType(kBHCoverViewShoulder, 0.0f);
         } else {
@@ -367,14 +367,14 @@ void BH_CoverCamera::Probe(const Kovan_Vector3& anchor, const Kovan_Vector3& wan
 // cover began; until then the exit leaves the camera where it is.
 bool BH_CoverCamera::HoldsForMove(const BH_CameraSubject& subject) {
   const BH_CoverSubject& cover = subject.m_xCover;
-  const bool entering = cover.m_bHasMove && cover.m_uMoveHash == kBHCoverViewEnterMove;
+  const bool entering = cover.m_bHasMove && cover.m_uMoveHash == kBHMoveEnterCoverPlayer;
   m_bMovesChecked = m_bMovesChecked || entering;
   if (entering || (!m_bMovesChecked && !cover.m_bHasMove)) {
     m_xPosition = m_xSavedPosition;
     m_xOrientation = m_xSavedOrientation;
     return true;
   }
-  if (m_bMovesChecked || cover.m_uMoveHash != kBHCoverViewExitMove) return false;
+  if (m_bMovesChecked || cover.m_uMoveHash != kBHMoveExitCoverPlayer) return false;
   if ((subject.m_xEye - m_xPosition).Length() < kBHCoverViewDontRenderDistance) m_fHide = kBHCoverViewHideSeconds;
   return true;
 }

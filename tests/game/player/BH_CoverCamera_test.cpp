@@ -43,8 +43,8 @@ BH_CameraSubject AtCover(bool high) {
   subject.m_xEyeOrientation = subject.m_xOrientation;
   BH_CoverSubject& cover = subject.m_xCover;
   cover.m_bHasEdge = true;
-  cover.m_uEdgeFlags = kBHCoverEdgeStartOpen | kBHCoverEdgeEndOpen;
-  cover.m_uEdgeKind = high ? kBHCoverEdgeKindHigh : 0x9b32f5d4;
+  cover.m_uEdgeFlags = kBHCoverOpenLeft | kBHCoverOpenRight;
+  cover.m_uEdgeKind = high ? kBHCoverKindHigh : kBHCoverKindLow;
   cover.m_bHigh = high;
   cover.m_bLow = !high;
   cover.m_bSide = true;
@@ -121,7 +121,7 @@ TEST_F(CoverCameraTest, AMoveGetsTheTypesItsCoverAndTheRoomAllow) {
   }
   // An end the character stands at but that is closed on its side does not do.
   BH_CameraSubject closed = AtCover(true);
-  closed.m_xCover.m_uEdgeFlags = kBHCoverEdgeStartOpen;
+  closed.m_xCover.m_uEdgeFlags = kBHCoverOpenLeft;
   Start(0.0f);
   EXPECT_FALSE(m_xCamera.SetCoverType(kBHCoverViewShoulder, closed));
 }
@@ -288,7 +288,7 @@ TEST_F(CoverCameraTest, TheEntryAndExitHoldTheViewAndTheExitHidesTheCharacterNea
   Steps(subject, 3, 0.05f);
   EXPECT_TRUE(held()) << "no move";
   cover.m_bHasMove = true;
-  cover.m_uMoveHash = kBHCoverViewExitMove;
+  cover.m_uMoveHash = kBHMoveExitCoverPlayer;
   subject.m_xEye = start + Kovan_Vector3{0.29f, 0.0f, 0.0f};
   Steps(subject, 1, 0.05f);
   EXPECT_TRUE(held()) << "the exit";
@@ -298,7 +298,7 @@ TEST_F(CoverCameraTest, TheEntryAndExitHoldTheViewAndTheExitHidesTheCharacterNea
   Steps(subject, 1, 0.05f);
   EXPECT_FLOAT_EQ(m_xCamera.TakeHideRequest(), 0.0f) << "eyes far enough";
 
-  cover.m_uMoveHash = kBHCoverViewEnterMove;
+  cover.m_uMoveHash = kBHMoveEnterCoverPlayer;
   Steps(subject, 2, 0.05f);
   EXPECT_TRUE(held()) << "the entry";
   cover.m_bHasMove = false;
