@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/queries/Kovan_LineRegistry.h"
+
 namespace {
 
 // The animations' root motion is a third of the tuned speeds' units.
 constexpr float kVelocityScale = 3.0f;
 constexpr float kSlowest = 0.5f;
+// A character nearer its path than this stands on it; one further off is pulled back at
+// most this fast.
+constexpr float kOnPath = 1e-6f;
+constexpr float kPathPull = 0.3f;
 
 }  // namespace
 
@@ -70,4 +76,17 @@ Kovan_Vector3 BH_CharacterLocomotion::Step(const BH_LocomotionFrame& frame) {
   }
   m_fSpeedRatio = t.m_fRun > 0.0f ? std::sqrt(side * side + forward * forward) / t.m_fRun : 0.0f;
   return {side * kVelocityScale, move.y * kVelocityScale, forward * kVelocityScale};
+}
+
+Kovan_Vector3 BH_Locomotion_AlongPath(const Kovan_Vector3& velocity, const Kovan_Vector3& position,
+                                      const Kovan_LineSegment& segment) {
+  const Kovan_Vector3 direction = Kovan_LineSegment_Direction(segment);
+  const float along = Kovan_Dot(velocity, direction);
+  const float sign = along > 0.0f ? 1.0f : (along < 0.0f ? -1.0f : 0.0f);
+  Kovan_Vector3 result = direction * (sign * velocity.Length());
+  Kovan_Vector3 off = position - Kovan_LineSegment_ClosestPoint(segment, position);
+  const float distance = off.Length();
+  if (distance <= kOnPath) return result;
+  if (distance > kPathPull) off = off * (kPathPull / distance);
+  return result - off;
 }

@@ -9,6 +9,8 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 
+struct Kovan_LineSegment;
+
 inline constexpr int32_t kBHResponseKnots = 11;  // 0.0, 0.1, ..., 1.0
 
 struct BH_LocomotionTuning {
@@ -59,3 +61,10 @@ class BH_CharacterLocomotion {
   float m_fSlowFactor = 1.0f;
   float m_fSpeedRatio = 0.0f;
 };
+
+// A character bound to a path segment and running no move walks along it: the velocity
+// keeps its length and turns onto the segment's direction, the way its share of it points
+// (none when it has none). Off the segment the character is pulled back toward its
+// nearest point by that offset, but at most 0.3 a second.
+Kovan_Vector3 BH_Locomotion_AlongPath(const Kovan_Vector3& velocity, const Kovan_Vector3& position,
+                                      const Kovan_LineSegment& segment);

@@ -17,6 +17,8 @@ struct BH_ControlledWeapon {
   bool m_bOutOfAmmo = false;  // clip empty and no reserve of its ammunition
   bool m_bFireBlocked = false;
   bool m_bCanReload = true;
+  // What the player HUD names the weapon by (the item's id: items carry no HUD id of their own).
+  uint32_t m_uHudId = 0;
 };
 
 // The items the equipment-busy rule looks at: whether each is carried, its item state
@@ -104,6 +106,13 @@ class BH_ControlledCharacter {
   // finishing move, ladder, cover entry or exit, and in cover only from its idle, peek or
   // reload once their animation has played out.
   virtual bool CanStartCoverAction() const { return true; }
+
+  // The unit direction (world) of the path the character's body is bound to (its cover
+  // segment); false without a body or a path.
+  virtual bool GetPathDirection(Kovan_Vector3* direction) const {
+    (void)direction;
+    return false;
+  }
 
   // The move the character runs (0 none), and whether it peeks round or over its cover.
   virtual uint32_t GetCurrentMoveId() const { return 0; }

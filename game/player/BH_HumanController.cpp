@@ -154,7 +154,10 @@ bool BH_HumanController::WantsSprint(BH_ControlledCharacter& character, const Ko
       wanted = false;
     }
   }
-  if (character.IsSwapPending() && !(pressed && !sprinting)) wanted = false;
+  // A throw asked for, or a swap pending, holds a sprint back unless it is a fresh press.
+  const bool fresh = pressed && !sprinting;
+  if ((requests & kBHRequestThrow) != 0 && !fresh) wanted = false;
+  if (character.IsSwapPending() && !fresh) wanted = false;
   return wanted;
 }
 
@@ -164,7 +167,20 @@ void BH_HumanController::StopSprint(BH_ControlledCharacter& character, bool pres
   if (!pressed && m_fRecoveryTimer == 0.0f) m_fSprintLeft = m_xTuning.m_fSprintTime;
 }
 
-void BH_HumanController::UpdateGround(BH_ControlledCharacter& character, const Kovan_Vector3& q, float dt) {
+// On a path the stick moves the character only along it: the stick's share along the
+// path's level direction in the character's frame.
+Kovan_Vector3 BH_HumanController_AlongPath(const Kovan_Vector3& q, const Kovan_Vector3& path,
+                                           const Kovan_Matrix33& orientation) {
+  Kovan_Vector3 g = orientation.Transposed().MultiplyVector(path);
+  g.y = 0.0f;
+  if (g.LengthSquared() <= 0.0f) return {};
+  g.Normalise();
+  return g * Kovan_Dot(q, g);
+}
+
+void BH_HumanController::UpdateGround(BH_ControlledCharacter& character, Kovan_Vector3 q, float dt) {
+  Kovan_Vector3 path;
+  if (character.GetPathDirection(&path)) q = BH_HumanController_AlongPath(q, path, character.GetOrientation());
   const Kovan_Vector3 velocity = character.GetVelocity();
   m_afAirVelocity[0] = velocity.x;
   m_afAirVelocity[1] = velocity.z;

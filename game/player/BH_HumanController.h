@@ -33,6 +33,15 @@ struct BH_LookOptions {
   float m_fTiltSensitivity = 1.0f;
 };
 
+// The request to throw the selected explosive (set by the player's controller); while it
+// is asked sprinting stops unless the sprint key was just pressed.
+inline constexpr uint32_t kBHRequestThrow = 1u << 11;
+
+// The stick's move vector (in the character's frame) reduced to its share along a path's
+// world direction laid level; nothing when the path runs straight up or down.
+Kovan_Vector3 BH_HumanController_AlongPath(const Kovan_Vector3& q, const Kovan_Vector3& path,
+                                           const Kovan_Matrix33& orientation);
+
 class BH_HumanController : public BH_CharacterController {
  public:
   BH_HumanController(uint32_t entity, uint32_t channels, const BH_SprintTuning& tuning = {});
@@ -59,7 +68,7 @@ class BH_HumanController : public BH_CharacterController {
 
  private:
   void UpdateAirborne(BH_ControlledCharacter& character, Kovan_Vector3 q, float dt);
-  void UpdateGround(BH_ControlledCharacter& character, const Kovan_Vector3& q, float dt);
+  void UpdateGround(BH_ControlledCharacter& character, Kovan_Vector3 q, float dt);
   bool WantsSprint(BH_ControlledCharacter& character, const Kovan_Vector3& q, bool pressed);
   void StopSprint(BH_ControlledCharacter& character, bool pressed, float dt);
 

@@ -7,6 +7,7 @@
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "game/player/BH_CameraMath.h"
 
 namespace {
 
@@ -25,58 +26,12 @@ constexpr Kovan_Vector3 kMountedLookAt{0.0f, -1.5f, 0.0f};
 constexpr Kovan_Vector3 kAimOffset{0.5f, -0.3f, 0.0f};
 constexpr float kAimReach = 100.0f;
 
-// Cover, the wide view: the camera stands this far behind the eyes, lowered over low
-// cover by the relief share; the eyes sit a little to the side and forward of the
-// position, standing or low. The ray pulls the camera in to 75 % of a nearer hit, never
-// nearer than the least probe; it eases into place at this rate.
-constexpr float kCoverWideBack = 1.5f;
-constexpr float kCoverWideHeight = 0.0f;
-constexpr float kCoverLowDrop = 0.15f * 6.6666665f * 0.3f;
-constexpr Kovan_Vector3 kCoverEye{0.03f, -1.57f, 0.04f};
-constexpr Kovan_Vector3 kCoverLowEye{0.06f, -1.01f, 0.14f};
-constexpr float kCoverPullIn = 0.75f;
-constexpr float kCoverLeastProbe = 0.275f;
-constexpr float kCoverPlaceRate = 16.0f;
-constexpr float kCoverFrontRate = 16.0f;
-constexpr float kCoverSideRate = 8.0f;
-// Pitch limits (radians): over low cover a little down and further up; over high cover
-// nearly level.
-constexpr float kCoverLowPitchMin = -0.2f + 0.1f;
-constexpr float kCoverLowPitchMax = 0.4f;
-constexpr float kCoverHighPitchMin = -0.02f;
-constexpr float kCoverHighPitchMax = 0.02f;
-
-float Lerp(float a, float b, float t) {
-  if (a == b || t <= 0.0f) return a;
-  if (t >= 1.0f) return b;
-  return (1.0f - t) * a + t * b;
-}
-
-Kovan_Vector3 Lerp(const Kovan_Vector3& a, const Kovan_Vector3& b, float t) {
-  return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)};
-}
-
 // Through quaternions; the ends exactly.
 Kovan_Matrix33 Slerp(const Kovan_Matrix33& a, const Kovan_Matrix33& b, float t) {
   if (t <= 0.0f) return a;
   if (t >= 1.0f) return b;
   return Kovan_Quaternion::Slerp(Kovan_Quaternion::FromMatrix33(a), Kovan_Quaternion::FromMatrix33(b), t)
       .ToMatrix33();
-}
-
-float Heading(const Kovan_Matrix33& orientation) {
-  const Kovan_Vector3 forward = orientation.GetColumn(2);
-  return std::atan2(forward.x, forward.z);
-}
-
-Kovan_Matrix33 FromAngles(float pitch, float yaw) {
-  const float angles[3] = {pitch, yaw, 0.0f};
-  return Kovan_Matrix33::FromEuler(angles);
-}
-
-Kovan_Vector3 Normalised(Kovan_Vector3 v) {
-  if (v.LengthSquared() > 0.0f) v.Normalise();
-  return v;
 }
 
 }  // namespace
@@ -94,8 +49,9 @@ int32_t BH_PlayerCamera_ModeForViewMode(int32_t viewMode) {
   return viewMode >= 0 && viewMode < 6 ? kModes[viewMode] : kBHPlayerCameraView;
 }
 
-BH_PlayerCamera::BH_PlayerCamera(uint32_t owner, const BH_PlayerCameraBlock& block, BH_RoomRay ray)
-    : m_uOwner(owner), m_xBlock(block), m_pfnRay(ray) {}
+BH_PlayerCamera::BH_PlayerCamera(uint32_t owner, const BH_PlayerCameraBlock& block, BH_RoomRay ray,
+                                 BH_BoxSweep sweep)
+    : m_uOwner(owner), m_xBlock(block), m_pfnRay(ray), m_xCover(owner, ray, sweep) {}
 
 void BH_PlayerCamera::Reset(const BH_CameraSubject& subject, const BH_CameraFov& fov) {
   m_iMode = kBHPlayerCameraView;
@@ -124,22 +80,12 @@ void BH_PlayerCamera::SetMode(int32_t mode) {
     m_xModeBlend.Start(1.0f, kBHPlayerCameraBlendSeconds);
   }
   m_iMode = mode;
-  if (mode == kBHPlayerCameraCover) StartCover();
+  // Cover begins from the view as it was last shown.
+  if (mode == kBHPlayerCameraCover) m_xCover.Start(m_xApplied, m_xAppliedOrientation);
   if (mode == kBHPlayerCameraMounted) {
     m_iZoomRequest = 0;
     m_fMountedLateral = m_fMountedVertical = 0.0f;
   }
-}
-
-// Cover begins from the view as it was last shown; its look is held from there.
-void BH_PlayerCamera::StartCover() {
-  m_xPosition = m_xApplied;
-  m_xOrientation = m_xAppliedOrientation;
-  const Kovan_Vector3 forward = m_xAppliedOrientation.GetColumn(2);
-  m_fCoverPitch = std::asin(std::clamp(-forward.y, -1.0f, 1.0f));
-  m_fCoverYaw = std::atan2(forward.x, forward.z);
-  m_fCoverLateral = m_fCoverVertical = 0.0f;
-  m_bCoverYawFromHeading = false;
 }
 
 void BH_PlayerCamera::SetZoomRequest(int32_t level, bool atOnce) {
@@ -154,7 +100,9 @@ void BH_PlayerCamera::Update(const BH_CameraSubject& subject, float dt) {
     UpdateZoom(subject.m_fAimBlend);
   switch (m_iMode) {
     case kBHPlayerCameraCover:
-      UpdateCover(subject, dt);
+      m_xCover.Update(subject, dt);
+      m_xPosition = m_xCover.GetPosition();
+      m_xOrientation = m_xCover.GetOrientation();
       break;
     case kBHPlayerCameraMounted:
       UpdateMounted(subject);
@@ -209,47 +157,6 @@ void BH_PlayerCamera::FollowBehindShoulder(const BH_CameraSubject& subject) {
   m_xOrientation = subject.m_xOrientation;
 }
 
-// The wide cover view: behind the eyes along the look (held from entry and turned by the
-// look input, its pitch kept within the cover's limits), lowered over low cover, eased
-// into place and pulled in where the level is nearer than the camera would stand.
-void BH_PlayerCamera::UpdateCover(const BH_CameraSubject& subject, float dt) {
-  const float heading = Heading(subject.m_xOrientation);
-  if (!m_bCoverYawFromHeading) {
-    m_fCoverYaw = std::remainder(m_fCoverYaw - heading, 2.0f * std::numbers::pi_v<float>);
-    m_bCoverYawFromHeading = true;
-  }
-  const bool low = subject.m_bLowCover;
-  m_fCoverPitch += subject.m_fLookTilt;
-  m_fCoverYaw = std::remainder(m_fCoverYaw + subject.m_fLookTurn, 2.0f * std::numbers::pi_v<float>);
-  m_fCoverPitch = std::min(m_fCoverPitch, low ? kCoverLowPitchMax : kCoverHighPitchMax);
-  m_fCoverPitch = std::max(m_fCoverPitch, low ? kCoverLowPitchMin : kCoverHighPitchMin);
-  const bool front = std::fabs(m_fCoverYaw) < std::numbers::pi_v<float> * 0.5f;
-  const float step = (front ? kCoverFrontRate : kCoverSideRate) * dt;
-  Kovan_Vector3 eye;
-  if (low) {
-    m_fCoverLateralEye = Lerp(m_fCoverLateralEye, kCoverLowEye.x, step);
-    m_fCoverEyeHeight = std::min(subject.m_xEye.y - subject.m_xPosition.y, kCoverLowEye.y);
-    eye = subject.m_xPosition + Kovan_Vector3{m_fCoverLateralEye, m_fCoverEyeHeight, kCoverLowEye.z};
-  } else {
-    m_fCoverLateralEye = Lerp(m_fCoverLateralEye, kCoverEye.x, step);
-    m_fCoverEyeHeight = Lerp(m_fCoverEyeHeight, kCoverEye.y, step);
-    eye = subject.m_xPosition +
-          subject.m_xOrientation.MultiplyVector({m_fCoverLateralEye, m_fCoverEyeHeight, kCoverEye.z});
-  }
-  m_fCoverLateral = Lerp(m_fCoverLateral, 0.0f, step);
-  m_fCoverVertical = Lerp(m_fCoverVertical, low ? kCoverWideHeight - kCoverLowDrop : kCoverWideHeight, step);
-  const Kovan_Matrix33 look = FromAngles(m_fCoverPitch, m_fCoverYaw + heading);
-  const Kovan_Vector3 anchor = eye + look.MultiplyVector({m_fCoverLateral, m_fCoverVertical, 0.0f});
-  const Kovan_Vector3 wanted =
-      eye + look.MultiplyVector({m_fCoverLateral, m_fCoverVertical, -kCoverWideBack});
-  const Kovan_Vector3 back = Normalised(wanted - anchor);
-  float reach = kCoverWideBack;
-  const float hit = m_pfnRay(anchor, back, reach, m_uOwner);
-  if (hit < reach) reach = std::max(kCoverPullIn * hit, kCoverLeastProbe);
-  m_xPosition = Lerp(m_xPosition, anchor + back * reach, kCoverPlaceRate * dt);
-  m_xOrientation = Kovan_Math_OrthonormalBasis(anchor - wanted);
-}
-
 // The look stick circles the camera about the character, never past the limits.
 void BH_PlayerCamera::UpdateMounted(const BH_CameraSubject& subject) {
   const float* a = subject.m_afLook;
@@ -257,7 +164,7 @@ void BH_PlayerCamera::UpdateMounted(const BH_CameraSubject& subject) {
                                  -kBHPlayerCameraMountedLimit, kBHPlayerCameraMountedLimit);
   m_fMountedVertical = std::clamp(m_fMountedVertical - kMountedStep * (a[1] + a[3]),
                                   -kBHPlayerCameraMountedLimit, kBHPlayerCameraMountedLimit);
-  const Kovan_Matrix33 heading = FromAngles(0.0f, Heading(subject.m_xOrientation));
+  const Kovan_Matrix33 heading = BH_Camera_FromAngles(0.0f, BH_Camera_Heading(subject.m_xOrientation));
   m_xPosition = subject.m_xPosition +
                 heading.MultiplyVector({m_fMountedLateral, -m_fMountedVertical, -kMountedBack}) +
                 kMountedLift;
@@ -268,7 +175,7 @@ void BH_PlayerCamera::UpdateMounted(const BH_CameraSubject& subject) {
 // met something when it now meets nothing). The ray starts at the origin: from the camera
 // the point it met would always lie straight along the aim.
 void BH_PlayerCamera::UpdateAim(const BH_CameraSubject& subject) {
-  const Kovan_Vector3 d = Normalised(subject.m_xAimDirection);
+  const Kovan_Vector3 d = BH_Camera_Normalised(subject.m_xAimDirection);
   m_xPosition = subject.m_xAimOrigin - d + Kovan_Math_OrthonormalBasis(d).MultiplyVector(kAimOffset);
   const float hit = m_pfnRay(subject.m_xAimOrigin, d, kAimReach, m_uOwner);
   if (hit < kAimReach) m_fAimDistance = hit;
@@ -288,8 +195,8 @@ void BH_PlayerCamera::Apply(const BH_CameraSubject& subject, float dt) {
   } else {
     m_xModeBlend.Advance(dt);
     const float t = m_xModeBlend.GetValue();
-    Write(Lerp(subject.m_xEye, m_xPosition, t), Slerp(subject.m_xEyeOrientation, m_xOrientation, t),
-          Lerp(m_fCurrentFov, kBHPlayerCameraBlendFov, t));
+    Write(BH_Camera_Lerp(subject.m_xEye, m_xPosition, t), Slerp(subject.m_xEyeOrientation, m_xOrientation, t),
+          BH_Camera_Lerp(m_fCurrentFov, kBHPlayerCameraBlendFov, t));
   }
   const Kovan_Vector3 pivot = subject.m_xPosition + subject.m_xOrientation.MultiplyVector(kBHPlayerCameraPivot);
   const float distance = (m_xApplied - pivot).Length();

@@ -3,8 +3,7 @@
 // takes a character and reset at once; each camera step it is given the character as it
 // is shown and writes the view and its field of view into the render camera. Its modes:
 // the view (0) looks out of the character's eyes; the chase (1) stands behind the right
-// shoulder; cover (3) looks over the character from behind its eyes, turned by the look,
-// pulled in where the level is close; mounted (4) circles the character with the look stick; the view point
+// shoulder; cover (3) is the cover view (BH_CoverCamera); mounted (4) circles the character with the look stick; the view point
 // (5) is the character's; the weapon aim (6) looks along the aim from beside the muzzle.
 // Entering and leaving the chase blends the view over half a second; aiming zooms.
 // World y grows downward: heights above the character are negative y offsets.
@@ -15,6 +14,8 @@
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/characters/BH_HumanRoom.h"
+#include "game/player/BH_CameraSubject.h"
+#include "game/player/BH_CoverCamera.h"
 #include "game/player/BH_Ease.h"
 
 // The human's parameter block. The camera reads the shoulder values; the first two
@@ -46,27 +47,6 @@ inline constexpr int32_t kBHPlayerCameraMounted = 4;
 inline constexpr int32_t kBHPlayerCameraViewPoint = 5;
 inline constexpr int32_t kBHPlayerCameraAim = 6;
 
-// The character as the camera frames it: its place and orientation (columns the right,
-// up and forward axes), its eyes and the way they look, where it aims from and to, how
-// far its weapon is raised to aim, its cover stance and the look stick of the frame.
-struct BH_CameraSubject {
-  Kovan_Vector3 m_xPosition;
-  Kovan_Matrix33 m_xOrientation;
-  Kovan_Vector3 m_xEye;
-  Kovan_Matrix33 m_xEyeOrientation;
-  Kovan_Vector3 m_xAimOrigin;
-  Kovan_Vector3 m_xAimDirection{0.0f, 0.0f, 1.0f};
-  bool m_bAiming = false;
-  float m_fAimBlend = 0.0f;  // 0..1
-  bool m_bLowCover = true;
-  // The controller's look channels 0..3 (pad turn, pad tilt, mouse turn, mouse tilt), and
-  // the look's tilt and turn of the frame (radians) that the cover view takes while the
-  // character's own look is held in cover.
-  float m_afLook[4] = {};
-  float m_fLookTilt = 0.0f;
-  float m_fLookTurn = 0.0f;
-};
-
 // The fields of view (radians) a character's "Players" set gives, else 85 and 60 degrees.
 struct BH_CameraFov {
   float m_fDefault = 1.48352986f;
@@ -84,7 +64,8 @@ enum class BH_ZoomState { kIdle, kZoomingIn, kZoomingOut, kFinishing };
 class BH_PlayerCamera {
  public:
   explicit BH_PlayerCamera(uint32_t owner, const BH_PlayerCameraBlock& block = BH_PlayerCameraBlock{},
-                           BH_RoomRay ray = BH_HumanRoom_LevelRay);
+                           BH_RoomRay ray = BH_HumanRoom_LevelRay,
+                           BH_BoxSweep sweep = BH_CoverCamera_LevelBoxSweep);
 
   // The view mode at rest, no zoom unless the subject aims, the fields of view, and the
   // chase's place at once behind the subject's right shoulder.
@@ -111,6 +92,9 @@ class BH_PlayerCamera {
   uint32_t GetOwner() const { return m_uOwner; }
   int32_t GetMode() const { return m_iMode; }
   const BH_PlayerCameraBlock& GetBlock() const { return m_xBlock; }
+  // The cover view: its type, look and probe; the cover moves ask it for a type.
+  BH_CoverCamera& GetCover() { return m_xCover; }
+  const BH_CoverCamera& GetCover() const { return m_xCover; }
   // 0 at the eyes' view, 1 at the chase; between while the blend runs.
   float GetModeBlend() const { return m_xModeBlend.GetValue(); }
   bool IsBlending() const { return m_xModeBlend.IsRunning(); }
@@ -130,10 +114,8 @@ class BH_PlayerCamera {
  private:
   void FollowBehindShoulder(const BH_CameraSubject& subject);
   void UpdateZoom(float aimBlend);
-  void UpdateCover(const BH_CameraSubject& subject, float dt);
   void UpdateMounted(const BH_CameraSubject& subject);
   void UpdateAim(const BH_CameraSubject& subject);
-  void StartCover();
   void Write(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, float fov);
 
   uint32_t m_uOwner;
@@ -151,16 +133,7 @@ class BH_PlayerCamera {
   int32_t m_iZoomRequest = 0;
   int32_t m_iZoomLevel = 0;
   BH_ZoomState m_eZoom = BH_ZoomState::kIdle;
-  // Cover: the look held from entry (pitch, yaw from the character's heading) and the
-  // camera's eased offsets from the eyes.
-  float m_fCoverPitch = 0.0f;
-  float m_fCoverYaw = 0.0f;
-  // Cover starts from the world yaw of the view; the first step makes it the heading's.
-  bool m_bCoverYawFromHeading = false;
-  float m_fCoverLateralEye = 0.0f;
-  float m_fCoverEyeHeight = -1.5f;
-  float m_fCoverLateral = 0.0f;
-  float m_fCoverVertical = 0.0f;
+  BH_CoverCamera m_xCover;
   float m_fMountedLateral = 0.0f;
   float m_fMountedVertical = 0.0f;
   float m_fAimDistance = 10.0f;

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "engine/app/input/Kovan_InputBinding.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
@@ -30,6 +33,11 @@ BH_NightVisionOverlay& BH_NightVisionOverlay_Get() {
   return overlay;
 }
 
+BH_WeaponInfoDisplay& BH_WeaponInfoDisplay_Get() {
+  static BH_WeaponInfoDisplay display;
+  return display;
+}
+
 int32_t BH_ViewMode_Get() { return g_iViewMode; }
 void BH_SetViewMode(int32_t mode) { g_iViewMode = mode; }
 
@@ -37,6 +45,71 @@ BH_PlayerController::BH_PlayerController(uint32_t entity, const BH_SprintTuning&
     : BH_HumanController(entity, kBHPlayerChannels, tuning) {
   Reset();
   BH_NightVisionOverlay_Get().m_eFade = BH_NightVisionFade::kIdle;
+  const uint32_t page = Kovan_Hash_NameNoCase(kBHPlayerFadePage);
+  if (Kovan_GUIMenu_IsPageLoaded(page)) {
+    if (const Kovan_GUIMenu_MenuPage* loaded = Kovan_GUIMenu_FindPage(page))
+      BH_PlayerFadeTimings_Read(*loaded, &m_xTimings);
+  }
+}
+
+namespace {
+
+// The element's animation of the index: its play time and start delay.
+void ReadAnimationTiming(Kovan_GUIMenu_Object& element, int32_t index, float* duration, float* delay) {
+  const Kovan_GUIMenu_AnimInstance* animation = element.GetAnimation(index);
+  if (animation == nullptr) return;
+  *duration = animation->GetDuration();
+  if (delay != nullptr) *delay = animation->m_fStartDelay;
+}
+
+// Over its duration; a zero one shows the element at once.
+float FadeLevel(float timer, float duration) { return duration > 0.0f ? std::min(timer / duration, 1.0f) : 1.0f; }
+
+}  // namespace
+
+void BH_PlayerFadeTimings_Read(const Kovan_GUIMenu_Object& page, BH_PlayerFadeTimings* timings) {
+  const struct {
+    uint32_t element;
+    float* duration;
+    float* delay;
+  } fades[] = {
+      {kBHFadeElementNightVisionIn, &timings->m_afDurations[0], &timings->m_afDelays[0]},
+      {kBHFadeElementNightVisionOut, &timings->m_fOutDuration, &timings->m_fOutDelay},
+      {kBHFadeElementOverlay2, &timings->m_afDurations[1], &timings->m_afDelays[1]},
+      {kBHFadeElementOverlay3, &timings->m_afDurations[2], &timings->m_afDelays[2]},
+      {kBHFadeElementOverlay4, &timings->m_afDurations[3], &timings->m_afDelays[3]},
+  };
+  for (const auto& fade : fades) {
+    if (Kovan_GUIMenu_Object* element = page.FindChild(fade.element))
+      ReadAnimationTiming(*element, 0, fade.duration, fade.delay);
+  }
+  if (Kovan_GUIMenu_Object* info = page.FindChild(kBHFadeElementWeaponInfo)) {
+    ReadAnimationTiming(*info, 0, &timings->m_fNameDuration, nullptr);
+    ReadAnimationTiming(*info, 1, &timings->m_fSecondDuration, &timings->m_fSecondDelay);
+  }
+}
+
+void BH_PlayerController::ResetWeaponInfo() {
+  m_fInfoClock = m_fInfoSecondTimer = m_fInfoDelayClock = 0.0f;
+  BH_WeaponInfoDisplay& display = BH_WeaponInfoDisplay_Get();
+  display.m_afLevels[0] = display.m_afLevels[1] = 0.0f;
+}
+
+void BH_PlayerController::StepWeaponInfo(float dt) {
+  m_fInfoClock += dt;
+  m_fInfoDelayClock += dt;
+  if (m_fInfoDelayClock >= m_xTimings.m_fSecondDelay) m_fInfoSecondTimer += dt;
+  BH_WeaponInfoDisplay& display = BH_WeaponInfoDisplay_Get();
+  display.m_afLevels[0] = FadeLevel(m_fInfoClock, m_xTimings.m_fNameDuration);
+  display.m_afLevels[1] = FadeLevel(m_fInfoSecondTimer, m_xTimings.m_fSecondDuration);
+}
+
+void BH_PlayerController::ShowSelectedWeapon(const BH_ControlledCharacter& character) {
+  m_uSelectedHudId = character.GetWeapon().m_uHudId;
+  BH_WeaponInfoDisplay& display = BH_WeaponInfoDisplay_Get();
+  if (m_uSelectedHudId == display.m_uShownHudId) return;
+  display.m_uShownHudId = m_uSelectedHudId;
+  ResetWeaponInfo();
 }
 
 void BH_PlayerController::Reset() {
@@ -100,6 +173,7 @@ void BH_PlayerController::SwapToNextWeapon(BH_ControlledCharacter& character) {
   }
   if (!character.SwapToNextWeapon()) return;
   character.SetRequests(kBHRequestReload, false);
+  ShowSelectedWeapon(character);
   m_fSinceLastShot = kBHNoShotYet;
 }
 
@@ -121,17 +195,21 @@ bool BH_PlayerController::IsWeaponMenuBlocked(const BH_ControlledCharacter& char
 
 // A cover move other than the idle and the reload holds a swap back until the character is
 // idle in cover again; once out of cover nothing holds it, and it is made at once.
-int32_t BH_PlayerController::UpdateWeaponMenu(BH_ControlledCharacter& character) {
+int32_t BH_PlayerController::UpdateWeaponMenu(BH_ControlledCharacter& character, float dt) {
   const uint32_t move = character.GetCurrentMoveId();
   const bool inCoverMove =
       character.IsInCoverMode() && move != kBHMoveIdleInCoverPlayer && move != kBHMoveReloadInCover;
   const int32_t code = ReadWeaponMenuCode();
   if (inCoverMove && code != kBHWeaponMenuNone) Defer(character, code);
   const bool blocked = IsWeaponMenuBlocked(character, inCoverMove);
+  StepWeaponInfo(dt);
   if (!m_bDeferred) {
     if (blocked || code == kBHWeaponMenuNone) return code;
     m_fSinceLastShot = kBHNoShotYet;
-    if (character.StepWeaponMenu(code)) character.SetRequests(kBHRequestReload, false);
+    if (character.StepWeaponMenu(code)) {
+      character.SetRequests(kBHRequestReload, false);
+      ShowSelectedWeapon(character);
+    }
     return code;
   }
   if (!character.IsInCoverMode() || move == kBHMoveIdleInCoverPlayer) {
@@ -196,7 +274,7 @@ void BH_PlayerController::UpdateMoveActions(BH_ControlledCharacter& character, c
   // Letting go of fire while the fly camera flies asks to put the character where it is.
   if (GetFlyCamInputAction(kBHChannelFireReleased) > kFlyCameraTeleportThreshold) m_bFlyCameraTeleport = true;
   UpdateNightVision(character, frame.m_fDt);
-  UpdateWeaponMenu(character);
+  UpdateWeaponMenu(character, frame.m_fDt);
   UpdateViewToggle();
 }
 
@@ -232,15 +310,15 @@ void BH_PlayerController::StepNightVisionFade(float dt) {
   if (overlay.m_eFade == BH_NightVisionFade::kIdle) return;
   m_fFadeClock += dt;
   if (overlay.m_eFade == BH_NightVisionFade::kOut) {
-    if (m_fFadeClock < m_fFadeOutDelay) return;
+    if (m_fFadeClock < m_xTimings.m_fOutDelay) return;
     m_afElementTimers[0] += dt;
-    if (m_afElementTimers[0] > m_fFadeOutDuration) overlay.m_eFade = BH_NightVisionFade::kIdle;
+    if (m_afElementTimers[0] > m_xTimings.m_fOutDuration) overlay.m_eFade = BH_NightVisionFade::kIdle;
     return;
   }
   for (int32_t i = 0; i < 4; ++i) {
-    if (m_fFadeClock < m_afElementDelays[i]) continue;
+    if (m_fFadeClock < m_xTimings.m_afDelays[i]) continue;
     m_afElementTimers[i] += dt;
-    overlay.m_afLevels[i] = std::min(m_afElementTimers[i] / m_afElementDurations[i], 1.0f);
+    overlay.m_afLevels[i] = FadeLevel(m_afElementTimers[i], m_xTimings.m_afDurations[i]);
   }
 }
 

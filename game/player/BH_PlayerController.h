@@ -17,7 +17,6 @@ inline constexpr uint32_t kBHPlayerChannels = 70;
 inline constexpr uint32_t kBHRequestUse = 1u << 2;
 inline constexpr uint32_t kBHRequestKillMove = 1u << 6;
 inline constexpr uint32_t kBHRequestMantle = 1u << 7;
-inline constexpr uint32_t kBHRequestThrow = 1u << 11;
 inline constexpr uint32_t kBHRequestPickUp = 1u << 12;
 inline constexpr uint32_t kBHRequestNightVisionToggle = 1u << 15;
 inline constexpr float kBHNoShotYet = 999.0f;
@@ -32,6 +31,42 @@ struct BH_NightVisionOverlay {
   float m_afLevels[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 BH_NightVisionOverlay& BH_NightVisionOverlay_Get();
+
+// The weapon information the player HUD shows after a change of weapon: how far the name
+// (level 0) and the second line (level 1) have come in (0..1), and the HUD id of the
+// weapon shown last. Process-wide.
+struct BH_WeaponInfoDisplay {
+  float m_afLevels[2] = {0.0f, 0.0f};
+  uint32_t m_uShownHudId = 0;
+};
+BH_WeaponInfoDisplay& BH_WeaponInfoDisplay_Get();
+
+// The GUI page whose elements' first animations time the overlay's and the weapon
+// information's fades.
+inline constexpr const char* kBHPlayerFadePage = "Player_Generic";
+inline constexpr uint32_t kBHFadeElementNightVisionIn = 0x978363c4;
+inline constexpr uint32_t kBHFadeElementNightVisionOut = 0x58e92c8f;
+inline constexpr uint32_t kBHFadeElementOverlay2 = 0x2d3e92d6;
+inline constexpr uint32_t kBHFadeElementOverlay3 = 0x208c95e4;
+inline constexpr uint32_t kBHFadeElementOverlay4 = 0xfce29330;
+inline constexpr uint32_t kBHFadeElementWeaponInfo = 0x002db087;
+
+// The fades' durations and delays (seconds): the overlay's four elements fading in, its
+// fade-out, and the weapon information's name and second line.
+struct BH_PlayerFadeTimings {
+  float m_afDurations[4] = {0.3f, 0.3f, 0.3f, 0.3f};
+  float m_afDelays[4] = {0.1f, 0.4f, 0.6f, 0.0f};
+  float m_fOutDuration = 0.3f;
+  float m_fOutDelay = 0.1f;
+  float m_fNameDuration = 1.0f;
+  float m_fSecondDuration = 0.5f;
+  float m_fSecondDelay = 0.5f;
+};
+// Each element of the page that exists times its fade by its first animation (its play
+// time and start delay); the weapon information's second line by its second one. What
+// the page lacks keeps its value.
+class Kovan_GUIMenu_Object;
+void BH_PlayerFadeTimings_Read(const Kovan_GUIMenu_Object& page, BH_PlayerFadeTimings* timings);
 
 // The view mode the local player looks through (0 first person, 1 the normal third-person
 // view, 2 to 5 the special views); process-wide, it outlives controllers.
@@ -49,13 +84,18 @@ class BH_PlayerController : public BH_HumanController, public BH_ControlBinder {
   // the caller sends it to the character.
   Kovan_Message* BuildStateMessage(const BH_ControlledCharacter& character) const;
   float GetTimeSinceLastShot() const { return m_fSinceLastShot; }
-  // The weapon menu's step of the frame: the code it read (kBHWeaponMenuNone without one).
-  int32_t UpdateWeaponMenu(BH_ControlledCharacter& character);
+  // The weapon menu's step of a `dt` frame: the code it read (kBHWeaponMenuNone without
+  // one). The weapon information fades in over the same frames.
+  int32_t UpdateWeaponMenu(BH_ControlledCharacter& character, float dt);
   // The menu code waiting for the idle in cover (kBHWeaponMenuNone when none waits).
   int32_t GetDeferredCode() const { return m_bDeferred ? m_iDeferredCode : kBHWeaponMenuNone; }
   // The goggles' overlay: fading in when they come on, out when they go off; `finished`
   // ends the fade at once.
   void SetNightVisionFade(bool fadeIn, bool finished);
+  // The weapon information starts from nothing shown.
+  void ResetWeaponInfo();
+  const BH_PlayerFadeTimings& GetFadeTimings() const { return m_xTimings; }
+  uint32_t GetSelectedWeaponHudId() const { return m_uSelectedHudId; }
   // True once after the fire key was let go while the fly camera flew the view: the
   // character is to be moved to the camera.
   bool TakeFlyCameraTeleport();
@@ -85,6 +125,10 @@ class BH_PlayerController : public BH_HumanController, public BH_ControlBinder {
   void UpdateCoverToggle(BH_ControlledCharacter& character);
   void UpdateNightVision(BH_ControlledCharacter& character, float dt);
   void StepNightVisionFade(float dt);
+  void StepWeaponInfo(float dt);
+  // The weapon just selected is shown; a weapon other than the one shown last restarts
+  // the fades.
+  void ShowSelectedWeapon(const BH_ControlledCharacter& character);
   void UpdateViewToggle();
   int32_t ReadWeaponMenuCode();
   bool IsWeaponMenuBlocked(const BH_ControlledCharacter& character, bool inCoverMove) const;
@@ -101,8 +145,11 @@ class BH_PlayerController : public BH_HumanController, public BH_ControlBinder {
   // fade has run for its delay; fading out takes the first element's timer.
   float m_afElementTimers[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float m_fFadeClock = 0.0f;
-  float m_afElementDurations[4] = {0.3f, 0.3f, 0.3f, 0.3f};
-  float m_afElementDelays[4] = {0.1f, 0.4f, 0.6f, 0.0f};
-  float m_fFadeOutDuration = 0.3f;
-  float m_fFadeOutDelay = 0.1f;
+  BH_PlayerFadeTimings m_xTimings;
+  // The weapon information: the name fades in over its duration from the change, the
+  // second line over its own once the delay has passed. At rest both are shown.
+  uint32_t m_uSelectedHudId = 0;
+  float m_fInfoClock = 1.0f;
+  float m_fInfoSecondTimer = 1.0f;
+  float m_fInfoDelayClock = 1.0f;
 };

@@ -30,6 +30,7 @@
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_MotionInput.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_MoveHuman.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/options/BH_ControlScheme.h"
 #include "game/persistence/BH_Profile.h"
@@ -150,6 +151,7 @@ class HumanTarget final : public BH_ControlledCharacter {
                                    weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 1.0f)};
     controlled.m_bOutOfAmmo = BH_HumanItems_IsOutOfAmmo(inventory);
     controlled.m_bCanReload = BH_HumanItems_CanReload(inventory);
+    controlled.m_uHudId = inventory->Weapons().GetCurrentId();
     return controlled;
   }
   bool IsSwapPending() const override { return false; }
@@ -168,6 +170,13 @@ class HumanTarget final : public BH_ControlledCharacter {
     return current != nullptr ? current->GetNameHash() : 0;
   }
   bool IsPeeking() const override { return m_xHuman.IsPeeking() || m_xHuman.IsPeekingOverTop(); }
+  // The human's path is its cover segment.
+  bool GetPathDirection(Kovan_Vector3* direction) const override {
+    const Kovan_LineSegment* segment = m_xHuman.GetCover().GetSegment();
+    if (segment == nullptr || m_xHuman.GetLocomotionBody() == nullptr) return false;
+    *direction = Kovan_LineSegment_Direction(*segment);
+    return true;
+  }
   // The human has no swap move of its own yet: the weapon changes at once. The run tells
   // each step of the menu.
   bool StepWeaponMenu(int32_t code) override {
@@ -207,10 +216,12 @@ class HumanTarget final : public BH_ControlledCharacter {
   // place the human and the stick only chooses them: the position is where the moves put
   // it, and the body is set there without velocity, so that the server is told the
   // cover's place and the walk after leaving goes on from where the last move left it.
-  // A vault over an edge places the human the same way until it lands.
+  // A vault over an edge places the human the same way until it lands. In cover with no
+  // move running the stick walks the human along its cover segment.
   void Step(const Kovan_Vector3& move, float dt) {
     const bool inCover = m_xHuman.GetCoverPhase() != 0;
-    const bool placed = inCover || m_xHuman.IsMantling();
+    const Kovan_LineSegment* path = inCover && !RunsMove() ? m_xHuman.GetCover().GetSegment() : nullptr;
+    const bool placed = (inCover && path == nullptr) || m_xHuman.IsMantling();
     if (placed || m_bWasPlaced) TakeCoverMovesPlace(!placed);
     m_bLeftCover = m_bWasInCover && !inCover;
     m_bWasInCover = inCover;
@@ -228,6 +239,7 @@ class HumanTarget final : public BH_ControlledCharacter {
       return;
     }
     m_xVelocity = LocomotionVelocity(move, dt);
+    if (path != nullptr) m_xVelocity = BH_Locomotion_AlongPath(m_xVelocity, m_xPosition, *path);
     if (object == nullptr) {
       m_xPosition = m_xPosition + m_xVelocity * dt;
       return;
@@ -248,6 +260,11 @@ class HumanTarget final : public BH_ControlledCharacter {
     frame.m_bCrouched = m_xHuman.IsCrouching();
     frame.m_fDt = dt;
     return m_xOrientation.MultiplyVector(m_xLocomotion.Step(frame));
+  }
+
+  bool RunsMove() const {
+    BH_ActorMoves* moves = m_xHuman.GetMoves();
+    return moves != nullptr && moves->GetController().GetCurrentMove() != nullptr;
   }
 
   // A cover move that blends the human's place (stepping in, along, out) holds it;
@@ -285,6 +302,8 @@ struct Control {
   uint32_t m_uId = 999;
   Kovan_Vector3 m_xStart;
   bool m_bReported = false;
+  uint32_t m_uReportedWeaponInfo = 0;
+  int32_t m_iReportedCoverView = -1;
   std::unique_ptr<HumanTarget> m_pxTarget;
   std::unique_ptr<BH_PlayerController> m_pxController;
   std::unique_ptr<BH_PlayerCamera> m_pxCamera;
@@ -303,6 +322,17 @@ void ReportWalk(Control& control) {
   control.m_bReported = true;
   std::printf("player: %u walked from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)\n", control.m_uId,
               control.m_xStart.x, control.m_xStart.y, control.m_xStart.z, now.x, now.y, now.z);
+}
+
+// The run tells each weapon the HUD's weapon information starts to show, and its fades.
+void ReportWeaponInfo(Control& control) {
+  const uint32_t shown = BH_WeaponInfoDisplay_Get().m_uShownHudId;
+  if (shown == control.m_uReportedWeaponInfo) return;
+  control.m_uReportedWeaponInfo = shown;
+  const BH_PlayerFadeTimings& timings = control.m_pxController->GetFadeTimings();
+  std::printf("player: weapon information of %u shows 0x%08X: name over %.2f s, second line over %.2f s after %.2f s\n",
+              control.m_uId, shown, timings.m_fNameDuration, timings.m_fSecondDuration, timings.m_fSecondDelay);
+  std::fflush(stdout);
 }
 
 // The run tells where the walk goes on after the cover: where the step out left the human.
@@ -335,6 +365,53 @@ void ReportCameraMode(uint32_t id, int32_t from, int32_t to) {
   std::fflush(stdout);
 }
 
+// The human's cover as its cover view reads it. Low cover is any but standing height; the
+// human leans out while it peeks; nothing frees its yaw or widens its front half yet.
+BH_CoverSubject CoverSubject(BH_HumanClient& human) {
+  BH_CoverSubject cover;
+  const BH_HumanCover& state = human.GetCover();
+  if (const Kovan_LineSegment* segment = state.GetSegment()) {
+    cover.m_bHasEdge = true;
+    Kovan_Vector3 along = segment->m_xEnd - segment->m_xStart;
+    if (along.LengthSquared() > 0.0f) {
+      along.Normalise();
+      cover.m_xEdgeDirection = along;
+    }
+    cover.m_uEdgeFlags = segment->m_uFlags;
+    cover.m_uEdgeKind = segment->m_uKind;
+  }
+  cover.m_bHigh = cover.m_uEdgeKind == kBHCoverKindHigh;
+  cover.m_bLow = !cover.m_bHigh;
+  cover.m_bSide = state.m_bFacingRight;
+  cover.m_bAtEnd = state.m_bAtEdge;
+  cover.m_bLean = human.IsPeeking();
+  cover.m_bCrouched = human.IsCrouching();
+  cover.m_bSidearm = BH_HumanRoom_IsCoverCameraWeapon(human.GetInventory());
+  BH_ActorMoves* moves = human.GetMoves();
+  const Kovan_Move* current = moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
+  cover.m_bHasMove = current != nullptr;
+  if (current != nullptr) {
+    cover.m_uMoveHash = current->GetNameHash();
+    if (const auto* move = dynamic_cast<const BH_Move_Human*>(current)) cover.m_iMoveCoverType = move->GetCameraMode();
+  }
+  return cover;
+}
+
+// The run tells each type the cover view goes to while the camera is in cover.
+void ReportCoverView(Control& control) {
+  static constexpr const char* kNames[] = {"the wide view",  "a shunt to the shoulder", "the shoulder view",
+                                           "a peek",         "a held peek",             "a mirrored shunt back",
+                                           "a shunt back",   "the end of a peek",       "the cheek view",
+                                           "the view point"};
+  const BH_PlayerCamera& camera = *control.m_pxCamera;
+  const int32_t type = camera.GetMode() == kBHPlayerCameraCover ? camera.GetCover().GetType() : -1;
+  if (type == control.m_iReportedCoverView) return;
+  control.m_iReportedCoverView = type;
+  if (type < 0) return;
+  std::printf("player: cover view of %u becomes %s\n", control.m_uId, kNames[type]);
+  std::fflush(stdout);
+}
+
 // The human as it is shown, which its camera frames; it sees from its eyes the way it
 // aims (the look turns the aim, not the body), and aims from its eyes.
 BH_CameraSubject ShownSubject(BH_HumanClient& human, BH_PlayerController* controller) {
@@ -349,11 +426,11 @@ BH_CameraSubject ShownSubject(BH_HumanClient& human, BH_PlayerController* contro
   if (aim.LengthSquared() > 0.0f) subject.m_xAimDirection = aim;
   subject.m_bAiming = human.IsAiming();
   subject.m_fAimBlend = human.GetZoomValue();
-  const Kovan_LineSegment* cover = human.GetCover().GetSegment();
-  subject.m_bLowCover = cover == nullptr || cover->m_uKind != kBHCoverKindHigh;
+  subject.m_xCover = CoverSubject(human);
   if (controller != nullptr) {
     const int32_t look[4] = {kBHChannelTurn, kBHChannelTilt, kBHChannelMouseTurn, kBHChannelMouseTilt};
     for (int32_t i = 0; i < 4; ++i) subject.m_afLook[i] = controller->GetInputAction(look[i]);
+    subject.m_xCover.m_bCrouchPressed = controller->GetInputAction(kBHChannelCrouch) > 0.0f;
   }
   return subject;
 }
@@ -498,10 +575,11 @@ void BH_PlayerControl_Run(uint32_t id) {
     target.Human().SetCoverControls(BH_CoverControls_Read(*context));
   CarryOutThrow(target.Human());
   target.Step(controller.GetMoveVector(), frame.m_fDt);
-  // The cover view is wide while it has a camera: its other types are not built yet.
-  BH_CoverHud_Update(target.Human(), control.m_pxCamera != nullptr ? kBHCoverCameraWide : kBHCoverCameraNone);
+  BH_CoverHud_Update(target.Human(),
+                     control.m_pxCamera != nullptr ? control.m_pxCamera->GetCover().GetType() : kBHCoverCameraNone);
   ReportWalk(control);
   ReportLeftCover(control);
+  ReportWeaponInfo(control);
   if (Kovan_Message* message = controller.BuildStateMessage(target)) target.Human().SendMessage(message, id);
 }
 
@@ -534,6 +612,7 @@ void BH_PlayerControl_UpdateCamera(uint32_t id) {
   }
   camera.Update(subject, dt);
   camera.Apply(subject, dt);
+  ReportCoverView(control);
 }
 
 const BH_PlayerCamera* BH_PlayerControl_GetCamera() { return Current().m_pxCamera.get(); }

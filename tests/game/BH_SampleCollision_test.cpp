@@ -224,6 +224,7 @@ struct CoverRoundFrame {
   Kovan_Vector3 server;  // where the server actor (its body) stands
   uint32_t phase = 0;    // the client human's cover phase
   int32_t cameraMode = -1;
+  int32_t coverView = -1;    // the cover view's type
   Kovan_Vector3 view, eyes;  // the render camera's place and the shown model's "eyes"
   int32_t coverIcon = -1;    // the player HUD's
 };
@@ -265,7 +266,10 @@ bool PlayCoverRound() {
       f.phase = human->GetCoverPhase();
       human->GetPosition(&f.eyes);
     }
-    if (const BH_PlayerCamera* camera = BH_PlayerControl_GetCamera()) f.cameraMode = camera->GetMode();
+    if (const BH_PlayerCamera* camera = BH_PlayerControl_GetCamera()) {
+      f.cameraMode = camera->GetMode();
+      f.coverView = camera->GetCover().GetType();
+    }
     f.coverIcon = BH_CoverHud_Get().m_iCoverIcon;
     const float* view = Kovan_RenderCamera_GetCurrent()->m_afPosition;
     f.view = {view[0], view[1], view[2]};
@@ -326,10 +330,10 @@ TEST(BH_SampleCollision, TheCoverMovesPlaceTheSoldierAndTheWalkGoesOnFromWhereTh
   EXPECT_NE(printed.find(line), std::string::npos) << line;
 }
 
-// Taking cover turns the soldier's camera from his eyes to the cover view, which stands
-// behind and above his eyes (the cover lies ahead, toward +z); leaving it brings the eyes'
-// view back at once. The run tells both changes.
-TEST(BH_SampleCollision, InCoverTheCameraLooksOverTheSoldierFromBehindHisEyes) {
+// Taking cover turns the soldier's camera from his eyes to the cover view; looking over
+// the low cover (it lies ahead, toward +z) it is the cheek view, at his eyes' height and
+// behind them. Leaving it brings the eyes' view back at once. The run tells the changes.
+TEST(BH_SampleCollision, InCoverTheCameraLooksOverTheCoverFromBehindTheSoldiersCheek) {
   testing::internal::CaptureStdout();
   BH_RunSampleFrame(PlayCoverRound);
   const std::string printed = testing::internal::GetCapturedStdout();
@@ -340,10 +344,16 @@ TEST(BH_SampleCollision, InCoverTheCameraLooksOverTheSoldierFromBehindHisEyes) {
   for (size_t i = 1; i < frames.size(); ++i) {
     const CoverRoundFrame& f = frames[i];
     if (f.phase == 3 && frames[i - 1].phase == 3) {
-      ++covered;
       EXPECT_EQ(f.cameraMode, kBHPlayerCameraCover) << "frame " << i;
+      if (f.coverView != kBHCoverViewCheek) {
+        // The entry holds the view where cover began.
+        EXPECT_EQ(covered, 0) << "not the cheek view at frame " << i;
+        EXPECT_LT((f.view - frames[i - 1].view).Length(), 1e-4f) << "not held at frame " << i;
+        continue;
+      }
+      ++covered;
       EXPECT_LT(f.view.z, f.eyes.z - 0.2f) << "not behind the eyes at frame " << i;
-      EXPECT_LT(f.view.y, f.eyes.y) << "not above the eyes at frame " << i;
+      EXPECT_NEAR(f.view.y, f.eyes.y, 1e-3f) << "not at the eyes' height at frame " << i;
     }
     if (covered > 0 && f.phase == 0 && frames[i - 1].phase == 0) {
       left = true;
@@ -355,6 +365,7 @@ TEST(BH_SampleCollision, InCoverTheCameraLooksOverTheSoldierFromBehindHisEyes) {
   EXPECT_GT(covered, 5) << "too few frames idle in cover";
   EXPECT_NE(printed.find("player: camera of 101000 goes from the eyes' view to the cover view"),
             std::string::npos);
+  EXPECT_NE(printed.find("player: cover view of 101000 becomes the cheek view"), std::string::npos);
   EXPECT_NE(printed.find("player: camera of 101000 goes from the cover view to the eyes' view"),
             std::string::npos);
 }

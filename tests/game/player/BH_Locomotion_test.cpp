@@ -6,6 +6,8 @@
 
 #include "game/characters/BH_CharacterLocomotion.h"
 #include "game/characters/BH_MotionInput.h"
+#include "engine/physics/queries/Kovan_LineRegistry.h"
+#include "game/player/BH_HumanController.h"
 
 namespace {
 
@@ -110,6 +112,59 @@ TEST(MotionInput, ARemoteHeadingTurnsTheShortWayRound) {
   input.SetMotion(1.0f, 0.1f, kDt, 1.0f);
   input.SetMotion(1.0f, 2.0f * kPi - 0.1f, kDt, 2.0f);
   EXPECT_NEAR(input.GetHeading(2.5f, 1), 0.0f, 1e-5f);
+}
+
+// Bound to a path segment (4 m along +x) the velocity keeps its length but turns onto
+// the segment the way it points along it; off the segment the character is pulled back by
+// its offset, at most 0.3 a second.
+TEST(CharacterLocomotion, OnAPathTheVelocityTurnsOntoItAndAnOffsetPullsBack) {
+  Kovan_LineSegment segment;
+  segment.m_xStart = {0.0f, 0.0f, 0.0f};
+  segment.m_xEnd = {4.0f, 0.0f, 0.0f};
+  const struct {
+    const char* what;
+    Kovan_Vector3 velocity, position, expected;
+  } rows[] = {
+      {"on it, diagonal forward", {3.0f, 0.0f, 4.0f}, {1.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}},
+      {"on it, backward", {-1.0f, 0.0f, 1.0f}, {2.0f, 0.0f, 0.0f}, {-std::sqrt(2.0f), 0.0f, 0.0f}},
+      {"on it, straight across", {0.0f, 0.0f, 2.0f}, {2.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+      {"0.2 off", {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.2f}, {1.0f, 0.0f, -0.2f}},
+      {"a metre off", {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 1.0f}, {1.0f, 0.0f, -0.3f}},
+      {"past its end", {0.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, {-0.3f, 0.0f, 0.0f}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Kovan_Vector3 v = BH_Locomotion_AlongPath(row.velocity, row.position, segment);
+    EXPECT_NEAR(v.x, row.expected.x, 1e-5f);
+    EXPECT_NEAR(v.y, row.expected.y, 1e-5f);
+    EXPECT_NEAR(v.z, row.expected.z, 1e-5f);
+  }
+}
+
+// On a path the stick keeps only its share along the path's level direction, taken in the
+// character's frame (here turned a quarter to the right, so the path along world +x is
+// the character's forward).
+TEST(CharacterLocomotion, OnAPathTheStickKeepsItsShareAlongThePath) {
+  const float angles[3] = {0.0f, 1.5707964f, 0.0f};
+  const Kovan_Matrix33 turned = Kovan_Matrix33::FromEuler(angles);
+  const struct {
+    const char* what;
+    Kovan_Vector3 stick, path;
+    Kovan_Matrix33 orientation;
+    Kovan_Vector3 expected;
+  } rows[] = {
+      {"across a path ahead", {0.707f, 0.0f, 0.707f}, {0.0f, 0.0f, 1.0f}, Kovan_Matrix33::Identity(), {0.0f, 0.0f, 0.707f}},
+      {"a sloping path", {1.0f, 0.0f, 0.0f}, {0.6f, -0.8f, 0.0f}, Kovan_Matrix33::Identity(), {1.0f, 0.0f, 0.0f}},
+      {"turned character", {0.5f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, turned, {0.0f, 0.0f, 1.0f}},
+      {"straight down", {1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, Kovan_Matrix33::Identity(), {0.0f, 0.0f, 0.0f}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Kovan_Vector3 q = BH_HumanController_AlongPath(row.stick, row.path, row.orientation);
+    EXPECT_NEAR(q.x, row.expected.x, 1e-5f);
+    EXPECT_NEAR(q.y, row.expected.y, 1e-5f);
+    EXPECT_NEAR(q.z, row.expected.z, 1e-5f);
+  }
 }
 
 }  // namespace

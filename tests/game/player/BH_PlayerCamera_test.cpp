@@ -24,6 +24,12 @@ float FakeRay(const Kovan_Vector3& start, const Kovan_Vector3&, float length, ui
   return g_fRayHit < length ? g_fRayHit : length;
 }
 
+// The room is free for the cover view's swept box.
+float FreeSweep(const Kovan_Vector3&, const Kovan_Matrix33&, const Kovan_Vector3&, const Kovan_Vector3&,
+                float length) {
+  return length;
+}
+
 Kovan_Matrix33 FromColumns(const Kovan_Vector3& right, const Kovan_Vector3& y, const Kovan_Vector3& forward) {
   Kovan_Matrix33 m;
   m.SetColumn(0, right);
@@ -211,7 +217,7 @@ TEST_F(PlayerCameraTest, TheChaseBlendsInAndOutOverHalfASecondAndCoverGoesBackTo
   const Kovan_Matrix33 facingX = FromColumns({0, 0, -1}, {0, 1, 0}, {1, 0, 0});
   BH_CameraSubject subject = Standing({0.0f, 0.0f, 8.0f}, facingX);
   subject.m_xEyeOrientation = Kovan_Matrix33::Identity();  // looking along +z
-  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay);
+  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay, FreeSweep);
   camera.Reset(subject);
   camera.SetMode(kBHPlayerCameraChase);
   EXPECT_TRUE(camera.IsBlending());
@@ -257,7 +263,7 @@ TEST_F(PlayerCameraTest, AimingNarrowsTheViewAsTheWeaponComesUpAndLettingGoWiden
   EXPECT_NEAR(fov.m_fDefault, 85.0f * kDegrees, 1e-5f);
   EXPECT_NEAR(fov.m_fZoomed, 60.0f * kDegrees, 1e-5f);
   BH_CameraSubject subject = Standing({0.0f, 0.0f, 8.0f}, Kovan_Matrix33::Identity());
-  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay);
+  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay, FreeSweep);
   camera.Reset(subject, fov);
   camera.SetZoomRequest(1, false);
   const struct {
@@ -296,16 +302,24 @@ TEST_F(PlayerCameraTest, AimingNarrowsTheViewAsTheWeaponComesUpAndLettingGoWiden
   EXPECT_NEAR(camera.GetAppliedFov(), 42.5f * kDegrees, 1e-4f);
 }
 
-// The cover view stands behind the eyes along the look the view had, lowered over low
-// cover; where the level is nearer the ray pulls it in to 75 % of the hit, never nearer
-// than the least probe.
-TEST_F(PlayerCameraTest, TheCoverViewStandsBehindTheEyesAndIsPulledInWhereTheLevelIsNear) {
+// Cover hands the view to the cover view from the look the view had. With the look over
+// the low cover free for more than a metre it is the cheek view, half a metre behind
+// the eyes and aside of them; else the wide view, 0.3 above the eyes, which the ray pulls
+// in to 75 % of a nearer hit, never nearer than the least probe.
+TEST_F(PlayerCameraTest, TheCoverViewLooksOverTheCheekOrStandsBehindTheEyesPulledInWhereTheLevelIsNear) {
   const BH_CameraSubject subject = Standing({0.0f, 0.0f, 8.0f}, Kovan_Matrix33::Identity());
-  const struct { float hit, back; } cases[] = {{1000.0f, 1.5f}, {1.0f, 0.75f}, {0.2f, 0.275f}};
+  const struct {
+    float hit;
+    int32_t type;
+    Kovan_Vector3 anchor;
+    float back;
+  } cases[] = {{1000.0f, kBHCoverViewCheek, {-0.28f, -1.5f, 8.0f}, 0.5f},
+               {1.0f, kBHCoverViewWide, {0.06f, -1.8f, 8.14f}, 0.75f},
+               {0.2f, kBHCoverViewWide, {0.06f, -1.8f, 8.14f}, 0.275f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hit);
     g_fRayHit = c.hit;
-    BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay);
+    BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay, FreeSweep);
     camera.Reset(subject);
     camera.Update(subject, 0.02f);
     camera.Apply(subject, 0.02f);
@@ -313,16 +327,15 @@ TEST_F(PlayerCameraTest, TheCoverViewStandsBehindTheEyesAndIsPulledInWhereTheLev
     // Sixteen steps a second place it at once.
     camera.Update(subject, 0.0625f);
     camera.Apply(subject, 0.0625f);
-    // Low cover: the eyes 0.06 aside and 0.14 forward, the camera 0.3 above them.
-    const Kovan_Vector3 anchor{0.06f, -1.8f, 8.14f};
-    ExpectNear(g_xRayStart, anchor);
-    ExpectNear(RenderPosition(), anchor - Kovan_Vector3{0.0f, 0.0f, c.back});
+    EXPECT_EQ(camera.GetCover().GetType(), c.type);
+    ExpectNear(g_xRayStart, c.anchor);
+    ExpectNear(RenderPosition(), c.anchor - Kovan_Vector3{0.0f, 0.0f, c.back});
     ExpectRenderOrientation(Kovan_Matrix33::Identity());
   }
 }
 
-// The look turns the cover view, its pitch held within the low cover's limits (0.4 up,
-// 0.1 down).
+// The look turns the cover view, its pitch held within the low cover's limits: 0.4 up,
+// and down 0.15 for a character with a short weapon or none, 0.1 with a long one.
 TEST_F(PlayerCameraTest, TheLookTurnsTheCoverViewWithinItsPitchLimits) {
   BH_CameraSubject subject = Standing({0.0f, 0.0f, 8.0f}, Kovan_Matrix33::Identity());
   const struct {
@@ -330,8 +343,8 @@ TEST_F(PlayerCameraTest, TheLookTurnsTheCoverViewWithinItsPitchLimits) {
   } rows[] = {{0.0f, 0.5f, 0.0f, 0.5f},
               {1.0f, 0.0f, 0.4f, 0.5f},
               {-0.2f, -1.0f, 0.2f, -0.5f},
-              {-2.0f, 0.0f, -0.1f, -0.5f}};
-  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay);
+              {-2.0f, 0.0f, -0.15f, -0.5f}};
+  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay, FreeSweep);
   camera.Reset(subject);
   camera.Update(subject, 0.02f);
   camera.Apply(subject, 0.02f);
@@ -345,13 +358,17 @@ TEST_F(PlayerCameraTest, TheLookTurnsTheCoverViewWithinItsPitchLimits) {
     const float angles[3] = {row.pitch, row.yaw, 0.0f};
     ExpectNear(camera.GetAppliedOrientation().GetColumn(2), Kovan_Matrix33::FromEuler(angles).GetColumn(2));
   }
+  subject.m_xCover.m_bSidearm = false;
+  subject.m_fLookTilt = subject.m_fLookTurn = 0.0f;
+  camera.Update(subject, 0.0625f);
+  EXPECT_FLOAT_EQ(camera.GetCover().GetPitch(), -0.1f);
 }
 
 // Mounted, the look stick swings the camera about the character 2.5 behind and 1.8 above
 // it, and stops at 0.6283185 each way however long it is held.
 TEST_F(PlayerCameraTest, TheMountedViewSwingsWithTheStickAndStopsAtItsLimits) {
   BH_CameraSubject subject = Standing({0.0f, 0.0f, 8.0f}, Kovan_Matrix33::Identity());
-  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay);
+  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay, FreeSweep);
   camera.Reset(subject);
   camera.SetMode(kBHPlayerCameraMounted);
   subject.m_afLook[0] = 1.0f;  // turn right
@@ -375,7 +392,7 @@ TEST_F(PlayerCameraTest, TheMountedViewSwingsWithTheStickAndStopsAtItsLimits) {
 // point the aim meets; when it meets nothing it keeps the last distance.
 TEST_F(PlayerCameraTest, TheAimViewLooksFromBesideTheAimAtWhatItMeets) {
   const BH_CameraSubject subject = Standing({0.0f, 0.0f, 8.0f}, Kovan_Matrix33::Identity());
-  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay);
+  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay, FreeSweep);
   camera.Reset(subject);
   camera.SetMode(kBHPlayerCameraAim);
   for (const float hit : {4.0f, 1000.0f}) {
@@ -395,7 +412,7 @@ TEST_F(PlayerCameraTest, AnotherSystemsViewLeavesTheRenderCameraAlone) {
   const float away[3] = {40.0f, -3.0f, 2.0f};
   Kovan_RenderCamera_SetPosition(away);
   const BH_CameraSubject subject = Standing({0.0f, 0.0f, 8.0f}, Kovan_Matrix33::Identity());
-  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay);
+  BH_PlayerCamera camera(101000, BH_PlayerCameraBlock{}, FakeRay, FreeSweep);
   camera.Reset(subject);
   camera.SetMode(kBHPlayerCameraExternal);
   camera.Update(subject, 0.02f);

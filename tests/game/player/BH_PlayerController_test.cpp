@@ -11,6 +11,7 @@
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/gui/Kovan_GUIMenuObject.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
@@ -67,6 +68,7 @@ class FakeCharacter : public BH_ControlledCharacter {
   bool SwapToNextWeapon() override {
     ++swaps;
     weapon.m_bOutOfAmmo = !spareHasRounds;
+    if (spareHasRounds) weapon.m_uHudId = nextHudId;
     return spareHasRounds;
   }
   void WriteControllerState(uint8_t* record) const override { record[kBHControllerFlagsByte] = 0x5a; }
@@ -84,6 +86,7 @@ class FakeCharacter : public BH_ControlledCharacter {
   bool IsPeeking() const override { return peeking; }
   bool StepWeaponMenu(int32_t code) override {
     menuSteps.push_back(code);
+    weapon.m_uHudId = nextHudId;
     return true;
   }
   void SetDeferredSwap(bool deferred) override { swapDeferred = deferred; }
@@ -108,6 +111,7 @@ class FakeCharacter : public BH_ControlledCharacter {
   uint32_t move = 0;
   bool peeking = false;
   std::vector<int32_t> menuSteps;
+  uint32_t nextHudId = 0;  // the weapon a swap or menu step selects
   bool swapDeferred = false;
   int32_t zoomLevel = 0;
   float zoomedLookFactor = 1.0f;
@@ -136,12 +140,14 @@ class PlayerControllerTest : public InputTest {
     StartInput();
     ASSERT_TRUE(Kovan_Message_CreatePool());
     BH_LookTuning_Get() = BH_LookTuning{};
+    BH_WeaponInfoDisplay_Get() = BH_WeaponInfoDisplay{};
     controller_ = std::make_unique<BH_PlayerController>(kCharacter);
   }
   void TearDown() override {
     controller_.reset();
     BH_PlayerScript_Clear();
     BH_LookTuning_Get() = BH_LookTuning{};
+    BH_WeaponInfoDisplay_Get() = BH_WeaponInfoDisplay{};
     Kovan_Message_DestroyPool();
     InputTest::TearDown();
   }
@@ -403,7 +409,7 @@ TEST_F(PlayerControllerTest, TheInfoKeyAsksTheHudInSinglePlayerAndFlipsTheMatchP
   character_.menuSteps.clear();
   Kovan_Input_PressKey('m');
   Frame();
-  EXPECT_EQ(controller_->UpdateWeaponMenu(character_), kBHWeaponMenuNone) << "the menu opened under the page";
+  EXPECT_EQ(controller_->UpdateWeaponMenu(character_, kFrameTime), kBHWeaponMenuNone) << "the menu opened under the page";
   EXPECT_TRUE(character_.menuSteps.empty());
   Kovan_Input_ReleaseKey('m');
   BH_CharacterController::SetMatchHudPageShown(false);
@@ -512,7 +518,7 @@ TEST_F(PlayerControllerTest, TheWeaponMenuStepsAtOnceUnlessAKillMoveOrPickUpIsAs
     character_.requests = row.requests;
     Kovan_Input_PressKey(row.key);
     Frame();
-    EXPECT_EQ(controller_->UpdateWeaponMenu(character_),
+    EXPECT_EQ(controller_->UpdateWeaponMenu(character_, kFrameTime),
               row.steps.empty() ? kBHChannelWeaponSwap : row.steps[0]);
     Kovan_Input_ReleaseKey(row.key);
     EXPECT_EQ(character_.menuSteps, row.steps);
@@ -613,6 +619,35 @@ TEST_F(PlayerControllerTest, HoldingSprintWhileReloadingKeepsTheReload) {
   Step();
   EXPECT_FALSE(character_.sprinting);
   EXPECT_TRUE(character_.requests & kBHRequestReload);
+}
+
+// A throw asked for stops a sprint that goes on with the key held; a fresh press while
+// the throw is asked sprints all the same.
+TEST_F(PlayerControllerTest, AThrowAskedForStopsAHeldSprintButNotAFreshPress) {
+  controller_->BindMoveKeys(kBHContextNormal, kForward, 's', 'a', kRight);
+  controller_->BindSprintKey(kBHContextNormal, kSprint);
+  controller_->BindThrowKey(kBHContextNormal, 'g');
+  Step();
+  Kovan_Input_PressKey(kForward);
+  Kovan_Input_PressKey(kSprint);
+  Step();
+  ASSERT_TRUE(character_.sprinting);
+  Kovan_Input_PressKey('g');
+  Step();
+  EXPECT_TRUE(character_.sprinting) << "the throw is asked for as the key comes up";
+  Kovan_Input_ReleaseKey('g');
+  Step();
+  EXPECT_TRUE(character_.requests & kBHRequestThrow);
+  EXPECT_FALSE(character_.sprinting);
+  Kovan_Input_ReleaseKey(kSprint);
+  Step();
+  Kovan_Input_PressKey('g');
+  Step();
+  Kovan_Input_ReleaseKey('g');
+  Kovan_Input_PressKey(kSprint);
+  Step();
+  EXPECT_TRUE(character_.requests & kBHRequestThrow);
+  EXPECT_TRUE(character_.sprinting) << "pressed in the throw's frame";
 }
 
 TEST_F(PlayerControllerTest, PickUpNeedsAQuarterSecondHoldAndReloadATap) {
@@ -790,6 +825,109 @@ TEST_F(PlayerControllerTest, TheNightVisionOverlayFadesItsElementsInOneAfterAnot
   controller_->SetNightVisionFade(true, true);
   EXPECT_EQ(overlay.m_eFade, BH_NightVisionFade::kIdle);
   EXPECT_FLOAT_EQ(overlay.m_afLevels[3], 0.0f);
+}
+
+// A change to another weapon shows its information from nothing: the name over a second,
+// the second line over half a second once half a second has passed; a change to the
+// weapon already shown, or a menu step asked for while a kill move is, leaves it shown.
+TEST_F(PlayerControllerTest, AChangeToAnotherWeaponFadesItsInformationInNameFirst) {
+  controller_->BindWeaponMenuKey(kBHContextNormal, 'm');
+  controller_->BindFireKey(kBHContextNormal, kFire);
+  const BH_WeaponInfoDisplay& display = BH_WeaponInfoDisplay_Get();
+  Step();
+  EXPECT_FLOAT_EQ(display.m_afLevels[0], 1.0f) << "at rest the information is shown";
+  EXPECT_FLOAT_EQ(display.m_afLevels[1], 1.0f);
+  const auto press = [&](int32_t key) {
+    Kovan_Input_PressKey(key);
+    Step();
+    Kovan_Input_ReleaseKey(key);
+  };
+  character_.nextHudId = 7;
+  press('m');
+  EXPECT_EQ(controller_->GetSelectedWeaponHudId(), 7u);
+  EXPECT_EQ(display.m_uShownHudId, 7u);
+  const struct {
+    int frames;  // of 0.02 s since the change
+    float name;
+    float second;
+  } rows[] = {{10, 0.2f, 0.0f}, {24, 0.48f, 0.0f}, {35, 0.7f, 0.44f}, {60, 1.0f, 1.0f}};
+  int frames = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.frames);
+    for (; frames < row.frames; ++frames) Step();
+    EXPECT_NEAR(display.m_afLevels[0], row.name, 1e-3f);
+    EXPECT_NEAR(display.m_afLevels[1], row.second, 0.041f);  // the delay ends within a frame
+  }
+  press('m');  // the same weapon again
+  EXPECT_FLOAT_EQ(display.m_afLevels[0], 1.0f);
+  character_.nextHudId = 9;
+  character_.requests = kBHRequestKillMove;
+  Kovan_Input_PressKey('m');
+  Frame();
+  controller_->UpdateWeaponMenu(character_, kFrameTime);
+  Kovan_Input_ReleaseKey('m');
+  EXPECT_EQ(display.m_uShownHudId, 7u) << "the menu was held back";
+  character_.requests = 0;
+  character_.weapon.m_bOutOfAmmo = true;  // firing an empty weapon changes it too
+  press(kFire);
+  EXPECT_EQ(character_.swaps, 1);
+  EXPECT_EQ(display.m_uShownHudId, 9u);
+  EXPECT_NEAR(display.m_afLevels[0], 0.02f, 1e-4f) << "restarted in this frame";
+}
+
+namespace {
+
+// A GUI element named only by its hash, with the animations given.
+class FadeElement : public Kovan_GUIMenu_Object {
+ public:
+  FadeElement(uint32_t nameHash, const std::vector<Kovan_GUIMenu_AnimInstance>& animations)
+      : Kovan_GUIMenu_Object(1) {
+    m_uNameHash = nameHash;
+    for (const Kovan_GUIMenu_AnimInstance& animation : animations) AddAnimation(animation);
+  }
+  void Draw(uint32_t) override {}
+  bool Read(Kovan_GUIMenu_ReadContext&, Kovan_GUIMenu_Object*, int32_t) override { return false; }
+};
+
+Kovan_GUIMenu_AnimInstance Animation(const Kovan_GUIMenu_AnimTemplate& shape, float rate, float delay) {
+  Kovan_GUIMenu_AnimInstance animation;
+  animation.m_pTemplate = &shape;
+  animation.m_fRate = rate;
+  animation.m_fStartDelay = delay;
+  return animation;
+}
+
+}  // namespace
+
+// The page's elements time the fades by their first animation's play time (length over
+// rate, whatever the rate's sign) and start delay; the weapon information's second line
+// by its second animation. Elements the page lacks, found deeper in it or not at all,
+// keep the defaults.
+TEST(PlayerFadeTimings, ThePagesElementsTimeTheFadesByTheirAnimations) {
+  Kovan_GUIMenu_AnimTemplate shape;
+  shape.m_fLength = 0.6f;
+  FadeElement page(Kovan_Hash_NameNoCase(kBHPlayerFadePage), {});
+  auto* group = new FadeElement(0x1234, {});
+  page.AddChild(group);
+  page.AddChild(new FadeElement(kBHFadeElementNightVisionIn, {Animation(shape, 2.0f, 0.05f)}));
+  group->AddChild(new FadeElement(kBHFadeElementOverlay3, {Animation(shape, -1.0f, 0.7f)}));
+  page.AddChild(new FadeElement(kBHFadeElementOverlay4, {}));  // no animation
+  page.AddChild(new FadeElement(kBHFadeElementWeaponInfo,
+                                {Animation(shape, 0.5f, 9.0f), Animation(shape, 3.0f, 0.25f)}));
+  BH_PlayerFadeTimings timings;
+  BH_PlayerFadeTimings_Read(page, &timings);
+  const BH_PlayerFadeTimings defaults;
+  EXPECT_FLOAT_EQ(timings.m_afDurations[0], 0.3f);
+  EXPECT_FLOAT_EQ(timings.m_afDelays[0], 0.05f);
+  EXPECT_FLOAT_EQ(timings.m_afDurations[2], 0.6f) << "a reversed animation plays as long";
+  EXPECT_FLOAT_EQ(timings.m_afDelays[2], 0.7f);
+  EXPECT_FLOAT_EQ(timings.m_afDurations[3], defaults.m_afDurations[3]);
+  EXPECT_FLOAT_EQ(timings.m_afDelays[3], defaults.m_afDelays[3]);
+  EXPECT_FLOAT_EQ(timings.m_afDurations[1], defaults.m_afDurations[1]) << "not on the page";
+  EXPECT_FLOAT_EQ(timings.m_fOutDuration, defaults.m_fOutDuration);
+  EXPECT_FLOAT_EQ(timings.m_fNameDuration, 1.2f);
+  EXPECT_FLOAT_EQ(timings.m_fSecondDuration, 0.2f);
+  EXPECT_FLOAT_EQ(timings.m_fSecondDelay, 0.25f) << "the name's delay is not taken";
 }
 
 // In single player the freeze key stops the game's time and gives back the scale it

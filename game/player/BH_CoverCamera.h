@@ -1,0 +1,124 @@
+#pragma once
+// BH_CoverCamera: the cover view of the local player's camera (its mode 3). It keeps a
+// free look (pitch, and yaw from the character's heading), puts an eye point on the
+// character, offsets the camera sideways and upward by a small machine of view types
+// (the wide view, the shunts to and from the shoulder, the peeks and the view over the
+// cheek), probes the room behind that point with a swept box and a ray, and eases into
+// place. The character's cover moves ask for a type; the look and the room change it
+// too. World y grows downward. Main thread only.
+
+#include <cstdint>
+
+#include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/math/Kovan_Vector.h"
+#include "game/characters/BH_HumanRoom.h"
+#include "game/player/BH_CameraSubject.h"
+
+inline constexpr int32_t kBHCoverViewWide = 0;
+inline constexpr int32_t kBHCoverViewShuntToShoulder = 1;
+inline constexpr int32_t kBHCoverViewShoulder = 2;
+inline constexpr int32_t kBHCoverViewPeek = 3;
+inline constexpr int32_t kBHCoverViewPeekHeld = 4;
+inline constexpr int32_t kBHCoverViewShuntBackMirrored = 5;
+inline constexpr int32_t kBHCoverViewShuntBack = 6;
+inline constexpr int32_t kBHCoverViewLeavingPeek = 7;
+inline constexpr int32_t kBHCoverViewCheek = 8;
+inline constexpr int32_t kBHCoverViewPoint = 9;
+
+// The shunts' and the peeks' transition times (seconds).
+inline constexpr float kBHCoverViewShuntSeconds = 0.15f;
+inline constexpr float kBHCoverViewPeekSeconds = 0.25f;
+// The cover exit hides the character this long while the camera is nearer its eyes than
+// the distance.
+inline constexpr float kBHCoverViewHideSeconds = 0.1f;
+inline constexpr float kBHCoverViewDontRenderDistance = 0.3f;
+
+// A box swept through the level: how far it travels from the start along the unit
+// direction before it meets something (the length when nothing). The box's half extents
+// lie along the orientation's columns. The level's is the default; tests give their own.
+using BH_BoxSweep = float (*)(const Kovan_Vector3& start, const Kovan_Matrix33& orientation,
+                              const Kovan_Vector3& halfExtents, const Kovan_Vector3& direction, float length);
+float BH_CoverCamera_LevelBoxSweep(const Kovan_Vector3& start, const Kovan_Matrix33& orientation,
+                                   const Kovan_Vector3& halfExtents, const Kovan_Vector3& direction, float length);
+
+class BH_CoverCamera {
+ public:
+  BH_CoverCamera(uint32_t owner, BH_RoomRay ray, BH_BoxSweep sweep)
+      : m_uOwner(owner), m_pfnRay(ray), m_pfnSweep(sweep) {}
+
+  // Starts from the view as last shown: the wide view, no relief, the view's pitch and
+  // yaw (made the heading's at the first step). The view is also the one held.
+  void Start(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
+  // One step of `dt` seconds.
+  void Update(const BH_CameraSubject& subject, float dt);
+
+  // A cover move asks for a type: false (and nothing changes) for a type out of 0..9,
+  // the mirrored shunt back from the wide view, the cheek unless peeking or able to look
+  // over the cover, and the shoulder types unless the character stands at an open end.
+  bool SetCoverType(int32_t type, const BH_CameraSubject& subject);
+  // The look within the front half (a degree wider with the human's flag) and a ray from
+  // the character's eyes height along the view free for more than a metre of two.
+  bool CanPeekOver(const BH_CameraSubject& subject) const;
+  // How far the view looks along the cover edge (-1..1); true past 0.5.
+  bool GetCoverSideValue(const BH_CameraSubject& subject, float* value) const;
+
+  int32_t GetType() const { return m_iType; }
+  float GetTransitionTimer() const { return m_fTimer; }
+  float GetReliefTimer() const { return m_fRelief; }
+  float GetPitch() const { return m_fPitch; }
+  float GetYaw() const { return m_fYaw; }
+  float GetLateral() const { return m_fLateral; }
+  float GetVertical() const { return m_fVertical; }
+  float GetProbeDistance() const { return m_fProbeDistance; }
+  // The look turned this step (the character's turning flag).
+  bool IsTurning() const { return m_bTurning; }
+  // Seconds the character is to be hidden for (0: none); asked once.
+  float TakeHideRequest();
+  const Kovan_Vector3& GetPosition() const { return m_xPosition; }
+  const Kovan_Matrix33& GetOrientation() const { return m_xOrientation; }
+
+ private:
+  // The yaw turned by the look's delta within the type's rule; true when it was stopped.
+  bool TurnLook(const BH_CoverSubject& cover, float delta, float dt);
+  bool HoldsForMove(const BH_CameraSubject& subject);
+  void LimitPitch(const BH_CoverSubject& cover);
+  void StepType(const BH_CameraSubject& subject, bool blocked, float dt);
+  struct Targets {
+    float lateral = 0.0f;
+    float vertical = 0.0f;
+    float back = 1.5f;
+  };
+  Targets StepTargets(const BH_CoverSubject& cover);
+  Kovan_Vector3 EyePoint(const BH_CameraSubject& subject, float step);
+  void Probe(const Kovan_Vector3& anchor, const Kovan_Vector3& wanted, const BH_CameraSubject& subject, float back,
+             float dt);
+  void SetType(int32_t type, float timer);
+
+  uint32_t m_uOwner;
+  BH_RoomRay m_pfnRay;
+  BH_BoxSweep m_pfnSweep;
+  int32_t m_iType = kBHCoverViewWide;
+  float m_fTimer = 0.0f;
+  float m_fRelief = 0.0f;
+  float m_fSideValue = 0.0f;
+  bool m_bSideValuePast = false;
+  bool m_bTurning = false;
+  // The yaw is the world's until the first step makes it the heading's.
+  bool m_bYawFromHeading = false;
+  // The entry move was met: from then on until the next start only the entry holds the
+  // view.
+  bool m_bMovesChecked = false;
+  float m_fHide = 0.0f;
+  float m_fPitch = 0.0f;
+  float m_fYaw = 0.0f;
+  float m_fBlendRate = 8.0f;
+  float m_fLateralEye = 0.0f;
+  float m_fEyeHeight = -1.5f;
+  float m_fLateral = 0.0f;
+  float m_fVertical = 0.0f;
+  float m_fProbeDistance = 1.5f;
+  Kovan_Vector3 m_xSavedPosition;
+  Kovan_Matrix33 m_xSavedOrientation;
+  Kovan_Vector3 m_xPosition;
+  Kovan_Matrix33 m_xOrientation;
+};
