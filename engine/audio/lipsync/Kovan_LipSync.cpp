@@ -115,7 +115,7 @@ int32_t Kovan_LipSync_OpenSlot(const Kovan_LipSyncTrack* track, int32_t voice, u
     if (L().used[i]) continue;
     L().used[i] = true;
     const auto start = static_cast<int32_t>(std::lround(Kovan_AudioTime_Get().gameTotal * 1000.0f));
-    L().slots[i] = Kovan_LipSyncSlot{track, start, 0, voice, speaker};
+    L().slots[i] = Kovan_LipSyncSlot{track, start, 0, voice, speaker, false};
     return i;
   }
   return -1;
@@ -133,6 +133,8 @@ Kovan_LipSyncSlot* Kovan_LipSync_FindSlotBySpeaker(uint32_t speaker) {
   }
   return nullptr;
 }
+
+void Kovan_LipSync_ClearMap() { FreshMap(); }
 
 bool Kovan_LipSync_MapPhoneme(const char* code, uint32_t group, const char* groupName) {
   int32_t phoneme = -1;
