@@ -35,8 +35,10 @@ class CoveringCharacter : public BH_MoveOwner {
   Kovan_Vector3 GetVelocity() const override { return m_xVelocity; }
   Kovan_Animation_HierarchyInstance* GetInstance() const override { return nullptr; }
   bool CanRunMoves() const override { return true; }
+  bool IsCutscenePlaying() const override { return m_bCutscene; }
 
   Kovan_Vector3 m_xPosition;
+  bool m_bCutscene = false;
   Kovan_Vector3 m_xVelocity;
 };
 
@@ -139,7 +141,8 @@ TEST(EntryApproachAngle, IsMeasuredInTheTargetsFrameAndMirroredByTheSkin) {
   }
 }
 
-TEST_F(AiCoverMovesTest, AllSevenAreInTheHumanTableUnderTheirOwnNames) {
+TEST_F(AiCoverMovesTest, AllSevenAreInTheHumanTableUnderTheirOwnNamesAndStartInACutscene) {
+  m_xCharacter.m_bCutscene = true;
   const std::pair<uint32_t, const char*> moves[] = {
       {kBHMoveEnterCover, "BH_Move_Human_EnterCover"},         {kBHMoveMountGamescene, "BH_Move_Human_MountGamescene"},
       {kBHMoveIntoPeekEmerge, "BH_Move_Human_IntoPeekEmerge"}, {kBHMovePeekEmerge, "BH_Move_Human_PeekEmerge"},

@@ -48,6 +48,8 @@ class BH_Move_Human_Entry : public BH_Move_Human {
  public:
   BH_Move_Human_Entry(BH_MotionController* controller, uint32_t moveId, const char* name);
   const char* GetName() const override { return m_pszName; }
+  // The AI's moves start whenever it asks, a cutscene or not.
+  bool CanAutoStart() const override { return true; }
   bool Start(const Kovan_ReceivedMessage* message) override;
   // The angle the entry set plays for (0 until an entry set is used).
   float GetEntryAngle() const { return m_fAngle; }
@@ -105,6 +107,7 @@ class BH_Move_Human_IntoPeekEmerge : public BH_Move_Human {
  public:
   explicit BH_Move_Human_IntoPeekEmerge(BH_MotionController* controller);
   const char* GetName() const override { return "BH_Move_Human_IntoPeekEmerge"; }
+  bool CanAutoStart() const override { return true; }
   bool Start(const Kovan_ReceivedMessage* message) override;
   uint32_t GetPeekAnimation() const { return m_uPeek; }
 
@@ -117,6 +120,7 @@ class BH_Move_Human_PeekEmerge : public BH_Move_Human {
  public:
   explicit BH_Move_Human_PeekEmerge(BH_MotionController* controller);
   const char* GetName() const override { return "BH_Move_Human_PeekEmerge"; }
+  bool CanAutoStart() const override { return true; }
   bool Start(const Kovan_ReceivedMessage* message) override;
 };
 
@@ -125,6 +129,7 @@ class BH_Move_Human_RootMotion : public BH_Move_Human {
  public:
   BH_Move_Human_RootMotion(BH_MotionController* controller, uint32_t moveId, const char* name, bool ownFades);
   const char* GetName() const override { return m_pszName; }
+  bool CanAutoStart() const override { return true; }
   bool Start(const Kovan_ReceivedMessage* message) override;
 
  private:
@@ -136,6 +141,7 @@ class BH_Move_Human_ExitCover : public BH_Move_Human {
  public:
   explicit BH_Move_Human_ExitCover(BH_MotionController* controller);
   const char* GetName() const override { return "BH_Move_Human_ExitCover"; }
+  bool CanAutoStart() const override { return true; }
   bool Start(const Kovan_ReceivedMessage* message) override;
   Kovan_Move* Update(float dt) override;
 
