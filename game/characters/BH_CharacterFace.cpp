@@ -51,7 +51,8 @@ uint32_t NameHash(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
 void ForgetDestroyedInstance(Kovan_Animation_HierarchyInstance& instance) {
   for (BH_CharacterClient* character : BH_ClientCharacter_All()) {
-    if (character->GetAnimatedInstance() == &instance) character->GetFace().Forget();
+    // The face's own record: the skin may already hold its next model (or none) by now.
+    if (character->GetFace().IsOn(instance)) character->GetFace().Forget();
   }
 }
 
@@ -143,8 +144,8 @@ void BH_CharacterFace::Update(uint32_t speaker, float seconds) {
   }
   const Kovan_LipSyncEntry* key = line->GetEntry(MillisecondsOf(seconds + kLeadSeconds));
   if (key == nullptr) return;
-  const std::vector<Kovan_LipSyncGroupWeight> weights = Kovan_LipSync_GroupWeights(*key);
-  for (int32_t i = 0; i < m_iVisemeCount && i < static_cast<int32_t>(weights.size()); ++i) {
-    if (weights[i].m_fWeight != 0.0f) Drive(i, weights[i].m_fWeight, kKovanPlayerPlaying);
+  Kovan_LipSync_GroupWeightsInto(*key, &m_axWeights);
+  for (int32_t i = 0; i < m_iVisemeCount && i < static_cast<int32_t>(m_axWeights.size()); ++i) {
+    if (m_axWeights[i].m_fWeight != 0.0f) Drive(i, m_axWeights[i].m_fWeight, kKovanPlayerPlaying);
   }
 }

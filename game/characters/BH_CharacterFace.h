@@ -2,9 +2,13 @@
 // A client character's face: one blend group and player per mouth shape (viseme) and one
 // for the eyes, built once on its model. While the character speaks a line with a lip-sync
 // track, the track's phoneme weights (summed per viseme) drive the viseme groups, 0.05 s
-// ahead of the voice; a line whose voice has not begun playing drives nothing.
+// ahead of the voice; a line whose voice has not begun playing drives nothing. Once warm a
+// frame allocates nothing.
 
 #include <cstdint>
+#include <vector>
+
+#include "engine/audio/lipsync/Kovan_LipSync.h"
 
 class Kovan_Animation_HierarchyInstance;
 class Kovan_Animation_Player;
@@ -31,6 +35,7 @@ class BH_CharacterFace {
   void Forget();
 
   bool IsBuilt() const { return m_bBuilt; }
+  bool IsOn(const Kovan_Animation_HierarchyInstance& instance) const { return m_pxInstance == &instance; }
   bool IsLipSyncActive() const { return m_bLipSyncActive; }
   int32_t GetVisemeCount() const { return m_iVisemeCount; }
   // The weight of the viseme's group (0 without one).
@@ -52,6 +57,8 @@ class BH_CharacterFace {
   Layer m_axVisemes[kBHFaceMostVisemes];
   Layer m_xEyes;
   int32_t m_iVisemeCount = 0;
+  // The key's weights per viseme, kept between frames.
+  std::vector<Kovan_LipSyncGroupWeight> m_axWeights;
   bool m_bLipSyncActive = false;
   bool m_bBuilt = false;
 };

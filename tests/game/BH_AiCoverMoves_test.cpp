@@ -18,6 +18,7 @@
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveOwner.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_CoverMoveWriter.h"
 
 namespace {
 
@@ -43,25 +44,15 @@ class CoveringCharacter : public BH_MoveOwner {
 };
 
 std::vector<uint8_t> EntryBytes(uint32_t move, const Kovan_Vector3& target, uint32_t entrySet) {
-  BH_EntryStart start;
-  start.m_xPosition = target;
+  Kovan_EntryStartDesc start;
+  start.m_uMove = move;
+  start.m_afPosition[0] = target.x, start.m_afPosition[1] = target.y, start.m_afPosition[2] = target.z;
   start.m_uEntrySet = entrySet;
-  std::vector<uint8_t> bytes(kBHEntryPayloadBytes);
-  BH_EntryStart_Write(move, start, bytes.data());
-  return bytes;
+  return Kovan_EntryStart_Write(start);
 }
 
 std::vector<uint8_t> WordsBytes(uint32_t move, const std::vector<uint32_t>& words) {
-  Kovan_MoveMessage head;
-  head.m_uMove = move;
-  uint8_t encoded[kKovanMovePayloadBytes];
-  head.Encode(encoded);
-  std::vector<uint8_t> bytes(encoded, encoded + kKovanMovePayloadBytes);
-  bytes.resize(kKovanMovePayloadBytes + 4 * words.size());
-  for (size_t i = 0; i < words.size(); ++i) {
-    for (int b = 0; b < 4; ++b) bytes[kKovanMovePayloadBytes + 4 * i + b] = static_cast<uint8_t>(words[i] >> 8 * b);
-  }
-  return bytes;
+  return Kovan_CoverMoveStart_Write(move, words);
 }
 
 class AiCoverMovesTest : public ::testing::Test {

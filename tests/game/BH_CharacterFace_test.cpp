@@ -131,6 +131,7 @@ TEST_F(CharacterFaceTest, TheLineDrivesTheFaceAheadOfItsVoiceOnlyOnceTheVoicePla
 
 TEST_F(CharacterFaceTest, AFaceWhoseModelWentIsNoLongerBuilt) {
   ASSERT_TRUE(m_xFace.Build(m_pxModel.get()));
+  EXPECT_TRUE(m_xFace.IsOn(*m_pxModel));
   m_xFace.Forget();
   EXPECT_FALSE(m_xFace.IsBuilt());
   EXPECT_EQ(m_xFace.FindPlayer(0), nullptr);

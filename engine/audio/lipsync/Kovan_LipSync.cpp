@@ -165,14 +165,19 @@ int32_t Kovan_LipSync_GroupIndex(uint32_t group) {
   return 0;
 }
 
-std::vector<Kovan_LipSyncGroupWeight> Kovan_LipSync_GroupWeights(const Kovan_LipSyncEntry& entry) {
-  std::vector<Kovan_LipSyncGroupWeight> weights;
-  for (const Group& group : L().groups) weights.push_back({group.id, 0.0f});
-  if (weights.empty()) return weights;
+void Kovan_LipSync_GroupWeightsInto(const Kovan_LipSyncEntry& entry, std::vector<Kovan_LipSyncGroupWeight>* weights) {
+  weights->clear();
+  for (const Group& group : L().groups) weights->push_back({group.id, 0.0f});
+  if (weights->empty()) return;
   for (const Kovan_LipSyncPhoneme& phoneme : entry.m_axPhonemes) {
     if (phoneme.m_uIndex >= kKovanPhonemeCount) continue;
-    weights[static_cast<size_t>(L().phonemeIndex[phoneme.m_uIndex])].m_fWeight += phoneme.m_fWeight;
+    (*weights)[static_cast<size_t>(L().phonemeIndex[phoneme.m_uIndex])].m_fWeight += phoneme.m_fWeight;
   }
+}
+
+std::vector<Kovan_LipSyncGroupWeight> Kovan_LipSync_GroupWeights(const Kovan_LipSyncEntry& entry) {
+  std::vector<Kovan_LipSyncGroupWeight> weights;
+  Kovan_LipSync_GroupWeightsInto(entry, &weights);
   return weights;
 }
 

@@ -64,6 +64,8 @@ const char* Kovan_LipSync_GroupName(uint32_t group);
 int32_t Kovan_LipSync_GroupIndex(uint32_t group);
 // The entry's weights summed per group of the map (unmapped phonemes count to the first).
 std::vector<Kovan_LipSyncGroupWeight> Kovan_LipSync_GroupWeights(const Kovan_LipSyncEntry& entry);
+// The same into a list kept by the caller (no allocation once it has room for the groups).
+void Kovan_LipSync_GroupWeightsInto(const Kovan_LipSyncEntry& entry, std::vector<Kovan_LipSyncGroupWeight>* weights);
 
 // Lifecycle: late init (fresh map), reset (tracks without keep, slots and the map go),
 // shutdown (everything goes).

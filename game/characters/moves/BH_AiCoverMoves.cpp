@@ -1,8 +1,6 @@
 #include "game/characters/moves/BH_AiCoverMoves.h"
 
-#include <algorithm>
 #include <bit>
-#include <iterator>
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -30,12 +28,19 @@ constexpr uint32_t kCompensatedRootMode = 3;
 constexpr int32_t kEntryFloats = 12;
 
 float GetFloat(const uint8_t* bytes) { return std::bit_cast<float>(Kovan_LoadLittleEndian32(bytes)); }
-void PutFloat(uint8_t* bytes, float value) { Kovan_StoreLittleEndian32(std::bit_cast<uint32_t>(value), bytes); }
 
 float WrapPi(float angle) {
   float wrapped = std::fmod(angle + kPi, 2.0f * kPi);
   if (wrapped < 0.0f) wrapped += 2.0f * kPi;
   return wrapped - kPi;
+}
+
+// The turn scaled to unit length; false for one of no (or no finite) length.
+bool NormaliseTurn(const Kovan_Quaternion& q, Kovan_Quaternion* out) {
+  const float length = std::sqrt(q.Dot(q));
+  if (!std::isfinite(length) || !(length > 1e-3f)) return false;
+  *out = {q.x / length, q.y / length, q.z / length, q.w / length};
+  return true;
 }
 
 // The word after the move message (0 for a start without one).
@@ -70,28 +75,18 @@ bool BH_EntryStart_Read(const uint8_t* payload, uint32_t size, BH_EntryStart* ou
     words[i] = GetFloat(payload + kKovanMovePayloadBytes + 4 * i);
     if (!std::isfinite(words[i])) return false;
   }
-  out->m_xPosition = {words[0], words[1], words[2]};
+  Kovan_Matrix33 orientation;
   for (int32_t r = 0; r < 3; ++r) {
-    for (int32_t c = 0; c < 3; ++c) out->m_xOrientation.m[r][c] = words[3 + 3 * r + c];
+    for (int32_t c = 0; c < 3; ++c) orientation.m[r][c] = words[3 + 3 * r + c];
   }
+  Kovan_Quaternion turn;
+  // A matrix that is no turn at all would leave the character facing nowhere.
+  if (!NormaliseTurn(Kovan_Quaternion::FromMatrix33(orientation), &turn)) return false;
+  out->m_xPosition = {words[0], words[1], words[2]};
+  out->m_xOrientation = orientation;
+  out->m_xTurn = turn;
   out->m_uEntrySet = Kovan_LoadLittleEndian32(payload + kKovanMovePayloadBytes + 4 * kEntryFloats);
   return true;
-}
-
-void BH_EntryStart_Write(uint32_t move, const BH_EntryStart& start, uint8_t* payload) {
-  Kovan_MoveMessage head;
-  head.m_uMove = move;
-  uint8_t bytes[kKovanMovePayloadBytes];
-  head.Encode(bytes);
-  std::copy(std::begin(bytes), std::end(bytes), payload);
-  const float words[3] = {start.m_xPosition.x, start.m_xPosition.y, start.m_xPosition.z};
-  for (int32_t i = 0; i < 3; ++i) PutFloat(payload + kKovanMovePayloadBytes + 4 * i, words[i]);
-  for (int32_t r = 0; r < 3; ++r) {
-    for (int32_t c = 0; c < 3; ++c) {
-      PutFloat(payload + kKovanMovePayloadBytes + 4 * (3 + 3 * r + c), start.m_xOrientation.m[r][c]);
-    }
-  }
-  Kovan_StoreLittleEndian32(start.m_uEntrySet, payload + kKovanMovePayloadBytes + 4 * kEntryFloats);
 }
 
 float BH_EntryMoves_ApproachAngle(const Kovan_Vector3& target, const Kovan_Matrix33& orientation,
@@ -161,7 +156,7 @@ bool BH_Move_Human_Entry::Start(const Kovan_ReceivedMessage* message) {
   if (animation != nullptr) SetUpAnimation(*animation);
   const float seconds = AnimationSeconds(animation != nullptr ? m_uPlaying : 0);
   m_xPosition.m_xTarget = start.m_xPosition;
-  m_xOrientation.m_xTarget = Kovan_Quaternion::FromMatrix33(start.m_xOrientation);
+  m_xOrientation.m_xTarget = start.m_xTurn;
   m_xPosition.m_fDuration = m_xOrientation.m_fDuration = seconds;
   m_xPosition.m_fElapsed = m_xOrientation.m_fElapsed = 0.0f;
   m_xPosition.m_uFlags |= kKovanBlendEnabled | kKovanBlendTimed | kKovanBlendSnap;
@@ -270,10 +265,8 @@ bool BH_Move_Human_ExitCover::Start(const Kovan_ReceivedMessage* message) {
   PlayHash(*this, hash);
   if (hash != 0 && message->m_uSize >= kAnimationOffset + 20) {
     const uint8_t* q = message->m_pPayload + kAnimationOffset + 4;
-    Kovan_Quaternion facing{GetFloat(q), GetFloat(q + 4), GetFloat(q + 8), GetFloat(q + 12)};
-    const float length = std::sqrt(facing.Dot(facing));
-    if (!(length > 1e-3f)) return false;
-    facing = {facing.x / length, facing.y / length, facing.z / length, facing.w / length};
+    Kovan_Quaternion facing;
+    if (!NormaliseTurn({GetFloat(q), GetFloat(q + 4), GetFloat(q + 8), GetFloat(q + 12)}, &facing)) return false;
     m_uMoveFlags |= kBHMoveAimLockForward;
     AttachOrientationBlend(&m_xOrientation);
     m_xOrientation.m_xTarget = facing;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/math/Kovan_Quaternion.h"
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/characters/moves/BH_MoveRegionSet.h"
 
@@ -29,10 +30,11 @@ inline constexpr float kBHEntryBlendSeconds = 0.5f;
 struct BH_EntryStart {
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation;
+  Kovan_Quaternion m_xTurn;  // the orientation as a unit quaternion (read only)
   uint32_t m_uEntrySet = 0;
 };
+// Only an exact start with finite numbers and an orientation that is a turn is read.
 bool BH_EntryStart_Read(const uint8_t* payload, uint32_t size, BH_EntryStart* out);
-void BH_EntryStart_Write(uint32_t move, const BH_EntryStart& start, uint8_t* payload);
 
 // The angle from which `from` approaches the target, in the target's frame (0 along its
 // axis 2, pi/2 along its axis 0), in [-pi, pi); mirrored gives pi - angle.
