@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Kovan_Animation_Attachment.h"
+#include "engine/anim/Kovan_Animation_InstanceHooks.h"
 #include "engine/anim/Kovan_Animation_InstanceListener.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/anim/Kovan_Animation_Transition.h"
@@ -102,7 +103,12 @@ void Kovan_Animation_HierarchyInstance::CopyFrom(const Kovan_Animation_Hierarchy
   m_bHasBoneShaderValues = source.m_bHasBoneShaderValues;
 }
 
+Kovan_Animation_InstanceHook Kovan_Animation_InstanceCreatedHook = nullptr;
+Kovan_Animation_InstanceHook Kovan_Animation_InstanceDestroyedHook = nullptr;
+
 Kovan_Animation_HierarchyInstance::~Kovan_Animation_HierarchyInstance() {
+  // Before anything changes: those keeping records of the instance drop them.
+  if (Kovan_Animation_InstanceDestroyedHook != nullptr) Kovan_Animation_InstanceDestroyedHook(*this);
   if (m_pxParent != nullptr) m_pxParent->DetachInstance(this);
   if (g_pxPresentation != nullptr && g_pxPresentation->ReleaseInstance != nullptr) {
     g_pxPresentation->ReleaseInstance(*this);
@@ -119,6 +125,7 @@ void Kovan_Animation_HierarchyInstance::Initialise() {
     m_iSwitchCount = std::clamp(g_pxGameLink->CreateInstanceSwitches(m_auSwitches.data(), kKovanMaxSwitches), 0,
                                 kKovanMaxSwitches);
   }
+  if (Kovan_Animation_InstanceCreatedHook != nullptr) Kovan_Animation_InstanceCreatedHook(*this);
 }
 
 void Kovan_Animation_HierarchyInstance::SetHierarchy(uint32_t nameHash, int32_t slot) {

@@ -85,11 +85,13 @@ void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
   m_afRagdollTimes[1] = properties.GetFloat(kBHRagdollFadeTimeKey, -1.0f);
   if (m_pxSkin == nullptr) return;
   m_pxSkin->Build(properties);
+  m_xFace.Build(m_pxSkin->GetInstance());
   const Kovan_Animation_HierarchyInstance* instance = m_pxSkin->GetInstance();
   const Kovan_Animation_Hierarchy* hierarchy = instance != nullptr ? instance->GetHierarchy() : nullptr;
   if (hierarchy == nullptr) return;
   std::printf("characters: skin of %u is model 0x%08X (%d bones)\n", GetGuid(), m_pxSkin->GetModelHash(),
               hierarchy->GetBoneCount());
+  if (m_xFace.IsBuilt()) std::printf("characters: face of %u has %d visemes\n", GetGuid(), m_xFace.GetVisemeCount());
   std::fflush(stdout);
 }
 
@@ -104,6 +106,7 @@ void BH_CharacterClient::FrameUpdate() {
   if (!Kovan_Cutscene_IsCameraActive()) PlayFootsteps();
   if (m_pxJump != nullptr) m_pxJump->Tick();
   m_xVoice.ReleaseEnded();
+  if (GetHealth() > 0.0f) m_xFace.Update(GetGuid(), Kovan_Time_GetClock().scaledTotal);
 }
 
 void BH_CharacterClient::StoreRestingPose() {

@@ -20,6 +20,7 @@
 #include "game/characters/BH_BodyRegions.h"
 #include "game/characters/BH_CharacterFalling.h"
 #include "game/characters/BH_CharacterFootsteps.h"
+#include "game/characters/BH_CharacterFace.h"
 #include "game/characters/BH_CharacterVoice.h"
 #include "game/characters/BH_JumpControl.h"
 
@@ -107,6 +108,7 @@ class BH_CharacterClient : public BH_ActorClient {
   bool Land(uint32_t* firstPerson, uint32_t* thirdPerson);
 
   const BH_CharacterVoice& GetVoice() const { return m_xVoice; }
+  BH_CharacterFace& GetFace() { return m_xFace; }
   // The single player's own death (BH_CharacterDeath.cpp): the animation playing over
   // the view (0 none) and, after asking to rise again, whether the wait still runs.
   uint32_t GetOverlayAnimation() const { return m_uOverlay; }
@@ -167,6 +169,7 @@ class BH_CharacterClient : public BH_ActorClient {
   BH_FallingWatch m_xFalling;
   BH_Footsteps m_xFootsteps;
   BH_CharacterVoice m_xVoice;
+  BH_CharacterFace m_xFace;
   uint32_t m_uBoneHitEffect = 0;
   uint32_t m_uImpactDecals = 0;
   // A match's ragdoll: how long it rests before fading, and how long the fade lasts

@@ -4,6 +4,7 @@
 
 #include "engine/anim/moves/Kovan_Move.h"
 #include "game/characters/BH_PlayerCoverMoves.h"
+#include "game/characters/moves/BH_AiCoverMoves.h"
 #include "game/characters/moves/BH_IncapacitatedMoves.h"
 #include "game/characters/moves/BH_LadderMoves.h"
 #include "game/characters/moves/BH_MantleMove.h"
@@ -23,6 +24,11 @@ Kovan_Move* MakeIncapacitatedMove(BH_MotionController* controller) {
 }
 
 template <uint32_t Id>
+Kovan_Move* MakeAiCoverMove(BH_MotionController* controller) {
+  return BH_AiCoverMoves_Make(controller, Id);
+}
+
+template <uint32_t Id>
 Kovan_Move* MakeCoverMove(BH_MotionController* controller) {
   return BH_PlayerCoverMoves_Make(controller, Id);
 }
@@ -35,14 +41,14 @@ Kovan_Move* MakeMove(BH_MotionController* controller) {
 
 // Each move class fills its maker here as it lands.
 constexpr BH_HumanMoveRow kRows[kBHHumanMoveCount] = {
-    {"BH_Move_Human_EnterCover", 0x5405b27b, nullptr},
-    {"BH_Move_Human_PeekEmerge", 0xae52baaa, nullptr},
-    {"BH_Move_Human_IntoPeekEmerge", 0xe036fb0a, nullptr},
-    {"BH_Move_Human_StepOutOfCover", 0xa663999a, nullptr},
-    {"BH_Move_Human_ExitCover", 0xb2e40e13, nullptr},
-    {"BH_Move_Human_MountGamescene", 0x8d47f47d, nullptr},
+    {"BH_Move_Human_EnterCover", 0x5405b27b, MakeAiCoverMove<0x5405b27b>},
+    {"BH_Move_Human_PeekEmerge", 0xae52baaa, MakeAiCoverMove<0xae52baaa>},
+    {"BH_Move_Human_IntoPeekEmerge", 0xe036fb0a, MakeAiCoverMove<0xe036fb0a>},
+    {"BH_Move_Human_StepOutOfCover", 0xa663999a, MakeAiCoverMove<0xa663999a>},
+    {"BH_Move_Human_ExitCover", 0xb2e40e13, MakeAiCoverMove<0xb2e40e13>},
+    {"BH_Move_Human_MountGamescene", 0x8d47f47d, MakeAiCoverMove<0x8d47f47d>},
     {"BH_Move_Human_Mantle", 0x09b171ef, MakeMove<BH_Move_Human_Mantle>},
-    {"BH_Move_Human_BlindFire", 0x0d5563c5, nullptr},
+    {"BH_Move_Human_BlindFire", 0x0d5563c5, MakeAiCoverMove<0x0d5563c5>},
     {"BH_Move_Human_ExitPeekInCover_Player", 0x10739e94, MakeCoverMove<0x10739e94>},
     {"BH_Move_Human_ExitCover_Player", 0x25c97f6b, MakeCoverMove<0x25c97f6b>},
     {"BH_Move_Human_BlindFireInCover_Player", 0x14289efa, MakeCoverMove<0x14289efa>},

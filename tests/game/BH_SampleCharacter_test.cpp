@@ -37,6 +37,7 @@ constexpr int kFrames = 200;
 
 struct CharacterRun {
   bool loaded = false;
+  int32_t faceVisemes = 0;
   std::string printed;
   float health = 1.0f;
   bool bodyKept = false;
@@ -87,7 +88,8 @@ bool CharacterFrame() {
     run.health = character->GetHealth();
     run.bodyKept = character->GetActorBody() != nullptr;
   }
-  if (const BH_CharacterClient* client = BH_ClientCharacter_Find(kCharacter); client != nullptr) {
+  if (BH_CharacterClient* client = BH_ClientCharacter_Find(kCharacter); client != nullptr) {
+    run.faceVisemes = client->GetFace().IsBuilt() ? client->GetFace().GetVisemeCount() : 0;
     run.reaction = client->GetSkin() != nullptr && client->GetSkin()->HasReaction();
     run.ragdoll = client->IsRagdoll();
     run.removed = client->GetRegions().GetRemovedMask();
@@ -157,6 +159,9 @@ TEST(BH_SampleCharacter, TheShotCharacterDiesPlayingTheReactionItsSidearmNames) 
   const size_t cried = printed.find(cry);
   ASSERT_NE(cried, std::string::npos) << LinesOfTheCharacter(printed);
   EXPECT_LT(cried, died);
+  // The face is built on the model when the character binds it.
+  EXPECT_NE(printed.find("characters: face of 100001 has 11 visemes\n"), std::string::npos);
+  EXPECT_EQ(run.faceVisemes, 11);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "tools/characters/Kovan_CoverMoveWriter.h"
 #include "tools/characters/Kovan_CoverWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "tools/characters/Kovan_KillMoveWriter.h"
@@ -103,4 +104,22 @@ Kovan_SeedFiles Kovan_HumanClientSeeds_KillMovePayloads() {
   return {{"victim", tagged(0, Kovan_KillMoveStart_Write(victim))},
           {"attacker", tagged(1, Kovan_KillMoveStart_Write(attacker))},
           {"request", tagged(2, Kovan_KillMoveRequest_Write(request))}};
+}
+
+// The selectors follow the fuzz target's move order: enter cover, mount, into peek, peek,
+// step out, blind fire, exit.
+Kovan_SeedFiles Kovan_HumanClientSeeds_AiCoverStarts() {
+  Kovan_EntryStartDesc cover;
+  cover.m_uEntrySet = 0x45e0;
+  Kovan_EntryStartDesc mount = cover;
+  mount.m_uMove = kKovanMountGamesceneMove;
+  mount.m_afPosition[0] = 2.0f;
+  constexpr uint32_t kHalfTurnWord = 0x3f3504f3;  // 0.70710677
+  return {{"enter_cover", Selected(0, Kovan_EntryStart_Write(cover))},
+          {"mount_gamescene", Selected(1, Kovan_EntryStart_Write(mount))},
+          {"into_peek", Selected(2, Kovan_CoverMoveStart_Write(kKovanIntoPeekEmergeMove, {0x111, 0x222}))},
+          {"step_out", Selected(4, Kovan_CoverMoveStart_Write(kKovanStepOutOfCoverMove, {0x333}))},
+          {"blind_fire", Selected(5, Kovan_CoverMoveStart_Write(kKovanBlindFireMove, {0x444}))},
+          {"exit_cover", Selected(6, Kovan_CoverMoveStart_Write(kKovanExitCoverMove,
+                                                                {0x555, 0, kHalfTurnWord, 0, kHalfTurnWord}))}};
 }

@@ -17,3 +17,6 @@ Kovan_SeedFiles Kovan_HumanClientSeeds_PlayerMoves();
 Kovan_SeedFiles Kovan_HumanClientSeeds_MantleStarts();
 // The finishing move's start as each side takes it, and its request.
 Kovan_SeedFiles Kovan_HumanClientSeeds_KillMovePayloads();
+// Seeds of the AI cover moves' target: a selector byte (the move, 0 to 6 in the fuzz
+// target's order), then its start message from the cover move writer.
+Kovan_SeedFiles Kovan_HumanClientSeeds_AiCoverStarts();

@@ -121,6 +121,7 @@ constexpr TargetSeeds kTargets[] = {
     {"player_moves", Kovan_HumanClientSeeds_PlayerMoves},
     {"mantle_start", Kovan_HumanClientSeeds_MantleStarts},
     {"kill_move_payloads", Kovan_HumanClientSeeds_KillMovePayloads},
+    {"ai_cover_starts", Kovan_HumanClientSeeds_AiCoverStarts},
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
     {"throw_payloads", Kovan_GameSeeds_ThrowPayloads},

@@ -115,7 +115,7 @@ int32_t Kovan_LipSync_OpenSlot(const Kovan_LipSyncTrack* track, int32_t voice, u
     if (L().used[i]) continue;
     L().used[i] = true;
     const auto start = static_cast<int32_t>(std::lround(Kovan_AudioTime_Get().gameTotal * 1000.0f));
-    L().slots[i] = Kovan_LipSyncSlot{track, start, 0, voice, speaker};
+    L().slots[i] = Kovan_LipSyncSlot{track, start, 0, voice, speaker, false};
     return i;
   }
   return -1;
@@ -133,6 +133,8 @@ Kovan_LipSyncSlot* Kovan_LipSync_FindSlotBySpeaker(uint32_t speaker) {
   }
   return nullptr;
 }
+
+void Kovan_LipSync_ClearMap() { FreshMap(); }
 
 bool Kovan_LipSync_MapPhoneme(const char* code, uint32_t group, const char* groupName) {
   int32_t phoneme = -1;
@@ -163,14 +165,19 @@ int32_t Kovan_LipSync_GroupIndex(uint32_t group) {
   return 0;
 }
 
-std::vector<Kovan_LipSyncGroupWeight> Kovan_LipSync_GroupWeights(const Kovan_LipSyncEntry& entry) {
-  std::vector<Kovan_LipSyncGroupWeight> weights;
-  for (const Group& group : L().groups) weights.push_back({group.id, 0.0f});
-  if (weights.empty()) return weights;
+void Kovan_LipSync_GroupWeightsInto(const Kovan_LipSyncEntry& entry, std::vector<Kovan_LipSyncGroupWeight>* weights) {
+  weights->clear();
+  for (const Group& group : L().groups) weights->push_back({group.id, 0.0f});
+  if (weights->empty()) return;
   for (const Kovan_LipSyncPhoneme& phoneme : entry.m_axPhonemes) {
     if (phoneme.m_uIndex >= kKovanPhonemeCount) continue;
-    weights[static_cast<size_t>(L().phonemeIndex[phoneme.m_uIndex])].m_fWeight += phoneme.m_fWeight;
+    (*weights)[static_cast<size_t>(L().phonemeIndex[phoneme.m_uIndex])].m_fWeight += phoneme.m_fWeight;
   }
+}
+
+std::vector<Kovan_LipSyncGroupWeight> Kovan_LipSync_GroupWeights(const Kovan_LipSyncEntry& entry) {
+  std::vector<Kovan_LipSyncGroupWeight> weights;
+  Kovan_LipSync_GroupWeightsInto(entry, &weights);
   return weights;
 }
 

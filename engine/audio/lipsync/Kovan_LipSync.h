@@ -37,6 +37,8 @@ struct Kovan_LipSyncSlot {
   int32_t m_iCursor = 0;
   int32_t m_iVoice = -1;
   uint32_t m_uSpeaker = kKovanNoSpeaker;
+  // Set by the face once the line's voice plays (m_iStart is then the moment it began).
+  bool m_bStarted = false;
 
   // The entry under `now` (milliseconds of game total time), or null.
   const Kovan_LipSyncEntry* GetEntry(int32_t now);
@@ -55,11 +57,15 @@ void Kovan_LipSync_CloseSlot(int32_t slot);
 Kovan_LipSyncSlot* Kovan_LipSync_FindSlotBySpeaker(uint32_t speaker);
 
 // The phoneme map: each of the 40 phonemes (codes of one or two letters) to a group.
+// Drops every mapping and group, keeping the tracks and slots.
+void Kovan_LipSync_ClearMap();
 bool Kovan_LipSync_MapPhoneme(const char* code, uint32_t group, const char* groupName);
 const char* Kovan_LipSync_GroupName(uint32_t group);
 int32_t Kovan_LipSync_GroupIndex(uint32_t group);
 // The entry's weights summed per group of the map (unmapped phonemes count to the first).
 std::vector<Kovan_LipSyncGroupWeight> Kovan_LipSync_GroupWeights(const Kovan_LipSyncEntry& entry);
+// The same into a list kept by the caller (no allocation once it has room for the groups).
+void Kovan_LipSync_GroupWeightsInto(const Kovan_LipSyncEntry& entry, std::vector<Kovan_LipSyncGroupWeight>* weights);
 
 // Lifecycle: late init (fresh map), reset (tracks without keep, slots and the map go),
 // shutdown (everything goes).
