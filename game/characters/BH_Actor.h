@@ -176,6 +176,8 @@ class BH_Actor : public BH_ServerObject {
   void SetZoneGuid(uint32_t guid) { m_uZoneGuid = guid; }
 
  protected:
+  // Throws the grenade a 72-byte launch message describes, in the name of its source.
+  void ThrowGrenade(const Kovan_Message& message);
   Kovan_EntityAgent* CreateAgent() override;
   // The snapshot of message 122: its size and its record; kinds built on the actor carry
   // more after the actor's 220 bytes.
@@ -200,7 +202,6 @@ class BH_Actor : public BH_ServerObject {
   bool IsSameTeamHit(const BH_DamageRecord& request) const;
   void HoldBackOrForward(Kovan_Message* message);
   void HandleGrenadeReleased();
-  void ThrowGrenade(const Kovan_Message& message);
   void SelectPoseItem(uint32_t key, bool weapon);
   bool ReadVersionFields(Kovan_Stream& stream, uint32_t version);
   void ApplyReadFields(uint32_t version);

@@ -20,12 +20,16 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_AIAgentKinds.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_FastRopeProp.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_HumanSenderChecks.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/characters/BH_HumanWeaponStanceOwner.h"
 #include "game/characters/BH_StanceGraph.h"
+#include "game/characters/moves/BH_LadderMoves.h"
 #include "game/objects/BH_GuidTable.h"
+#include "game/objects/BH_Grenade.h"
+#include "game/objects/BH_RecordImage.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_Squad.h"
@@ -395,6 +399,12 @@ bool BH_Human::HandleMessage(Kovan_Message* message) {
     case kBHMsgResurrect:
       SetHealth(GetMaxHealth());
       return true;
+    case kBHMsgSpawnEntity:
+      ThrowRequestedGrenade(message->m_pPayload, message->m_uLength);
+      return true;
+    case kBHMsgRopeTaken:
+      BH_FastRope_Drop(*this);
+      return true;
     case kBHMsgSay:
       if (HasWord(*message)) Say(static_cast<int32_t>(WordAt(*message)));
       return true;
@@ -437,6 +447,30 @@ bool BH_Human::HandleMessage(Kovan_Message* message) {
     default:
       return BH_Character::HandleMessage(message);
   }
+}
+
+// The request leaves the human's hands empty of what it was about to use. A grenade never
+// sticks to the ground, so it flies from the place and with the velocity asked.
+void BH_Human::ThrowRequestedGrenade(const uint8_t* payload, uint32_t length) {
+  if (payload == nullptr || length < kBHSpawnEntityBytes) return;
+  const BH_ImageReader request{payload};
+  if ((request.Word(0) & 0xFFFFu) != kBHTypeGrenade) return;
+  m_uUseTarget = kBHNoUseTarget;
+  BH_LaunchPayload launch;
+  launch.m_xPosition = request.Vector(8);
+  launch.m_xRotation = {request.Float(20), request.Float(24), request.Float(28), request.Float(32)};
+  launch.m_xBaseVelocity = request.Vector(36);
+  launch.m_bUseLaunchVector = true;
+  launch.m_bThrow = true;
+  uint8_t bytes[kBHLaunchPayloadBytes];
+  launch.ToPayload(bytes);
+  Kovan_Message throwing{};
+  throwing.m_uId = kBHMsgThrowGrenade;
+  throwing.m_uSource = GetGuid();
+  throwing.m_uDestination = GetGuid();
+  throwing.m_pPayload = bytes;
+  throwing.m_uLength = sizeof(bytes);
+  ThrowGrenade(throwing);
 }
 
 // The machine that controls the human counts its shots; the weapon here holds what that

@@ -56,7 +56,10 @@ inline constexpr uint16_t kBHMsgLeadSquad = 0x8043;
 inline constexpr uint16_t kBHMsgSpeechOn = 0x8061;
 inline constexpr uint16_t kBHMsgSpeechOff = 0x8062;
 inline constexpr uint16_t kBHMsgControllerState = 0x8074;
-inline constexpr uint16_t kBHMsgClearUseTarget = 0x8075;
+// The holder of a prepared grenade asks for it to be thrown: {16-bit type (0x8043), 16-bit,
+// 32-bit object, position, rotation (x y z w), velocity, 32-bit, 32-bit flags}.
+inline constexpr uint16_t kBHMsgSpawnEntity = 0x8075;
+inline constexpr uint32_t kBHSpawnEntityBytes = 56;
 inline constexpr uint16_t kBHMsgFinishOff = 0x80B2;
 inline constexpr uint16_t kBHMsgDieNow = 0x80B5;
 inline constexpr uint16_t kBHMsgGrabLadder = 0x80BA;
@@ -149,6 +152,12 @@ class BH_Human : public BH_Character {
   uint32_t GetEquipmentSet() const { return m_uEquipmentSet; }
   int32_t GetEquipmentMode() const { return m_iEquipmentMode; }
   const int32_t* GetEquipmentSlots() const { return m_aiEquipmentSlots; }
+  // A spawner's draw: the "Equipment" set the client dresses the model with (mode 0),
+  // which the resource's own "Equipment" no longer replaces.
+  void TakeSpawnedEquipment(uint32_t equipmentSet) {
+    m_uEquipmentSet = equipmentSet;
+    m_iEquipmentMode = 0;
+  }
   float GetDamageWhileControlled() const { return m_fDamageWhileControlled; }
   float GetLastStateTime() const { return m_fLastStateTime; }
   BH_HeartRate* GetHeartRate() const { return m_pxHeartRate.get(); }
@@ -197,6 +206,7 @@ class BH_Human : public BH_Character {
 
   void ApplyControllerState(const uint8_t* payload, uint32_t length);
   void TakeRoundCount(const uint8_t* payload, uint32_t length);
+  void ThrowRequestedGrenade(const uint8_t* payload, uint32_t length);
   void DropWeaponAtDeath(const BH_DamageEvent& event);
   void ChangePosture(uint32_t bit, bool on, bool stanceChange);
   bool IsHeavyHit(const BH_DamageRecord& request, bool forced) const;

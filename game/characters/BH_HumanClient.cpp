@@ -412,11 +412,7 @@ bool BH_HumanClient::AttachWeaponModel() {
   Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
   const uint32_t weapon = BH_HumanItems_GetWeaponModel(GetInventory());
   if (model == nullptr || weapon == 0 || !model->HasMarker(WeaponMarker())) return false;
-  // The model held before goes with its attachment.
-  if (Kovan_Animation_Attachment* held = model->FindAttachmentByTag(kWeaponModelTag)) {
-    held->Release();
-    held->Remove(true);
-  }
+  DetachWeaponModel();
   auto* instance = new (std::nothrow) Kovan_Animation_HierarchyInstance(weapon);
   if (instance == nullptr) return false;
   if (instance->GetHierarchy() == nullptr) {
@@ -426,6 +422,17 @@ bool BH_HumanClient::AttachWeaponModel() {
   // The skin's model owns the instance from here; a failed attach deletes it.
   if (!model->AttachInstance(instance, WeaponMarker(), true, kWeaponModelTag)) return false;
   instance->m_uOwnerEntity = model->m_uOwnerEntity;
+  return true;
+}
+
+// The model goes with its attachment.
+bool BH_HumanClient::DetachWeaponModel() {
+  const BH_CharacterSkin* skin = GetSkin();
+  Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
+  Kovan_Animation_Attachment* held = model != nullptr ? model->FindAttachmentByTag(kWeaponModelTag) : nullptr;
+  if (held == nullptr) return false;
+  held->Release();
+  held->Remove(true);
   return true;
 }
 

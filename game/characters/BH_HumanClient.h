@@ -237,6 +237,8 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   // Puts that model in the hand, in place of the one held there; false (nothing held)
   // without a skin model with the marker, a selected weapon with a model, or its model.
   bool AttachWeaponModel();
+  // Takes the held weapon's model out of the hand; false when none hangs there.
+  bool DetachWeaponModel();
 
   // The pending move (kBHPendingMove*), carried out by the next frame update.
   uint32_t GetPendingMove() const { return m_uPendingMove; }

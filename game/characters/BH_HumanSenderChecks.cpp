@@ -4,6 +4,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/moves/BH_LadderMoves.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ uint32_t RequiredLength(uint16_t id) {
       return 4;
     case kBHMsgClimb:
       return kBHClimbRecordBytes;
+    case kBHMsgSpawnEntity:
+      return kBHSpawnEntityBytes;
     case kBHMsgItemUseNotice:
       return kBHItemNoticeBytes;
     default:
@@ -55,12 +58,15 @@ bool BH_HumanSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgUseSentryGun:
     case kBHMsgLeaveSentryGun:
     case kBHMsgItemUseNotice:
+    case kBHMsgSpawnEntity:
       return FromController(message, *human) || Refuse(message, "not the controlling machine");
     case kBHMsgFinishOff:
     case kBHMsgDieNow:
       return (FromController(message, *human) && message.m_uSource == human->GetGuid()) ||
              Refuse(message, "neither the host nor the human's own machine about itself");
-    // The squad's lead and the agent's requests are the host's own AI logic.
+    // The squad's lead and the agent's requests are the host's own AI logic; every
+    // machine plays the rope mount, and the host's own twin drops the one rope.
+    case kBHMsgRopeTaken:
     case kBHMsgResurrect:
     case kBHMsgLeadSquad:
     case kBHMsgSweepArea:

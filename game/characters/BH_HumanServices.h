@@ -1,7 +1,7 @@
 #pragma once
 // What a server human asks of the parts that are still to come: the AI speech that plays
 // its lines, its client twin (the room to fall, the hit reaction, the finishing move, the
-// current move and the climb offset), its selected weapon item, and the game's choice of
+// current move, the climb offset and the weapon in its hand), its selected weapon item, and the game's choice of
 // whether a hit may kill a player. Each part overrides its operations in an installed
 // object; the defaults answer as if none of them exists yet: no speech, no client twin,
 // no weapon.
@@ -56,6 +56,11 @@ class BH_HumanServices {
   virtual uint32_t CurrentClientMove(uint32_t guid) {
     (void)guid;
     return 0;
+  }
+  // The twin shows the selected weapon in its hand, or takes it out.
+  virtual void ShowWeaponOnTwin(uint32_t guid, bool shown) {
+    (void)guid;
+    (void)shown;
   }
   // How far the twin has climbed in its climbing move (it only grows within one move).
   virtual float ClimbOffset(uint32_t guid) {

@@ -24,6 +24,16 @@ uint32_t BH_HumanTwinServices::CurrentClientMove(uint32_t guid) {
   return move != nullptr ? move->GetNameHash() : 0;
 }
 
+void BH_HumanTwinServices::ShowWeaponOnTwin(uint32_t guid, bool shown) {
+  BH_HumanClient* twin = BH_ClientHuman_Find(guid);
+  if (twin == nullptr || twin->IsWeaponAttached() == shown) return;
+  if (shown) {
+    twin->AttachWeaponModel();
+  } else {
+    twin->DetachWeaponModel();
+  }
+}
+
 BH_HumanTwinServices& BH_HumanTwinServices_Get() {
   static BH_HumanTwinServices services;
   return services;

@@ -1,7 +1,7 @@
 #pragma once
 // The client-twin half of the server human's services, over the client humans: whether
-// a human's twin lives on this machine, whether it is a finishing move's victim, and its
-// current move. The space test, hit reactions and climb offset come with the cover,
+// a human's twin lives on this machine, whether it is a finishing move's victim, its
+// current move, and the weapon model in its hand. The space test, hit reactions and climb offset come with the cover,
 // ladder and hit-reaction operations and answer as the defaults until then.
 
 #include "game/characters/BH_HumanServices.h"
@@ -12,6 +12,7 @@ class BH_HumanTwinServices : public BH_HumanServices {
   bool IsKillMoveVictim(uint32_t guid) override;
   bool IsInKillMove(uint32_t guid) override;
   uint32_t CurrentClientMove(uint32_t guid) override;
+  void ShowWeaponOnTwin(uint32_t guid, bool shown) override;
 };
 
 // The services the program installs.

@@ -123,6 +123,16 @@ bool BH_SquadHuman::HandleMessage(Kovan_Message* message) {
       return true;
     case kBHMsgSquadHumanNoEffect:
       return true;
+    case kBHMsgShowWeapon:
+    case kBHMsgHideWeapon:
+      // The game behaviours run on this machine only.
+      if (FromThisMachine(*message)) {
+        BH_HumanServices_Get().ShowWeaponOnTwin(GetGuid(), message->m_uId == kBHMsgShowWeapon);
+      } else {
+        Kovan_Console_PrintfA("Squad human %u: weapon message 0x%04X from machine %d refused\n", GetGuid(),
+                              message->m_uId, message->m_iSenderMachine);
+      }
+      return true;
     default:
       return BH_Human::HandleMessage(message);
   }

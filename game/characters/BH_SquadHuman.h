@@ -25,6 +25,9 @@ inline constexpr uint32_t kBHAwaitFinishBytes = 4;
 // The actor's behaviour bit the awaited finish mirrors.
 inline constexpr uint32_t kBHBehaviourAwaitingFinish = 1u << 6;
 inline constexpr uint16_t kBHMsgSquadHumanNoEffect = 0x80CF;
+// The game behaviours show the selected weapon in the twin's hand, and take it out.
+inline constexpr uint16_t kBHMsgShowWeapon = 0x8069;
+inline constexpr uint16_t kBHMsgHideWeapon = 0x806A;
 // The event-link condition a squad human fires once when it becomes a finishing move's victim.
 inline constexpr uint16_t kBHConditionFinishingMoveVictim = 10409;
 // The links a squad human fires when it announces the target it spotted.

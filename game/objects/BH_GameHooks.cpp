@@ -26,6 +26,7 @@
 #include "game/characters/BH_CombatHuman.h"
 #include "game/characters/BH_CombatHumanClient.h"
 #include "game/characters/BH_HumanSenderChecks.h"
+#include "game/characters/BH_HumanSoldiers.h"
 #include "game/characters/BH_HumanState.h"
 #include "game/characters/BH_SentryGun.h"
 #include "game/characters/BH_SentryGunClient.h"
@@ -58,6 +59,7 @@
 #include "game/objects/BH_FollowSquad.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_SenderChecks.h"
+#include "game/objects/BH_Soldiers.h"
 #include "game/objects/BH_StateModelObject.h"
 #include "game/objects/BH_Switch.h"
 #include "game/player/BH_LocalPlayer.h"
@@ -334,6 +336,7 @@ void BH_Hooks_Install() {
   BH_PlayerSight_Install(&BH_PlayerSight_EngineLink());
   BH_Explosion_SetAreaDamageHook(BH_BlastRecord_ApplyAreaDamage);
   BH_EffectModel_Install();
+  BH_Soldier_SetCreator(BH_HumanSoldiers_Create);
 }
 
 void BH_Hooks_Remove() {
@@ -350,4 +353,5 @@ void BH_Hooks_Remove() {
   BH_PlayerSight_Install(nullptr);
   BH_Explosion_SetAreaDamageHook(nullptr);
   BH_EffectModel_Remove();
+  BH_Soldier_SetCreator(nullptr);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The soldiers that spawners, spawn points and spawn controllers make. The humans'
-// soldier classes are still to come; until their creator is installed a stand-in
+// The soldiers that spawners, spawn points and spawn controllers make: the humans the
+// game installs a creator for; without one (the population's own tests) a stand-in
 // soldier takes each spawn: a server entity of the requested type with its place, its
 // property set and the spawner's values, which says so on standard output. Either way a
 // soldier named with a squad joins it (message 0x800A from the spawner), and a soldier

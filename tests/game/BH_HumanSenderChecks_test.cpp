@@ -2,6 +2,8 @@
 // controlling client, another client and the host, and the payloads too short to read.
 #include "game/characters/BH_HumanSenderChecks.h"
 
+#include "game/characters/moves/BH_LadderMoves.h"
+
 #include "game/objects/BH_GameHooks.h"
 #include "tests/game/BH_HumanTestSupport.h"
 
@@ -74,6 +76,11 @@ TEST_F(HumanSenderCheckTest, OnlyTheControllingMachineSteersAndOnlyTheHostDecide
       {"an area to sweep from another client", kBHMsgSweepArea, 12, kGuid, kStranger, false},
       {"an item request for the agent from the controller", kBHMsgAgentUseItem, 0, kGuid, kController, false},
       {"an item action for the agent from another client", kBHMsgAgentItemAction, 0, kGuid, kStranger, false},
+      {"a grenade thrown by the controller", kBHMsgSpawnEntity, 56, kGuid, kController, true},
+      {"a grenade thrown by another client", kBHMsgSpawnEntity, 56, kGuid, kStranger, false},
+      {"a grenade request of 55 bytes from the host", kBHMsgSpawnEntity, 55, kGuid, kHost, false},
+      {"the rope taken on the controller's machine", kBHMsgRopeTaken, 0, kGuid, kController, false},
+      {"the rope taken on the host", kBHMsgRopeTaken, 0, kGuid, kHost, true},
       {"an id the rules do not name", kBHMsgSay, 4, kGuid, kStranger, true},
   };
   uint8_t payload[96] = {};

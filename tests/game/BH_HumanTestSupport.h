@@ -36,9 +36,11 @@ class BH_RecordingHumanServices : public BH_HumanServices {
   float ClimbOffset(uint32_t) override { return m_fClimbOffset; }
   bool IsWeaponBusy(uint32_t) override { return m_bWeaponBusy; }
   void RequestWeaponAction(uint32_t, int32_t action) override { m_aiWeaponActions.push_back(action); }
+  void ShowWeaponOnTwin(uint32_t guid, bool shown) override { m_axShownWeapons.emplace_back(guid, shown); }
 
   std::vector<std::pair<uint32_t, int32_t>> m_axLines;
   std::vector<int32_t> m_aiWeaponActions;
+  std::vector<std::pair<uint32_t, bool>> m_axShownWeapons;
   bool m_bTwin = true;
   bool m_bRoom = true;
   bool m_bHitReaction = false;

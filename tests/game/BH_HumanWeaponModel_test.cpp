@@ -15,6 +15,7 @@
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_HumanTwinServices.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/objects/BH_Cutscene.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
@@ -153,6 +154,21 @@ TEST_F(HumanWeaponModelTest, ReadyingForACutscenePutsTheWeaponBackInTheHand) {
   EXPECT_TRUE(BH_Cutscene_ReadyHuman(human));
   EXPECT_TRUE(human.IsWeaponAttached());
   EXPECT_EQ(Held(), std::vector<uint32_t>{H("Rifle")});
+}
+
+// The server's show and hide reach the twin of the same guid: the weapon hangs once at the
+// hand however often it is shown, and hiding takes it out.
+TEST_F(HumanWeaponModelTest, TheTwinShowsAndHidesTheWeaponTheServerAsksFor) {
+  BH_HumanClient& human = MakeHuman(kResource, kBothModels);
+  BH_HumanTwinServices& twin = BH_HumanTwinServices_Get();
+  twin.ShowWeaponOnTwin(human.GetGuid(), true);
+  twin.ShowWeaponOnTwin(human.GetGuid(), true);
+  EXPECT_EQ(Held(), std::vector<uint32_t>{H("Rifle")});
+  twin.ShowWeaponOnTwin(human.GetGuid(), false);
+  EXPECT_TRUE(Held().empty());
+  EXPECT_FALSE(human.DetachWeaponModel()) << "nothing left in the hand";
+  twin.ShowWeaponOnTwin(human.GetGuid() + 1, true);
+  EXPECT_TRUE(Held().empty()) << "a guid without a twin here";
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_FastRopeProp.h"
+#include "game/characters/moves/BH_LadderMoves.h"
+#include "game/objects/BH_Grenade.h"
+#include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_Soldiers.h"
@@ -740,4 +744,60 @@ TEST_F(HumanTest, ASweepTaskLastsUntilItsZoneIsFinishedOrHasNoActivePointLeft) {
   Frames(1);
   EXPECT_EQ(human->GetSweepTask(), nullptr) << "the zone finished";
   BH_PopulationLink_Install(nullptr);
+}
+
+namespace {
+
+// The 56-byte request of a prepared grenade's holder: type, object, place, rotation, velocity.
+Kovan_Bytes GrenadeRequest(uint16_t type, const Kovan_Vector3& at, const Kovan_Vector3& velocity) {
+  Kovan_ByteWriter out;
+  out.U16(type).U16(0).U32(kGuid);
+  out.F32(at.x).F32(at.y).F32(at.z);
+  out.F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
+  out.F32(velocity.x).F32(velocity.y).F32(velocity.z);
+  out.U32(0).U32(2);
+  return out.Bytes();
+}
+
+}  // namespace
+
+TEST_F(HumanTest, AGrenadeRequestThrowsTheGrenadeFromThePlaceAskedAndOtherTypesNothing) {
+  BH_TestHuman* human = Place(kGuid, Record());
+  const Kovan_Vector3 at{1.0f, -1.5f, 2.0f}, velocity{0.0f, -2.0f, 6.0f};
+  Send(kBHMsgSpawnEntity, kGuid, kGuid, 0x8033, GrenadeRequest(0x8022, at, velocity));
+  EXPECT_EQ(BH_ThrownObject_Count(), 0) << "only a grenade is placed this way";
+  Kovan_Bytes shortRequest = GrenadeRequest(kBHTypeGrenade, at, velocity);
+  shortRequest.pop_back();
+  Send(kBHMsgSpawnEntity, kGuid, kGuid, 0x8033, shortRequest);
+  EXPECT_EQ(BH_ThrownObject_Count(), 0) << "a request of 55 bytes";
+
+  Send(kBHMsgSpawnEntity, kGuid, kGuid, 0x8033, GrenadeRequest(kBHTypeGrenade, at, velocity));
+  ASSERT_EQ(BH_ThrownObject_Count(), 1);
+  const auto* grenade = static_cast<const BH_Grenade*>(BH_ThrownObject_Find(human->GetLastGrenade()));
+  ASSERT_NE(grenade, nullptr);
+  EXPECT_EQ(grenade->GetOwner(), kGuid);
+  EXPECT_NEAR(grenade->GetPosition().x, at.x, 1e-4f);
+  EXPECT_NEAR(grenade->GetPosition().z, at.z, 1e-4f);
+  EXPECT_NEAR(grenade->GetVelocity().z, velocity.z, 1e-3f) << "the velocity asked, not a template's";
+  EXPECT_EQ(human->GetUseTarget(), kBHNoUseTarget);
+}
+
+TEST_F(HumanTest, TheRopeTakenDropsARopeWhoseBodyFitsItsLengthInHalfUnitSteps) {
+  const struct {
+    float length;
+    uint32_t body;
+  } lengths[] = {{0.0f, 0x82e0b2da}, {3.49f, 0x82e0b2da}, {3.5f, 0x82e0b2df}, {4.0f, 0x82e0b69b},
+                 {6.75f, 0x82e0be22}, {9.99f, 0x82e0c965}, {10.0f, 0xd934151a}, {40.0f, 0xd934151a}};
+  for (const auto& c : lengths) EXPECT_EQ(BH_FastRope_BodyTemplate(c.length), c.body) << c.length;
+
+  BH_TestHuman* human = Place(kGuid, Record());
+  human->GetLadder().Restore(1, {0.0f, -6.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f);
+  human->GetLadder().RestoreFacing({1.0f, 0.0f, 0.0f});
+  const uint32_t prop = Kovan_Entity_PeekNextGuid();
+  Send(kBHMsgRopeTaken, kGuid, kGuid, 0x8033, {});
+  const BH_PhysicsObject* rope = BH_PhysicsObject_Find(prop);
+  ASSERT_NE(rope, nullptr);
+  EXPECT_NEAR(rope->GetPosition().x, human->GetPosition().x + 0.27f, 1e-4f) << "out along the facing";
+  EXPECT_NEAR(rope->GetPosition().y, human->GetPosition().y - 1.21f, 1e-4f) << "up at the hands";
+  EXPECT_EQ(rope->GetPropertySetHash(), Kovan_Hash_NameNoCase("fastrope"));
 }

@@ -1,12 +1,18 @@
 // The sample level through the engine's own start-up: its two soldiers' records (type
 // 0x8033, the human's version-13 record) make squad humans that wear the sample's
-// equipment set and idle in their cover stance graphs; the player's soldier plays none.
+// equipment set and idle in their cover stance graphs; the player's soldier plays none;
+// and the soldiers its spawn controllers make are squad humans too.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Kovan_Hash.h"
+#include "engine/world/entity/Kovan_Entity.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/characters/BH_CoverStanceGraph.h"
 #include "game/characters/BH_SquadHuman.h"
+#include "game/flow/BH_SampleLoader.h"
 #include "game/objects/BH_GameHooks.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
@@ -70,6 +76,57 @@ TEST(BH_SquadHumanSample, TheSampleLevelsTwoSoldiersAreSquadHumans) {
     EXPECT_EQ(soldier.stance, kBHStanceIdle) << kSoldiers[i];
   }
   EXPECT_FALSE(g_xRun.playersSoldierHasGraph);
+}
+
+}  // namespace
+
+namespace {
+
+// The soldiers the sample's spawn controllers make for its squad, as the game's run makes
+// them: humans of the squad type, of the "Guard" set, readied as loaded AI humans.
+struct SpawnedRun {
+  bool loaded = false;
+  int32_t spawned = 0;
+  int32_t squadHumans = 0;
+  int32_t guards = 0;
+  int32_t alertWithGraphAndAgent = 0;
+};
+
+SpawnedRun g_xSpawned;
+
+bool SpawnedFrame() {
+  if (!BH_SampleRun_Begin()) return false;
+  // The common file first, as the game's init loads it: the soldiers' property sets.
+  for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
+    if (std::string(file.m_pcPath) == "Misc\\Common.kvr") BH_SampleLoader_LoadFile(file);
+  }
+  g_xSpawned.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+  for (int frame = 0; frame < 20; ++frame) {
+    BH_SampleRun_AdvanceClock(0.05);
+    Kovan_Entity_FrameStep();
+    Kovan_Entity_ServerPass(true);
+  }
+  for (BH_Human* human : BH_ServerHuman_All()) {
+    if (human->GetGuid() < kKovanGuidFirstRunTime) continue;
+    ++g_xSpawned.spawned;
+    g_xSpawned.squadHumans += BH_ServerSquadHuman_Find(human->GetGuid()) != nullptr ? 1 : 0;
+    g_xSpawned.guards += human->GetPropertySetHash() == Kovan_Hash_NameNoCase("Guard") ? 1 : 0;
+    g_xSpawned.alertWithGraphAndAgent +=
+        human->IsAlert() && human->GetStanceGraph() != nullptr && human->GetAgent() != nullptr ? 1 : 0;
+  }
+  Kovan_Level_Reset();
+  BH_SampleRun_End();
+  return false;
+}
+
+TEST(BH_SquadHumanSample, TheSpawnControllersMakeSquadHumansOfTheGuardSet) {
+  g_xSpawned = SpawnedRun{};
+  BH_RunSampleFrame(SpawnedFrame);
+  ASSERT_TRUE(g_xSpawned.loaded);
+  EXPECT_GT(g_xSpawned.spawned, 0) << "the controllers made no human";
+  EXPECT_EQ(g_xSpawned.squadHumans, g_xSpawned.spawned);
+  EXPECT_EQ(g_xSpawned.guards, g_xSpawned.spawned);
+  EXPECT_EQ(g_xSpawned.alertWithGraphAndAgent, g_xSpawned.spawned);
 }
 
 }  // namespace

@@ -182,6 +182,18 @@ TEST_F(SquadHumanTest, TheAwaitedFinishFollowsTheValueOnlyFromThisMachineAndOnly
   }
 }
 
+// 0x8069 and 0x806A ask the twin to show and hide the selected weapon, from this machine's
+// game behaviours only.
+TEST_F(SquadHumanTest, TheWeaponIsShownAndHiddenOnTheTwinOnlyAtThisMachinesAsking) {
+  new BH_SquadHuman(kGuid);
+  Send(kBHMsgShowWeapon, kGuid, kGuid, kBHTypeSquadHuman, {});
+  Send(kBHMsgHideWeapon, kGuid, kGuid, kBHTypeSquadHuman, {});
+  Send(kBHMsgShowWeapon, kGuid, kGuid, kBHTypeSquadHuman, {}, 2);
+  Send(kBHMsgHideWeapon, kGuid, kGuid, kBHTypeSquadHuman, {}, 2);
+  const std::vector<std::pair<uint32_t, bool>> asked = {{kGuid, true}, {kGuid, false}};
+  EXPECT_EQ(m_xServices.m_axShownWeapons, asked) << "another machine's are refused";
+}
+
 bool Yes() { return true; }
 bool No() { return false; }
 int32_t NoTeam(uint32_t) { return -1; }

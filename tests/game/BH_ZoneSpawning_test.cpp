@@ -8,6 +8,7 @@
 
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
+#include "game/characters/BH_SquadHuman.h"
 #include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_Spawner.h"
@@ -169,8 +170,8 @@ TEST_F(BH_ZoneSpawningTest, ADirectorZoneRequestSpawnsOnlyAtTheZonesSpawners) {
   EXPECT_EQ(spawners, (std::vector<uint32_t>(3, 200010u)));
 }
 
-// The game's hooks install the zones as the population's: a loaded level's controller
-// spawns in its zone source's spawn points only.
+// The game's hooks install the zones as the population's and the humans as its soldiers: a
+// loaded level's controller spawns in its zone source's spawn points only.
 class BH_ZoneSpawningLevelTest : public BH_ObjectsTest {
  protected:
   void TearDown() override {
@@ -204,8 +205,12 @@ TEST_F(BH_ZoneSpawningLevelTest, ALoadedControllerSpawnsInItsZonesPoints) {
   const BH_SpawnController* loaded = BH_SpawnController_Find(200010);
   ASSERT_NE(loaded, nullptr);
   ASSERT_EQ(loaded->GetAlive().size(), 3u);
+  // The game's soldiers are squad humans, standing where the zone's near point put them.
   for (uint32_t soldier : loaded->GetAlive()) {
-    EXPECT_EQ(BH_StandInSoldier_Find(soldier)->GetDesc().m_uSpawner, 200001u) << soldier;
+    EXPECT_NE(BH_ServerSquadHuman_Find(soldier), nullptr) << soldier;
+    Kovan_Vector3 at;
+    ASSERT_TRUE(BH_Soldier_GetPosition(soldier, &at)) << soldier;
+    EXPECT_FLOAT_EQ(at.x, 2.0f) << soldier << ": at point 200001";
   }
 }
 

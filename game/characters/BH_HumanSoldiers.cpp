@@ -1,0 +1,60 @@
+#include "game/characters/BH_HumanSoldiers.h"
+
+#include <cstdio>
+
+#include "engine/core/math/Kovan_Random.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/world/entity/Kovan_Entity.h"
+#include "game/characters/BH_BasicHuman.h"
+#include "game/characters/BH_CombatHuman.h"
+#include "game/characters/BH_HumanEquipment.h"
+#include "game/characters/BH_SquadHuman.h"
+#include "game/objects/BH_Soldiers.h"
+
+namespace {
+
+// One entry of the named "Equipment Sets" set, drawn uniformly; 0 for none.
+uint32_t DrawEquipment(uint32_t equipmentSets) {
+  const Kovan_PropertySet* sets =
+      equipmentSets != 0 ? Kovan_PropertySet_Find(BH_HumanEquipment_SetsCategory(), equipmentSets) : nullptr;
+  Kovan_PropertyVariant entry;
+  if (sets == nullptr || sets->GetEntryCount() == 0 ||
+      !sets->GetEntryByIndex(Kovan_Random_IntInRange(0, sets->GetEntryCount() - 1), &entry))
+    return 0;
+  return entry.AsHash();
+}
+
+}  // namespace
+
+BH_Human* BH_Human_CreateOfType(uint16_t type, uint32_t guid) {
+  switch (type) {
+    case kBHTypeCombatHuman:
+      return BH_CombatHuman_Create(guid);
+    case kBHTypeBasicHuman:
+      return BH_BasicHuman_Create(guid);
+    case kBHTypeSquadHuman:
+      return BH_SquadHuman_Create(guid);
+    default:
+      return nullptr;
+  }
+}
+
+// Nothing loads a spawned human: it is readied the way a loaded one is after its record.
+uint32_t BH_HumanSoldiers_Create(const BH_SoldierDesc& soldierDesc) {
+  BH_Human* human = BH_Human_CreateOfType(soldierDesc.m_uType, Kovan_Entity_NextGuid());
+  if (human == nullptr) return kKovanGuidNone;
+  if (const uint32_t equipment = DrawEquipment(soldierDesc.m_uEquipment)) human->TakeSpawnedEquipment(equipment);
+  human->SetEnabled(true);
+  human->SetPropertyHashes(soldierDesc.m_uSetHash, soldierDesc.m_uCategoryHash);
+  human->BindResource();
+  human->SetTransform(soldierDesc.m_xPosition, soldierDesc.m_xOrientation.ToMatrix33(), false);
+  human->PostLoad();
+  // Spawned soldiers are the AI's: each gets its agent.
+  human->StartAgent();
+  const Kovan_Vector3& at = soldierDesc.m_xPosition;
+  std::printf("humans: spawner %u makes human %u of type 0x%04X and set 0x%08X at %.1f %.1f %.1f\n",
+              soldierDesc.m_uSpawner, human->GetGuid(), human->GetType(), soldierDesc.m_uSetHash, at.x, at.y, at.z);
+  std::fflush(stdout);
+  return human->GetGuid();
+}
