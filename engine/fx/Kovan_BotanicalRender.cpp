@@ -127,6 +127,7 @@ void DrawBatch(IDirect3DDevice9* device, const Kovan_Botanical_MeshBatch& batch,
                                  static_cast<UINT>(batch.m_auIndices.size() / 3), batch.m_auIndices.data(),
                                  D3DFMT_INDEX32, scratch.data(), sizeof(DrawnVertex));
   ++TheRender().m_xLastDraw.m_iBatches;
+  if (spread != nullptr) ++TheRender().m_xLastDraw.m_iBillboards;
 }
 
 // Draws the batches of `list` of every LOD whose window holds the instance's parameter.

@@ -19,6 +19,7 @@ struct Kovan_BotanicalDraw {
   int32_t m_iGroups = 0;
   int32_t m_iInstances = 0;
   int32_t m_iBatches = 0;
+  int32_t m_iBillboards = 0;  // of the batches, those drawn as billboards
 };
 const Kovan_BotanicalDraw& Kovan_Botanical_GetLastDraw();
 // The level-of-detail parameter of a point at `distance` for the set tuning (bias, scale,

@@ -120,6 +120,7 @@ TEST_P(BotanicalBillboard, TheCardFacesTheCameraAndCoversTheRectangleItsCornersS
 
   Kovan_Botanical_RenderFrame();
   EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iBatches, 1);
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iBillboards, 1);
 
   // The rectangle from the card's corners: right = the orientation's first column, up its second.
   const auto& m = view.m_afOrientation;
