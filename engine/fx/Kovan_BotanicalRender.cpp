@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float kByte = 1.0f / 255.0f;
-constexpr int32_t kMeshLists = 2;  // one-sided, dual-sided
 
 // What the effects' world routine takes: position, colour, texture coordinates.
 struct DrawnVertex {
@@ -68,18 +67,53 @@ Kovan_Vector3 Place(const Kovan_Botanical_Instance& instance, const Kovan_Vector
   return {out[0] + instance.m_xPosition.x, out[1] + instance.m_xPosition.y, out[2] + instance.m_xPosition.z};
 }
 
-void DrawBatch(IDirect3DDevice9* device, const Kovan_Botanical_MeshBatch& batch,
-               const Kovan_Botanical_Set& set, const Kovan_Botanical_Instance& instance,
-               const Kovan_Vector3& tip) {
+// A billboard vertex's card corner spread along the camera's right and up vectors at the
+// instance's scale (the length of its matrix's first row), so the card faces the camera.
+struct CardSpread {
+  Kovan_Vector3 m_xRight;
+  Kovan_Vector3 m_xUp;
+};
+
+Kovan_Vector3 Normalised(const Kovan_Vector3& v) {
+  const float length = v.Length();
+  return length > 0.0f ? v * (1.0f / length) : v;
+}
+
+// The camera's right and up vectors: its orientation's first and second columns.
+CardSpread CameraSpread(const Kovan_RenderCamera& camera) {
+  const auto& m = camera.m_afOrientation;
+  return {Normalised({m[0][0], m[1][0], m[2][0]}), Normalised({m[0][1], m[1][1], m[2][1]})};
+}
+
+float InstanceScale(const Kovan_Botanical_Instance& instance) {
+  return Kovan_Vector3{instance.Element(0, 0), instance.Element(0, 1), instance.Element(0, 2)}.Length();
+}
+
+// One drawn instance of the frame and its level-of-detail parameter.
+struct DrawnInstance {
+  const Kovan_Botanical_Set* m_pxSet;
+  Kovan_Botanical_Group* m_pxGroup;
+  uint32_t m_uIndex;
+  float m_fLod;
+};
+
+void DrawBatch(IDirect3DDevice9* device, const Kovan_Botanical_MeshBatch& batch, const DrawnInstance& drawn,
+               const CardSpread* spread) {
   std::vector<DrawnVertex>& scratch = TheRender().m_axScratch;
   scratch.clear();
+  const Kovan_Botanical_Set& set = *drawn.m_pxSet;
+  const Kovan_Botanical_Instance& instance = drawn.m_pxGroup->m_axInstances[drawn.m_uIndex];
+  const Kovan_Vector3 tip = SpringOffset(*drawn.m_pxGroup, drawn.m_uIndex);
   const Kovan_Vector3 rest = set.m_pxParams != nullptr ? set.m_pxParams->m_xRest : Kovan_Vector3{};
+  const float scale = InstanceScale(instance);
   float prelight[3];
   for (int32_t c = 0; c < 3; ++c)
     prelight[c] =
         static_cast<float>(instance.m_auPrelight[c]) * instance.m_fPrelightScale + instance.m_fPrelightBias;
   for (const Kovan_Botanical_Vertex& v : batch.m_axVertices) {
-    const Kovan_Vector3 p = Place(instance, v.m_xPosition, tip, rest);
+    Kovan_Vector3 p = Place(instance, v.m_xPosition, tip, rest);
+    if (spread != nullptr)
+      p = p + (spread->m_xRight * v.m_afCorner[0] + spread->m_xUp * v.m_afCorner[1]) * scale;
     DrawnVertex out{{p.x, p.y, p.z}, {}, {v.m_afTexcoord[0], v.m_afTexcoord[1], 0.0f, 0.0f}};
     const uint32_t colour = v.m_uColour;
     const float channels[3] = {((colour >> 16) & 255) * kByte, ((colour >> 8) & 255) * kByte,
@@ -93,40 +127,37 @@ void DrawBatch(IDirect3DDevice9* device, const Kovan_Botanical_MeshBatch& batch,
                                  static_cast<UINT>(batch.m_auIndices.size() / 3), batch.m_auIndices.data(),
                                  D3DFMT_INDEX32, scratch.data(), sizeof(DrawnVertex));
   ++TheRender().m_xLastDraw.m_iBatches;
+  if (spread != nullptr) ++TheRender().m_xLastDraw.m_iBillboards;
 }
 
-void DrawInstance(IDirect3DDevice9* device, const Kovan_Botanical_Set& set, Kovan_Botanical_Group& group,
-                  uint32_t index, float t) {
-  const Kovan_Botanical_Instance& instance = group.m_axInstances[index];
-  const Kovan_Vector3 tip = SpringOffset(group, index);
+// Draws the batches of `list` of every LOD whose window holds the instance's parameter.
+void DrawList(IDirect3DDevice9* device, const DrawnInstance& drawn, int32_t list, const CardSpread* spread) {
+  const Kovan_Botanical_Set& set = *drawn.m_pxSet;
   for (size_t lod = 0; lod < set.m_axLods.size(); ++lod) {
     const Kovan_Botanical_Lod& l = set.m_axLods[lod];
-    const uint16_t model = ModelValue(group, index, lod);
+    const uint16_t model = ModelValue(*drawn.m_pxGroup, drawn.m_uIndex, lod);
     if (model == kKovanBotanicalNoModel || model >= l.m_auVariantOfModel.size()) continue;
     const uint32_t variant = l.m_auVariantOfModel[model];
     if (variant >= l.m_axVariants.size()) continue;
-    for (int32_t list = 0; list < kMeshLists; ++list) {
-      Kovan_PC_GetRenderStates().SetCullMode(list == kKovanBotanicalOneSided ? 1 : 0);
-      for (const Kovan_Botanical_MeshBatch& batch : l.m_axVariants[variant].m_axMeshes[list]) {
-        if (batch.m_xHeader.m_fLodStart <= t && t < batch.m_xHeader.m_fLodEnd &&
-            batch.m_auIndices.size() >= 3)
-          DrawBatch(device, batch, set, instance, tip);
-      }
+    for (const Kovan_Botanical_MeshBatch& batch : l.m_axVariants[variant].m_axMeshes[list]) {
+      if (batch.m_xHeader.m_fLodStart <= drawn.m_fLod && drawn.m_fLod < batch.m_xHeader.m_fLodEnd &&
+          batch.m_auIndices.size() >= 3)
+        DrawBatch(device, batch, drawn, spread);
     }
   }
 }
 
 // The cube round the instance, half the set's radius times the length of its first row.
 bool InstanceVisible(const Kovan_Botanical_Set& set, const Kovan_Botanical_Instance& instance) {
-  const Kovan_Vector3 row{instance.Element(0, 0), instance.Element(0, 1), instance.Element(0, 2)};
-  const float half = set.m_fRadius * row.Length();
+  const float half = set.m_fRadius * InstanceScale(instance);
   const Kovan_Vector3 extent{half, half, half};
   return Kovan_RenderCamera_IsBoundsVisible(
       Kovan_Bounds::FromMinMax(instance.m_xPosition - extent, instance.m_xPosition + extent));
 }
 
-void DrawGroup(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const Kovan_Botanical_Set& set,
-               Kovan_Botanical_Group& group) {
+// Flags the group's visible instances drawn and lists them with their parameters.
+void CollectGroup(const Kovan_RenderCamera& camera, const Kovan_Botanical_Set& set, Kovan_Botanical_Group& group,
+                  std::vector<DrawnInstance>* drawn) {
   const Kovan_Vector3 eye{camera.m_afPosition[0], camera.m_afPosition[1], camera.m_afPosition[2]};
   const auto width = static_cast<float>(Kovan_PC_GetBackBufferWidth());
   ++TheRender().m_xLastDraw.m_iGroups;
@@ -136,9 +167,31 @@ void DrawGroup(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const
     instance.m_uDrawn = 1;
     ++TheRender().m_xLastDraw.m_iInstances;
     const float distance = (instance.m_xPosition - eye).Length();
-    DrawInstance(device, set, group, i,
-                 Kovan_Botanical_LodParameter(set.m_afTuning, distance, camera.m_fHorizontalTangent, width));
+    drawn->push_back(
+        {&set, &group, i, Kovan_Botanical_LodParameter(set.m_afTuning, distance, camera.m_fHorizontalTangent, width)});
   }
+}
+
+std::vector<DrawnInstance> CollectFrame(const Kovan_RenderCamera& camera) {
+  Kovan_Botanical_System& system = Kovan_Botanical_GetSystem();
+  std::vector<DrawnInstance> drawn;
+  for (uint32_t g = 0; g < system.GetGroupCount(); ++g) {
+    Kovan_Botanical_Group* group = system.GetGroup(g);
+    const Kovan_Botanical_Set* set = group != nullptr ? system.FindSet(group->m_uSetId) : nullptr;
+    if (set == nullptr || group->m_axInstances.empty() || !Kovan_RenderCamera_IsBoundsVisible(group->m_xBounds))
+      continue;
+    CollectGroup(camera, *set, *group, &drawn);
+  }
+  return drawn;
+}
+
+// Runs `draw` under the named effect's first technique (when the effect exists).
+template <typename Draw>
+void UnderEffect(const char* name, Draw draw) {
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(name));
+  if (effect != nullptr) Kovan_PC_Effect_MakeCurrent(effect, 0);
+  draw();
+  if (effect != nullptr) Kovan_PC_Effect_EndIfCurrent(effect);
 }
 
 }  // namespace
@@ -160,8 +213,7 @@ void Kovan_Botanical_RenderFrame() {
   if (!Kovan_Render_IsSwitchOn(kKovanSwitchBotanicals) || Kovan_Botanical_GetFade() <= 0.0f ||
       device == nullptr || camera == nullptr || r.m_pxDeclaration == nullptr)
     return;
-  Kovan_Botanical_System& system = Kovan_Botanical_GetSystem();
-  Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("Bot_3D_Prelighting_Pass"));
+  const std::vector<DrawnInstance> drawn = CollectFrame(*camera);
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   states.SetAlphaBlend(false);
   states.SetDepthTest(true);
@@ -170,17 +222,17 @@ void Kovan_Botanical_RenderFrame() {
   const Kovan_SFX_Programs programs(device, Kovan_SFX_VertexProgram::World);
   Kovan_PC_ApplyCurrentView();
   programs.SetView();
-  if (effect != nullptr) Kovan_PC_Effect_MakeCurrent(effect, 0);
-  for (uint32_t g = 0; g < system.GetGroupCount(); ++g) {
-    Kovan_Botanical_Group* group = system.GetGroup(g);
-    const Kovan_Botanical_Set* set = group != nullptr ? system.FindSet(group->m_uSetId) : nullptr;
-    if (set == nullptr || group->m_axInstances.empty() ||
-        !Kovan_RenderCamera_IsBoundsVisible(group->m_xBounds))
-      continue;
-    DrawGroup(device, *camera, *set, *group);
-  }
-  if (effect != nullptr) Kovan_PC_Effect_EndIfCurrent(effect);
+  UnderEffect("Bot_3D_Prelighting_Pass", [&] {
+    for (int32_t list : {kKovanBotanicalOneSided, kKovanBotanicalDualSided}) {
+      states.SetCullMode(list == kKovanBotanicalOneSided ? 1 : 0);
+      for (const DrawnInstance& d : drawn) DrawList(device, d, list, nullptr);
+    }
+  });
   states.SetCullMode(0);
+  const CardSpread spread = CameraSpread(*camera);
+  UnderEffect("Bot_Billboard_Prelighting_Pass", [&] {
+    for (const DrawnInstance& d : drawn) DrawList(device, d, kKovanBotanicalBillboards, &spread);
+  });
 }
 
 const Kovan_BotanicalDraw& Kovan_Botanical_GetLastDraw() { return TheRender().m_xLastDraw; }

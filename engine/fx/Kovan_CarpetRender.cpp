@@ -4,6 +4,7 @@
 // blade's camera-facing quad from its base, corner and type registers.
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/fx/Kovan_Carpet.h"
@@ -44,8 +45,8 @@ struct Device {
   IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
   Kovan_SFX_RoutinePair m_xPrograms;
   std::vector<uint16_t> m_auQuadIndices;
-  IDirect3DVertexShader9* m_pxPreviousVertex = nullptr;
-  IDirect3DPixelShader9* m_pxPreviousPixel = nullptr;
+  // Bound for one pass; the device's programs before it come back at its end.
+  std::optional<Kovan_SFX_Programs> m_xBoundPrograms;
   uint32_t m_uFrame = 0;
   Kovan_CarpetDraw m_xLastDraw;
 };
@@ -53,12 +54,6 @@ struct Device {
 Device& TheDevice() {
   static Device device;
   return device;
-}
-
-template <typename Resource>
-void Release(Resource*& resource) {
-  if (resource != nullptr) resource->Release();
-  resource = nullptr;
 }
 
 int32_t ByteOf(float unpacked) { return static_cast<int32_t>(std::lround(unpacked * 255.0f)); }
@@ -200,11 +195,8 @@ void BeginPass(IDirect3DDevice9* device, const Kovan_RenderCamera& camera) {
   device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
   device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
   Device& d = TheDevice();
-  device->GetVertexShader(&d.m_pxPreviousVertex);
-  device->GetPixelShader(&d.m_pxPreviousPixel);
+  d.m_xBoundPrograms.emplace(device, d.m_xPrograms);
   device->SetVertexDeclaration(d.m_pxDeclaration);
-  device->SetVertexShader(d.m_xPrograms.m_pxVertex);
-  device->SetPixelShader(d.m_xPrograms.m_pxPixel);
   SetPassRegisters(device, camera);
   ++d.m_uFrame;
 }
@@ -217,11 +209,7 @@ void EndPass(IDirect3DDevice9* device) {
   states.SetDepthWrite(true);
   device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
   device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
-  Device& d = TheDevice();
-  device->SetVertexShader(d.m_pxPreviousVertex);
-  device->SetPixelShader(d.m_pxPreviousPixel);
-  Release(d.m_pxPreviousVertex);
-  Release(d.m_pxPreviousPixel);
+  TheDevice().m_xBoundPrograms.reset();
 }
 
 }  // namespace

@@ -191,12 +191,7 @@ bool Kovan_ProceduralSky_Draw(Kovan_PC_Effect& effect, const Kovan_RenderCamera&
   SetParameters(effect, sky, toDirection, camera);
   float registers[kPixelRegisters * 4];
   PackSky(sky, registers);
-  IDirect3DVertexShader9* previousVertex = nullptr;
-  IDirect3DPixelShader9* previousPixel = nullptr;
-  device->GetVertexShader(&previousVertex);
-  device->GetPixelShader(&previousPixel);
-  device->SetVertexShader(g_xPrograms.m_pxVertex);
-  device->SetPixelShader(g_xPrograms.m_pxPixel);
+  const Kovan_SFX_Programs programs(device, g_xPrograms);
   device->SetVertexShaderConstantF(kDirectionRegister, &toDirection.m[0][0], 4);
   device->SetPixelShaderConstantF(0, registers, kPixelRegisters);
   device->SetVertexDeclaration(Kovan_PC_GetFullScreenQuadDeclaration());
@@ -206,10 +201,6 @@ bool Kovan_ProceduralSky_Draw(Kovan_PC_Effect& effect, const Kovan_RenderCamera&
   device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
   effect.EndPass();
   Kovan_PC_Effect_EndIfCurrent(&effect);
-  device->SetVertexShader(previousVertex);
-  device->SetPixelShader(previousPixel);
-  if (previousVertex != nullptr) previousVertex->Release();
-  if (previousPixel != nullptr) previousPixel->Release();
   Kovan_PC_GetRenderStates().SetDepthWrite(true);
   return true;
 }

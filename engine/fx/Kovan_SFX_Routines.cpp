@@ -138,11 +138,14 @@ void Kovan_SFX_ReleaseShaders() {
 }
 
 Kovan_SFX_Programs::Kovan_SFX_Programs(IDirect3DDevice9* device, Kovan_SFX_VertexProgram program)
+    : Kovan_SFX_Programs(device, Kovan_SFX_RoutinePair{VertexShader(program), TheShaders().m_pxTextured}) {}
+
+Kovan_SFX_Programs::Kovan_SFX_Programs(IDirect3DDevice9* device, const Kovan_SFX_RoutinePair& pair)
     : m_pxDevice(device) {
   device->GetVertexShader(&m_pxVertexShader);
   device->GetPixelShader(&m_pxPixelShader);
-  device->SetVertexShader(VertexShader(program));
-  device->SetPixelShader(TheShaders().m_pxTextured);
+  device->SetVertexShader(pair.m_pxVertex);
+  device->SetPixelShader(pair.m_pxPixel);
 }
 
 Kovan_SFX_Programs::~Kovan_SFX_Programs() {

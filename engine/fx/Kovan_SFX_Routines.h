@@ -32,11 +32,20 @@ void Kovan_SFX_ReleaseShaders();
 
 enum class Kovan_SFX_VertexProgram { World, Decal, Shaft };
 
-// Binds one vertex program and the pixel program for a draw and gives the device's
-// previous programs back when it goes.
+// A module's own vertex and pixel routine made into shader objects (once: a pair already
+// made stays); false, with neither, when the device refuses them.
+struct Kovan_SFX_RoutinePair {
+  IDirect3DVertexShader9* m_pxVertex = nullptr;
+  IDirect3DPixelShader9* m_pxPixel = nullptr;
+};
+
+// Binds a vertex and a pixel program for a draw and gives the device's previous programs
+// back when it goes: one of the shared vertex programs with the textured pixel program,
+// or a module's own pair.
 class Kovan_SFX_Programs {
  public:
   Kovan_SFX_Programs(IDirect3DDevice9* device, Kovan_SFX_VertexProgram program);
+  Kovan_SFX_Programs(IDirect3DDevice9* device, const Kovan_SFX_RoutinePair& pair);
   ~Kovan_SFX_Programs();
   Kovan_SFX_Programs(const Kovan_SFX_Programs&) = delete;
   Kovan_SFX_Programs& operator=(const Kovan_SFX_Programs&) = delete;
@@ -50,12 +59,6 @@ class Kovan_SFX_Programs {
   IDirect3DPixelShader9* m_pxPixelShader = nullptr;
 };
 
-// A module's own vertex and pixel routine made into shader objects (once: a pair already
-// made stays); false, with neither, when the device refuses them.
-struct Kovan_SFX_RoutinePair {
-  IDirect3DVertexShader9* m_pxVertex = nullptr;
-  IDirect3DPixelShader9* m_pxPixel = nullptr;
-};
 bool Kovan_SFX_CreateRoutinePair(IDirect3DDevice9* device, const char* vertexName, Kovan_GfxVertexRoutine vertex,
                                  const char* pixelName, Kovan_GfxPixelRoutine pixel, Kovan_SFX_RoutinePair* pair);
 void Kovan_SFX_ReleaseRoutinePair(Kovan_SFX_RoutinePair* pair);

@@ -174,12 +174,7 @@ void DrawCube(IDirect3DDevice9* device, Kovan_PC_Effect& effect, const Kovan_Ren
   states.SetDepthWrite(false);
   const D3DXMATRIX matrix = WorldViewProjection(camera);
   SetCubeParameters(effect, matrix, camera);
-  IDirect3DVertexShader9* previousVertex = nullptr;
-  IDirect3DPixelShader9* previousPixel = nullptr;
-  device->GetVertexShader(&previousVertex);
-  device->GetPixelShader(&previousPixel);
-  device->SetVertexShader(s.m_xPrograms.m_pxVertex);
-  device->SetPixelShader(s.m_xPrograms.m_pxPixel);
+  const Kovan_SFX_Programs programs(device, s.m_xPrograms);
   device->SetVertexDeclaration(s.m_pxDeclaration);
   device->SetVertexShaderConstantF(kMatrixRegister, &matrix.m[0][0], 4);
   device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
@@ -187,10 +182,6 @@ void DrawCube(IDirect3DDevice9* device, Kovan_PC_Effect& effect, const Kovan_Ren
   DrawFaces(device, effect);
   device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
   device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
-  device->SetVertexShader(previousVertex);
-  device->SetPixelShader(previousPixel);
-  Release(previousVertex);
-  Release(previousPixel);
   states.SetDepthWrite(true);
 }
 

@@ -246,12 +246,7 @@ int32_t BH_WeatherRing_Draw(const BH_WeatherRingSettings& settings, const BH_Wea
     effect->SetTexture("PreviousTexture", previous);
   }
   const RingStates states;
-  IDirect3DVertexShader9* previousVertex = nullptr;
-  IDirect3DPixelShader9* previousPixel = nullptr;
-  device->GetVertexShader(&previousVertex);
-  device->GetPixelShader(&previousPixel);
-  device->SetVertexShader(ring.m_xPrograms.m_pxVertex);
-  device->SetPixelShader(ring.m_xPrograms.m_pxPixel);
+  const Kovan_SFX_Programs programs(device, ring.m_xPrograms);
   device->SetVertexDeclaration(ring.m_pxDeclaration);
   device->SetStreamSource(0, ring.m_pxVertices, 0, sizeof(BH_WeatherRingVertex));
   device->SetIndices(ring.m_pxIndices);
@@ -275,10 +270,6 @@ int32_t BH_WeatherRing_Draw(const BH_WeatherRingSettings& settings, const BH_Wea
     ++drawn;
   });
   Kovan_PC_Effect_EndIfCurrent(effect);
-  device->SetVertexShader(previousVertex);
-  device->SetPixelShader(previousPixel);
-  Release(previousVertex);
-  Release(previousPixel);
   return drawn;
 }
 

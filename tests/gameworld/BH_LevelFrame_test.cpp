@@ -33,6 +33,7 @@
 #include "engine/cutscene/Kovan_Cutscene.h"
 #include "engine/cutscene/Kovan_CutsceneCamera.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/fx/Kovan_BotanicalRender.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_DebugCamera.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
@@ -485,6 +486,35 @@ TEST_F(LevelFrameTest, TheStartEventsRainDrawsTheRingsStreaksOverTheHall) {
 // first step, so at the first frame a cutscene plays and "Playing" keeps the fade. Each
 // frame is then the same frame drawn without the fade, darkened by the fade's alpha at
 // that frame's time (5 s from opaque, one fixed frame time a frame).
+// The plants' draw of the frame before each frame's drawing, the view turned onto the
+// sample's two rows of stems, which carry billboard flower heads.
+struct PlantDraws {
+  static inline std::vector<Kovan_BotanicalDraw> seen;
+  // Looks along +z at the rows from 2.5 m before them, as the view is about to be drawn.
+  static void RecordAndLook() {
+    seen.push_back(Kovan_Botanical_GetLastDraw());
+    const float eye[3] = {1.2f, -1.0f, -1.5f};
+    const float along[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Kovan_RenderCamera_SetPosition(eye);
+    Kovan_RenderCamera_SetOrientation(along);
+  }
+};
+
+TEST_F(LevelFrameTest, TheLevelsFrameDrawsEachPlantInViewWithItsBillboardHead) {
+  LevelRun::withoutBurst = true;
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = PlantDraws::RecordAndLook;
+  PlantDraws::seen.clear();
+  BH_GameFlow_LinkWorld();  // as the game's init does: the world's draws of the engine among them
+  Run();
+  BH_GameFlow_UnlinkWorld();
+  ASSERT_EQ(PlantDraws::seen.size(), 3u);
+  const Kovan_BotanicalDraw& drawn = PlantDraws::seen.back();
+  EXPECT_GT(drawn.m_iInstances, 0) << "no plant in view";
+  EXPECT_EQ(drawn.m_iBillboards, drawn.m_iInstances);
+  EXPECT_EQ(drawn.m_iBatches, 2 * drawn.m_iInstances) << "a stem and a head each";
+}
+
 struct EntryFade {
   static inline bool playingAtFirstFrame = false;
   static inline std::vector<uint32_t> alphas;

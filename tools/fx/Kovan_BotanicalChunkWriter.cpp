@@ -170,14 +170,22 @@ Kovan_Bytes Kovan_BotanicalRecord_Wind(const Kovan_Botanical_WindSource& source,
   return out.Bytes();
 }
 
-Kovan_Botanical_Lod Kovan_Botanical_CardLod(float width, float height, uint32_t colour) {
+namespace {
+
+// A card of the width and height standing up from the base: its corners as positions, or
+// as billboard corners with every position at the base.
+Kovan_Botanical_Lod Card(float width, float height, uint32_t colour, int32_t list) {
   Kovan_Botanical_MeshBatch card;
   card.m_xHeader.m_fLodEnd = 2.0f;
   const float half = width / 2.0f;
   for (auto [x, y] :
        {std::pair{-half, 0.0f}, std::pair{half, 0.0f}, std::pair{half, -height}, std::pair{-half, -height}}) {
     Kovan_Botanical_Vertex v;
-    v.m_xPosition = {x, y, 0.0f};
+    if (list == kKovanBotanicalBillboards) {
+      v.m_afCorner[0] = x, v.m_afCorner[1] = y;
+    } else {
+      v.m_xPosition = {x, y, 0.0f};
+    }
     v.m_xNormal = {0.0f, 0.0f, -1.0f};
     v.m_uColour = colour;
     v.m_afTexcoord[0] = x > 0.0f ? 1.0f : 0.0f;
@@ -189,8 +197,18 @@ Kovan_Botanical_Lod Kovan_Botanical_CardLod(float width, float height, uint32_t 
   lod.m_auVariantOfModel = {0};
   lod.m_auModelOfVariant = {0};
   lod.m_axVariants.resize(1);
-  lod.m_axVariants[0].m_axMeshes[kKovanBotanicalDualSided] = {card};
+  lod.m_axVariants[0].m_axMeshes[list] = {card};
   return lod;
+}
+
+}  // namespace
+
+Kovan_Botanical_Lod Kovan_Botanical_CardLod(float width, float height, uint32_t colour) {
+  return Card(width, height, colour, kKovanBotanicalDualSided);
+}
+
+Kovan_Botanical_Lod Kovan_Botanical_BillboardLod(float width, float height, uint32_t colour) {
+  return Card(width, height, colour, kKovanBotanicalBillboards);
 }
 
 Kovan_Botanical_Instance Kovan_Botanical_UprightInstance(const Kovan_Vector3& position) {

@@ -75,6 +75,8 @@ Kovan_Bytes Kovan_BotanicalRecord_Wind(const Kovan_Botanical_WindSource& source,
 // One LOD of one variant (model value 0) holding a dual-sided card of the width and height
 // standing up (towards -y) from the base, in the colour, for every LOD parameter.
 Kovan_Botanical_Lod Kovan_Botanical_CardLod(float width, float height, uint32_t colour);
+// The same card as a billboard: four vertices at the base whose corners span it.
+Kovan_Botanical_Lod Kovan_Botanical_BillboardLod(float width, float height, uint32_t colour);
 
 // An upright instance (matrix = identity, prelit white) at the position.
 Kovan_Botanical_Instance Kovan_Botanical_UprightInstance(const Kovan_Vector3& position);

@@ -8,6 +8,16 @@ namespace {
 constexpr uint32_t kSampleSet = 1;
 constexpr uint32_t kFirstSeed = 11;
 
+// A stem card with a flower head on its tip: a billboard that faces the camera.
+Kovan_Botanical_Lod PlantLod() {
+  Kovan_Botanical_Lod lod = Kovan_Botanical_CardLod(0.15f, 1.0f, 0xFF3C8C28u);
+  Kovan_Botanical_MeshBatch head =
+      Kovan_Botanical_BillboardLod(0.12f, 0.12f, 0xFFE6D25Au).m_axVariants[0].m_axMeshes[kKovanBotanicalBillboards][0];
+  for (Kovan_Botanical_Vertex& v : head.m_axVertices) v.m_xPosition = {0.0f, -1.0f, 0.0f};
+  lod.m_axVariants[0].m_axMeshes[kKovanBotanicalBillboards] = {head};
+  return lod;
+}
+
 Kovan_BotanicalSetDesc SampleSet() {
   Kovan_BotanicalSetDesc set;
   set.m_uId = kSampleSet;
@@ -21,7 +31,7 @@ Kovan_BotanicalSetDesc SampleSet() {
   set.m_xParams.m_fMaxDeflection = 0.4f;
   set.m_xParams.m_fTipLength = 1.0f;
   set.m_xLayout = {24, 0, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone};
-  set.m_axLods = {Kovan_Botanical_CardLod(0.15f, 1.0f, 0xFF3C8C28u)};
+  set.m_axLods = {PlantLod()};
   return set;
 }
 

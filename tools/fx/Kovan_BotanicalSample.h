@@ -1,6 +1,6 @@
 #pragma once
-// The sample level's plants: a swaying set of upright instances in two short rows on the
-// hall's floor (one group), and a carpet patch of still grass beyond the scorch mark
+// The sample level's plants: a swaying set of upright stems, each with a billboard flower
+// head, in two short rows on the hall's floor (one group), and a carpet patch of still grass beyond the scorch mark
 // (3 x 3 cells of two triangles).
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
