@@ -1575,6 +1575,16 @@ void Kovan_Gfx_RegisterPixelRowRoutine(const std::string& name, Kovan_GfxPixelRo
   Routines<RowRoutine>()[name] = {routine, reads};
 }
 
+void Kovan_Gfx_RegisterPixelConstants(const std::string& routine, std::vector<Kovan_GfxConstantBinding> bindings) {
+  Routines<std::vector<Kovan_GfxConstantBinding>>()[routine] = std::move(bindings);
+}
+
+const std::vector<Kovan_GfxConstantBinding>* Kovan_Gfx_FindPixelConstants(const std::string& routine) {
+  const auto& tables = Routines<std::vector<Kovan_GfxConstantBinding>>();
+  const auto found = tables.find(routine);
+  return found != tables.end() ? &found->second : nullptr;
+}
+
 Kovan_GfxVertexRoutine Kovan_Gfx_FindVertexRoutine(const std::string& name) {
   return FindRoutine<Kovan_GfxVertexRoutine>(name);
 }

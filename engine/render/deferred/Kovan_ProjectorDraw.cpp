@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/deferred/Kovan_LightVolumes.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr const char* kProjectorRoutine = "ps_deferred_projector";
 constexpr uint32_t kTextureStage = 1;
+// The pass that writes a projector's own shadow mask before its shadows are applied.
+constexpr uint32_t kMaskPass = 0;
 // Pixel registers beside the scene point's: the position, the three axes, (far, aspect,
 // half tangent, 1 with a texture), the colour (rgb x intensity, fade), the neutral colour,
 // (1 for an orthographic projection, its half height, 0, 0).
@@ -135,9 +138,15 @@ void Kovan_ProjectorDraw_Draw(Kovan_Projector& projector, const Kovan_ProjectorM
   // The mask of a light with one of its own: cleared over the frustum's pixels, then its
   // casters' shadows kept in it.
   if (mode.m_bOwnShadow) {
-    Kovan_ShadowApply_ClearMask(nullptr, DrawFrustum, &draw);
+    {
+      Kovan_PC_EffectPassScope mask(kKovanProjectorDrawEffect, 0, kMaskPass);
+      mask.Begin();
+      Kovan_ShadowApply_ClearMask(nullptr, DrawFrustum, &draw);
+    }
     Kovan_ShadowApply_ForSource(kKovanShadowProjectorKind, projector.m_iHandle);
   }
+  Kovan_PC_EffectPassScope pass(kKovanProjectorDrawEffect, 0, static_cast<uint32_t>(mode.m_iPass));
+  pass.Begin();
   Kovan_ScenePoint_Draw(kProjectorRoutine, ProjectorPixel, nullptr, SetProjector, &draw, DrawFrustum);
   if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice(); device != nullptr && mode.m_bOwnShadow)
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);

@@ -98,6 +98,9 @@ void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kova
 // paint it black) and to 0..1.
 inline constexpr int32_t kKovanShadowMapsPerPass = 4;
 inline constexpr uint32_t kKovanShadowMapFirstStage = 1;
+// Binding maps or the cube also puts the kernel texture on this stage (the taps' turns are
+// sampled from it, point sampled: the pass sets the stage's filters); unbinding takes it off.
+inline constexpr uint32_t kKovanShadowKernelStage = 8;
 inline constexpr unsigned kKovanShadowMapRegistersPerMap = 6;
 using Kovan_ShadowCasterFilter = bool (*)(const Kovan_ShadowCaster& caster, const void* context);
 // Binds the maps drawn this frame whose casters pass `filter` (in slot order, the first four

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/render/deferred/Kovan_ProjectorDraw.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "tests/render/deferred/lit_view_fixture.h"
 
@@ -63,6 +64,7 @@ float Blend(int32_t preset, float wall, float source, float a) {
   }
 }
 
+// Each drawn in its mode's pass of the projector effect.
 TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
   struct Case {
     const char* what;
@@ -70,17 +72,18 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
     bool coloured;
     int32_t blendKind;
     float z;  // the projector's place on the view axis; at -2 the camera is inside its frustum
+    uint32_t pass;  // of the projector effect's technique 0: 1 a light, 2 coloured, 3 blended
     float orthographicSize = 0.0f;  // 0: a perspective projector
   };
-  const Case cases[] = {{"a light", true, false, 2, 4.0f},
-                        {"a coloured projection", false, true, 2, 4.0f},
-                        {"added by alpha", false, false, 0, 4.0f},
-                        {"multiplied", false, false, 1, 4.0f},
-                        {"multiplied twice", false, false, 2, 4.0f},
-                        {"blended by alpha", false, false, 3, 4.0f},
-                        {"a light around the camera", true, false, 2, -2.0f},
-                        {"an orthographic light", true, false, 2, 4.0f, 2.0f},
-                        {"an orthographic stain", false, false, 1, 4.0f, 3.0f}};
+  const Case cases[] = {{"a light", true, false, 2, 4.0f, 1},
+                        {"a coloured projection", false, true, 2, 4.0f, 2},
+                        {"added by alpha", false, false, 0, 4.0f, 3},
+                        {"multiplied", false, false, 1, 4.0f, 3},
+                        {"multiplied twice", false, false, 2, 4.0f, 3},
+                        {"blended by alpha", false, false, 3, 4.0f, 3},
+                        {"a light around the camera", true, false, 2, -2.0f, 1},
+                        {"an orthographic light", true, false, 2, 4.0f, 1, 2.0f},
+                        {"an orthographic stain", false, false, 1, 4.0f, 3, 3.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Kovan_Projector projector;
@@ -101,8 +104,18 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
     EXPECT_EQ(inside, c.z < 0.0f);
     Kovan_PC_GetD3DDevice()->BeginScene();
     DrawWall();
+    Kovan_Gfx_GetControl().logDraws = true;
+    Kovan_Gfx_GetControl().drawLog.clear();
     Kovan_ProjectorDraw_Draw(projector, mode, 1.0f, inside);
+    Kovan_Gfx_GetControl().logDraws = false;
     Kovan_PC_GetD3DDevice()->EndScene();
+    int32_t inPass = 0;
+    for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog) {
+      if (record.kind != Kovan_GfxRecordKind::Draw) continue;
+      EXPECT_TRUE(record.hasEffect && record.effect.effect == "ApplyProjectedTexture_MaterialResponse");
+      inPass += record.effect.pass == c.pass ? 1 : 0;
+    }
+    EXPECT_EQ(inPass, 1) << "the frustum drawn in the mode's pass";
     const uint32_t n = mode.m_uNeutralColour;
     const float neutral[3] = {((n >> 16) & 0xFF) / 255.0f, ((n >> 8) & 0xFF) / 255.0f, (n & 0xFF) / 255.0f};
     const float colour[3] = {kColour.x, kColour.y, kColour.z};
