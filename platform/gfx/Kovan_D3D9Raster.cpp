@@ -1858,10 +1858,10 @@ std::array<float, 4> DrawBox(const TriangleList& list, const Kovan_GfxOutput& o)
 
 // The reference path draws alone, and so do draws too small to pay for the sharing. Pixel
 // routines are functions of their inputs and the pipeline, so their draws share out like
-// the rest.
+// the rest; a float target's too, each band through the one-pixel output stage.
 BandSplit SplitOf(const PixelSetup& setup, const TriangleList& list) {
   const uint32_t threads = Kovan_Gfx_GetControl().bandThreads;
-  if (setup.output.scalar || threads == 0) return {};
+  if (Kovan_Gfx_GetControl().scalarOutput || threads == 0) return {};
   const std::array<float, 4> box = DrawBox(list, setup.output);
   const float width = box[2] - box[0], height = box[3] - box[1];
   const bool routine = setup.pixelRoutine != nullptr;
