@@ -324,9 +324,8 @@ void Kovan_PC_DrawAnimated(const Kovan_PC_AnimatedDraw& draw, uint32_t viewMask)
 
 void Kovan_PC_SetShadowFieldOfViewScale(float scale) { g_fShadowFieldOfViewScale = scale; }
 
-void Kovan_PC_ShadowViewProjection(const Kovan_PC_ShadowView& view, const float world[4][4], float out[4][4]) {
-  D3DXMATRIX placed, moved, turned, projection, step, result;
-  std::memcpy(placed.m, world, sizeof(placed.m));
+void Kovan_PC_ShadowViewMatrix(const Kovan_PC_ShadowView& view, float out[4][4]) {
+  D3DXMATRIX moved, turned, result;
   D3DXMatrixTranslation(&moved, -view.m_afPosition[0], -view.m_afPosition[1], -view.m_afPosition[2]);
   const Kovan_Quaternion rotation{view.m_afRotation[0], view.m_afRotation[1], view.m_afRotation[2],
                                   view.m_afRotation[3]};
@@ -334,12 +333,19 @@ void Kovan_PC_ShadowViewProjection(const Kovan_PC_ShadowView& view, const float 
   D3DXMatrixIdentity(&turned);
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column) turned.m[row][column] = column == 1 ? -m.m[row][column] : m.m[row][column];
+  D3DXMatrixMultiply(&result, &moved, &turned);
+  std::memcpy(out, result.m, sizeof(result.m));
+}
+
+void Kovan_PC_ShadowViewProjection(const Kovan_PC_ShadowView& view, const float world[4][4], float out[4][4]) {
+  D3DXMATRIX placed, seen, projection, step, result;
+  std::memcpy(placed.m, world, sizeof(placed.m));
+  Kovan_PC_ShadowViewMatrix(view, seen.m);
   D3DXMatrixPerspectiveFovLH(&projection, view.m_fFieldOfView * g_fShadowFieldOfViewScale, 1.0f, view.m_fNear,
                              view.m_fFar);
-  D3DXMatrixMultiply(&step, &placed, &moved);
-  D3DXMatrixMultiply(&result, &step, &turned);
-  D3DXMatrixMultiply(&step, &result, &projection);
-  std::memcpy(out, step.m, sizeof(step.m));
+  D3DXMatrixMultiply(&step, &placed, &seen);
+  D3DXMatrixMultiply(&result, &step, &projection);
+  std::memcpy(out, result.m, sizeof(result.m));
 }
 
 void Kovan_PC_PrepareSlotPalette(Kovan_PC_AnimatedSlots& slots) {

@@ -41,6 +41,8 @@ struct Kovan_PC_ShadowView {
 void Kovan_PC_SetShadowFieldOfViewScale(float scale);
 // world x translation(-position) x the turn (second column negated) x a left-handed
 // perspective of aspect 1.
+// The view part alone: translation(-position) x the turn (second column negated).
+void Kovan_PC_ShadowViewMatrix(const Kovan_PC_ShadowView& view, float out[4][4]);
 void Kovan_PC_ShadowViewProjection(const Kovan_PC_ShadowView& view, const float world[4][4], float out[4][4]);
 
 // The skeleton slots of an instance as the slot paths draw them: each slot's level chain,

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cstdio>
 #include <list>
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/app/Kovan_AppCommandLine.h"
@@ -577,6 +580,39 @@ void Kovan_PC_Effect_EndIfCurrent(Kovan_PC_Effect* effect) {
     effect->End();
     State().current = nullptr;
   }
+}
+
+namespace {
+// Passes begun through scopes, by (effect name hash, technique, pass).
+std::map<std::tuple<uint32_t, uint32_t, uint32_t>, int32_t>& PassCounts() {
+  static std::map<std::tuple<uint32_t, uint32_t, uint32_t>, int32_t> counts;
+  return counts;
+}
+}  // namespace
+
+Kovan_PC_EffectPassScope::Kovan_PC_EffectPassScope(const char* name, uint32_t technique, uint32_t pass)
+    : m_pxEffect(Kovan_PC_Effect_UseByName(name, technique)),
+      m_uNameHash(Kovan_Hash_NameNoCase(name)),
+      m_uTechnique(technique),
+      m_uPass(pass) {
+  if (m_pxEffect != nullptr && m_pxEffect->m_pxEffect == nullptr) m_pxEffect = nullptr;
+}
+
+bool Kovan_PC_EffectPassScope::Begin() {
+  if (m_pxEffect == nullptr || m_bOpen || m_uPass >= m_pxEffect->m_uPassCount) return false;
+  m_bOpen = SUCCEEDED(m_pxEffect->m_pxEffect->BeginPass(m_uPass));
+  if (m_bOpen) ++PassCounts()[{m_uNameHash, m_uTechnique, m_uPass}];
+  return m_bOpen;
+}
+
+int32_t Kovan_PC_EffectPassScope::TakeCount(const char* name, uint32_t technique, uint32_t pass) {
+  const auto found = PassCounts().find({Kovan_Hash_NameNoCase(name), technique, pass});
+  return found != PassCounts().end() ? std::exchange(found->second, 0) : 0;
+}
+
+Kovan_PC_EffectPassScope::~Kovan_PC_EffectPassScope() {
+  if (m_bOpen) m_pxEffect->EndPass();
+  Kovan_PC_Effect_EndIfCurrent(m_pxEffect);
 }
 
 void Kovan_PC_Effect_EndCurrent() {

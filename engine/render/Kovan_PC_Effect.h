@@ -114,6 +114,32 @@ void Kovan_PC_Effect_EndIfCurrent(Kovan_PC_Effect* effect);
 void Kovan_PC_Effect_EndCurrent();
 Kovan_PC_Effect* Kovan_PC_Effect_GetCurrent();
 
+// Pass `pass` of technique `technique` of the effect named `name` open while the scope lasts:
+// the effect made current at the technique and the pass begun, both ended after. Draws inside
+// go through that pass (the device records it with the effect's values). Nothing without the
+// effect, its device object or the pass.
+class Kovan_PC_EffectPassScope {
+ public:
+  Kovan_PC_EffectPassScope(const char* name, uint32_t technique, uint32_t pass);
+  ~Kovan_PC_EffectPassScope();
+  Kovan_PC_EffectPassScope(const Kovan_PC_EffectPassScope&) = delete;
+  Kovan_PC_EffectPassScope& operator=(const Kovan_PC_EffectPassScope&) = delete;
+  // The effect (null without it), for its values before the pass is begun.
+  Kovan_PC_Effect* Effect() const { return m_pxEffect; }
+  // Begins the pass, after the values are set; false when it cannot.
+  bool Begin();
+  // How many times scopes began pass `pass` of technique `technique` of the named effect since
+  // last asked.
+  static int32_t TakeCount(const char* name, uint32_t technique, uint32_t pass);
+
+ private:
+  Kovan_PC_Effect* m_pxEffect;
+  uint32_t m_uNameHash;
+  uint32_t m_uTechnique;
+  uint32_t m_uPass;
+  bool m_bOpen = false;
+};
+
 void Kovan_PC_Effect_SetValueByHandle(Kovan_PC_Effect* effect, D3DXHANDLE handle, const void* data,
                                       uint32_t bytes);
 void Kovan_PC_Effect_SetBoolByHandle(Kovan_PC_Effect* effect, D3DXHANDLE handle, bool value);

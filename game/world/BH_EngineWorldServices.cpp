@@ -203,12 +203,16 @@ void BH_EngineWorldServices::DrawDeferredLighting() {
   if (s_bReported || frame.m_iMaps == 0) return;  // the first frame whose casters drew their maps
   s_bReported = true;
   const bool floatMaps = Kovan_ShadowMaps_GetMode() == Kovan_ShadowMapMode::kFloat;
+  const int32_t* light = frame.m_aiLightPasses;
+  const int32_t* projector = frame.m_aiProjectorPasses;
   std::printf(
-      "shadows: casters %d, maps %d (%s), filtered %d, environment %d, cubes %d, applied %d, level batches cast %d; "
-      "hierarchy response bones %d\n",
+      "shadows: casters %d, maps %d (%s), filtered %d, environment %d, cubes %d, applied %d (noise turns from the "
+      "kernel texture %d), level batches cast %d; hierarchy response bones %d; light passes 0-3: %d/%d/%d/%d, "
+      "projector passes 0-4: %d/%d/%d/%d/%d, object techniques 0/1: %d/%d\n",
       frame.m_iCasters, frame.m_iMaps, floatMaps ? "float" : "depth textures", frame.m_iFilteredMaps,
-      frame.m_iEnvironmentMaps, frame.m_iCubes, frame.m_iApplied, frame.m_iEnvironmentBatches,
-      frame.m_iResponseBones);
+      frame.m_iEnvironmentMaps, frame.m_iCubes, frame.m_iApplied, frame.m_iNoisyApplied, frame.m_iEnvironmentBatches,
+      frame.m_iResponseBones, light[0], light[1], light[2], light[3], projector[0], projector[1], projector[2],
+      projector[3], projector[4], frame.m_aiObjectTechniques[0], frame.m_aiObjectTechniques[1]);
 }
 
 void BH_EngineWorldServices::DrawDeferredLightingFinal() { Kovan_Deferred_ShowBuffers(); }

@@ -786,6 +786,7 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT v
   const bool rasterises =
       m_eState == Kovan_GfxDeviceState::Operational && (m_pxEffect == nullptr || m_xPipeline.vertexShader != nullptr);
   const std::string* missing = rasterises ? Kovan_Gfx_MissingRoutine(m_xPipeline) : nullptr;
+  if (rasterises) LoadEffectConstants();
   LogDraw(type, primitiveCount, vertexCount, indexed, missing != nullptr);
   if (missing != nullptr) NoteMissingRoutine(*missing);
   if (!rasterises || missing != nullptr) return D3D_OK;
@@ -821,6 +822,22 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT v
   }
   DrawInstances(source, type, order.data(), count, indexed);
   return D3D_OK;
+}
+
+void IDirect3DDevice9::LoadEffectConstants() {
+  if (m_pxEffect == nullptr || m_xPipeline.pixelShader == nullptr) return;
+  const std::vector<Kovan_GfxConstantBinding>* table = Kovan_Gfx_FindPixelConstants(m_xPipeline.pixelShader->RoutineName());
+  if (table == nullptr) return;
+  std::vector<float>& registers = m_xPipeline.pixelConstants;
+  for (const Kovan_GfxConstantBinding& binding : *table) {
+    const auto parameter = std::find_if(m_pxEffect->parameters.begin(), m_pxEffect->parameters.end(),
+                                        [&](const Kovan_GfxLoggedParameter& p) { return p.name == binding.parameter; });
+    if (parameter == m_pxEffect->parameters.end()) continue;
+    const size_t first = static_cast<size_t>(binding.first) * 4;
+    if (first >= registers.size()) continue;
+    const size_t count = std::min(parameter->values.size(), registers.size() - first);
+    std::copy_n(parameter->values.begin(), count, registers.begin() + static_cast<std::ptrdiff_t>(first));
+  }
 }
 
 // With stream 0's frequency set to indexed data the geometry is drawn once an instance,

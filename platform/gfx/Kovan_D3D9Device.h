@@ -219,6 +219,8 @@ class IDirect3DDevice9 {
   IDirect3DDevice9& operator=(const IDirect3DDevice9&) = delete;
 
   void ResetPipeline();
+  // Loads the current effect pass's parameters into the registers the pixel routine's table names.
+  void LoadEffectConstants();
   void BindImplicitTargets();
   bool IsDrawable() const;
   HRESULT Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT vertexCount, UINT primitiveCount,

@@ -1575,6 +1575,16 @@ void Kovan_Gfx_RegisterPixelRowRoutine(const std::string& name, Kovan_GfxPixelRo
   Routines<RowRoutine>()[name] = {routine, reads};
 }
 
+void Kovan_Gfx_RegisterPixelConstants(const std::string& routine, std::vector<Kovan_GfxConstantBinding> bindings) {
+  Routines<std::vector<Kovan_GfxConstantBinding>>()[routine] = std::move(bindings);
+}
+
+const std::vector<Kovan_GfxConstantBinding>* Kovan_Gfx_FindPixelConstants(const std::string& routine) {
+  const auto& tables = Routines<std::vector<Kovan_GfxConstantBinding>>();
+  const auto found = tables.find(routine);
+  return found != tables.end() ? &found->second : nullptr;
+}
+
 Kovan_GfxVertexRoutine Kovan_Gfx_FindVertexRoutine(const std::string& name) {
   return FindRoutine<Kovan_GfxVertexRoutine>(name);
 }
@@ -1848,10 +1858,10 @@ std::array<float, 4> DrawBox(const TriangleList& list, const Kovan_GfxOutput& o)
 
 // The reference path draws alone, and so do draws too small to pay for the sharing. Pixel
 // routines are functions of their inputs and the pipeline, so their draws share out like
-// the rest.
+// the rest; a float target's too, each band through the one-pixel output stage.
 BandSplit SplitOf(const PixelSetup& setup, const TriangleList& list) {
   const uint32_t threads = Kovan_Gfx_GetControl().bandThreads;
-  if (setup.output.scalar || threads == 0) return {};
+  if (Kovan_Gfx_GetControl().scalarOutput || threads == 0) return {};
   const std::array<float, 4> box = DrawBox(list, setup.output);
   const float width = box[2] - box[0], height = box[3] - box[1];
   const bool routine = setup.pixelRoutine != nullptr;

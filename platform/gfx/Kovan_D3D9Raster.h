@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxSampler.h"
@@ -81,6 +82,19 @@ void Kovan_Gfx_RegisterPixelRowRoutine(const std::string& name, Kovan_GfxPixelRo
                                        uint64_t reads);
 Kovan_GfxVertexRoutine Kovan_Gfx_FindVertexRoutine(const std::string& name);
 Kovan_GfxPixelRoutine Kovan_Gfx_FindPixelRoutine(const std::string& name);
+
+// The effect parameters a pixel routine reads from its float registers, as a compiled
+// shader's constant table names them: while an effect's pass draws through the routine, each
+// named parameter's values (a matrix row by row) are loaded into the registers from `first`
+// on before the draw, as the pass sets its shader's constants. Registers of a parameter the
+// effect does not have keep what was set.
+struct Kovan_GfxConstantBinding {
+  std::string parameter;
+  UINT first = 0;
+};
+void Kovan_Gfx_RegisterPixelConstants(const std::string& routine, std::vector<Kovan_GfxConstantBinding> bindings);
+// Null for a routine without a table.
+const std::vector<Kovan_GfxConstantBinding>* Kovan_Gfx_FindPixelConstants(const std::string& routine);
 
 // The routine name of the first bound shader (vertex, then pixel) that has no routine;
 // null when every bound shader has one.

@@ -1,7 +1,8 @@
 // The sample level's shadowing lights through the program's own start-up: the point light,
 // the spot and the projector come up with shadows of their own (the point light and the
 // projector casting the level's geometry too), and the deferred frame step draws both lights in
-// the run after the darkening and the projector's view of the level into a map. (The crates' casters need the world's render pass, which
+// the run after the darkening, each through its pass of the light effect, and the projector's view
+// of the level into a map. (The crates' casters need the world's render pass, which
 // this start-up does not run; the program's run prints them.)
 #include <gtest/gtest.h>
 
@@ -82,6 +83,16 @@ TEST(BH_SampleShadows, TheLevelsLightsAndProjectorComeUpWithShadowsOfTheirOwn) {
   EXPECT_EQ(g_xRun.frame.m_iEnvironmentMaps, 1) << "the projector's view of the level";
   // Each light's own casters applied into its mask (the point light's through the cube).
   EXPECT_GE(g_xRun.frame.m_iApplied, 2);
+  // Drawn through their effects' passes: the point light's mask (its cube caster's shadow) in pass
+  // 0, the point light in pass 1, the spot (a cone) in pass 2; the projector's mask in pass 0 and
+  // the projector, a light, in 1.
+  const int32_t* light = g_xRun.frame.m_aiLightPasses;
+  EXPECT_GE(light[0], 1);
+  EXPECT_GE(light[1], 1);
+  EXPECT_GE(light[2], 1);
+  const int32_t* projector = g_xRun.frame.m_aiProjectorPasses;
+  EXPECT_GE(projector[0], 1);
+  EXPECT_GE(projector[1], 1);
 }
 
 }  // namespace

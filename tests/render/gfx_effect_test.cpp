@@ -1,10 +1,15 @@
 // The D3DX effect stand-in: handles by name and element, null handles, pool-shared
-// values, parameter blocks and texture references.
+// values, parameter blocks, texture references, and a pass loading the parameters its pixel
+// routine's constant table names.
 
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx/Kovan_D3DX9Effect.h"
 #include "platform/gfx/Kovan_GfxLog.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
+#include "tests/platform/gfx/gfx_test_device.h"
 #include "tools/effects/Kovan_EffectFormWriter.h"
 
 namespace {
@@ -127,6 +132,75 @@ TEST_F(GfxEffectTest, PassesNeedBeginAndATechnique) {
   EXPECT_EQ(effect->BeginPass(0), D3D_OK);
   EXPECT_EQ(effect->End(), D3D_OK);
   effect->Release();
+}
+
+// A pass draws through a pixel routine whose table names a matrix at c2 and a float at c6, and a
+// parameter the effect lacks at c7: the routine shows c2's [0][1], c5's w (the matrix's [3][3])
+// and c6's x as red, green and blue, and c7's x as alpha.
+void ShowRegisters(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const float* c = pipeline.pixelConstants.data();
+  out[0] = c[2 * 4 + 1], out[1] = c[5 * 4 + 3], out[2] = c[6 * 4], out[3] = c[7 * 4];
+}
+
+void PassPosition(const Kovan_GfxVertexInput& in, const float*, Kovan_GfxVertexOutput* out) {
+  for (int32_t i = 0; i < 3; ++i) out->position[i] = in.position[i];
+  out->position[3] = 1.0f;
+}
+
+TEST(GfxEffectConstantsTest, APassLoadsTheParametersItsPixelRoutineNamesIntoItsRegisters) {
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  IDirect3DDevice9* device = MakeTestDevice(d3d, 4, 4);
+  ASSERT_NE(device, nullptr);
+  Kovan_Gfx_RegisterPixelRoutine("test_show_registers", ShowRegisters);
+  Kovan_Gfx_RegisterVertexRoutine("test_pass_position", PassPosition);
+  Kovan_Gfx_RegisterPixelConstants("test_show_registers", {{"g_xMatrix", 2}, {"g_fScale", 6}, {"g_fAbsent", 7}});
+  IDirect3DPixelShader9* pixelShader = nullptr;
+  IDirect3DVertexShader9* vertexShader = nullptr;
+  const std::vector<DWORD> pixelForm = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), "test_show_registers");
+  const std::vector<DWORD> vertexForm = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), "test_pass_position");
+  ASSERT_EQ(device->CreatePixelShader(pixelForm.data(), &pixelShader), D3D_OK);
+  ASSERT_EQ(device->CreateVertexShader(vertexForm.data(), &vertexShader), D3D_OK);
+  Kovan_GfxEffectForm form;
+  form.parameters = {Kovan_EffectForm_Matrix("g_xMatrix"), Kovan_EffectForm_Float("g_fScale")};
+  form.techniques = {Kovan_EffectForm_Technique("Main", 1)};
+  const std::vector<uint8_t> bytes = Kovan_EffectForm_Write(form);
+  ID3DXEffect* effect = nullptr;
+  ASSERT_EQ(D3DXCreateEffect(device, bytes.data(), static_cast<UINT>(bytes.size()), nullptr, nullptr, 0, nullptr,
+                             &effect, nullptr),
+            D3D_OK);
+  D3DXMATRIX matrix{};
+  matrix.m[0][1] = 51.0f / 255.0f, matrix.m[3][3] = 102.0f / 255.0f;
+  effect->SetMatrix(effect->GetParameterByName(nullptr, "g_xMatrix"), &matrix);
+  effect->SetFloat(effect->GetParameterByName(nullptr, "g_fScale"), 204.0f / 255.0f);
+  const float set[4 * 6] = {0.0f};
+  float alpha[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+  device->SetPixelShaderConstantF(2, set, 5);
+  device->SetPixelShaderConstantF(7, alpha, 1);
+  const float quad[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  const auto draw = [&] {
+    device->BeginScene();
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetFVF(D3DFVF_XYZ);
+    device->SetVertexShader(vertexShader);
+    device->SetPixelShader(pixelShader);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]);
+    device->EndScene();
+    return device->GetPipeline().renderTargets[0]->ReadPixel(1, 1);
+  };
+  // Outside a pass the registers hold what was set.
+  EXPECT_EQ(draw(), 0xFF000000u);
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  EXPECT_EQ(draw(), 0xFF3366CCu);
+  effect->End();
+  effect->Release();
+  pixelShader->Release();
+  vertexShader->Release();
+  device->Release();
+  d3d->Release();
+  Kovan_Gfx_ResetControl();
 }
 
 }  // namespace

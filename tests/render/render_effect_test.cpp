@@ -38,16 +38,21 @@ TEST_F(EffectTest, EveryRegistrationIsCreatedFromItsCompiledForm) {
     ASSERT_NE(effect, nullptr) << r->m_pcName;
     EXPECT_NE(effect->m_pxEffect, nullptr) << r->m_pcName;
     // One technique each but the environment's shadow pass (a projector's map, a cube face), the
-    // sky (the box, the procedural sky) and the shadow apply pass (float map, depth texture and cube, each plain and filtered); the decals and coronas draw in two passes, the fish eye in four (one per lens mode), the
-    // motion blur in four, the HDR step in seven, the others in one.
+    // sky (the box, the procedural sky), the objects' G-buffer draws (the sorted list's first and
+    // second pass) and the shadow apply pass (float map, depth texture and cube, each plain and
+    // filtered); the decals and coronas draw in two passes, the fish eye in four (one per lens
+    // mode), the motion blur in four, the lights in four (a light's shadow mask, plain, cone or
+    // projected cube, directional), the projectors in five (the mask, a light, coloured, blended,
+    // a second light), the HDR step in seven, the others in one.
     const std::string name = r->m_pcName;
-    EXPECT_EQ(effect->m_uTechniqueCount,
-              name == "Env_Shadow" || name == "Skybox" ? 2u : name == "ApplyShadows" ? 6u : 1u)
-        << r->m_pcName;
+    const bool twoTechniques = name == "Env_Shadow" || name == "Skybox" || name == "Object_MaterialResponse";
+    EXPECT_EQ(effect->m_uTechniqueCount, twoTechniques ? 2u : name == "ApplyShadows" ? 6u : 1u) << r->m_pcName;
     Kovan_PC_Effect_MakeCurrent(effect, 0);
-    const uint32_t passes = name == "HDR"                             ? 7u
-                            : name == "FSFX_SM30_FishEye"             ? 4u
-                            : name == "FSFX_SM30_MotionBlur"          ? 4u
+    const uint32_t passes = name == "HDR"                                      ? 7u
+                            : name == "ApplyProjectedTexture_MaterialResponse" ? 5u
+                            : name == "FSFX_SM30_FishEye" || name == "FSFX_SM30_MotionBlur" ||
+                                    name == "ApplyDeferredPhoton_MaterialResponse"
+                                ? 4u
                             : (name == "Decals" || name == "Coronas") ? 2u
                                                                       : 1u;
     EXPECT_EQ(effect->m_uPassCount, passes) << r->m_pcName;

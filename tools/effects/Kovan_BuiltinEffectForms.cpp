@@ -291,6 +291,17 @@ Kovan_GfxEffectForm FormOf(const std::string& name) {
     form.techniques = {Kovan_EffectForm_Technique("Technique0", special.passes)};
     if (!special.passNames.empty()) form.techniques[0].passes = special.passNames;
   }
+  // The light pass draws a light's own shadow mask in pass 0 and the light in pass 1 (plain), 2
+  // (a cone or a projected cube) or 3 (directional); a projector its mask in pass 0 and itself in
+  // pass 1 (a light), 2 (coloured), 3 (blended) or 4 (a second light).
+  if (name == "ApplyDeferredPhoton_MaterialResponse") form.techniques[0] = Kovan_EffectForm_Technique("Technique0", 4);
+  if (name == "ApplyProjectedTexture_MaterialResponse") {
+    form.techniques[0] = Kovan_EffectForm_Technique("Technique0", 5);
+    for (const char* matrix : {"g_xProjectionMatrix", "g_xInvViewMatrix"})
+      form.parameters.push_back(Kovan_EffectForm_Matrix(matrix));
+  }
+  // Objects write the G-buffer in technique 0 in the sorted list's first pass, 1 in its second.
+  if (name == "Object_MaterialResponse") form.techniques.push_back(Kovan_EffectForm_Technique("Technique1", 1));
   // The sky draws its box in technique 0 and the procedural sky in technique 1.
   if (name == "Skybox") form.techniques.push_back(Kovan_EffectForm_Technique("Technique1", 1));
   return form;

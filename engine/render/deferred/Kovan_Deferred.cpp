@@ -1,6 +1,7 @@
 #include "engine/render/deferred/Kovan_Deferred.h"
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/deferred/Kovan_DeferredBuffers.h"
 #include "engine/render/deferred/Kovan_LightShapes.h"
@@ -12,6 +13,7 @@
 #include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
+#include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
@@ -33,6 +35,13 @@ int32_t CountMaps(Test test) {
       ++count;
   }
   return count;
+}
+
+// The passes of technique 0 (or with `techniques`, pass 0 of each technique) the effect's scopes began.
+template <size_t N>
+void TakePassCounts(const char* effect, int32_t (&counts)[N], bool techniques) {
+  for (uint32_t i = 0; i < N; ++i)
+    counts[i] = Kovan_PC_EffectPassScope::TakeCount(effect, techniques ? i : 0, techniques ? 0 : i);
 }
 
 int32_t LightRun(bool first, bool second, bool plain) {
@@ -68,6 +77,7 @@ void Kovan_Deferred_Shutdown() {
   Kovan_Projector_SetDrawFunction(nullptr);
   Kovan_PhotonPass_SetDrawFunction(nullptr);
   Kovan_ProjectorPass_SetDeviceDraw(nullptr);
+  Kovan_ShadowApply_Remove();
   Kovan_ShadowMaps_Remove();
   Kovan_LightVolumes_Release();
   g_xLastFrame = Kovan_DeferredFrameReport{};
@@ -79,6 +89,9 @@ void Kovan_Deferred_FrameStep() {
   Kovan_PC_Env_TakeShadowBatchCount();  // what drew outside a frame step is not this frame's
   Kovan_ShadowMaps_TakeCubeDrawCount();
   Kovan_ShadowApply_TakeAppliedCount();
+  Kovan_ShadowApply_TakeNoisyCount();
+  // The objects wrote the G-buffer before the frame step; the lights and projectors draw in it.
+  TakePassCounts(kKovanMaterialResponseEffect, report.m_aiObjectTechniques, true);
   Kovan_Shadow_BeginFrame();
   report.m_iCasters = Kovan_Shadow_CountCasters();
   report.m_iMaps = Kovan_Shadow_CountMapsUsed();
@@ -98,6 +111,9 @@ void Kovan_Deferred_FrameStep() {
   Kovan_Shadow_EndFrame();
   report.m_iCubes = Kovan_ShadowMaps_TakeCubeDrawCount();
   report.m_iApplied = Kovan_ShadowApply_TakeAppliedCount();
+  report.m_iNoisyApplied = Kovan_ShadowApply_TakeNoisyCount();
+  TakePassCounts(kKovanPhotonDrawEffect, report.m_aiLightPasses, false);
+  TakePassCounts(kKovanProjectorDrawEffect, report.m_aiProjectorPasses, false);
   if (g_xFunctions.fogPass != nullptr && Kovan_Render_IsSwitchOn(kKovanSwitchFog)) g_xFunctions.fogPass();
   report.m_iEnvironmentBatches = static_cast<int32_t>(Kovan_PC_Env_TakeShadowBatchCount());
   g_xLastFrame = report;

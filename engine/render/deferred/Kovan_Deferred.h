@@ -33,8 +33,14 @@ struct Kovan_DeferredFrameReport {
   int32_t m_iEnvironmentMaps = 0;  // drawn maps holding the level's geometry from a projector
   int32_t m_iCubes = 0;  // times the shared cube was drawn for a cube caster's shadow
   int32_t m_iApplied = 0;  // casters' shadows applied (darkening the scene, or into a source's mask)
+  int32_t m_iNoisyApplied = 0;  // of them, their filter turned by the kernel texture's noise
   int32_t m_iEnvironmentBatches = 0;  // level batches drawn into maps and cube faces
   int32_t m_iResponseBones = 0;  // bones drawn into the G-buffer by hierarchies' own response meshes
+  // Passes the frame's draws went through: the light effect's 0-3, the projector effect's 0-4, and
+  // the G-buffer draws of objects in the object effect's techniques 0 and 1 (since the last frame).
+  int32_t m_aiLightPasses[4] = {};
+  int32_t m_aiProjectorPasses[5] = {};
+  int32_t m_aiObjectTechniques[2] = {};
 };
 const Kovan_DeferredFrameReport& Kovan_Deferred_GetLastFrame();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderCamera.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr const char* kLightRoutine = "ps_deferred_light";
 constexpr const char* kVolumeLightRoutine = "ps_deferred_light_volume";
 constexpr int32_t kDirectionalPass = 3;
+// The pass that writes a light's own shadow mask before its shadows are applied.
+constexpr uint32_t kMaskPass = 0;
 constexpr int32_t kAdd = 13;  // blend preset: one / one
 
 struct LightDraw {
@@ -28,6 +31,7 @@ struct LightDraw {
   const Kovan_PhotonVolume* m_pxVolume;  // null: the quad over the viewport
   const Kovan_PhotonConstants* m_pxConstants;
   bool m_bOwnShadow;  // its light weighed by its shadow mask, 1 - target 0's alpha
+  int32_t m_iPass;  // of the effect's technique 0
 };
 
 // The light's term at world point p (docs/LIGHTING.md): a directional light's is 1.
@@ -276,9 +280,15 @@ void DrawVolume(IDirect3DDevice9* device, const void* context) {
 void DrawLight(const char* routineName, Kovan_GfxPixelRoutine routine, const RECT* rectangle,
                Kovan_ScenePointGeometry geometry, const LightDraw& draw) {
   if (draw.m_bOwnShadow) {
-    Kovan_ShadowApply_ClearMask(rectangle, geometry, &draw);
+    {
+      Kovan_PC_EffectPassScope mask(kKovanPhotonDrawEffect, 0, kMaskPass);
+      mask.Begin();
+      Kovan_ShadowApply_ClearMask(rectangle, geometry, &draw);
+    }
     Kovan_ShadowApply_ForSource(kKovanShadowLightKind, draw.m_pxLight->m_iHandle);
   }
+  Kovan_PC_EffectPassScope pass(kKovanPhotonDrawEffect, 0, static_cast<uint32_t>(draw.m_iPass));
+  pass.Begin();
   Kovan_ScenePoint_Draw(routineName, routine, rectangle, SetLight, &draw, geometry);
   if (draw.m_bOwnShadow) Kovan_PC_GetD3DDevice()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
 }
@@ -291,12 +301,12 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
   D3DVIEWPORT9 viewport{};
   if (device == nullptr || FAILED(device->GetViewport(&viewport))) return;
   if (pass == kDirectionalPass) {
-    const LightDraw draw{&light, nullptr, &constants, ownShadow};
+    const LightDraw draw{&light, nullptr, &constants, ownShadow, pass};
     Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>,
                                       kQuadReads);
     DrawLight(kLightRoutine, LightPixel<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>, nullptr, nullptr, draw);
   } else {
-    const LightDraw draw{&light, &volume, &constants, ownShadow};
+    const LightDraw draw{&light, &volume, &constants, ownShadow, pass};
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(light.m_xPosition, light.m_fRadius, viewport);
     Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine,
                                       LightRow<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, kVolumeReads);

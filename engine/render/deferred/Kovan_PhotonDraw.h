@@ -30,6 +30,9 @@ inline constexpr unsigned kKovanPhotonDrawEyeRegister = kKovanPhotonDrawCameraRe
 inline constexpr uint32_t kKovanPhotonDrawNormalDepthStage = 5;
 inline constexpr uint32_t kKovanPhotonDrawAlbedoStage = 6;
 inline constexpr float kKovanPhotonDrawShininess = 16.0f;
+// The effect the lights draw through: technique 0, pass 0 a light's own shadow mask, then the
+// light in its pass (Kovan_PhotonPass_PassNumber: 1 plain, 2 a cone or a projected cube, 3 directional).
+inline constexpr const char* kKovanPhotonDrawEffect = "ApplyDeferredPhoton_MaterialResponse";
 
 // A Kovan_PhotonDrawFunction. A directional light (pass 3) lights the whole viewport; a light
 // with a shadow of its own clears its mask (target 0's alpha) over the pixels it draws, has the

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
+#include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/deferred/Kovan_LightVolumes.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_Projector.h"
@@ -12,12 +17,16 @@
 #include "engine/render/deferred/Kovan_ScenePoint.h"
 #include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
+#include "engine/render/lighting/Kovan_PC_EffectBinders.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_D3DX9Math.h"
 
 namespace {
 
 constexpr const char* kProjectorRoutine = "ps_deferred_projector";
 constexpr uint32_t kTextureStage = 1;
+// The pass that writes a projector's own shadow mask before its shadows are applied.
+constexpr uint32_t kMaskPass = 0;
 // Pixel registers beside the scene point's: the position, the three axes, (far, aspect,
 // half tangent, 1 with a texture), the colour (rgb x intensity, fade), the neutral colour,
 // (1 for an orthographic projection, its half height, 0, 0).
@@ -27,6 +36,53 @@ constexpr unsigned kShapeRegister = 8;
 constexpr unsigned kColourRegister = kKovanScenePointTargetRegister + 1;
 constexpr unsigned kNeutralRegister = kColourRegister + 1;
 constexpr unsigned kOrthographicRegister = kNeutralRegister + 1;
+// Then the camera's inverse projection (clip to view space), and the effect's matrices its pass
+// loads: "g_xInvViewMatrix" (view to world) and "g_xProjectionMatrix" (view to the projected texture).
+constexpr unsigned kViewUnprojectRegister = kOrthographicRegister + 1;
+constexpr unsigned kInverseViewRegister = kViewUnprojectRegister + 4;
+constexpr unsigned kTextureMatrixRegister = kInverseViewRegister + 4;
+
+// What the effect's parameter set sends for each projector, refilled in place before its draw.
+struct EffectValues {
+  D3DXMATRIX m_xProjection;
+  D3DXMATRIX m_xInverseView;
+};
+EffectValues g_xValues{};
+std::unique_ptr<Kovan_PC_EffectParameterSet> g_pxParameters;
+
+// The set's binders by reference to the values above, bound to `effect`; made again after the
+// effect was unloaded (the set goes with the effect's device object).
+Kovan_PC_EffectParameterSet& ParametersFor(Kovan_PC_Effect* effect) {
+  if (g_pxParameters != nullptr && g_pxParameters->BoundEffect() == effect) return *g_pxParameters;
+  g_pxParameters = std::make_unique<Kovan_PC_EffectParameterSet>();
+  Kovan_PC_Binder_AddMatrix(*g_pxParameters, "g_xProjectionMatrix", &g_xValues.m_xProjection.m[0][0], 1, false);
+  Kovan_PC_Binder_AddMatrix(*g_pxParameters, "g_xInvViewMatrix", &g_xValues.m_xInverseView.m[0][0], 1, false);
+  g_pxParameters->Bind(effect);
+  effect->m_pfnUnloading = [](Kovan_PC_Effect*) { g_pxParameters.reset(); };
+  return *g_pxParameters;
+}
+
+// The camera's view space to the projected texture: back to the world, into the projector's frame
+// (its axes the orientation's columns), its projection (a left-handed perspective of aspect 1, or
+// the orthographic box's scale), then to texture coordinates, u across by 0.5 / aspect and v down
+// the rows (the device's textures run down as clip space's y runs up), both about 0.5.
+D3DXMATRIX TextureMatrix(const Kovan_Projector& projector, const D3DXMATRIX& inverseView) {
+  D3DXMATRIX moved, turned, projection, toTexture, centred, m = inverseView;
+  D3DXMatrixTranslation(&moved, -projector.m_xPosition.x, -projector.m_xPosition.y, -projector.m_xPosition.z);
+  D3DXMatrixIdentity(&turned);
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t column = 0; column < 3; ++column) turned.m[row][column] = projector.m_xOrientation.m[row][column];
+  if (projector.m_iProjectionType == kKovanProjectorPerspective) {
+    D3DXMatrixPerspectiveFovLH(&projection, projector.m_fFieldOfView, 1.0f, projector.m_fNear, projector.m_fFar);
+  } else {
+    const float inverseSize = 1.0f / projector.m_fOrthographicSize;
+    D3DXMatrixScaling(&projection, inverseSize, inverseSize, 1.0f);
+  }
+  D3DXMatrixScaling(&toTexture, 0.5f / projector.m_fAspect, -0.5f, 0.0f);
+  D3DXMatrixTranslation(&centred, 0.5f, 0.5f, 0.0f);
+  for (const D3DXMATRIX* step : {&moved, &turned, &projection, &toTexture, &centred}) D3DXMatrixMultiply(&m, &m, step);
+  return m;
+}
 
 struct ProjectorDraw {
   const Kovan_Projector* m_pxProjector;
@@ -45,23 +101,27 @@ void Neutral(const float* neutral, float out[4]) {
 struct Projection {
   float u, v, weight;
 };
-Projection ProjectionAt(const float local[3], const float* shape, const float* orthographic) {
+// `texture`: the point through the effect's texture matrix.
+Projection ProjectionAt(const float local[3], const float texture[4], const float* shape, const float* orthographic) {
   const float x = local[0], y = local[1], z = local[2], far = shape[0], aspect = shape[1];
+  const float u = texture[0] / texture[3], v = texture[1] / texture[3];
   if (orthographic[0] != 0.0f) {
     const float size = orthographic[1];
     const float sides = std::max(std::fabs(x) / aspect, std::fabs(y)) / size;
-    return {0.5f + 0.5f * x / (size * aspect), 0.5f - 0.5f * y / size,
-            1.0f - std::max(sides, 2.0f * z / far - 1.0f)};
+    return {u, v, 1.0f - std::max(sides, 2.0f * z / far - 1.0f)};
   }
-  return {0.5f + 0.5f * x / (z * aspect * shape[2]), 0.5f - 0.5f * y / (z * shape[2]),
-          Kovan_Projector_ConeWeight(x, y, z, far, aspect, shape[2])};
+  return {u, v, Kovan_Projector_ConeWeight(x, y, z, far, aspect, shape[2])};
 }
 
 void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   const float* neutral = Kovan_ScenePoint_Register(pipeline, kNeutralRegister);
   Neutral(neutral, out);
-  float p[3];
-  if (!Kovan_ScenePoint_AtClip(in, pipeline, p)) return;
+  float view[3];
+  if (!Kovan_ScenePoint_AtClipThrough(in, pipeline, kViewUnprojectRegister, view)) return;
+  const float viewPoint[4] = {view[0], view[1], view[2], 1.0f};
+  float p[4], texture[4];
+  Kovan_ScenePoint_Transform(viewPoint, Kovan_ScenePoint_Register(pipeline, kInverseViewRegister), p);
+  Kovan_ScenePoint_Transform(viewPoint, Kovan_ScenePoint_Register(pipeline, kTextureMatrixRegister), texture);
   const float* position = Kovan_ScenePoint_Register(pipeline, kPositionRegister);
   float local[3];
   for (int32_t axis = 0; axis < 3; ++axis) {
@@ -71,7 +131,7 @@ void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipel
   const float* shape = Kovan_ScenePoint_Register(pipeline, kShapeRegister);
   if (!(local[2] > 0.0f)) return;
   const Projection projection =
-      ProjectionAt(local, shape, Kovan_ScenePoint_Register(pipeline, kOrthographicRegister));
+      ProjectionAt(local, texture, shape, Kovan_ScenePoint_Register(pipeline, kOrthographicRegister));
   if (!(projection.weight > 0.0f)) return;
   float texel[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   if (shape[3] != 0.0f) Kovan_Gfx_Sample(pipeline, kTextureStage, projection.u, projection.v, texel);
@@ -116,6 +176,9 @@ void SetProjector(IDirect3DDevice9* device, const void* context) {
   const bool orthographic = projector.m_iProjectionType != kKovanProjectorPerspective;
   const float ortho[4] = {orthographic ? 1.0f : 0.0f, projector.m_fOrthographicSize, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kOrthographicRegister, ortho, 1);
+  float inverseProjection[4][4];
+  Kovan_RenderCamera_GetInverseProjection(inverseProjection);
+  device->SetPixelShaderConstantF(kViewUnprojectRegister, &inverseProjection[0][0], 4);
   // A light with a mask of its own is added where the mask leaves light: source x (1 - mask).
   if (draw.m_pxMode->m_bOwnShadow) device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVDESTALPHA);
 }
@@ -132,12 +195,27 @@ void Kovan_ProjectorDraw_Draw(Kovan_Projector& projector, const Kovan_ProjectorM
   draw.m_xVolume.m_eKind = Kovan_PhotonVolumeKind::Box;
   draw.m_xVolume.m_bCameraInside = cameraInside;
   std::copy(projector.m_axCorners, projector.m_axCorners + 8, draw.m_xVolume.m_axCorners);
+  if (Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(kKovanProjectorDrawEffect)) == nullptr) return;
   // The mask of a light with one of its own: cleared over the frustum's pixels, then its
   // casters' shadows kept in it.
   if (mode.m_bOwnShadow) {
-    Kovan_ShadowApply_ClearMask(nullptr, DrawFrustum, &draw);
+    {
+      Kovan_PC_EffectPassScope mask(kKovanProjectorDrawEffect, 0, kMaskPass);
+      mask.Begin();
+      Kovan_ShadowApply_ClearMask(nullptr, DrawFrustum, &draw);
+    }
     Kovan_ShadowApply_ForSource(kKovanShadowProjectorKind, projector.m_iHandle);
   }
+  Kovan_PC_EffectPassScope pass(kKovanProjectorDrawEffect, 0, static_cast<uint32_t>(mode.m_iPass));
+  if (pass.Effect() == nullptr) return;
+  float cameraWorld[4][4];
+  Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
+  std::memcpy(g_xValues.m_xInverseView.m, cameraWorld, sizeof cameraWorld);
+  g_xValues.m_xProjection = TextureMatrix(projector, g_xValues.m_xInverseView);
+  ParametersFor(pass.Effect()).Apply(nullptr);  // a bound set applies to its own effect
+  Kovan_Gfx_RegisterPixelConstants(kProjectorRoutine, {{"g_xInvViewMatrix", kInverseViewRegister},
+                                                       {"g_xProjectionMatrix", kTextureMatrixRegister}});
+  pass.Begin();
   Kovan_ScenePoint_Draw(kProjectorRoutine, ProjectorPixel, nullptr, SetProjector, &draw, DrawFrustum);
   if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice(); device != nullptr && mode.m_bOwnShadow)
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);

@@ -11,6 +11,12 @@
 struct Kovan_Projector;
 struct Kovan_ProjectorMode;
 
+// The effect projectors draw through: technique 0, pass 0 a projector's own shadow mask, then
+// the projector in its mode's pass (1 a light, 2 coloured, 3 blended, 4 a second light), given
+// "g_xInvViewMatrix" and "g_xProjectionMatrix" (the camera's view space to the projected texture,
+// which the routine samples through); nothing without the effect.
+inline constexpr const char* kKovanProjectorDrawEffect = "ApplyProjectedTexture_MaterialResponse";
+
 // A Kovan_ProjectorDeviceDraw.
 void Kovan_ProjectorDraw_Draw(Kovan_Projector& projector, const Kovan_ProjectorMode& mode, float fade,
                               bool cameraInside);

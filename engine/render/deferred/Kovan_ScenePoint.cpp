@@ -89,20 +89,29 @@ bool ClipToViewport(const Kovan_GfxPixelInput& in, float* u, float* v) {
   return true;
 }
 
-bool AtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, float p[3]) {
+// The camera's clip-space point the pixel shows (x, y, depth, 1); false where the scene drew nothing.
+bool ClipAtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, float clip[4]) {
   const float* viewport = Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister);
   const ViewportPixel pixel = PixelAt(u, v, pipeline);
-  const float x = pixel.x, y = pixel.y;
   const float depth = Kovan_Gfx_SampleDepth(pipeline, kKovanScenePointDepthStage, pixel.u, pixel.v);
   if (!(depth < 1.0f)) return false;
-  const float clip[4] = {2.0f * x / viewport[0] - 1.0f, 1.0f - 2.0f * y / viewport[1], depth, 1.0f};
-  const float* unproject = Kovan_ScenePoint_Register(pipeline, kKovanScenePointUnprojectRegister);
-  float world[4] = {};
-  for (int32_t column = 0; column < 4; ++column)
-    for (int32_t row = 0; row < 4; ++row) world[column] += clip[row] * unproject[row * 4 + column];
-  if (world[3] == 0.0f) return false;
-  for (int32_t axis = 0; axis < 3; ++axis) p[axis] = world[axis] / world[3];
+  clip[0] = 2.0f * pixel.x / viewport[0] - 1.0f, clip[1] = 1.0f - 2.0f * pixel.y / viewport[1];
+  clip[2] = depth, clip[3] = 1.0f;
   return true;
+}
+
+// The clip-space point taken through the rows from register `first` on, divided by its w.
+bool Unproject(const float clip[4], const IDirect3DDevice9::Pipeline& pipeline, unsigned first, float p[3]) {
+  float point[4];
+  Kovan_ScenePoint_Transform(clip, Kovan_ScenePoint_Register(pipeline, first), point);
+  if (point[3] == 0.0f) return false;
+  for (int32_t axis = 0; axis < 3; ++axis) p[axis] = point[axis] / point[3];
+  return true;
+}
+
+bool AtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, float p[3]) {
+  float clip[4];
+  return ClipAtViewport(u, v, pipeline, clip) && Unproject(clip, pipeline, kKovanScenePointUnprojectRegister, p);
 }
 
 }  // namespace
@@ -116,6 +125,19 @@ bool Kovan_ScenePoint_AtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevic
                              float p[3]) {
   float u = 0.0f, v = 0.0f;
   return ClipToViewport(in, &u, &v) && AtViewport(u, v, pipeline, p);
+}
+
+bool Kovan_ScenePoint_AtClipThrough(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                                    unsigned first, float p[3]) {
+  float u = 0.0f, v = 0.0f, clip[4];
+  return ClipToViewport(in, &u, &v) && ClipAtViewport(u, v, pipeline, clip) && Unproject(clip, pipeline, first, p);
+}
+
+void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]) {
+  for (int32_t column = 0; column < 4; ++column) {
+    out[column] = 0.0f;
+    for (int32_t row = 0; row < 4; ++row) out[column] += point[row] * rows[row * 4 + column];
+  }
 }
 
 void Kovan_ScenePoint_TexelAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,

@@ -28,6 +28,12 @@ bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::
                          float p[3]);
 bool Kovan_ScenePoint_AtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
                              float p[3]);
+// The same point taken from the camera's clip space through the matrix whose rows are in
+// registers `first` .. first + 3 (a pass's own: to the camera's view space, say) in place of c0..c3.
+bool Kovan_ScenePoint_AtClipThrough(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                                    unsigned first, float p[3]);
+// The row vector `point` times the 4 x 4 matrix of `rows` (sixteen floats, row by row).
+void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]);
 // The centre of the pixel's texel in the target (u, v): where the scene set's textures hold
 // what the pixel shows. Only where At / AtClip found a point.
 void Kovan_ScenePoint_TexelAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "engine/render/Kovan_GraphicsOptions.h"
@@ -9,12 +11,14 @@
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/deferred/Kovan_DeferredQuad.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_LightVolumes.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_PC_EffectBinders.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
 
 namespace {
@@ -30,7 +34,60 @@ constexpr int32_t kSourceOverDest = 1;  // blend preset: source alpha / inverse 
 constexpr int32_t kSourceAlphaAdd = 5;  // blend preset: source alpha / one (the mask's, under maximum)
 constexpr DWORD kAlphaOnly = 8, kAllChannels = 0xF;
 constexpr uint32_t kFloatTechnique = 0, kDepthTextureTechnique = 2, kCubeTechnique = 4;
+// The pass's own registers past the maps' (a cube's 37 at most): the camera's inverse
+// projection (clip to view space), and the effect's view-to-world matrix a cube's routine reads.
+constexpr unsigned kViewUnprojectRegister = kShadowRegister + kKovanShadowCubeRegisters;
+constexpr unsigned kViewToWorldRegister = kViewUnprojectRegister + 4;
 int32_t g_iApplied = 0;
+int32_t g_iNoisyApplied = 0;  // of them, turned by the kernel texture's noise
+
+// What the effect's parameter set sends for each caster, refilled in place before each draw.
+struct EffectValues {
+  D3DXMATRIX m_xLightClipToCameraClip, m_xViewToLightClip, m_xViewToLightView, m_xViewToWorld, m_xUvTransform;
+  D3DXVECTOR4 m_xLightPos, m_xShadowDirection, m_xSelfShadowBias;
+  float m_fTanHalfHorizontal, m_fTanHalfVertical, m_fTwoOverWidth, m_fTwoOverHeight, m_fFilterTextureScale,
+      m_fStrength, m_fFilterSize;
+  bool m_bUseNoise, m_bCreatingMask;
+  IDirect3DBaseTexture9 *m_pxNormalDepth, *m_pxShadowBuffer, *m_pxShadowCube, *m_pxKernel;
+};
+EffectValues g_xValues{};
+std::unique_ptr<Kovan_PC_EffectParameterSet> g_pxParameters;
+
+// The set's binders in the effect's order (matrices, vectors, floats, bools, textures), by
+// reference to the values above, bound to `effect`; made again after the effect was unloaded.
+Kovan_PC_EffectParameterSet& ParametersFor(Kovan_PC_Effect* effect) {
+  if (g_pxParameters != nullptr && g_pxParameters->BoundEffect() == effect) return *g_pxParameters;
+  g_pxParameters = std::make_unique<Kovan_PC_EffectParameterSet>();
+  Kovan_PC_EffectParameterSet& set = *g_pxParameters;
+  EffectValues& v = g_xValues;
+  const std::pair<const char*, const D3DXMATRIX*> matrices[] = {
+      {"g_xLightClipSpaceToCameraClipSpace", &v.m_xLightClipToCameraClip},
+      {"g_xCameraViewSpaceToLightClipSpace", &v.m_xViewToLightClip},
+      {"g_xCameraViewSpaceToLightViewSpace", &v.m_xViewToLightView},
+      {"g_xCameraViewSpaceToWorldSpace", &v.m_xViewToWorld},
+      {"g_xUVXForm", &v.m_xUvTransform}};
+  for (const auto& [name, value] : matrices) Kovan_PC_Binder_AddMatrix(set, name, &value->m[0][0], 1, false);
+  const std::pair<const char*, const D3DXVECTOR4*> vectors[] = {{"g_xLightPos", &v.m_xLightPos},
+                                                                {"g_xShadowDirection", &v.m_xShadowDirection},
+                                                                {"g_xSelfShadowBias", &v.m_xSelfShadowBias}};
+  for (const auto& [name, value] : vectors) Kovan_PC_Binder_AddVector(set, name, &value->x, 1, false);
+  const std::pair<const char*, const float*> floats[] = {
+      {"g_fCameraTanHalfHorizFOV", &v.m_fTanHalfHorizontal}, {"g_fCameraTanHalfVertFOV", &v.m_fTanHalfVertical},
+      {"g_fTwoOverScreenWidth", &v.m_fTwoOverWidth},         {"g_fTwoOverScreenHeight", &v.m_fTwoOverHeight},
+      {"g_fShadowFilterTextureScale", &v.m_fFilterTextureScale}, {"g_fShadowStrength", &v.m_fStrength},
+      {"g_fShadowFilterSize", &v.m_fFilterSize}};
+  for (const auto& [name, value] : floats) Kovan_PC_Binder_AddFloat(set, name, value, 1, false);
+  Kovan_PC_Binder_AddBool(set, "g_bUseNoise", &v.m_bUseNoise, 1, false);
+  Kovan_PC_Binder_AddBool(set, "g_bCreatingShadowMask", &v.m_bCreatingMask, 1, false);
+  const std::pair<const char*, IDirect3DBaseTexture9* const*> textures[] = {
+      {"g_xNormalDepthBuffer", &v.m_pxNormalDepth}, {"g_xShadowBuffer", &v.m_pxShadowBuffer},
+      {"g_xShadowBufferCube", &v.m_pxShadowCube}, {"g_xKernelRotationTexture", &v.m_pxKernel}};
+  for (const auto& [name, value] : textures) Kovan_PC_Binder_AddTexture(set, name, value, 1, false);
+  set.Bind(effect);
+  // The set goes with the effect's device object (reloaded after a reset, destroyed at shutdown).
+  effect->m_pfnUnloading = [](Kovan_PC_Effect*) { g_pxParameters.reset(); };
+  return set;
+}
 
 // A run: kind 0 darkens the scene, another kind builds the mask of its source `m_iHandle`.
 struct Run {
@@ -46,18 +103,36 @@ struct Application {
   Run m_xRun;
 };
 
-// Black, with the share of light the bound map takes from the pixel's scene point as alpha.
+// Black, with the share of light the bound map takes from the pixel's scene point as alpha: the
+// point in the camera's view space, seen by the map through the effect's view-to-light-clip
+// matrix (loaded over the map's own rows).
 void ApplyPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   out[0] = out[1] = out[2] = out[3] = 0.0f;
   float p[3];
-  if (Kovan_ScenePoint_AtClip(in, pipeline, p)) out[3] = 1.0f - Kovan_ShadowMaps_LightAt(pipeline, kShadowRegister, p);
+  if (Kovan_ScenePoint_AtClipThrough(in, pipeline, kViewUnprojectRegister, p))
+    out[3] = 1.0f - Kovan_ShadowMaps_LightAt(pipeline, kShadowRegister, p);
 }
 
+// A cube's faces see the world: the view-space point taken there by the effect's view-to-world matrix.
 void ApplyCubePixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   out[0] = out[1] = out[2] = out[3] = 0.0f;
-  float p[3];
-  if (Kovan_ScenePoint_AtClip(in, pipeline, p))
-    out[3] = 1.0f - Kovan_ShadowMaps_CubeLightAt(pipeline, kShadowRegister, p);
+  float view[3], world[4];
+  if (!Kovan_ScenePoint_AtClipThrough(in, pipeline, kViewUnprojectRegister, view)) return;
+  const float point[4] = {view[0], view[1], view[2], 1.0f};
+  Kovan_ScenePoint_Transform(point, Kovan_ScenePoint_Register(pipeline, kViewToWorldRegister), world);
+  out[3] = 1.0f - Kovan_ShadowMaps_CubeLightAt(pipeline, kShadowRegister, world);
+}
+
+// The routines' constant tables: the effect's matrices they read.
+void RegisterConstantTables() {
+  Kovan_Gfx_RegisterPixelConstants(kApplyRoutine, {{"g_xCameraViewSpaceToLightClipSpace", kShadowRegister + 1}});
+  Kovan_Gfx_RegisterPixelConstants(kApplyCubeRoutine, {{"g_xCameraViewSpaceToWorldSpace", kViewToWorldRegister}});
+}
+
+void SetViewUnproject(IDirect3DDevice9* device) {
+  float inverseProjection[4][4];
+  Kovan_RenderCamera_GetInverseProjection(inverseProjection);
+  device->SetPixelShaderConstantF(kViewUnprojectRegister, &inverseProjection[0][0], 4);
 }
 
 void ClearMaskPixel(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float out[4]) {
@@ -81,12 +156,14 @@ void SetRunStates(IDirect3DDevice9* device, const Run& run) {
 void SetApply(IDirect3DDevice9* device, const void* context) {
   const auto& application = *static_cast<const Application*>(context);
   SetRunStates(device, application.m_xRun);
+  SetViewUnproject(device);
   Kovan_ShadowMaps_Bind(device, kShadowRegister, IsCaster, application.m_pxCaster);
 }
 
 void SetApplyCube(IDirect3DDevice9* device, const void* context) {
   const auto& application = *static_cast<const Application*>(context);
   SetRunStates(device, application.m_xRun);
+  SetViewUnproject(device);
   Kovan_ShadowMaps_BindCube(device, kShadowRegister, *application.m_pxCaster);
 }
 
@@ -94,28 +171,104 @@ void DrawVolume(IDirect3DDevice9* device, const void* context) {
   Kovan_LightVolumes_Draw(device, static_cast<const Application*>(context)->m_xVolume);
 }
 
-// The values the effect's technique is given for a caster, as the passes above use them.
-void SetEffectValues(Kovan_PC_Effect& effect, const Kovan_ShadowCaster& caster, const Run& run, int32_t mapSize) {
+D3DXMATRIX ToMatrix(const float m[4][4]) {
+  D3DXMATRIX out;
+  std::memcpy(out.m, m, sizeof(out.m));
+  return out;
+}
+
+D3DXMATRIX Product(const D3DXMATRIX& a, const D3DXMATRIX& b) {
+  D3DXMATRIX out;
+  D3DXMatrixMultiply(&out, &a, &b);
+  return out;
+}
+
+D3DXMATRIX Inverse(const D3DXMATRIX& m) {
+  D3DXMATRIX out;
+  if (D3DXMatrixInverse(&out, nullptr, &m) == nullptr) D3DXMatrixIdentity(&out);
+  return out;
+}
+
+// The camera's matrices and the caster's: a two-dimensional caster's light view L and view
+// projection LP give view-to-light (V^-1 L, V^-1 LP) and the light's clip box into the camera's
+// clip space ((LP)^-1 VP); a cube's volume is its sphere, so the last is the sphere's scale by far
+// and move to the source, x VP, and the two view-to-light matrices keep their last values.
+void SetMatrices(const Kovan_ShadowCaster& caster, int32_t mapSize) {
+  float view[4][4], projection[4][4], cameraWorld[4][4];
+  Kovan_RenderCamera_GetViewMatrix(view);
+  Kovan_RenderCamera_GetProjection(projection);
+  Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
+  const D3DXMATRIX viewProjection = Product(ToMatrix(view), ToMatrix(projection));
+  EffectValues& v = g_xValues;
+  v.m_xViewToWorld = ToMatrix(cameraWorld);
+  if (caster.IsCube()) {
+    const float far = caster.m_xFrustum.m_fFar;
+    D3DXMATRIX sphere;
+    D3DXMatrixIdentity(&sphere);
+    for (int32_t axis = 0; axis < 3; ++axis) sphere.m[axis][axis] = far;
+    sphere.m[3][0] = caster.m_xSource.x, sphere.m[3][1] = caster.m_xSource.y, sphere.m[3][2] = caster.m_xSource.z;
+    v.m_xLightClipToCameraClip = Product(sphere, viewProjection);
+    return;
+  }
+  float lightView[4][4], lightClip[4][4];
+  Kovan_PC_ShadowViewMatrix(Kovan_ShadowMaps_ViewOf(caster), lightView);
+  Kovan_ShadowMaps_CameraMatrix(caster, lightClip);
+  v.m_xViewToLightView = Product(v.m_xViewToWorld, ToMatrix(lightView));
+  v.m_xViewToLightClip = Product(v.m_xViewToWorld, ToMatrix(lightClip));
+  v.m_xLightClipToCameraClip = Product(Inverse(ToMatrix(lightClip)), viewProjection);
+  const float offset = 0.5f + 0.5f / static_cast<float>(mapSize);
+  v.m_xUvTransform = D3DXMATRIX{};
+  v.m_xUvTransform.m[0][0] = v.m_xUvTransform.m[1][1] = 0.5f;
+  v.m_xUvTransform.m[2][2] = v.m_xUvTransform.m[3][3] = 1.0f;
+  v.m_xUvTransform.m[0][3] = v.m_xUvTransform.m[1][3] = offset;
+}
+
+// The values the effect's technique is given for a caster, through its parameter set.
+void SetEffectValues(Kovan_PC_Effect& effect, const Kovan_ShadowCaster& caster, IDirect3DBaseTexture9* map,
+                     const Run& run, int32_t mapSize) {
   const Kovan_ShadowBias bias = Kovan_ShadowMaps_GetBias(
       caster.IsCube()          ? Kovan_ShadowBiasKind::kCube
       : caster.IsEnvironment() ? Kovan_ShadowBiasKind::kEnvironment
                                : Kovan_ShadowBiasKind::kObject);
   const float radius = Kovan_ShadowMaps_FilterRadius(caster);
-  effect.SetBool("g_bCreatingShadowMask", run.IsMask());
-  effect.SetBool("g_bUseNoise", radius > 0.0f && (caster.m_uShadowFlags & kKovanShadowNoise) != 0);
-  effect.SetFloat("g_fShadowStrength", caster.m_fStrength);
-  effect.SetFloat("g_fShadowFilterSize", caster.m_fSoftness * 0.2f);
-  effect.SetFloat("g_fShadowFilterTextureScale", radius / std::max(caster.m_fSoftness * 0.2f, 1e-6f) /
-                                                     static_cast<float>(mapSize));
-  effect.SetVector("g_xSelfShadowBias", {bias.m_fSlope, bias.m_fBias, bias.m_fDistance, 0.0f});
-  effect.SetVector("g_xLightPos", {caster.m_xSource.x, caster.m_xSource.y, caster.m_xSource.z, 1.0f});
-  effect.SetTexture("g_xKernelRotationTexture", Kovan_ShadowMaps_GetKernelTexture());
+  EffectValues& v = g_xValues;
+  SetMatrices(caster, mapSize);
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  v.m_fTanHalfVertical = camera != nullptr ? camera->m_fVerticalTangent : 0.0f;
+  v.m_fTanHalfHorizontal = camera != nullptr ? camera->m_fVerticalTangent * camera->m_fEffectiveAspect : 0.0f;
+  D3DVIEWPORT9 viewport{};
+  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice(); device != nullptr && SUCCEEDED(device->GetViewport(&viewport))) {
+    v.m_fTwoOverWidth = 2.0f / static_cast<float>(std::max<DWORD>(viewport.Width, 1));
+    v.m_fTwoOverHeight = 2.0f / static_cast<float>(std::max<DWORD>(viewport.Height, 1));
+  }
+  v.m_bCreatingMask = run.IsMask();
+  v.m_bUseNoise = radius > 0.0f && (caster.m_uShadowFlags & kKovanShadowNoise) != 0;
+  v.m_fStrength = caster.m_fStrength;
+  v.m_fFilterSize = caster.m_fSoftness * 0.2f;
+  v.m_fFilterTextureScale = radius / std::max(caster.m_fSoftness * 0.2f, 1e-6f) / static_cast<float>(mapSize);
+  v.m_xSelfShadowBias = {bias.m_fSlope, bias.m_fBias, bias.m_fDistance, 0.0f};
+  v.m_xLightPos = {caster.m_xSource.x, caster.m_xSource.y, caster.m_xSource.z, 1.0f};
+  v.m_xShadowDirection = {caster.m_xDirection.x, caster.m_xDirection.y, caster.m_xDirection.z, 0.0f};
+  v.m_pxNormalDepth = Kovan_PC_GetSceneDepthTexture();
+  v.m_pxShadowBuffer = map;
+  v.m_pxShadowCube = caster.IsCube() ? Kovan_ShadowMaps_GetCube() : nullptr;
+  v.m_pxKernel = Kovan_ShadowMaps_GetKernelTexture();
+  ParametersFor(&effect).Apply(nullptr);  // a bound set applies to its own effect
+}
+
+// The effect lets go of the maps and the scene's textures after a run: it holds what it is
+// given, and the maps go when the device is lost.
+void ReleaseEffectTextures() {
+  if (g_pxParameters == nullptr || g_pxParameters->BoundEffect() == nullptr) return;
+  g_xValues.m_pxNormalDepth = g_xValues.m_pxShadowBuffer = g_xValues.m_pxShadowCube = g_xValues.m_pxKernel = nullptr;
+  g_pxParameters->Apply(nullptr);
 }
 
 // Draws one caster's shadow through its volume with its technique; nothing without the effect.
-void Apply(const Kovan_ShadowCaster& caster, const Run& run, int32_t mapSize, const RECT& rectangle) {
-  Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName(kEffect, Kovan_ShadowApply_Technique(caster));
-  if (effect == nullptr || effect->m_pxEffect == nullptr) return;
+void Apply(const Kovan_ShadowCaster& caster, IDirect3DBaseTexture9* map, const Run& run, int32_t mapSize,
+           const RECT& rectangle) {
+  Kovan_PC_EffectPassScope pass(kEffect, Kovan_ShadowApply_Technique(caster), 0);
+  if (pass.Effect() == nullptr) return;
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
   const Kovan_Vector3 eye = camera != nullptr ? Kovan_Vector3{camera->m_afPosition[0], camera->m_afPosition[1],
                                                               camera->m_afPosition[2]}
@@ -124,16 +277,17 @@ void Apply(const Kovan_ShadowCaster& caster, const Run& run, int32_t mapSize, co
                                 caster.IsCube() ? Kovan_ShadowApply_CubeVolume(caster, eye)
                                                 : Kovan_ShadowApply_FrustumVolume(caster),
                                 run};
-  SetEffectValues(*effect, caster, run, mapSize);
-  effect->BeginPass(0);
+  SetEffectValues(*pass.Effect(), caster, map, run, mapSize);
+  RegisterConstantTables();
+  pass.Begin();
+  const Kovan_DeferredPointSampler kernelSampler(Kovan_PC_GetD3DDevice(), kKovanShadowKernelStage);
   if (caster.IsCube()) {
     Kovan_ScenePoint_Draw(kApplyCubeRoutine, ApplyCubePixel, &rectangle, SetApplyCube, &application, DrawVolume);
   } else {
     Kovan_ScenePoint_Draw(kApplyRoutine, ApplyPixel, &rectangle, SetApply, &application, DrawVolume);
   }
-  effect->EndPass();
-  Kovan_PC_Effect_EndIfCurrent(effect);
   ++g_iApplied;
+  g_iNoisyApplied += g_xValues.m_bUseNoise ? 1 : 0;
 }
 
 // Every caster of the run in slot order: a two-dimensional one with a drawn map, a cube one
@@ -150,19 +304,21 @@ void RunApply(const Run& run) {
     if (caster->IsCube()) {
       Kovan_ShadowMaps_DrawCube(*caster);
       const RECT rectangle = Kovan_ScenePoint_SphereRectangle(caster->m_xSource, caster->m_xFrustum.m_fFar, viewport);
-      Apply(*caster, run, kKovanShadowCubeSize, rectangle);
+      Apply(*caster, nullptr, run, kKovanShadowCubeSize, rectangle);
       Kovan_ShadowMaps_UnbindCube(device);
       continue;
     }
-    if (Kovan_ShadowMaps_GetTexture(target.m_iMap) == nullptr) continue;
+    IDirect3DTexture9* map = Kovan_ShadowMaps_GetTexture(target.m_iMap);
+    if (map == nullptr) continue;
     Kovan_Vector3 centre;
     const float radius = caster->GetWorldSphere(&centre);
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(centre, radius, viewport);
-    Apply(*caster, run, target.m_iMapSize, rectangle);
+    Apply(*caster, map, run, target.m_iMapSize, rectangle);
     Kovan_ShadowMaps_Unbind(device, 1);
   }
   device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
   device->SetRenderState(D3DRS_COLORWRITEENABLE, kAllChannels);
+  ReleaseEffectTextures();
 }
 
 // The light pass's corner order (x: - + + - - + + -, y: - - + + - - + +, z: - - - - + + + +).
@@ -225,7 +381,11 @@ Kovan_PhotonVolume Kovan_ShadowApply_FrustumVolume(const Kovan_ShadowCaster& cas
   return volume;
 }
 
+void Kovan_ShadowApply_Remove() { g_pxParameters.reset(); }
+
 int32_t Kovan_ShadowApply_TakeAppliedCount() { return std::exchange(g_iApplied, 0); }
+
+int32_t Kovan_ShadowApply_TakeNoisyCount() { return std::exchange(g_iNoisyApplied, 0); }
 
 void Kovan_ShadowApply_Darken() { RunApply(Run{kKovanShadowAveragedKind, 0}); }
 

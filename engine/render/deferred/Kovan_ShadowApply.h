@@ -33,8 +33,12 @@ void Kovan_ShadowApply_Darken();
 // The own shadow mask of source `handle` of `kind` (kKovanShadowLightKind, kKovanShadowProjectorKind)
 // in target 0's alpha, over the mask its pass cleared.
 void Kovan_ShadowApply_ForSource(int32_t kind, int32_t handle);
+// Lets the "ApplyShadows" effect's parameter set go (made on the first caster applied).
+void Kovan_ShadowApply_Remove();
 // How many casters' shadows were applied since last asked.
 int32_t Kovan_ShadowApply_TakeAppliedCount();
+// How many of them turned their filter's taps by the kernel texture's noise since last asked.
+int32_t Kovan_ShadowApply_TakeNoisyCount();
 // Whether a caster is applied by the run of (kind, handle): kind 0 the darkening run.
 bool Kovan_ShadowApply_Passes(const Kovan_ShadowCaster& caster, int32_t kind, int32_t handle);
 // The technique of "ApplyShadows" a caster is applied with.

@@ -22,6 +22,7 @@
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx/Kovan_GfxDepthSample.h"
 
@@ -151,9 +152,16 @@ struct KernelTurn {
   float m_fSine;
   float m_fCosine;
 };
-KernelTurn KernelTurnAt(int32_t x, int32_t y) {
-  const KernelBytes& bytes = KernelTable()[(y & (kKernelTurns - 1)) * kKernelTurns + (x & (kKernelTurns - 1))];
-  return {(static_cast<float>(bytes.m_uSine) - 127.0f) / 127.0f, (static_cast<float>(bytes.m_uCosine) - 127.0f) / 127.0f};
+// The turn of map texel (x, y), sampled from the kernel texture on its stage (point sampled,
+// level 0, at the centre of texel (x, y) modulo 64): blue holds the sine byte, green the cosine.
+KernelTurn KernelTurnAt(const IDirect3DDevice9::Pipeline& pipeline, int32_t x, int32_t y) {
+  const auto centre = [](int32_t texel) {
+    return (static_cast<float>(texel & (kKernelTurns - 1)) + 0.5f) / static_cast<float>(kKernelTurns);
+  };
+  float colour[4];
+  Kovan_Gfx_Sample(pipeline, kKovanShadowKernelStage, centre(x), centre(y), colour);
+  const auto turn = [](float unit) { return (std::round(unit * 255.0f) - 127.0f) / 127.0f; };
+  return {turn(colour[2]), turn(colour[1])};
 }
 
 // The table as a texture with its mip chain (each level's texel the first of its block: the
@@ -547,10 +555,9 @@ void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kova
 
 float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
                                 const float p[3], uint32_t face) {
-  float clip[4] = {};
+  float clip[4];
   const float point[4] = {p[0], p[1], p[2], 1.0f};
-  for (int32_t column = 0; column < 4; ++column)
-    for (int32_t row = 0; row < 4; ++row) clip[column] += point[row] * map[row * 4 + column];
+  Kovan_ScenePoint_Transform(point, map, clip);
   if (!(clip[3] > 0.0f)) return 0.0f;
   const float x = clip[0] / clip[3], y = clip[1] / clip[3], projected = clip[2] / clip[3];
   if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && projected >= 0.0f && projected <= 1.0f))
@@ -567,7 +574,8 @@ float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint
   const float radius = map[21] * texel;
   const int32_t taps = radius > 0.0f ? kFilterTaps : 1;
   KernelTurn turn{0.0f, 1.0f};
-  if (map[22] != 0.0f) turn = KernelTurnAt(Kovan_Gfx_DepthTexelHolding(u, size), Kovan_Gfx_DepthTexelHolding(v, size));
+  if (map[22] != 0.0f)
+    turn = KernelTurnAt(pipeline, Kovan_Gfx_DepthTexelHolding(u, size), Kovan_Gfx_DepthTexelHolding(v, size));
   int32_t shadowed = 0;
   for (int32_t i = 0; i < taps; ++i) {
     const float a = kFilterKernel[i][0], b = kFilterKernel[i][1];
@@ -631,12 +639,14 @@ int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_Sh
   }
   const float count[4] = {static_cast<float>(bound), 0.0f, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(first, count, 1);
+  device->SetTexture(kKovanShadowKernelStage, Kovan_ShadowMaps_GetKernelTexture());
   return bound;
 }
 
 void Kovan_ShadowMaps_Unbind(IDirect3DDevice9* device, int32_t count) {
   for (int32_t i = 0; i < count; ++i)
     device->SetTexture(kKovanShadowMapFirstStage + static_cast<uint32_t>(i), nullptr);
+  device->SetTexture(kKovanShadowKernelStage, nullptr);
 }
 
 float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]) {
@@ -665,11 +675,15 @@ void Kovan_ShadowMaps_BindCube(IDirect3DDevice9* device, unsigned first, const K
                     static_cast<int32_t>(kCubeFaceSize));
   }
   device->SetTexture(kKovanShadowCubeStage, g_xMaps.m_pxCube);
+  device->SetTexture(kKovanShadowKernelStage, Kovan_ShadowMaps_GetKernelTexture());
   const float bound[4] = {g_xMaps.m_pxCube != nullptr ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(first, bound, 1);
 }
 
-void Kovan_ShadowMaps_UnbindCube(IDirect3DDevice9* device) { device->SetTexture(kKovanShadowCubeStage, nullptr); }
+void Kovan_ShadowMaps_UnbindCube(IDirect3DDevice9* device) {
+  device->SetTexture(kKovanShadowCubeStage, nullptr);
+  device->SetTexture(kKovanShadowKernelStage, nullptr);
+}
 
 float Kovan_ShadowMaps_CubeLightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]) {
   if (pipeline.pixelConstants[first * 4] == 0.0f) return 1.0f;

@@ -98,6 +98,9 @@ void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kova
 // paint it black) and to 0..1.
 inline constexpr int32_t kKovanShadowMapsPerPass = 4;
 inline constexpr uint32_t kKovanShadowMapFirstStage = 1;
+// Binding maps or the cube also puts the kernel texture on this stage (the taps' turns are
+// sampled from it, point sampled: the pass sets the stage's filters); unbinding takes it off.
+inline constexpr uint32_t kKovanShadowKernelStage = 8;
 inline constexpr unsigned kKovanShadowMapRegistersPerMap = 6;
 using Kovan_ShadowCasterFilter = bool (*)(const Kovan_ShadowCaster& caster, const void* context);
 // Binds the maps drawn this frame whose casters pass `filter` (in slot order, the first four
@@ -106,8 +109,9 @@ int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_Sh
                               const void* context, int32_t skip = 0);
 // Takes the bound maps off their samplers.
 void Kovan_ShadowMaps_Unbind(IDirect3DDevice9* device, int32_t count);
-// The light left at world point p by the bound maps: the product of (1 - darkness x shadow)
-// over the maps.
+// The light left at point p by the bound maps: the product of (1 - darkness x shadow) over the
+// maps. p is in the space the maps' matrices take: the world, as Bind sets them, or the camera's
+// view space where an effect's pass loads its view-to-light-clip matrix over a map's rows.
 float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]);
 
 // How much of the world point `p` lies behind what the map on sampler `stage` holds (face

@@ -8,6 +8,7 @@
 
 #include "engine/render/Kovan_PC_BoundShaders.h"
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Release.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
@@ -15,6 +16,7 @@
 #include "engine/render/Kovan_PC_SkinRoutines.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
@@ -253,7 +255,11 @@ float InverseFarPlane() {
 class GBufferScope {
  public:
   GBufferScope(IDirect3DDevice9* device, const Kovan_PC_RenderTargetSet& set)
-      : m_pxDevice(device), m_xSet(set), m_xShaders(device) {
+      : m_pxDevice(device),
+        m_xSet(set),
+        m_xShaders(device),
+        m_xPass(kKovanMaterialResponseEffect, Kovan_Render_SortedList_IsSecondPass() ? 1u : 0u, 0) {
+    m_xPass.Begin();
     Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
     m_iBlend = states.m_iBlendPreset;
     m_bDepthWrite = states.m_bDepthWrite;
@@ -304,6 +310,7 @@ class GBufferScope {
   IDirect3DDevice9* m_pxDevice;
   const Kovan_PC_RenderTargetSet& m_xSet;
   const Kovan_PC_BoundShaders m_xShaders;
+  Kovan_PC_EffectPassScope m_xPass;  // the draws go through the object effect's pass
   int32_t m_iBlend = 0;
   bool m_bDepthWrite = false, m_bAlphaTest = false;
   DWORD m_uColourWrite = 0xF;

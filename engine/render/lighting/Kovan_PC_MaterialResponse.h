@@ -20,6 +20,9 @@
 
 struct Kovan_RenderMaterial;
 
+// The effect the G-buffer draws go through: technique 0 in the sorted list's first pass, 1 in its
+// second, pass 0.
+inline constexpr const char* kKovanMaterialResponseEffect = "Object_MaterialResponse";
 inline constexpr uint32_t kKovanGBufferNormalDepthTarget = 1;
 inline constexpr uint32_t kKovanGBufferAlbedoTarget = 2;
 inline constexpr uint32_t kKovanMaterialResponseNormalOffset = 12;

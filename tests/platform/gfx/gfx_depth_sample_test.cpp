@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,6 +53,31 @@ class GfxDepthSampleTest : public ::testing::Test {
     device_->Release();
     d3d_->Release();
     Kovan_Gfx_ResetControl();
+  }
+  // Makes `surface` target 0 over the first depth texture, both cleared (the floats to 1), and
+  // hands back the target it replaces, referenced.
+  IDirect3DSurface9* BindFloatMap(IDirect3DSurface9* surface) {
+    IDirect3DSurface9* back = nullptr;
+    device_->GetRenderTarget(0, &back);
+    device_->SetRenderTarget(0, surface);
+    device_->SetDepthStencilSurface(depths_[0]->Level(0, 0));
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+    return back;
+  }
+  // An R32F colour target of the test's size (a float shadow map); null when refused.
+  IDirect3DTexture9* MakeFloatMap() {
+    IDirect3DTexture9* map = nullptr;
+    return device_->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &map,
+                                  nullptr) == D3D_OK
+               ? map
+               : nullptr;
+  }
+  // The pixel shader of `routine`, registered as `name`; null when refused.
+  IDirect3DPixelShader9* MakeShader(const char* name, Kovan_GfxPixelRoutine routine) {
+    Kovan_Gfx_RegisterPixelRoutine(name, routine);
+    const std::vector<DWORD> form = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), name);
+    IDirect3DPixelShader9* shader = nullptr;
+    return device_->CreatePixelShader(form.data(), &shader) == D3D_OK ? shader : nullptr;
   }
   static void Fill(IDirect3DTexture9* texture, float depth) {
     std::vector<float>& depths = texture->Level(0, 0)->Depth();
@@ -173,6 +204,76 @@ void WriteRegister(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&
   out[3] = 1.0f;
 }
 
+// A float depth of the pixel's place (unclamped beyond 1), and the threads that shaded. While
+// `g_bAwaitSecondThread`, the first thread to shade waits (a bounded wait) until another shades
+// too, which only a draw shared among threads can bring about.
+std::mutex g_xShadingThreadsLock;
+std::condition_variable g_xSecondThread;
+std::set<std::thread::id> g_xShadingThreads;
+bool g_bAwaitSecondThread = false;
+void WritePlaceDepth(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&, float out[4]) {
+  out[0] = in.texcoord[0][0] * 1.5f + in.texcoord[0][1] * 0.25f;
+  out[1] = out[2] = 0.0f;
+  out[3] = 1.0f;
+  std::unique_lock<std::mutex> lock(g_xShadingThreadsLock);
+  g_xShadingThreads.insert(std::this_thread::get_id());
+  if (!g_bAwaitSecondThread) return;
+  if (g_xShadingThreads.size() > 1) {
+    g_bAwaitSecondThread = false;
+    g_xSecondThread.notify_all();
+    return;
+  }
+  g_xSecondThread.wait_for(lock, std::chrono::seconds(30), [] { return g_xShadingThreads.size() > 1; });
+  g_bAwaitSecondThread = false;
+}
+
+// A large routine draw into an R32F target (a float shadow map: two overlapping triangles through
+// the depth test) is shared among the band threads as an 8-bit target's is, each band through the
+// one-pixel output stage, and writes the very floats the drawing thread writes alone.
+TEST_F(GfxDepthSampleTest, AFloatTargetsLargeDrawIsSharedAmongTheBandThreadsWithTheSameFloats) {
+  IDirect3DTexture9* map = MakeFloatMap();
+  IDirect3DPixelShader9* writer = MakeShader("test_write_place_depth", WritePlaceDepth);
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(writer, nullptr);
+  IDirect3DSurface9* surface = map->Level(0, 0);
+  IDirect3DSurface9* back = BindFloatMap(surface);
+  struct Vertex {
+    float x, y, z, rhw, u, v;
+  };
+  constexpr float kEnd = kSize - 0.5f;
+  const Vertex near[3] = {{-0.5f, -0.5f, 0.3f, 1, 0, 0}, {kEnd, -0.5f, 0.6f, 1, 1, 0}, {-0.5f, kEnd, 0.6f, 1, 0, 1}};
+  const Vertex far[3] = {{kEnd, kEnd, 0.2f, 1, 1, 1}, {-0.5f, 20.0f, 0.9f, 1, 0, 0.2f}, {kEnd, -0.5f, 0.5f, 1, 1, 0}};
+  const auto drawn = [&](uint32_t threads) {
+    Kovan_Gfx_GetControl().bandThreads = threads;
+    g_xShadingThreads.clear();
+    g_bAwaitSecondThread = threads > 0;
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    device_->SetPixelShader(writer);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, near, sizeof(Vertex));
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, far, sizeof(Vertex));
+    device_->EndScene();
+    std::vector<float> floats(static_cast<size_t>(kSize) * kSize);
+    for (UINT y = 0; y < kSize; ++y)
+      std::memcpy(floats.data() + y * kSize, surface->ReadBits() + y * surface->Pitch(), kSize * sizeof(float));
+    return floats;
+  };
+  const std::vector<float> alone = drawn(0);
+  EXPECT_EQ(g_xShadingThreads.size(), 1u);
+  const std::vector<float> shared = drawn(3);
+  EXPECT_GT(g_xShadingThreads.size(), 1u);
+  EXPECT_EQ(shared, alone);
+  EXPECT_GT(std::count_if(alone.begin(), alone.end(), [](float f) { return f > 1.0f; }), 100) << "unclamped";
+  device_->SetRenderTarget(0, back);
+  device_->SetDepthStencilSurface(nullptr);
+  back->Release();
+  writer->Release();
+  map->Release();
+}
+
 // An R32F colour target (a float shadow map) holds the red float a routine writes, unclamped,
 // through the depth test, the red write mask and maximum blending; it clears to 1 from opaque
 // white; bound to a stage its floats are read back as a depth texture's are.
@@ -180,20 +281,12 @@ TEST_F(GfxDepthSampleTest, AnR32FTargetHoldsTheFloatsItsRoutineWritesAndIsReadAs
   ASSERT_EQ(d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE,
                                     D3DFMT_R32F),
             D3D_OK);
-  IDirect3DTexture9* map = nullptr;
-  ASSERT_EQ(device_->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &map,
-                                   nullptr),
-            D3D_OK);
-  Kovan_Gfx_RegisterPixelRoutine("test_write_register", WriteRegister);
-  const std::vector<DWORD> form = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), "test_write_register");
-  IDirect3DPixelShader9* writer = nullptr;
-  ASSERT_EQ(device_->CreatePixelShader(form.data(), &writer), D3D_OK);
-  IDirect3DSurface9* back = nullptr;
-  device_->GetRenderTarget(0, &back);
+  IDirect3DTexture9* map = MakeFloatMap();
+  IDirect3DPixelShader9* writer = MakeShader("test_write_register", WriteRegister);
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(writer, nullptr);
   IDirect3DSurface9* surface = map->Level(0, 0);
-  device_->SetRenderTarget(0, surface);
-  device_->SetDepthStencilSurface(depths_[0]->Level(0, 0));
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+  IDirect3DSurface9* back = BindFloatMap(surface);
   const auto texel = [&] {
     float value = 0.0f;
     std::memcpy(&value, surface->ReadBits() + (kSize / 2) * surface->Pitch() + (kSize / 2) * 4, sizeof(value));

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/deferred/Kovan_ProjectorDraw.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "tests/render/deferred/lit_view_fixture.h"
 
@@ -39,6 +42,41 @@ class ProjectorDrawTest : public LitViewTest<kWidth, kHeight> {
   }
 };
 
+// The projector effect's "g_xProjectionMatrix" on the logged draw takes camera view-space points
+// to the projected texture: a point on the projector's axis to its centre (0.5, 0.5), one at the
+// edge of its cone (or box) across to u 1 and up to v 0; the routine's registers c22..c25 hold it.
+void ExpectTheTextureMatrix(const Kovan_GfxDrawRecord& record, const Kovan_Projector& projector,
+                            float orthographicSize) {
+  const std::vector<float>* matrix = nullptr;
+  for (const Kovan_GfxLoggedParameter& parameter : record.effect.parameters)
+    if (parameter.name == "g_xProjectionMatrix") matrix = &parameter.values;
+  ASSERT_NE(matrix, nullptr);
+  ASSERT_EQ(matrix->size(), 16u);
+  ASSERT_GE(record.pixelConstants.size(), 26u * 4u);
+  for (size_t i = 0; i < 16; ++i) EXPECT_EQ(record.pixelConstants[22 * 4 + i], (*matrix)[i]);
+  float view[4][4];
+  Kovan_RenderCamera_GetViewMatrix(view);
+  constexpr float kDepth = 6.0f;
+  const float half = orthographicSize > 0.0f ? orthographicSize : kDepth * std::tan(projector.m_fFieldOfView * 0.5f);
+  const Kovan_Vector3 ahead = projector.m_xPosition + projector.m_xOrientation.GetColumn(2) * kDepth;
+  const struct {
+    Kovan_Vector3 world;
+    float u, v;
+  } points[] = {{ahead, 0.5f, 0.5f},
+                {ahead + projector.m_xOrientation.GetColumn(0) * (half * projector.m_fAspect), 1.0f, 0.5f},
+                {ahead + projector.m_xOrientation.GetColumn(1) * half, 0.5f, 0.0f}};
+  for (const auto& point : points) {
+    const float world[4] = {point.world.x, point.world.y, point.world.z, 1.0f};
+    float inView[4] = {}, texture[4] = {};
+    for (int32_t column = 0; column < 4; ++column)
+      for (int32_t row = 0; row < 4; ++row) inView[column] += world[row] * view[row][column];
+    for (int32_t column = 0; column < 4; ++column)
+      for (int32_t row = 0; row < 4; ++row) texture[column] += inView[row] * (*matrix)[static_cast<size_t>(row * 4 + column)];
+    EXPECT_NEAR(texture[0] / texture[3], point.u, 1e-4f);
+    EXPECT_NEAR(texture[1] / texture[3], point.v, 1e-4f);
+  }
+}
+
 // An orthographic projection's weight at a local point p (looking along +z, aspect 1): its box's
 // sides take the cone's place, the depth along the axis the distance's.
 float BoxWeight(const Kovan_Vector3& p, float size, float far) {
@@ -63,6 +101,7 @@ float Blend(int32_t preset, float wall, float source, float a) {
   }
 }
 
+// Each drawn in its mode's pass of the projector effect, through the effect's texture matrix.
 TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
   struct Case {
     const char* what;
@@ -70,17 +109,18 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
     bool coloured;
     int32_t blendKind;
     float z;  // the projector's place on the view axis; at -2 the camera is inside its frustum
+    uint32_t pass;  // of the projector effect's technique 0: 1 a light, 2 coloured, 3 blended
     float orthographicSize = 0.0f;  // 0: a perspective projector
   };
-  const Case cases[] = {{"a light", true, false, 2, 4.0f},
-                        {"a coloured projection", false, true, 2, 4.0f},
-                        {"added by alpha", false, false, 0, 4.0f},
-                        {"multiplied", false, false, 1, 4.0f},
-                        {"multiplied twice", false, false, 2, 4.0f},
-                        {"blended by alpha", false, false, 3, 4.0f},
-                        {"a light around the camera", true, false, 2, -2.0f},
-                        {"an orthographic light", true, false, 2, 4.0f, 2.0f},
-                        {"an orthographic stain", false, false, 1, 4.0f, 3.0f}};
+  const Case cases[] = {{"a light", true, false, 2, 4.0f, 1},
+                        {"a coloured projection", false, true, 2, 4.0f, 2},
+                        {"added by alpha", false, false, 0, 4.0f, 3},
+                        {"multiplied", false, false, 1, 4.0f, 3},
+                        {"multiplied twice", false, false, 2, 4.0f, 3},
+                        {"blended by alpha", false, false, 3, 4.0f, 3},
+                        {"a light around the camera", true, false, 2, -2.0f, 1},
+                        {"an orthographic light", true, false, 2, 4.0f, 1, 2.0f},
+                        {"an orthographic stain", false, false, 1, 4.0f, 3, 3.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Kovan_Projector projector;
@@ -101,8 +141,21 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
     EXPECT_EQ(inside, c.z < 0.0f);
     Kovan_PC_GetD3DDevice()->BeginScene();
     DrawWall();
+    Kovan_Gfx_GetControl().logDraws = true;
+    Kovan_Gfx_GetControl().loggedConstants = 26;
+    Kovan_Gfx_GetControl().drawLog.clear();
     Kovan_ProjectorDraw_Draw(projector, mode, 1.0f, inside);
+    Kovan_Gfx_GetControl().logDraws = false;
     Kovan_PC_GetD3DDevice()->EndScene();
+    int32_t inPass = 0;
+    for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog) {
+      if (record.kind != Kovan_GfxRecordKind::Draw) continue;
+      EXPECT_TRUE(record.hasEffect && record.effect.effect == "ApplyProjectedTexture_MaterialResponse");
+      if (record.effect.pass != c.pass) continue;
+      ++inPass;
+      ExpectTheTextureMatrix(record, projector, c.orthographicSize);
+    }
+    EXPECT_EQ(inPass, 1) << "the frustum drawn in the mode's pass";
     const uint32_t n = mode.m_uNeutralColour;
     const float neutral[3] = {((n >> 16) & 0xFF) / 255.0f, ((n >> 8) & 0xFF) / 255.0f, (n & 0xFF) / 255.0f};
     const float colour[3] = {kColour.x, kColour.y, kColour.z};

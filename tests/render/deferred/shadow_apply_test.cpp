@@ -16,13 +16,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/math/Kovan_Random.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_GraphicsOptions.h"
+#include "engine/render/Kovan_PC_AnimatedDraw.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
@@ -32,7 +39,9 @@
 #include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
+#include "platform/gfx/Kovan_D3DX9Math.h"
 #include "tests/render/deferred/lit_view_fixture.h"
 
 namespace {
@@ -575,6 +584,151 @@ TEST_F(ShadowApplyTest, DarkeningBlendsOverTheSceneAndAnOwnShadowIsKeptInTheAlph
   }
 }
 
+// The values "ApplyShadows" is given for the spot's own caster, as its apply draw logged them,
+// against the matrices computed from the camera and the caster: view to world V^-1, view to the
+// light's view and clip V^-1 L and V^-1 LP, the light's clip box into the camera's (LP x it = VP),
+// the texture transform with the half-texel offset of a 512 map; the apply routine's registers
+// (c12..c15) hold the view-to-light-clip matrix, and once the run is over the effect holds no map.
+TEST_F(ShadowApplyTest, TheApplyEffectIsGivenTheCastersMatricesAndItsRoutineReadsThem) {
+  Kovan_Gfx_GetControl().loggedConstants = 16;
+  const Kovan_Light& light = AddSpot(kKovanShadowIndividual);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  BeginOpaqueScene();
+  DrawFloor();
+  Kovan_PC_EndDeferredPass();
+  ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(SpotRequest(light), m_xPlate)));
+  Kovan_Shadow_BeginFrame();
+  ASSERT_EQ(Kovan_Shadow_CountTargets(), 1);
+  const Kovan_ShadowCaster& caster = *Kovan_Shadow_GetTarget(0).m_pxCaster;
+  Kovan_Gfx_GetControl().logDraws = true;
+  Kovan_ShadowApply_ForSource(kKovanShadowLightKind, light.m_iHandle);
+  Kovan_Gfx_GetControl().logDraws = false;
+  const auto matrix = [](const float m[4][4]) {
+    D3DXMATRIX out;
+    std::memcpy(out.m, m, sizeof out.m);
+    return out;
+  };
+  float view[4][4], projection[4][4], cameraWorld[4][4], lightView[4][4], lightClip[4][4];
+  Kovan_RenderCamera_GetViewMatrix(view);
+  Kovan_RenderCamera_GetProjection(projection);
+  Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
+  Kovan_PC_ShadowViewMatrix(Kovan_ShadowMaps_ViewOf(caster), lightView);
+  Kovan_ShadowMaps_CameraMatrix(caster, lightClip);
+  const D3DXMATRIX toWorld = matrix(cameraWorld), seen = matrix(lightView), clip = matrix(lightClip),
+                   v = matrix(view), p = matrix(projection);
+  D3DXMATRIX viewToLightView, viewToLightClip, viewProjection;
+  D3DXMatrixMultiply(&viewToLightView, &toWorld, &seen);
+  D3DXMatrixMultiply(&viewToLightClip, &toWorld, &clip);
+  D3DXMatrixMultiply(&viewProjection, &v, &p);
+  const auto expectNear = [](const std::vector<float>& values, const float* expected, const char* what) {
+    ASSERT_EQ(values.size(), 16u) << what;
+    for (size_t i = 0; i < 16; ++i)
+      EXPECT_NEAR(values[i], expected[i], 1e-4f * std::max(1.0f, std::fabs(expected[i]))) << what << " [" << i << "]";
+  };
+  int32_t applied = 0;
+  for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog) {
+    if (!record.hasEffect || record.effect.effect != "ApplyShadows") continue;
+    ++applied;
+    const auto value = [&](const char* name) -> const Kovan_GfxLoggedParameter& {
+      for (const Kovan_GfxLoggedParameter& p : record.effect.parameters)
+        if (p.name == name) return p;
+      static const Kovan_GfxLoggedParameter kNone;
+      ADD_FAILURE() << name << " missing";
+      return kNone;
+    };
+    expectNear(value("g_xCameraViewSpaceToWorldSpace").values, &cameraWorld[0][0], "view to world");
+    expectNear(value("g_xCameraViewSpaceToLightViewSpace").values, &viewToLightView.m[0][0], "view to light view");
+    expectNear(value("g_xCameraViewSpaceToLightClipSpace").values, &viewToLightClip.m[0][0], "view to light clip");
+    D3DXMATRIX boxToCamera, lightClipToCamera;
+    std::memcpy(lightClipToCamera.m, value("g_xLightClipSpaceToCameraClipSpace").values.data(), 64);
+    D3DXMatrixMultiply(&boxToCamera, &clip, &lightClipToCamera);
+    expectNear(std::vector<float>(&boxToCamera.m[0][0], &boxToCamera.m[0][0] + 16), &viewProjection.m[0][0],
+               "light clip box into the camera's clip space");
+    const float offset = 0.5f + 0.5f / 512.0f;
+    const float uv[16] = {0.5f, 0, 0, offset, 0, 0.5f, 0, offset, 0, 0, 1, 0, 0, 0, 0, 1};
+    expectNear(value("g_xUVXForm").values, uv, "texture transform");
+    const std::vector<float> source = value("g_xLightPos").values;
+    EXPECT_EQ(source, (std::vector<float>{caster.m_xSource.x, caster.m_xSource.y, caster.m_xSource.z, 1.0f}));
+    EXPECT_EQ(value("g_bCreatingShadowMask").values, std::vector<float>{1.0f});
+    EXPECT_EQ(value("g_xShadowBuffer").texture, Kovan_ShadowMaps_GetTexture(Kovan_Shadow_GetTarget(0).m_iMap));
+    EXPECT_EQ(value("g_xKernelRotationTexture").texture, Kovan_ShadowMaps_GetKernelTexture());
+    ASSERT_GE(record.pixelConstants.size(), 16u * 4u);
+    expectNear(std::vector<float>(record.pixelConstants.begin() + 12 * 4, record.pixelConstants.begin() + 16 * 4),
+               &viewToLightClip.m[0][0], "the routine's registers");
+  }
+  EXPECT_EQ(applied, 1);
+  ID3DXEffect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("ApplyShadows"))->m_pxEffect;
+  IDirect3DBaseTexture9* held = nullptr;
+  ASSERT_EQ(effect->GetTexture(effect->GetParameterByName(nullptr, "g_xShadowBuffer"), &held), D3D_OK);
+  EXPECT_EQ(held, nullptr);
+  Kovan_Shadow_EndFrame();
+  device->EndScene();
+}
+
+// The frame's draws go through their effects' passes: the floor writes the G-buffer in the object
+// effect's technique 0 (technique 1 in the sorted list's second pass); a spot with a shadow of its
+// own clears its mask in the light effect's pass 0, its caster is applied (filtered: technique 3),
+// and it is added in pass 2, a cone's; with a darkening shadow it draws in pass 2 alone, before
+// the darkening. The frame report counts the same.
+TEST_F(ShadowApplyTest, TheFramesDrawsGoThroughTheirEffectsTechniquesAndPasses) {
+  struct Case {
+    const char* what;
+    uint32_t shadowFlags;
+    std::vector<std::string> sequence;  // effect/technique/pass of each logged effect draw
+    int32_t lightPasses[4];
+  };
+  const std::string floor = "Object_MaterialResponse/Technique0/0", light = "ApplyDeferredPhoton_MaterialResponse";
+  const Case cases[] = {
+      {"own shadow",
+       kKovanShadowIndividual,
+       {floor, floor, light + "/Technique0/0", "ApplyShadows/Technique3/0", light + "/Technique0/2"},
+       {1, 0, 1, 0}},
+      {"darkening",
+       kKovanShadowDarkening | kKovanShadowIndividual,
+       {floor, floor, light + "/Technique0/2", "ApplyShadows/Technique3/0"},
+       {0, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Gfx_GetControl().logDraws = true;
+    Kovan_Gfx_GetControl().drawLog.clear();
+    Kovan_Light& spot = AddSpot(c.shadowFlags);
+    DrawFrame(spot);
+    Kovan_Gfx_GetControl().logDraws = false;
+    std::vector<std::string> sequence;
+    for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog)
+      if (record.kind == Kovan_GfxRecordKind::Draw && record.hasEffect)
+        sequence.push_back(record.effect.effect + "/" + record.effect.technique + "/" +
+                           std::to_string(record.effect.pass));
+    EXPECT_EQ(sequence, c.sequence);
+    const Kovan_DeferredFrameReport& report = Kovan_Deferred_GetLastFrame();
+    EXPECT_EQ(std::vector<int32_t>(report.m_aiLightPasses, report.m_aiLightPasses + 4),
+              std::vector<int32_t>(c.lightPasses, c.lightPasses + 4));
+    Kovan_Light_Destroy(&spot);
+  }
+  // The floor drawn by the sorted list, whose callbacks draw again in its second pass.
+  struct FloorItem final : Kovan_Render_SortCallback {
+    explicit FloorItem(std::function<void()> draw) : m_fnDraw(std::move(draw)) {}
+    void Draw(uint32_t) override { m_fnDraw(); }
+    void GetPosition(float out[3]) const override { out[0] = out[1] = out[2] = 0.0f; }
+    std::function<void()> m_fnDraw;
+  } item([this] { DrawFloor(); });
+  Kovan_Gfx_GetControl().logDraws = true;
+  Kovan_Gfx_GetControl().drawLog.clear();
+  BeginOpaqueScene();
+  Kovan_Render_SortedList_Begin();
+  Kovan_Render_SortedList_AddCallback(&item, 1);
+  Kovan_Render_SortedList_Flush();
+  Kovan_Render_SortedList_DrawSecondPass();
+  Kovan_PC_EndDeferredPass();
+  Kovan_PC_GetD3DDevice()->EndScene();
+  Kovan_Gfx_GetControl().logDraws = false;
+  std::vector<std::string> techniques;
+  for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog)
+    if (record.hasEffect && record.effect.effect == "Object_MaterialResponse") techniques.push_back(record.effect.technique);
+  EXPECT_EQ(techniques, (std::vector<std::string>{"Technique0", "Technique0", "Technique1", "Technique1"}));
+}
+
 // Two casters of the spot's own shadow over the same floor, the weaker drawn second: its mask
 // keeps the larger share (maximum), so the floor is shadowed as by the stronger alone, not by
 // their product.
@@ -624,11 +778,50 @@ TEST_F(ShadowApplyTest, TheKernelTextureHoldsTheTurnsOfTheSeededTable) {
   }
 }
 
-// Across the plate's shadow edge on the floor (x = 1.5 at the floor's height under the spot):
-// unfiltered the floor is wholly shadowed or wholly lit; filtered, a band about as wide as the
+// The plate's shadow edge on the floor (x = 1.5 at the floor's height under the spot), read
+// through the plate's map at kEdgeSteps points from 2 bands inside to 2 bands outside of it,
+// with the spot's request's flags and `extraFlags`; `beforeReading` runs once the map is bound.
+constexpr float kEdge = 1.5f, kBand = 0.075f;  // the edge's margin of the image tests, on the floor
+constexpr int32_t kEdgeSteps = 401;
+float EdgeStepX(int32_t i) { return kEdge - 2.0f * kBand + 4.0f * kBand * static_cast<float>(i) / (kEdgeSteps - 1); }
+
+class ShadowEdgeTest : public ShadowApplyTest {
+ protected:
+  template <typename BeforeReading>
+  std::vector<float> SharesAcrossTheEdge(uint32_t extraFlags, const BeforeReading& beforeReading) {
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    constexpr unsigned kFirst = 20;
+    Kovan_Light& light = AddSpot(kKovanShadowIndividual);
+    Kovan_ShadowRequest request = SpotRequest(light);
+    request.m_uFlags |= extraFlags;
+    BeginOpaqueScene();
+    std::vector<float> shares;
+    EXPECT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xPlate)));
+    Kovan_Shadow_BeginFrame();
+    EXPECT_EQ(Kovan_ShadowMaps_Bind(
+                  device, kFirst, [](const Kovan_ShadowCaster&, const void*) { return true; }, nullptr),
+              1);
+    beforeReading();
+    const float* map = device->GetPipeline().pixelConstants.data() + (kFirst + 1) * 4;
+    for (int32_t i = 0; i < kEdgeSteps; ++i) {
+      const float p[3] = {kLightPosition.x + EdgeStepX(i), kFloorY, kLightPosition.z};
+      shares.push_back(Kovan_ShadowMaps_ShadowAt(device->GetPipeline(), kKovanShadowMapFirstStage, map, p));
+    }
+    Kovan_ShadowMaps_Unbind(device, 1);
+    Kovan_Shadow_EndFrame();
+    device->EndScene();
+    Kovan_Light_Destroy(&light);
+    return shares;
+  }
+  std::vector<float> SharesAcrossTheEdge(uint32_t extraFlags) {
+    return SharesAcrossTheEdge(extraFlags, [] {});
+  }
+};
+
+// Unfiltered the floor is wholly shadowed or wholly lit; filtered, a band about as wide as the
 // kernel (about 0.02 there, 2.2 texels) is partly shadowed, with the plain kernel and with the
 // kernel turned by the noise table, and nothing beyond the image tests' margin of the edge.
-TEST_F(ShadowApplyTest, AFilteredShadowEdgeFadesAcrossTheKernel) {
+TEST_F(ShadowEdgeTest, AFilteredShadowEdgeFadesAcrossTheKernel) {
   struct Case {
     const char* what;
     bool filtering;
@@ -637,30 +830,14 @@ TEST_F(ShadowApplyTest, AFilteredShadowEdgeFadesAcrossTheKernel) {
   const Case cases[] = {{"unfiltered", false, 0},
                         {"filtered", true, 0},
                         {"filtered, turned by the noise", true, kKovanShadowNoise}};
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  constexpr unsigned kFirst = 20;
-  constexpr float kEdge = 1.5f, kBand = 0.075f;  // the edge's margin of the image tests, on the floor
-  constexpr int32_t kSteps = 401;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = c.filtering;
-    Kovan_Light& light = AddSpot(kKovanShadowIndividual);
-    Kovan_ShadowRequest request = SpotRequest(light);
-    request.m_uFlags |= c.extraFlags;
-    BeginOpaqueScene();
-    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xPlate)));
-    Kovan_Shadow_BeginFrame();
-    ASSERT_EQ(Kovan_ShadowMaps_Bind(
-                  device, kFirst, [](const Kovan_ShadowCaster&, const void*) { return true; }, nullptr),
-              1);
-    const float* map = device->GetPipeline().pixelConstants.data() + (kFirst + 1) * 4;
+    const std::vector<float> shares = SharesAcrossTheEdge(c.extraFlags);
     int32_t partial = 0, outsideTheBand = 0;
-    for (int32_t i = 0; i < kSteps; ++i) {
-      const float x = kEdge - 2.0f * kBand + 4.0f * kBand * static_cast<float>(i) / (kSteps - 1);
-      const float p[3] = {kLightPosition.x + x, kFloorY, kLightPosition.z};
-      const float shadow = Kovan_ShadowMaps_ShadowAt(device->GetPipeline(), kKovanShadowMapFirstStage, map, p);
-      const bool isPartial = shadow > 0.0f && shadow < 1.0f;
-      partial += isPartial ? 1 : 0;
+    for (int32_t i = 0; i < kEdgeSteps; ++i) {
+      const float x = EdgeStepX(i), shadow = shares[static_cast<size_t>(i)];
+      partial += shadow > 0.0f && shadow < 1.0f ? 1 : 0;
       const bool expectedWhole = x < kEdge - kBand ? shadow == 1.0f : x > kEdge + kBand ? shadow == 0.0f : true;
       outsideTheBand += expectedWhole ? 0 : 1;
     }
@@ -670,11 +847,32 @@ TEST_F(ShadowApplyTest, AFilteredShadowEdgeFadesAcrossTheKernel) {
     } else {
       EXPECT_EQ(partial, 0);
     }
-    Kovan_ShadowMaps_Unbind(device, 1);
-    Kovan_Shadow_EndFrame();
-    device->EndScene();
-    Kovan_Light_Destroy(&light);
   }
+  Kovan_GraphicsOptions_Reset();
+}
+
+// The noise's turns are sampled from the kernel texture bound beside the map: the seeded turns
+// move some taps off the plain kernel's, and with every texel of the texture's first level
+// rewritten to no turn (sine byte 127, cosine byte 254) the noisy edge is the plain one, share
+// for share.
+TEST_F(ShadowEdgeTest, TheNoisesTurnsAreSampledFromTheKernelTexture) {
+  Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = true;
+  const std::vector<float> plain = SharesAcrossTheEdge(0);
+  const std::vector<float> seeded = SharesAcrossTheEdge(kKovanShadowNoise);
+  EXPECT_NE(seeded, plain);
+  const std::vector<float> unturned = SharesAcrossTheEdge(kKovanShadowNoise, [] {
+    IDirect3DBaseTexture9* bound = Kovan_PC_GetD3DDevice()->GetPipeline().textures[kKovanShadowKernelStage];
+    ASSERT_EQ(bound, Kovan_ShadowMaps_GetKernelTexture());
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(Kovan_ShadowMaps_GetKernelTexture()->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int32_t y = 0; y < 64; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        uint8_t* texel = static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4;
+        texel[0] = 127, texel[1] = 254;
+      }
+    Kovan_ShadowMaps_GetKernelTexture()->UnlockRect(0);
+  });
+  EXPECT_EQ(unturned, plain);
   Kovan_GraphicsOptions_Reset();
 }
 
