@@ -52,6 +52,11 @@ class BH_ActorClient : public BH_ClientObject {
   uint32_t GetBodyPartSurfaceType(int32_t part, bool alternate) const;
   // Whether the shape fits about the actor's place (BH_ActorProbes); false without a body.
   bool TestShapeAtProbes(const Kovan_BoxVolume* shape);
+  // The collision box the actor's properties name (key 0xFCEAB767, a definition of the
+  // collision box category); null when they name none.
+  const Kovan_BoxVolume* GetCollisionBoxShape() const;
+  // The client body takes the definition's shape mode and shape, unless it has them.
+  void SetCollisionBox(uint32_t boxKey);
   // Where the actor sees from: its model's "eyes" marker, else 1.5 above its place.
   bool GetPosition(Kovan_Vector3* position) override;
   // Runs the actor's moves.
