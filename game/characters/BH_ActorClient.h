@@ -61,6 +61,13 @@ class BH_ActorClient : public BH_ClientObject {
   bool GetPosition(Kovan_Vector3* position) override;
   // Runs the actor's moves.
   void FrameUpdate() override;
+  // Not placed while its moves play the placing move (0x686B8AFE); placed otherwise, dead
+  // or alive.
+  bool IsPlaced() const override;
+  // Whether the actor counts as damageable here: always without replicated flag bit 11;
+  // with it, a controlled actor only while the demonstration level plays or a cutscene
+  // suspends damage, an uncontrolled one never.
+  bool ActorFlagQuery() const;
   // Network state and control (BH_ActorNetState.cpp).
   // The stream state of message 123; false (nothing applied) when it ends early.
   bool ReadState(Kovan_Stream& stream);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/anim/moves/Kovan_Move.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
@@ -24,15 +25,18 @@
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorHitEffects.h"
 #include "game/characters/BH_ActorInventory.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorNetState.h"
 #include "game/characters/BH_ActorPickups.h"
 #include "game/characters/BH_ActorProbes.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Character.h"
 #include "game/characters/BH_HumanState.h"
+#include "game/characters/moves/BH_MotionController.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_ServerObject.h"
 #include "game/player/BH_CollisionBoxDefs.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -247,6 +251,50 @@ TEST_F(ActorNetTest, TheClientBodyTakesTheCollisionBoxTheActorsPropertiesName) {
   client->SetCollisionBox(standing);
   EXPECT_EQ(object->GetShapeMode(), kBHDefaultShapeMode);
   EXPECT_EQ(object->GetShapeDescription(), client->GetCollisionBoxShape());
+}
+
+bool g_bDemoLevel = false, g_bDamageSuspended = false;
+bool NobodyIsLocal(uint32_t) { return false; }
+bool DemoLevel() { return g_bDemoLevel; }
+bool DamageSuspended() { return g_bDamageSuspended; }
+constexpr BH_DamageRules kDamageRules = {NobodyIsLocal, DemoLevel, DamageSuspended};
+
+// Replicated flag bit 11 (the record's bit 10) leaves only a controlled actor damageable,
+// and that one only while the demonstration level plays or a cutscene suspends damage.
+TEST_F(ActorNetTest, TheActorFlagQueryFollowsTheReplicatedBitControlAndTheGamesFlags) {
+  BH_ServerObject_SetDamageRules(&kDamageRules);
+  const struct {
+    bool bit, controlled, demo, suspended, answer;
+  } cases[] = {{false, false, false, false, true}, {true, false, true, true, false},
+               {true, true, false, false, false}, {true, true, true, false, true},
+               {true, true, false, true, true}};
+  uint32_t guid = kGuid;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bit << c.controlled << c.demo << c.suspended);
+    BH_ActorClient* client = MakeClient(++guid);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(Apply(*client, c.controlled ? Controlled(1001, c.bit ? 1u << 10 : 0)
+                                            : Kovan_ActorNetDesc{.m_uFlagWord = c.bit ? 1u << 10 : 0u},
+                      1.0f));
+    g_bDemoLevel = c.demo;
+    g_bDamageSuspended = c.suspended;
+    EXPECT_EQ(client->ActorFlagQuery(), c.answer);
+  }
+  BH_ServerObject_SetDamageRules(nullptr);
+}
+
+// An actor is placed, dead or alive, except while its moves play the placing move.
+TEST_F(ActorNetTest, AnActorIsNotPlacedOnlyWhileThePlacingMovePlays) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(client->IsPlaced()) << "dead (no health shown yet) but placed";
+  BH_MotionController& controller = client->GetMoves()->GetController();
+  auto* placing = new Kovan_Move(&controller, 0x686B8AFE);
+  auto* other = new Kovan_Move(&controller, 0x686B8AFF);
+  ASSERT_TRUE(controller.StartMove(placing, nullptr));
+  EXPECT_FALSE(client->IsPlaced());
+  ASSERT_TRUE(controller.StartMove(other, nullptr));
+  EXPECT_TRUE(client->IsPlaced());
 }
 
 // Every machine shows an actor where its records put it, the local player's own actor
