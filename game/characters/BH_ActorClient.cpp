@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/moves/Kovan_Move.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
@@ -21,6 +22,8 @@
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_SenderChecks.h"
+#include "game/objects/BH_ServerObject.h"
+#include "game/characters/moves/BH_MotionController.h"
 
 namespace {
 
@@ -56,6 +59,20 @@ void BH_ActorClient::FrameUpdate() {
   ScanPickups();
   LimitAimDirection();
   LimitAimPoint();
+}
+
+bool BH_ActorClient::IsPlaced() const {
+  constexpr uint32_t kPlacingMove = 0x686B8AFE;
+  const Kovan_Move* move = m_pxMoves != nullptr ? m_pxMoves->GetController().GetCurrentMove() : nullptr;
+  return move == nullptr || move->GetNameHash() != kPlacingMove;
+}
+
+bool BH_ActorClient::ActorFlagQuery() const {
+  constexpr uint32_t kReplicatedBit11 = 1u << 11;
+  if ((m_uStateFlags & kReplicatedBit11) == 0) return true;
+  if (!IsControlled()) return false;
+  const BH_DamageRules& rules = BH_ServerObject_GetDamageRules();
+  return rules.IsDemoLevel() || rules.IsDamageSuspended();
 }
 
 bool BH_ActorClient::GetPosition(Kovan_Vector3* position) {

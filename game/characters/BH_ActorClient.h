@@ -52,10 +52,22 @@ class BH_ActorClient : public BH_ClientObject {
   uint32_t GetBodyPartSurfaceType(int32_t part, bool alternate) const;
   // Whether the shape fits about the actor's place (BH_ActorProbes); false without a body.
   bool TestShapeAtProbes(const Kovan_BoxVolume* shape);
+  // The collision box the actor's properties name (key 0xFCEAB767, a definition of the
+  // collision box category); null when they name none.
+  const Kovan_BoxVolume* GetCollisionBoxShape() const;
+  // The client body takes the definition's shape mode and shape, unless it has them.
+  void SetCollisionBox(uint32_t boxKey);
   // Where the actor sees from: its model's "eyes" marker, else 1.5 above its place.
   bool GetPosition(Kovan_Vector3* position) override;
   // Runs the actor's moves.
   void FrameUpdate() override;
+  // Not placed while its moves play the placing move (0x686B8AFE); placed otherwise, dead
+  // or alive.
+  bool IsPlaced() const override;
+  // Whether the actor counts as damageable here: always without replicated flag bit 11;
+  // with it, a controlled actor only while the demonstration level plays or a cutscene
+  // suspends damage, an uncontrolled one never.
+  bool ActorFlagQuery() const;
   // Network state and control (BH_ActorNetState.cpp).
   // The stream state of message 123; false (nothing applied) when it ends early.
   bool ReadState(Kovan_Stream& stream);

@@ -141,13 +141,21 @@ void BH_ActorClient::ResetHistory(int32_t capacity, float delay, int32_t mode, b
 // one in its place would push it about, so only the other machines make a client body.
 // There the local player walks the server actor's own body, which then sweeps as the
 // local player's body does.
+// The body has the collision box the actor's properties name; an actor naming none keeps
+// the physics layer's default box.
 void BH_ActorClient::MakeClientBody(bool controlledForm) {
   if (SweepServerBody(GetGuid(), controlledForm)) return;
   const int32_t kind = controlledForm ? kBodyModeControlled : kBodyModeRemote;
+  const Kovan_BoxVolume* named = GetCollisionBoxShape();
+  const Kovan_BoxVolume* shape = named != nullptr ? named : &Kovan_Physics_GetDefaultBox();
   if (m_pxClientBody != nullptr) {
-    m_pxClientBody->CreatePhysicsObject(kind, &Kovan_Physics_GetDefaultBox());
+    m_pxClientBody->CreatePhysicsObject(kind, shape);
   } else {
-    m_pxClientBody.reset(new (std::nothrow) BH_ActorBody(GetGuid(), kind, &Kovan_Physics_GetDefaultBox(), 0));
+    m_pxClientBody.reset(new (std::nothrow) BH_ActorBody(GetGuid(), kind, shape, 0));
+    if (named != nullptr && m_pxClientBody != nullptr) {
+      std::printf("characters: client body of %u made from its collision box\n", GetGuid());
+      std::fflush(stdout);
+    }
   }
   Kovan_Physics_Object* object = m_pxClientBody != nullptr ? m_pxClientBody->GetObject() : nullptr;
   if (object == nullptr) return;

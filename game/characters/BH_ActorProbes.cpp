@@ -3,13 +3,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/physics/queries/Kovan_Physics_VolumeQueries.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorClient.h"
+#include "game/player/BH_CollisionBoxDefs.h"
 
 namespace {
 
+constexpr uint32_t kCollisionBoxKey = 0xFCEAB767;
 constexpr float kProbeStep = 0.1f;
 constexpr Kovan_Vector3 kOffsets[] = {{0, 0, 0},          {kProbeStep, 0, 0},  {-kProbeStep, 0, 0},
                                       {0, kProbeStep, 0}, {0, -kProbeStep, 0}, {0, 0, kProbeStep},
@@ -65,4 +68,23 @@ bool BH_ActorClient::TestShapeAtProbes(const Kovan_BoxVolume* shape) {
   if (object == nullptr || shape == nullptr) return false;
   ShapeAt at{shape, GetGuid()};
   return BH_ActorProbes_TestShape(GetPositionRef(), GetOrientationRef(), object->GetShapeMode(), IsFree, &at);
+}
+
+// Collision boxes -----------------------------------------------------------------------------
+
+const Kovan_BoxVolume* BH_ActorClient::GetCollisionBoxShape() const {
+  const Kovan_PropertySet* properties = GetResource();
+  Kovan_PropertyVariant key;
+  if (properties == nullptr || !properties->Lookup(kCollisionBoxKey, &key)) return nullptr;
+  const BH_CollisionBoxDef* definition = BH_CollisionBoxDef_Get(key.AsHash());
+  return definition != nullptr ? definition->m_pxShape.get() : nullptr;
+}
+
+void BH_ActorClient::SetCollisionBox(uint32_t boxKey) {
+  const BH_CollisionBoxDef* definition = BH_CollisionBoxDef_Get(boxKey);
+  Kovan_Physics_Object* object = m_pxClientBody != nullptr ? m_pxClientBody->GetObject() : nullptr;
+  if (definition == nullptr || object == nullptr) return;
+  if (object->GetShapeMode() != definition->m_iShapeMode) object->SetShapeMode(definition->m_iShapeMode);
+  // The same shape again changes nothing.
+  object->SetShape(definition->m_pxShape.get());
 }

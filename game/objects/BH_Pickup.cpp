@@ -237,12 +237,12 @@ void BH_Pickup_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
 
 BH_Pickup* BH_SpawnPickup(uint32_t guid, const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
                           const Kovan_Vector3& velocity, uint32_t itemHash, float lifetime) {
-  constexpr float kDropBelow = 1.4f;
+  constexpr float kHoldHeight = 1.4f;
   if (itemHash == 0) return nullptr;
   BH_Pickup* pickup = new (std::nothrow) BH_Pickup(guid);
   if (pickup == nullptr) return nullptr;
   pickup->SetItem(itemHash);
-  pickup->SetTransform({position.x, position.y - kDropBelow, position.z}, orientation, false);
+  pickup->SetTransform({position.x, position.y - kHoldHeight, position.z}, orientation, false);
   pickup->SetVelocity(velocity);
   pickup->StoreRestTransform();
   pickup->SetLifetime(lifetime);

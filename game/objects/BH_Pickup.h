@@ -139,8 +139,9 @@ void BH_Pickup_ForEach(void (*visit)(BH_Pickup& pickup));
 // Every pickup this machine shows, in table order.
 void BH_PickupClient_ForEach(void (*visit)(BH_PickupClient& pickup));
 void BH_Pickup_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
-// A pickup made in play, such as the weapon a character drops: it lies 1.4 below the
-// given point (a character's hold point is about that far above the ground), moving at
+// A pickup made in play, such as the weapon a character drops: it lies 1.4 above the
+// given point (y grows downwards; from a standing character's place, about where its
+// hands are; a drop request made crouching or lying gives a point lower down), moving at
 // `velocity`, and it respawns there when taken. Null for item 0. Characters give -1 for
 // the lifetime, so their drops stay.
 BH_Pickup* BH_SpawnPickup(uint32_t guid, const Kovan_Vector3& position, const Kovan_Matrix33& orientation,

@@ -64,6 +64,8 @@ void BH_ServerObject_SetDamageRules(const BH_DamageRules* rules) {
   g_pxRules = rules != nullptr ? rules : &kDefaultRules;
 }
 
+const BH_DamageRules& BH_ServerObject_GetDamageRules() { return *g_pxRules; }
+
 BH_ServerObject* BH_GameServerObject_Find(uint32_t guid) { return g_xTable.Find(guid); }
 
 bool BH_ServerObject::GetClientMarkerTransform(uint32_t marker, Kovan_Vector3* position,

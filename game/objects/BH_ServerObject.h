@@ -41,6 +41,7 @@ struct BH_DamageRules {
 };
 // Null restores the defaults.
 void BH_ServerObject_SetDamageRules(const BH_DamageRules* rules);
+const BH_DamageRules& BH_ServerObject_GetDamageRules();
 
 class BH_ServerObject : public Kovan_RigidBodyEntity {
  public:

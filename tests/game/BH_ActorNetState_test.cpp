@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/anim/moves/Kovan_Move.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
@@ -24,17 +25,22 @@
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorHitEffects.h"
 #include "game/characters/BH_ActorInventory.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorNetState.h"
 #include "game/characters/BH_ActorPickups.h"
 #include "game/characters/BH_ActorProbes.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Character.h"
 #include "game/characters/BH_HumanState.h"
+#include "game/characters/moves/BH_MotionController.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_ServerObject.h"
+#include "game/player/BH_CollisionBoxDefs.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_CharacterPropertyWriter.h"
 #include "tools/chunks/Kovan_GamePropertyWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
@@ -70,6 +76,7 @@ class ActorNetTest : public BH_ObjectsTest {
     BH_ActorPickups_SetSoundPlayer(nullptr);
     Kovan_Console_UnregisterVar(u"BH.Player.Weapon.AllowAllCollected", false);
     BH_ObjectsTest::TearDown();
+    BH_CollisionBoxDefs_Clear();  // after the bodies built from them
   }
   // A client actor made from its announcement, with no server actor on this machine.
   // The set hash, when given, names the actor's tuning set in its object record.
@@ -198,6 +205,96 @@ TEST_F(ActorNetTest, ControlSwitchesHistoryAndBodyAndNeverLeavesBothStateBits) {
     client->TakeControl(1001);
     EXPECT_FALSE(bothBits());
   }
+}
+
+// The client body is built from the collision box the actor's properties name (the
+// physics layer's default box when they name none); a posture's box then reshapes it.
+TEST_F(ActorNetTest, TheClientBodyTakesTheCollisionBoxTheActorsPropertiesName) {
+  const uint32_t standing = Kovan_Hash_NameNoCase("Box.Stand"), crouching = Kovan_Hash_NameNoCase("Box.Crouch");
+  const uint32_t named = Kovan_Hash_NameNoCase("Boxed"), unnamed = Kovan_Hash_NameNoCase("Unboxed");
+  Kovan_PropertyCategoryDesc actors;
+  actors.m_uHash = kBHActorCategory;
+  actors.m_axSets.resize(2);
+  actors.m_axSets[0].m_uSetHash = named;
+  actors.m_axSets[0].m_axEntries = {Kovan_PropertyEntry_Make(0xFCEAB767, Kovan_PropertyVariant::FromHash(standing))};
+  actors.m_axSets[1].m_uSetHash = unnamed;
+  Kovan_CollisionBoxDesc tall, low;
+  tall.m_afMin[1] = -1.9f;
+  low.m_afMin[1] = -1.0f;
+  low.m_iCollisionProxy = 0;
+  Kovan_PropertyCategoryDesc boxes = Kovan_CharacterProperties_CollisionBox(standing, tall);
+  boxes.m_axSets.push_back(Kovan_CharacterProperties_CollisionBox(crouching, low).m_axSets.front());
+  BH_Test_LoadProperties({actors, boxes});
+  const struct {
+    uint32_t set;
+    float top;  // the body's box's least y
+  } cases[] = {{named, -1.9f}, {unnamed, Kovan_Physics_GetDefaultBox().GetBounds().minY}};
+  uint32_t guid = kGuid;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    BH_ActorClient* client = MakeClient(++guid, c.set);
+    ASSERT_NE(client, nullptr);
+    client->TakeControl(1001);
+    ASSERT_NE(client->GetClientBody(), nullptr);
+    const Kovan_Physics_Object* object = client->GetClientBody()->GetObject();
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->GetShapeDescription(), nullptr);
+    EXPECT_FLOAT_EQ(object->GetShapeDescription()->GetBounds().minY, c.top);
+    EXPECT_EQ(client->GetCollisionBoxShape() != nullptr, c.set == named);
+  }
+  BH_ActorClient* client = BH_ClientActor_Find(kGuid + 1);
+  Kovan_Physics_Object* object = client->GetClientBody()->GetObject();
+  client->SetCollisionBox(crouching);
+  EXPECT_EQ(object->GetShapeMode(), 0);
+  ASSERT_NE(object->GetShapeDescription(), nullptr);
+  EXPECT_FLOAT_EQ(object->GetShapeDescription()->GetBounds().minY, -1.0f);
+  client->SetCollisionBox(standing);
+  EXPECT_EQ(object->GetShapeMode(), kBHDefaultShapeMode);
+  EXPECT_EQ(object->GetShapeDescription(), client->GetCollisionBoxShape());
+}
+
+bool g_bDemoLevel = false, g_bDamageSuspended = false;
+bool NobodyIsLocal(uint32_t) { return false; }
+bool DemoLevel() { return g_bDemoLevel; }
+bool DamageSuspended() { return g_bDamageSuspended; }
+constexpr BH_DamageRules kDamageRules = {NobodyIsLocal, DemoLevel, DamageSuspended};
+
+// Replicated flag bit 11 (the record's bit 10) leaves only a controlled actor damageable,
+// and that one only while the demonstration level plays or a cutscene suspends damage.
+TEST_F(ActorNetTest, TheActorFlagQueryFollowsTheReplicatedBitControlAndTheGamesFlags) {
+  BH_ServerObject_SetDamageRules(&kDamageRules);
+  const struct {
+    bool bit, controlled, demo, suspended, answer;
+  } cases[] = {{false, false, false, false, true}, {true, false, true, true, false},
+               {true, true, false, false, false}, {true, true, true, false, true},
+               {true, true, false, true, true}};
+  uint32_t guid = kGuid;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bit << c.controlled << c.demo << c.suspended);
+    BH_ActorClient* client = MakeClient(++guid);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(Apply(*client, c.controlled ? Controlled(1001, c.bit ? 1u << 10 : 0)
+                                            : Kovan_ActorNetDesc{.m_uFlagWord = c.bit ? 1u << 10 : 0u},
+                      1.0f));
+    g_bDemoLevel = c.demo;
+    g_bDamageSuspended = c.suspended;
+    EXPECT_EQ(client->ActorFlagQuery(), c.answer);
+  }
+  BH_ServerObject_SetDamageRules(nullptr);
+}
+
+// An actor is placed, dead or alive, except while its moves play the placing move.
+TEST_F(ActorNetTest, AnActorIsNotPlacedOnlyWhileThePlacingMovePlays) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(client->IsPlaced()) << "dead (no health shown yet) but placed";
+  BH_MotionController& controller = client->GetMoves()->GetController();
+  auto* placing = new Kovan_Move(&controller, 0x686B8AFE);
+  auto* other = new Kovan_Move(&controller, 0x686B8AFF);
+  ASSERT_TRUE(controller.StartMove(placing, nullptr));
+  EXPECT_FALSE(client->IsPlaced());
+  ASSERT_TRUE(controller.StartMove(other, nullptr));
+  EXPECT_TRUE(client->IsPlaced());
 }
 
 // Every machine shows an actor where its records put it, the local player's own actor

@@ -95,9 +95,10 @@ TEST_F(PickupTest, ItsClientIsMadeFromTheAnnouncementAndHiddenWhileTaken) {
   EXPECT_TRUE(client->IsTaken());
 }
 
-// A character's dropped weapon: made in play, lying 1.4 below the drop point with the
-// item's definition, moving as thrown, kept (lifetime -1) and shown on the clients.
-TEST_F(PickupTest, ADroppedItemLiesBelowTheDropPointAndItsClientShowsIt) {
+// A character's dropped weapon: made in play, lying 1.4 above the drop point (y grows
+// downwards) with the item's definition, moving as thrown, kept (lifetime -1) and shown on
+// the clients.
+TEST_F(PickupTest, ADroppedItemLiesAboveTheDropPointAndItsClientShowsIt) {
   const Kovan_Vector3 from{2.0f, 6.0f, -1.0f}, throwVelocity{0.0f, 0.0f, 3.0f};
   BH_Pickup* pickup = BH_SpawnPickup(kGuid, from, Kovan_Matrix33{}, throwVelocity, kItem, -1.0f);
   ASSERT_NE(pickup, nullptr);

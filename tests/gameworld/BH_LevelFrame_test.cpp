@@ -919,11 +919,12 @@ TEST_F(LevelFrameTest, StartUpRegistersThePlayersThrowCommandAndTheLevelHasItsGr
 }
 
 // A soldier of the sample finished off in play leaves its rifle where it fell, holding
-// the rounds of its full clip.
+// the rounds of its full clip, as a weapon pickup in reach of whoever stands there.
 struct FallenRifle {
   static constexpr uint32_t kSoldier = 100002;
   static inline bool killed = false;
   static inline int32_t found = 0, amount = -1;
+  static inline float reach = 0.0f;
   static inline Kovan_Vector3 at, fellAt;
   static void Kill() {
     if (killed) return;
@@ -943,6 +944,8 @@ struct FallenRifle {
       ++found;
       amount = pickup.GetAmount();
       at = pickup.GetPosition();
+      const BH_PickupDefinition* definition = pickup.GetDefinition();
+      reach = definition != nullptr && definition->m_iKind == kBHPickupDefinitionWeapon ? definition->m_fRadius : 0.0f;
     });
   }
 };
@@ -955,6 +958,7 @@ TEST_F(LevelFrameTest, ASoldierKilledInPlayLeavesItsRifleWithItsRounds) {
   ASSERT_TRUE(FallenRifle::killed);
   EXPECT_EQ(FallenRifle::found, 1);
   EXPECT_EQ(FallenRifle::amount, kKovanSampleRifleClip);
+  EXPECT_GT(FallenRifle::reach, 0.0f) << "a dropped rifle without reach can never be taken";
   EXPECT_FLOAT_EQ(FallenRifle::at.x, FallenRifle::fellAt.x);
   EXPECT_FLOAT_EQ(FallenRifle::at.z, FallenRifle::fellAt.z);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
+#include "tools/characters/Kovan_CharacterPropertyWriter.h"
 #include "tools/characters/Kovan_KillMoveWriter.h"
 #include "tools/characters/Kovan_WeaponAnimWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr uint32_t kActorCategory = 0x766161D2;
 // The hierarchy keys of a human of no numbered type: body, second and third hierarchy.
 constexpr uint32_t kHumanModelKey = 0xbe7967bf;
+constexpr uint32_t kCollisionBoxKey = 0xFCEAB767;
 constexpr uint32_t kIdleKey = 0x6fdadae3;
 
 // Hips, chest, head, left arm, right arm, left leg, right leg.
@@ -174,6 +176,11 @@ void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& ca
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(H(item), Kovan_PropertyVariant::FromInt(1)));
   for (const uint32_t goggles : kKovanSampleGoggleKeys)
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(goggles, Kovan_PropertyVariant::FromInt(1)));
+  // The body a machine that joins the session makes for a human it shows: the standing
+  // figure's box, 0.6 wide and 1.8 tall from the feet.
+  const uint32_t box = H(kKovanSampleHumanCollisionBox);
+  set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kCollisionBoxKey, Kovan_PropertyVariant::FromHash(box)));
   Kovan_PropertyCategories_Add(categories, kActorCategory, set);
+  categories.push_back(Kovan_CharacterProperties_CollisionBox(box, {{-0.3f, -1.8f, -0.3f}, {0.3f, 0.0f, 0.3f}, 2}));
   categories.push_back(KillMoves());
 }

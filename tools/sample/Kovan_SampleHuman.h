@@ -2,9 +2,9 @@
 // The sample's human figure: a jointed body of seven boxes (hips, chest, head, two arms,
 // two legs), each skinned whole to its own bone, with the "eyes" and "RightHand" markers
 // the humans read, and the resource set "Sample.Human" (actor category) that names it
-// under the keys a human's skin reads for a human of no numbered type. The soldiers and
-// the player's soldier are bound to that set, which also names their "Equipment" and
-// their idle, and the items each human starts with.
+// under the keys a human's skin reads for a human of no numbered type, with its collision
+// box. The soldiers and the player's soldier are bound to that set, which also names their
+// "Equipment" and their idle, and the items each human starts with.
 
 #include <vector>
 
@@ -13,6 +13,8 @@
 
 inline constexpr const char* kKovanSampleHumanModel = "SampleHuman";
 inline constexpr const char* kKovanSampleHumanSet = "Sample.Human";
+// The collision box definition the set names for the humans' client bodies.
+inline constexpr const char* kKovanSampleHumanCollisionBox = "Sample.Human.Box";
 inline constexpr int32_t kKovanSampleHumanBones = 7;
 // The two keys that together give a human night-vision goggles.
 inline constexpr uint32_t kKovanSampleGoggleKeys[2] = {0xbb6b3930, 0x759ec559};

@@ -186,6 +186,8 @@ Kovan_PropertyCategoryDesc Kovan_SampleLevel_PickupItems() {
   items.m_axSets.push_back(
       Kovan_GameProperties_ReachablePickup(Kovan_Hash_NameNoCase(kKovanSamplePickupItem), kWeapon, rifle, kReach)
           .m_axSets.front());
+  // A character's dropped rifle is a pickup of the rifle's own key, taken the same way.
+  items.m_axSets.push_back(Kovan_GameProperties_ReachablePickup(rifle, kWeapon, rifle, kReach).m_axSets.front());
   return items;
 }
 

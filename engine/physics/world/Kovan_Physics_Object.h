@@ -32,6 +32,8 @@ class Kovan_Physics_Object {
   // Builds the body's shape from the volume's box (and its polygon mesh); nothing when
   // it is the description already held. False when memory ran out.
   bool SetShape(const Kovan_BoxVolume* description);
+  // The volume the shape was built from; null without one.
+  const Kovan_BoxVolume* GetShapeDescription() const { return m_pShapeDescription; }
   int32_t GetShapeMode() const { return m_pBody->m_iShapeMode; }
   void SetShapeMode(int32_t mode);
   int GetSupportPoints(const Kovan_Vector4& direction, Kovan_Vector4 (&points)[4]) const;
