@@ -25,6 +25,7 @@
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_ThrownObjectTemplate.h"
+#include "game/objects/BH_WorldEnvironment.h"
 #include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
@@ -76,6 +77,8 @@ class BH_ObjectsTest : public Kovan_WorldTypesTest {
   }
   void TearDown() override {
     Kovan_Entity_DestroyAll();
+    // A level's indoor zones and weather outlive its entities.
+    BH_WorldEnvironment_Reset();
     BH_Hooks_SetPlayRunning(false);
     BH_Hooks_Remove();
     BH_DestroyedForms_Clear();

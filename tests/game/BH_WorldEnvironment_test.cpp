@@ -16,6 +16,7 @@
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_WeatherRing.h"
 #include "game/objects/BH_WorldEnvironment.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
@@ -129,12 +130,16 @@ class WeatherEffects : public Kovan_FxTest {
  protected:
   void SetUp() override {
     Kovan_FxTest::SetUp();
+    // One enabled view and no indoor zones, whatever an earlier case left.
+    Kovan_RenderCamera_ResetViews();
+    BH_WorldEnvironment_Reset();
     Kovan_PFXEmitterDesc emitter;
     emitter.m_afEmissionRate = {10.0f};
     ASSERT_TRUE(LoadEffect({}, emitter, {}));
   }
   void TearDown() override {
     BH_WorldEnvironment_Reset();
+    Kovan_RenderCamera_ResetViews();
     Kovan_FxTest::TearDown();
   }
   void Change(uint32_t flags) {

@@ -19,6 +19,12 @@ class EffectTest : public RenderFixture {
     ASSERT_TRUE(Kovan_PC_CreateDevice());
     Kovan_PC_Effect_CreateAll();
   }
+  // A case that points the effects at source roots leaves them there otherwise, and every
+  // later start of the renderer would look for effect files instead of its built-in forms.
+  void TearDown() override {
+    Kovan_PC_Effect_ClearSourceRoots();
+    RenderFixture::TearDown();
+  }
   static Kovan_PC_Effect* Find(const char* name) {
     return Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(name));
   }
