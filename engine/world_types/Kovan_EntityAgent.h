@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct Kovan_Message;
+class Kovan_PropertySet;
 class Kovan_Stream;
 
 class Kovan_EntityAgent {
@@ -14,6 +15,9 @@ class Kovan_EntityAgent {
   virtual void Activate() = 0;
   virtual void Deactivate() = 0;
   virtual void ResetBehaviours() = 0;
+  // The owner's tuning set, each time the owner binds it; an agent without tuning of its
+  // own ignores it.
+  virtual void ApplyProperties(const Kovan_PropertySet& properties) { (void)properties; }
   virtual void Load(Kovan_Stream& stream) = 0;
   virtual void Save(Kovan_Stream& stream) const = 0;
   // Handled at once, or kept until the agent's update ends when it arrives during one.

@@ -431,7 +431,7 @@ void Kovan_PathMover::Read(Kovan_Stream& stream) {
   stream.ReadInt32(shapeMode);
   if (version >= 3) stream.ReadUInt32(m_uStartSound).ReadUInt32(m_uStopSound);
   if (version == 3) {
-    m_rHost.SetEnabled((m_uFlags & kKovanMoverEnabledAtStart) != 0);
+    m_rHost.StoreEnabledFromRecord((m_uFlags & kKovanMoverEnabledAtStart) != 0);
     m_uFlags &= ~kKovanMoverEnabledAtStart;
   }
   if (Kovan_Physics_Object* body = m_rHost.GetBody()) body->SetShapeMode(shapeMode);

@@ -736,6 +736,10 @@ void Kovan_PhysicsServerEntity::FrameUpdate() {
   if (Kovan_PhysicsServerEntity* carrier = Kovan_PhysicsEntity_Find(m_uCarrier)) SetPosition(carrier->GetPosition());
 }
 
+void Kovan_PhysicsServerEntity::ApplyProperties(const Kovan_PropertySet& properties) {
+  if (m_pxAgent != nullptr) m_pxAgent->ApplyProperties(properties);
+}
+
 void Kovan_PhysicsServerEntity::OnActivated() {
   Kovan_ServerEntity::OnActivated();
   PostToAgent(kKovanMsgEnable);

@@ -123,6 +123,8 @@ class Kovan_PhysicsServerEntity : public virtual Kovan_ServerEntity {
   void OnDelete() override;
   bool HandleMessage(Kovan_Message* message) override;
   void FrameUpdate() override;
+  // Passed on to the agent when there is one.
+  void ApplyProperties(const Kovan_PropertySet& properties) override;
   void OnActivated() override;
   void OnDeactivating() override;
   void Read(Kovan_Stream& stream) override;

@@ -124,6 +124,7 @@ bool BH_ClientObject::HandleDamageEvent(const Kovan_Message* message) {
     OnKilled(event);
   } else {
     OnHit(event);
+    PlayEffect({event.m_uType, event.m_xPosition, event.m_xDirection});
   }
   return true;
 }

@@ -22,6 +22,14 @@ class Kovan_Physics_Object;
 
 inline constexpr float kBHAnimationStepPeriod = 0.66f;
 
+// What a blow asks the struck object to show: the effect its kind keys by `m_uName` (the
+// blow's damage type), at the hit, facing the way the blow came.
+struct BH_EffectRequest {
+  uint32_t m_uName = 0;
+  Kovan_Vector3 m_xPosition;
+  Kovan_Vector3 m_xDirection;
+};
+
 class BH_ClientObject : public Kovan_RigidBodyClientEntity {
  public:
   BH_ClientObject();
@@ -38,6 +46,9 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   virtual int32_t GetSurfaceType() const { return m_iSurfaceType; }
   virtual void OnKilled(const BH_DamageEvent& event) { (void)event; }
   virtual void OnHit(const BH_DamageEvent& event) { (void)event; }
+  // Each hit that does not kill asks it after OnHit; kinds without an effect of their own
+  // show nothing.
+  virtual void PlayEffect(const BH_EffectRequest& request) { (void)request; }
   // This machine ends the object: its own kill event to OnKilled, the kill message to the
   // server object of the guid, and a local player's character is taken from its player.
   virtual void Kill();

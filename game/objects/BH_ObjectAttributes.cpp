@@ -99,6 +99,7 @@ void BH_ServerObject::ReadDamageMultipliers(const Kovan_PropertySet& properties)
 }
 
 void BH_ServerObject::ApplyProperties(const Kovan_PropertySet& properties) {
+  Kovan_RigidBodyEntity::ApplyProperties(properties);
   Kovan_PropertyVariant value;
   m_uModelId = Lookup(properties, kSkinKey, &value) ? value.AsHash() : 0;
   SetFlags(GetPhysicsFlags());

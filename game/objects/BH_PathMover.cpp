@@ -5,8 +5,12 @@
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/fx/Kovan_PFX_Effect.h"
+#include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_GuidTable.h"
+#include "game/options/BH_SurfaceEffects.h"
 
 namespace {
 
@@ -95,6 +99,15 @@ void BH_PathMoverClient::Render() {
   m_xSound.Follow(GetPositionRef());
   MoveClientBody();
   BH_ClientObject::Render();
+}
+
+void BH_PathMoverClient::PlayEffect(const BH_EffectRequest& request) {
+  BH_SurfaceEffect effect;
+  effect.Load(BH_SurfaceEffects_Find(kBHPathMoverSurfaceType, request.m_uName));
+  if (effect.m_uPrimaryPfx == 0) return;
+  // Shown in every viewport, owned by no entity.
+  Kovan_PFX_SpawnEffectFacing(request.m_xPosition, request.m_xDirection, effect.m_uPrimaryPfx, nullptr,
+                              kKovanPFXViewportBits, kKovanGuidNone);
 }
 
 Kovan_Entity* BH_PathMoverClient_Create(Kovan_Message* message) {

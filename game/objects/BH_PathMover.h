@@ -31,6 +31,8 @@ class BH_PathMover : public BH_ServerObject {
   Kovan_PathMover m_xMover;
 };
 
+inline constexpr uint32_t kBHPathMoverSurfaceType = 0x062FAB07u;
+
 class BH_PathMoverClient : public BH_ClientObject {
  public:
   BH_PathMoverClient();
@@ -38,6 +40,9 @@ class BH_PathMoverClient : public BH_ClientObject {
 
   bool HandleMessage(Kovan_Message* message) override;
   void Render() override;
+  // The particles of the movers' impact entry for the request's name (surface type
+  // 0x062FAB07 of the impact table), free-standing: nothing when there is none.
+  void PlayEffect(const BH_EffectRequest& request) override;
 
  private:
   Kovan_PathMoverSound m_xSound;

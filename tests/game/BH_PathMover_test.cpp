@@ -5,9 +5,14 @@
 
 #include <vector>
 
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/fx/Kovan_PFX_Effect.h"
+#include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_GameChunks.h"
+#include "game/options/BH_SurfaceEffects.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/game/BH_WireTestSupport.h"
 
@@ -147,6 +152,89 @@ TEST_F(PathMoverGameTest, OnAJoinedMachineTheClientRidesABodyOfItsOwn) {
   EXPECT_GT(client->GetPositionRef().y, 2.0f) << "the client follows its records";
   EXPECT_FLOAT_EQ(body->GetPosition()->y, client->GetPositionRef().y);
   BH_Game_SetSinglePlayer();
+}
+
+// A blow that does not end the mover shows, at the hit and facing the way it came, the
+// particles the impact table gives the movers for the blow's damage type; other blows,
+// and the one that ends it, show none.
+TEST_F(PathMoverGameTest, AHitOnTheClientShowsTheMoversParticlesForTheBlowsDamageType) {
+  const uint32_t sparks = Kovan_Hash_NameNoCase("Sample.Sparks");
+  BH_Test_LoadHashKeys(kBHSurfaceEffectCategory, Kovan_Hash_NameNoCase("MoverSparks"), {{"PrimaryPFX", sparks}});
+  BH_GameChunks_State().m_xImpactEffects[{kBHPathMoverSurfaceType, kBHDamageBullet}] =
+      Kovan_Hash_NameNoCase("MoverSparks");
+  Send(kKovanMsgNetRecord, kKovanRouteSourceClient, kGuid, kKovanTypePathMover,
+       Kovan_NetRecord_Write(Kovan_NetRecordDesc{}));
+  BH_PathMoverClient* client = BH_PathMoverClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  const struct {
+    const char* what;
+    uint32_t type;
+    float healthAfter;
+    bool shown;
+  } cases[] = {
+      {"a bullet", kBHDamageBullet, 50.0f, true},
+      {"a blow the table has no entry for", kBHDamageMelee, 40.0f, false},
+      {"the bullet that ends it", kBHDamageBullet, 0.0f, false},
+  };
+  client->SetHealthValue(60.0f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_PFX_ClearEffects();
+    BH_DamageEvent event;
+    event.m_uType = c.type;
+    event.m_uVictim = kGuid;
+    event.m_fHealth = c.healthAfter;
+    event.m_xPosition = {1.0f, 2.0f, 3.0f};
+    event.m_xDirection = {0.0f, 0.0f, -1.0f};
+    uint8_t payload[kBHDamagePayloadBytes];
+    event.ToPayload(payload);
+    Send(kBHMsgDamageEvent, kKovanRouteSourceClient, kGuid, kKovanTypePathMover,
+         Kovan_Bytes(payload, payload + sizeof(payload)));
+    const Kovan_PFX_EffectTable& effects = Kovan_PFX_GetEffectTable();
+    ASSERT_EQ(effects.GetCount(), c.shown ? 1u : 0u);
+    if (!c.shown) continue;
+    Kovan_Vector3 at;
+    ASSERT_TRUE(effects.GetSlot(0)->GetPosition(&at));
+    EXPECT_FLOAT_EQ(at.y, 2.0f);
+    EXPECT_FLOAT_EQ(at.z, 3.0f);
+    EXPECT_FLOAT_EQ(effects.GetSlot(0)->GetOrientation()->GetColumn(2).z, -1.0f);
+  }
+  Kovan_PFX_ClearEffects();
+}
+
+// Keeps the tuning sets handed to it.
+class TuningAgent : public Kovan_EntityAgent {
+ public:
+  explicit TuningAgent(std::vector<const Kovan_PropertySet*>* got) : m_pGot(got) {}
+  void Activate() override {}
+  void Deactivate() override {}
+  void ResetBehaviours() override {}
+  void Load(Kovan_Stream&) override {}
+  void Save(Kovan_Stream&) const override {}
+  bool PostMessage(const Kovan_Message*) override { return true; }
+  void ApplyProperties(const Kovan_PropertySet& properties) override { m_pGot->push_back(&properties); }
+
+ private:
+  std::vector<const Kovan_PropertySet*>* m_pGot;
+};
+
+class AgentMover : public BH_PathMover {
+ public:
+  explicit AgentMover(uint32_t guid) : Kovan_ServerEntity(guid), BH_PathMover(guid) {}
+  Kovan_EntityAgent* CreateAgent() override { return new TuningAgent(&m_apxAgentGot); }
+  std::vector<const Kovan_PropertySet*> m_apxAgentGot;
+};
+
+TEST_F(PathMoverGameTest, TheMoversTuningSetReachesItsAgentAsWellAsTheObject) {
+  constexpr uint32_t kCategory = 0x0C0FFEE5u;
+  const uint32_t setHash = Kovan_Hash_NameNoCase("LiftTuning");
+  const Kovan_PropertySet& set = BH_Test_LoadHashKeys(kCategory, setHash, {{"LiftNote", 7}});
+  auto* mover = Make<AgentMover>(kGuid, Record(0));
+  mover->StartAgent();
+  ASSERT_NE(mover->GetAgent(), nullptr);
+  mover->SetPropertyHashes(setHash, kCategory);
+  mover->BindResource();
+  EXPECT_EQ(mover->m_apxAgentGot, (std::vector<const Kovan_PropertySet*>{&set}));
 }
 
 }  // namespace

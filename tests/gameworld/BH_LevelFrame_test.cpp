@@ -107,6 +107,8 @@
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/objects/BH_FxSurfaceImpact.h"
 #include "game/objects/BH_DamageRecords.h"
+#include "game/objects/BH_DestructibleObject.h"
+#include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_ThrownObjectTemplate.h"
 #include "game/world/BH_EngineWorldServices.h"
@@ -159,6 +161,9 @@ struct LevelRun {
   // The common file's property sets too (the characters' resources), as the program
   // loads them before the level.
   static inline bool withCommon = false;
+  // The game's explosion templates read from the common file's sets, as the program's boot
+  // reads them once it has loaded that file (so the sample's strike blasts).
+  static inline bool withExplosions = false;
   // Whether the level is entered behind "Playing"'s fade from opaque black.
   static inline bool entryFade = false;
   // Whether the game's init links the world to the session (the local player among it),
@@ -191,6 +196,7 @@ struct LevelRun {
         EXPECT_TRUE(BH_SampleLoader_LoadFile(file).m_bLoaded);
       }
     }
+    if (withExplosions) BH_Explosion_LoadTemplates();
     if (withPlayer) BH_GameFlow_LinkWorld();
     BH_Game_StartSession(false);
     if (auto* burst = dynamic_cast<Kovan_FXCompositeEntity*>(Kovan_Entity_FindServer(kKovanSampleCompositeGuid));
@@ -251,6 +257,7 @@ class LevelFrameTest : public ::testing::Test {
     LevelRun::beforeRender = nullptr;
     LevelRun::afterRender = nullptr;
     LevelRun::withCommon = false;
+    LevelRun::withExplosions = false;
     LevelRun::entryFade = false;
     LevelRun::withPlayer = false;
     LevelRun::readAfterFrameEnd = false;
@@ -265,6 +272,7 @@ class LevelFrameTest : public ::testing::Test {
     Kovan_App_SetGameLink(link);
   }
   void TearDown() override {
+    BH_Explosion_Release();
     Kovan_SpecialFX_SetObserver(nullptr);
     Kovan_ScreenFade_Stop();
     Kovan_Input_ClearKeys();
@@ -1966,6 +1974,38 @@ struct LiftOnItsPath {
   }
 };
 
+// The frame with the two-bone figure (its eight quad corners placed in the world) against
+// the same frame without it: every pixel well inside the figure's two quads differs and
+// none well outside them. On a failure both frames are written as PNG files named `name`.
+void ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(const Kovan_ScreenImage& with,
+                                                       const Kovan_ScreenImage& without,
+                                                       const Kovan_Vector3 (&corners)[8], const std::string& name) {
+  float quads[2][4][2];
+  for (int corner = 0; corner < 8; ++corner)
+    LiftOnItsPath::ToScreen(corners[corner], with.m_uWidth, with.m_uHeight, quads[corner / 4][corner % 4]);
+  uint32_t inside = 0, insideSame = 0, outsideChanged = 0;
+  for (uint32_t y = 0; y < with.m_uHeight; ++y)
+    for (uint32_t x = 0; x < with.m_uWidth; ++x) {
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      const float depth = std::max(LiftOnItsPath::Inside(quads[0], px, py), LiftOnItsPath::Inside(quads[1], px, py));
+      const bool changed = with.At(x, y) != without.At(x, y);
+      if (depth > LiftOnItsPath::kMargin) {
+        ++inside;
+        insideSame += changed ? 0 : 1;
+      } else if (depth < -LiftOnItsPath::kMargin) {
+        outsideChanged += changed ? 1 : 0;
+      }
+    }
+  EXPECT_GT(inside, 1000u) << "the figure's quads cover little of the frame";
+  EXPECT_EQ(insideSame, 0u) << "pixels inside the figure that it did not change";
+  EXPECT_EQ(outsideChanged, 0u) << "pixels away from the figure that it changed";
+  if (insideSame + outsideChanged == 0) return;
+  const std::string base = ::testing::TempDir() + name;
+  Kovan_PngImage_Write(with, base + "_with.png");
+  Kovan_PngImage_Write(without, base + "_without.png");
+  ADD_FAILURE() << "see " << base << "_{with,without}.png";
+}
+
 TEST_F(LevelFrameTest, TheLiftStandsInTheFrameWhereItsPathPutsItAtAFixedTime) {
   LevelRun::frameCount = LiftOnItsPath::kFrames;
   LevelRun::drawFrom = LiftOnItsPath::kFrames - 2;
@@ -1981,34 +2021,67 @@ TEST_F(LevelFrameTest, TheLiftStandsInTheFrameWhereItsPathPutsItAtAFixedTime) {
   }
   // The first path takes 2 s.
   EXPECT_NEAR(LiftOnItsPath::moverFraction, LiftOnItsPath::kRideSeconds / 2.0f, 1e-3f);
-  const Kovan_ScreenImage& with = shown[0];
-  const Kovan_ScreenImage& without = shown[1];
-  float quads[2][4][2];
-  for (int quad = 0; quad < 2; ++quad)
-    for (int corner = 0; corner < 4; ++corner) {
-      const float* c = kKovanSampleTwoBonesCorners[quad * 4 + corner];
-      LiftOnItsPath::ToScreen(LiftOnItsPath::pathPoint + Kovan_Vector3{c[0], c[1], c[2]}, with.m_uWidth,
-                              with.m_uHeight, quads[quad][corner]);
-    }
-  uint32_t inside = 0, insideSame = 0, outsideChanged = 0;
-  for (uint32_t y = 0; y < with.m_uHeight; ++y)
-    for (uint32_t x = 0; x < with.m_uWidth; ++x) {
-      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-      const float depth = std::max(LiftOnItsPath::Inside(quads[0], px, py), LiftOnItsPath::Inside(quads[1], px, py));
-      const bool changed = with.At(x, y) != without.At(x, y);
-      if (depth > LiftOnItsPath::kMargin) {
-        ++inside;
-        insideSame += changed ? 0 : 1;
-      } else if (depth < -LiftOnItsPath::kMargin) {
-        outsideChanged += changed ? 1 : 0;
-      }
-    }
-  EXPECT_GT(inside, 1000u) << "the model's quads cover little of the frame";
-  EXPECT_EQ(insideSame, 0u) << "pixels inside the model at the path's point that the lift did not change";
-  EXPECT_EQ(outsideChanged, 0u) << "pixels away from the model that the lift changed";
-  if (insideSame + outsideChanged == 0) return;
-  const std::string base = ::testing::TempDir() + "sample_lift";
-  Kovan_PngImage_Write(with, base + "_with.png");
-  Kovan_PngImage_Write(without, base + "_without.png");
-  ADD_FAILURE() << "see " << base << "_{with,without}.png";
+  Kovan_Vector3 corners[8];
+  for (int corner = 0; corner < 8; ++corner) {
+    const float* c = kKovanSampleTwoBonesCorners[corner];
+    corners[corner] = LiftOnItsPath::pathPoint + Kovan_Vector3{c[0], c[1], c[2]};
+  }
+  ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_lift");
+}
+
+// The sample's strike, armed by the level's start event a second in, blasts the
+// destructible prop beside the door 0.3 s later into its damaged form, the two-bone figure,
+// and throws it about. The forty-fourth frame is the fourth in which its client shows the
+// new form; seen from four metres before where the prop was placed, the prop changes the
+// composed frame exactly where the figure's quads stand at the place and turn its client
+// shows it in: every pixel well inside them differs from the same frame with the prop
+// hidden, and none well outside them.
+struct PropAfterTheBlast {
+  static constexpr int32_t kFrames = 44;
+  static constexpr float kEye[3] = {-4.0f, 0.0f, 2.0f};
+  static inline bool hidden = false;
+  static inline bool damaged = false;
+  static inline uint32_t shownModel = 0;
+  static inline Kovan_Vector3 position;
+  static inline Kovan_Matrix33 orientation;
+  static void Look() {
+    Kovan_RenderCamera_SetPosition(kEye);
+    Kovan_RenderCamera_SetOrientation(Kovan_Matrix33::Identity().m);
+    if (const BH_DestructibleObject* prop = BH_DestructibleObject_Find(kKovanSampleDestructibleGuid))
+      damaged = prop->IsDamaged();
+    BH_ClientObject* client = BH_GameClientObject_Find(kKovanSampleDestructibleGuid);
+    if (client == nullptr) return;
+    shownModel = client->GetRenderObject().m_uModel;
+    position = client->GetPositionRef();
+    orientation = client->GetOrientationRef();
+    if (hidden) client->SetHidden(kKovanHideByCutscene, true);
+    // The camera stands still, so the last frame's projection is this frame's.
+    LiftOnItsPath::viewProjection = Kovan_PC_GetViewProjectionMatrix();
+  }
+};
+
+TEST_F(LevelFrameTest, TheStrikesBlastLeavesThePropInItsDamagedFormWhereItsClientShowsIt) {
+  LevelRun::frameCount = PropAfterTheBlast::kFrames;
+  LevelRun::drawFrom = PropAfterTheBlast::kFrames - 2;
+  LevelRun::withCommon = true;
+  LevelRun::withExplosions = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = PropAfterTheBlast::Look;
+  Kovan_ScreenImage shown[2];
+  for (bool hidden : {false, true}) {
+    PropAfterTheBlast::hidden = hidden;
+    PropAfterTheBlast::damaged = false;
+    LevelRun::frames.clear();
+    Run();
+    ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(PropAfterTheBlast::kFrames));
+    shown[hidden ? 1 : 0] = LevelRun::frames.back();
+  }
+  ASSERT_TRUE(PropAfterTheBlast::damaged) << "the strike's blast never broke the prop";
+  EXPECT_EQ(PropAfterTheBlast::shownModel, Kovan_Hash_NameNoCase(kKovanSampleTwoBonesModel));
+  Kovan_Vector3 corners[8];
+  for (int corner = 0; corner < 8; ++corner) {
+    const float* c = kKovanSampleTwoBonesCorners[corner];
+    corners[corner] = PropAfterTheBlast::position + PropAfterTheBlast::orientation.MultiplyVector({c[0], c[1], c[2]});
+  }
+  ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_blast");
 }

@@ -396,6 +396,8 @@ TEST_F(PathMoverTest, RecordVersions) {
         "version " + std::to_string(c.m_uVersion) + " flags " + std::to_string(c.m_uFlags);
     EXPECT_EQ(stream.Tell(), static_cast<int64_t>(record.size())) << what;
     EXPECT_EQ(mover.IsEnabled(), c.m_bEnabled) << what;
+    // The activation is left to the first application after loading.
+    EXPECT_FALSE(mover.IsStateApplied()) << what;
     EXPECT_EQ(mover.GetMover().GetMoverFlags(), c.m_uFlagsAfter) << what;
     EXPECT_EQ(mover.GetMover().GetPlace().m_uPath, c.m_uPath) << what;
     // What it writes back reads the same.

@@ -56,6 +56,11 @@ void Kovan_Entity::SetEnabled(bool enabled) {
   m_uFlags |= kKovanEntityFlagStateApplied;
 }
 
+void Kovan_Entity::StoreEnabledFromRecord(bool enabled) {
+  SetFlag(kKovanEntityFlagEnabled, enabled);
+  SetFlag(kKovanEntityFlagStateApplied, false);
+}
+
 void Kovan_Entity::SetInRange(bool inRange) {
   const bool wasActive = IsActive();
   SetFlag(kKovanEntityFlagInRange, inRange);

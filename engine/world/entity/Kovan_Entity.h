@@ -81,6 +81,9 @@ class Kovan_Entity {
   // The activation calls run on a change of the active state, and on the first
   // application even without one; only later changes notify (OnActivated/OnDeactivating).
   void SetEnabled(bool enabled);
+  // The flag as an old record stores it: no activation runs and the state counts as not
+  // yet applied, so the first application after loading still runs it.
+  void StoreEnabledFromRecord(bool enabled);
   void SetInRange(bool inRange);
   void ApplyActiveState();
 

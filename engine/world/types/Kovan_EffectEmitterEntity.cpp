@@ -205,10 +205,7 @@ void Kovan_EffectEmitterEntity::Read(Kovan_Stream& stream) {
   m_xPosition = record.m_xPosition;
   m_xOrientation = record.m_xOrientation;
   m_xDesc = record.m_xDesc;
-  if (record.m_uVersion < kKovanEmitterRecordVersion) {
-    SetFlag(kKovanEntityFlagEnabled, record.m_bEnabled);
-    SetFlag(kKovanEntityFlagStateApplied, false);
-  }
+  if (record.m_uVersion < kKovanEmitterRecordVersion) StoreEnabledFromRecord(record.m_bEnabled);
 }
 
 void Kovan_EffectEmitterEntity::Write(Kovan_Stream& stream) const {
@@ -419,8 +416,7 @@ void Kovan_EffectEmitterClient::Read(Kovan_Stream& stream) {
   const bool enabled = record.m_uVersion >= kKovanEmitterRecordVersion
                            ? record.m_bEnabled && record.m_bInRange
                            : record.m_bEnabled;
-  SetFlag(kKovanEntityFlagEnabled, enabled);
-  SetFlag(kKovanEntityFlagStateApplied, false);
+  StoreEnabledFromRecord(enabled);
   if (enabled && m_xDesc.m_fMaxDelay != 0.0f) StartUpdating();
 }
 

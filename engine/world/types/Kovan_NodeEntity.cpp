@@ -98,10 +98,7 @@ void Kovan_NodeEntity::Read(Kovan_Stream& stream) {
   }
   for (uint32_t& link : m_auLinks) stream.ReadUInt32(link);
   if (version == kNodeVersion) stream.SkipBytes(4);
-  if (version <= 1) {
-    SetFlag(kKovanEntityFlagEnabled, (m_uNodeFlags & kKovanNodeEnabledAtLoad) != 0);
-    SetFlag(kKovanEntityFlagStateApplied, false);
-  }
+  if (version <= 1) StoreEnabledFromRecord((m_uNodeFlags & kKovanNodeEnabledAtLoad) != 0);
 }
 
 void Kovan_NodeEntity::Write(Kovan_Stream& stream) const {
