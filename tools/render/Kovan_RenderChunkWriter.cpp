@@ -360,9 +360,18 @@ Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentDesc& e) {
     }
     return w.Bytes();
   }
-  for (const auto& batch : e.m_axBatches) w.Raw(Kovan_Bytes(size_t{batch[3]} * 104, e.m_uVertexByte));
+  // Per batch its share: of the given data (its vertices from its first vertex, its strip's
+  // indices from its first index), else the filler.
+  const bool given = !e.m_xVertexData.empty();
   for (const auto& batch : e.m_axBatches) {
-    for (uint32_t i = 0; i < batch[0] + 2; ++i) w.U16(static_cast<uint16_t>(i));
+    if (given)
+      w.Raw(Kovan_Bytes(e.m_xVertexData.begin() + static_cast<long>(size_t{batch[2]} * kKovanEnvVertexBytes),
+                        e.m_xVertexData.begin() + static_cast<long>(size_t{batch[2] + batch[3]} * kKovanEnvVertexBytes)));
+    else
+      w.Raw(Kovan_Bytes(size_t{batch[3]} * kKovanEnvVertexBytes, e.m_uVertexByte));
+  }
+  for (const auto& batch : e.m_axBatches) {
+    for (uint32_t i = 0; i < batch[0] + 2; ++i) w.U16(given ? e.m_auIndexData[batch[5] + i] : static_cast<uint16_t>(i));
   }
   return w.Bytes();
 }

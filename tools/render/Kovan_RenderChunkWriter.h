@@ -180,12 +180,13 @@ struct Kovan_PcEnvironmentDesc {
   std::vector<std::array<uint32_t, 15>> m_axBatches;  // word 0 primitives, 1..5 placement
   bool m_bPacked = false;  // flag bit 1: whole buffers after the batches
   uint8_t m_uVertexByte = 0x5A;
-  // Packed layout: when given, every buffer's vertices and indices, one after the other.
+  // When given, every buffer's vertices and indices, one after the other (for the per-batch
+  // layout one buffer of each, of which each batch's share is written).
   Kovan_Bytes m_xVertexData;
   std::vector<uint16_t> m_auIndexData;
 };
 // Vertex bytes are all m_uVertexByte and index i of a buffer (or of a batch) is i,
-// unless the packed layout is given its data.
+// unless the data is given.
 Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentDesc& environment);
 // Appends a batch of the packed layout (triangle lists indexed from the batch's first
 // vertex) to its one vertex buffer and one index buffer: `vertices` (104 bytes each) and
