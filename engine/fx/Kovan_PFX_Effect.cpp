@@ -161,6 +161,7 @@ bool Kovan_PFX_Effect::BuildEmitters(const Kovan_PFX_SpawnVolume* volume) {
 }
 
 Kovan_PFX_Effect::~Kovan_PFX_Effect() {
+  m_xLights.Free();
   if (m_pxTemplate != nullptr && m_pxTemplate->m_uReferenceCount > 0) --m_pxTemplate->m_uReferenceCount;
   for (Kovan_PFX_Emitter* emitter : m_apxEmitters) delete emitter;
   StopSound();
@@ -169,6 +170,7 @@ Kovan_PFX_Effect::~Kovan_PFX_Effect() {
 void Kovan_PFX_Effect::DetachTemplate() {
   Kovan_PFX_Log("effect %u killed: its template was released while it lived", m_uHandle);
   for (Kovan_PFX_Emitter* emitter : m_apxEmitters) emitter->ClearParticles();
+  m_xLights.Free();
   m_iState = kKovanPFXDead;
   m_pxTemplate = nullptr;
 }
@@ -187,11 +189,18 @@ void Kovan_PFX_DetachEffectTemplate(const Kovan_PFX_EffectTemplate* effectTempla
 
 void Kovan_PFX_Effect::Start() {
   m_iState = kKovanPFXRunning;
+  StartLights();
   PlaySound();
   if (Prewarms(m_pxTemplate) && (m_uInternal & kKovanPFXFresh) != 0) {
     Prewarm();
     m_uInternal &= ~kKovanPFXFresh;
   }
+}
+
+void Kovan_PFX_Effect::StartLights() {
+  if ((m_pxTemplate->m_uFlags & kKovanPFXEffectLights) == 0 || (m_uFlags & kKovanPFXNoLights) != 0) return;
+  m_xLights.Create(*m_pxTemplate, Kovan_PFX_EffectLights::Capacity(*m_pxTemplate, m_apxEmitters));
+  m_xLights.Update(*m_pxTemplate, m_xPosition, m_fElapsed, m_apxEmitters);
 }
 
 void Kovan_PFX_Effect::PlaySound() {
@@ -265,6 +274,7 @@ void Kovan_PFX_Effect::Stop(bool atOnce) {
 
 void Kovan_PFX_Effect::Kill() {
   m_iState = (m_uInternal & kKovanPFXHold) != 0 ? kKovanPFXHeld : kKovanPFXDead;
+  m_xLights.Free();
   StopSound();
   m_uInternal |= kKovanPFXFresh;
 }
@@ -329,6 +339,7 @@ void Kovan_PFX_Effect::Update() {
       m_iState = kKovanPFXStopping;
     }
   }
+  m_xLights.Update(*m_pxTemplate, m_xPosition, m_fElapsed, m_apxEmitters);
   for (int32_t i = 0; i < GetEmitterCount(); ++i) {
     if (duration * m_fElapsed > m_pxTemplate->m_axEntries[static_cast<size_t>(i)].m_fStartTime) {
       m_apxEmitters[static_cast<size_t>(i)]->Update(visible != 0, heavy, m_pxPath);

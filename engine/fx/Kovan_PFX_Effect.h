@@ -10,6 +10,7 @@
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
+#include "engine/fx/Kovan_PFX_EffectLights.h"
 #include "engine/fx/Kovan_PFX_SpawnVolume.h"
 
 class Kovan_Spline;
@@ -144,6 +145,7 @@ class Kovan_PFX_Effect : public Kovan_PFX_EffectBase {
   int32_t GetEmitterCount() const { return static_cast<int32_t>(m_apxEmitters.size()); }
   int32_t GetSound() const { return m_iSound; }
   const Kovan_Vector3& GetPositionRef() const { return m_xPosition; }
+  const Kovan_PFX_EffectLights& GetLights() const { return m_xLights; }
 
  private:
   bool BuildEmitters(const Kovan_PFX_SpawnVolume* volume);
@@ -153,6 +155,7 @@ class Kovan_PFX_Effect : public Kovan_PFX_EffectBase {
   void UpdateSweptBox(float dt);
   void PlaySound();
   void StopSound();
+  void StartLights();
   bool TryToEnd();
   void Finish();
   void CarryParticles(Kovan_PFX_Emitter& emitter, const Kovan_Vector3& newPosition,
@@ -174,6 +177,7 @@ class Kovan_PFX_Effect : public Kovan_PFX_EffectBase {
   float m_fWindowTimer = 0.0f;
   uint32_t m_uInternal = 0;
   std::vector<Kovan_PFX_Emitter*> m_apxEmitters;
+  Kovan_PFX_EffectLights m_xLights;
 };
 
 // Called by an effect template's destructor: every effect using it is killed and let go.

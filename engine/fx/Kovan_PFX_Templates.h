@@ -47,6 +47,7 @@ inline constexpr uint32_t kKovanPFXEffectLooping = 0x2;
 inline constexpr uint32_t kKovanPFXEffectDrawInOrder = 0x4;
 inline constexpr uint32_t kKovanPFXEffectFollow = 0x8;
 inline constexpr uint32_t kKovanPFXEffectPrewarm = 0x40;
+inline constexpr uint32_t kKovanPFXEffectLightPerParticle = 0x100;
 
 struct Kovan_PFX_Frame {
   float m_fUStart = 0.0f;

@@ -275,11 +275,11 @@ bool ReadCounts(Kovan_Stream& stream, int32_t fileIndex, std::vector<uint32_t>& 
   return !stream.IsInError();
 }
 
-// A batch's vertices and its indices (its primitives + 2) must lie inside its buffers.
+// A batch's vertices and the indices of its primitives must lie inside its buffers.
 bool BatchFits(const Kovan_PC_EnvironmentGeometry& g, const Kovan_PC_EnvironmentBatch& batch) {
   return batch.VertexBuffer() < g.m_auVertexCounts.size() && batch.IndexBuffer() < g.m_auIndexCounts.size() &&
          uint64_t{batch.FirstVertex()} + batch.VertexCount() <= g.m_auVertexCounts[batch.VertexBuffer()] &&
-         uint64_t{batch.FirstIndex()} + batch.PrimitiveCount() + 2 <= g.m_auIndexCounts[batch.IndexBuffer()];
+         uint64_t{batch.FirstIndex()} + g.IndexCount(batch) <= g.m_auIndexCounts[batch.IndexBuffer()];
 }
 
 // In the per-batch layout only the batches' shares are stored, yet the buffers are made
@@ -330,12 +330,15 @@ bool LoadEnvironment(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header
   const uint32_t batches = Word(stream);
   if (stream.IsInError() || !Fits(fileIndex, batches, kEnvironmentBatchBytes, "environment batches"))
     return RefuseEnvironment("the batches pass the chunk");
+  // The packed layout's batches are triangle lists indexed from their first vertex.
+  g.m_bPackedLayout = (header.m_uFlags & kEnvironmentPackedLayout) != 0;
+  g.m_bTriangleLists = g.m_bPackedLayout;
+  g.m_bIndicesFromFirstVertex = g.m_bPackedLayout;
   g.m_axBatches.resize(batches);
   for (Kovan_PC_EnvironmentBatch& batch : g.m_axBatches) {
     for (uint32_t& word : batch.m_auWords) word = Word(stream);
     if (!BatchFits(g, batch)) return RefuseEnvironment("a batch lies outside its buffers");
   }
-  g.m_bPackedLayout = (header.m_uFlags & kEnvironmentPackedLayout) != 0;
   // What follows: whole buffers in the packed layout, each batch's share otherwise.
   uint64_t bytes = 0;
   if (g.m_bPackedLayout) {

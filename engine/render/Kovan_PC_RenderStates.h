@@ -10,6 +10,10 @@ constexpr int32_t Kovan_PC_TextureDefault = -1;  // the white default texture is
 constexpr int32_t Kovan_PC_TextureStale = -2;    // something outside the cache bound one
 constexpr int32_t Kovan_PC_CombineShaders = 22;  // shaders or an effect drive the stages
 constexpr int32_t Kovan_PC_StageCount = 16;
+// Cull modes: which faces, as wound on screen, are not drawn.
+constexpr int32_t Kovan_PC_CullNone = 0;
+constexpr int32_t Kovan_PC_CullClockwise = 1;
+constexpr int32_t Kovan_PC_CullCounterClockwise = 2;
 
 struct Kovan_PC_RenderStates {
   int32_t m_aiTextureSlot[Kovan_PC_StageCount] = {};

@@ -2,6 +2,7 @@
 // name and emits, the sparks' burst ends the effect, the looping ones keep going.
 #include <gtest/gtest.h>
 
+#include "engine/render/lighting/Kovan_Light.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
 #include "tools/fx/Kovan_PFXSample.h"
 
@@ -19,8 +20,12 @@ TEST_F(PFXSample, TheSampleEffectsLoadSpawnAndRun) {
   };
   for (const Case& c : {Case{"Sample.Sparks", true}, Case{"Sample.Smoke", false}, Case{"Sample.Glow", false}}) {
     SCOPED_TRACE(c.name);
+    const int32_t lightsBefore = Kovan_Light_CountDynamic();
     const uint32_t handle = Spawn(0xF, nullptr, c.name);
     ASSERT_NE(handle, 0u);
+    const Kovan_PFX_Effect* spawned = Live(handle);
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->GetLights().GetCount(), c.ends ? 1u : 0u);
     uint32_t most = 0;
     for (int frame = 0; frame < 30; ++frame) {
       NextFrame(0.1f);
@@ -31,6 +36,8 @@ TEST_F(PFXSample, TheSampleEffectsLoadSpawnAndRun) {
     }
     EXPECT_GT(most, 0u);
     EXPECT_EQ(Live(handle) == nullptr, c.ends);
+    // The sparks' flash goes with them; the others give off no light.
+    EXPECT_EQ(Kovan_Light_CountDynamic(), lightsBefore);
   }
 }
 

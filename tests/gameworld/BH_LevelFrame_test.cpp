@@ -2085,3 +2085,38 @@ TEST_F(LevelFrameTest, TheStrikesBlastLeavesThePropInItsDamagedFormWhereItsClien
   }
   ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_blast");
 }
+
+// The sample's sparks flash in the running program: a sparks effect alive in a frame gives
+// off its one light at the effect while the light's radius lasts, and the nearest-light
+// query around the effect finds it.
+struct SparkFlash {
+  static inline int32_t lit = 0;
+  static inline int32_t found = 0;
+  static void Look() {
+    const Kovan_PFX_EffectTemplate* sparks = Kovan_PFX_FindEffectTemplate(Kovan_Hash_NameNoCase("Sample.Sparks"));
+    Kovan_PFX_EffectTable& table = Kovan_PFX_GetEffectTable();
+    for (uint32_t i = 0; i < table.GetCount(); ++i) {
+      const auto* effect = dynamic_cast<const Kovan_PFX_Effect*>(table.GetSlot(i));
+      if (effect == nullptr || sparks == nullptr || effect->GetTemplate() != sparks) continue;
+      const Kovan_Light* light = effect->GetLights().GetLight(0);
+      if (light == nullptr) continue;
+      ++lit;
+      const Kovan_Vector3& at = effect->GetPositionRef();
+      const Kovan_Vector3 reach{0.5f, 0.5f, 0.5f};
+      const Kovan_NearestLightList& list = Kovan_Light_GatherNearest(
+          Kovan_Bounds::FromMinMax(at - reach, at + reach), at, false, true, kKovanMaxNearestLights);
+      for (int32_t entry = 0; entry < list.m_iCount; ++entry)
+        if (list.m_axEntries[entry].m_pxLight == light) ++found;
+    }
+  }
+};
+
+TEST_F(LevelFrameTest, TheSampleSparksFlashALightTheLightQueriesFind) {
+  SparkFlash::lit = SparkFlash::found = 0;
+  LevelRun::frameCount = 60;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::beforeRender = SparkFlash::Look;
+  Run();
+  EXPECT_GT(SparkFlash::lit, 0) << "no sparks effect gave off its light";
+  EXPECT_EQ(SparkFlash::found, SparkFlash::lit);
+}

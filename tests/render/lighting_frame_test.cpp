@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -86,36 +87,64 @@ class LightingFrameTest : public RenderChunkFixture {
     RenderChunkFixture::TearDown();
   }
   // The floor's level loaded and the camera two above the floor, looking along +z.
+  void LoadFloor(const Kovan_FogDesc& fog, const Kovan_PcEnvironmentDesc& floor);
   void LoadFloor(const Kovan_FogDesc& fog);
 };
 
-// One strip of two triangles: the floor at y = 0 (y grows downwards) from x -10 to 10 and
-// z 1 to 30, in the sample level's vertex layout and winding.
-Kovan_PcEnvironmentDesc Floor() {
-  Kovan_PcEnvironmentDesc desc;
-  desc.m_bPacked = true;
-  for (int32_t column = 0; column < 2; ++column) {
-    for (int32_t edge = 0; edge < 2; ++edge) {
-      uint8_t vertex[kKovanEnvVertexBytes] = {};
-      const float position[3] = {column == 0 ? -kFloorX : kFloorX, 0.0f, edge == 0 ? kFloorNear : kFloorFar};
-      std::memcpy(vertex, position, sizeof(position));
-      desc.m_xVertexData.insert(desc.m_xVertexData.end(), vertex, vertex + sizeof(vertex));
-      desc.m_auIndexData.push_back(static_cast<uint16_t>(desc.m_auIndexData.size()));
-    }
-  }
-  std::array<uint32_t, 15> batch{};
+// The triangles of one quad of the floor as a strip of the per-batch layout, its indices
+// counted from the buffer's start.
+void AddStripBatch(Kovan_PcEnvironmentDesc& desc, std::array<uint32_t, 15> batch, const Kovan_Bytes& vertices,
+                   bool reversed) {
+  const auto first = static_cast<uint32_t>(desc.m_xVertexData.size() / kKovanEnvVertexBytes);
   batch[0] = 2;
+  batch[2] = first;
   batch[3] = 4;
-  const float bounds[6] = {-kFloorX, kFloorX, 0.0f, 0.0f, kFloorNear, kFloorFar};
-  for (int32_t i = 0; i < 6; ++i) std::memcpy(&batch[kKovanEnvBatchBoundsWord + i], &bounds[i], 4);
-  desc.m_axBatches = {batch};
-  desc.m_auVertexCounts = {4};
-  desc.m_auIndexCounts = {4};
+  batch[5] = static_cast<uint32_t>(desc.m_auIndexData.size());
+  for (const uint16_t corner : reversed ? std::array<uint16_t, 4>{1, 0, 3, 2} : std::array<uint16_t, 4>{0, 1, 2, 3})
+    desc.m_auIndexData.push_back(static_cast<uint16_t>(first + corner));
+  desc.m_xVertexData.insert(desc.m_xVertexData.end(), vertices.begin(), vertices.end());
+  desc.m_auVertexCounts = {first + 4};
+  desc.m_auIndexCounts = {static_cast<uint32_t>(desc.m_auIndexData.size())};
+  desc.m_axBatches.push_back(batch);
+}
+
+// The floor at y = 0 (y grows downwards) from x -10 to 10 and z 1 to 30, in the sample
+// level's vertex layout and winding: `parts` batches of one quad each, one after the other
+// along z, in the packed layout's lists (each indexed from its own first vertex) or the
+// per-batch layout's strips; `reversed` winds every triangle the other way round, turning
+// the floor's back to the camera.
+Kovan_PcEnvironmentDesc Floor(int32_t parts = 1, bool reversed = false, bool strips = false) {
+  Kovan_PcEnvironmentDesc desc;
+  const float step = (kFloorFar - kFloorNear) / static_cast<float>(parts);
+  for (int32_t part = 0; part < parts; ++part) {
+    const float near = kFloorNear + step * static_cast<float>(part), far = near + step;
+    Kovan_Bytes vertices;
+    for (int32_t column = 0; column < 2; ++column) {
+      for (const float z : {far, near}) {
+        uint8_t vertex[kKovanEnvVertexBytes] = {};
+        const float position[3] = {column == 0 ? -kFloorX : kFloorX, 0.0f, z};
+        std::memcpy(vertex, position, sizeof(position));
+        vertices.insert(vertices.end(), vertex, vertex + sizeof(vertex));
+      }
+    }
+    std::array<uint32_t, 15> batch{};
+    const float bounds[6] = {-kFloorX, kFloorX, 0.0f, 0.0f, near, far};
+    for (int32_t i = 0; i < 6; ++i) std::memcpy(&batch[kKovanEnvBatchBoundsWord + i], &bounds[i], 4);
+    if (strips) {
+      AddStripBatch(desc, batch, vertices, reversed);
+      continue;
+    }
+    std::vector<uint16_t> triangles = Kovan_PcRender_QuadRowTriangles(1);
+    if (reversed)
+      for (size_t t = 0; t < triangles.size(); t += 3) std::swap(triangles[t + 1], triangles[t + 2]);
+    Kovan_PcRender_AddListBatch(desc, batch, vertices, triangles);
+  }
   return desc;
 }
 
-void AddLevel(Kovan_ChunkWriter& chunks, const Kovan_FogDesc& fog) {
-  Kovan_PcRender_Add(chunks, 6, 0x3, 11, "Floor", Kovan_PcRender_Environment(Floor()));
+void AddLevel(Kovan_ChunkWriter& chunks, const Kovan_FogDesc& fog,
+              const Kovan_PcEnvironmentDesc& floor = Floor()) {
+  Kovan_PcRender_Add(chunks, 6, floor.m_bPacked ? 0x3 : 0x1, 11, "Floor", Kovan_PcRender_Environment(floor));
   Kovan_LightSetDesc lights;
   std::copy(std::begin(kLevelLight), std::end(kLevelLight), lights.m_afAmbient);
   Kovan_LightingChunk_AddLights(chunks, lights);
@@ -173,12 +202,14 @@ Kovan_FogDesc FloorFog() {
   return fog;
 }
 
-void LightingFrameTest::LoadFloor(const Kovan_FogDesc& fog) {
+void LightingFrameTest::LoadFloor(const Kovan_FogDesc& fog) { LoadFloor(fog, Floor()); }
+
+void LightingFrameTest::LoadFloor(const Kovan_FogDesc& fog, const Kovan_PcEnvironmentDesc& floor) {
   Kovan_ChunkWriter chunks;
-  AddLevel(chunks, fog);
+  AddLevel(chunks, fog, floor);
   ASSERT_TRUE(Load(chunks, "floor.kvr"));
   ASSERT_EQ(Kovan_Render_GetLoadLogCount(), 0);
-  ASSERT_EQ(Kovan_PC_GetEnvironmentGeometry().m_axBatches.size(), 1u);
+  ASSERT_EQ(Kovan_PC_GetEnvironmentGeometry().m_axBatches.size(), floor.m_axBatches.size());
   ASSERT_EQ(Kovan_Lighting_ProbeTree::GetCount(), 16);
   ASSERT_TRUE(Kovan_Fog_IsActive());
   Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
@@ -259,6 +290,58 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
   // Fogged: the far floor is nearer the fog colour than the near floor.
   EXPECT_NE(Expected(6.0f, fog), Expected(20.0f, fog));
 }
+
+// The packed layout's batches are triangle lists, each indexed from its own first vertex:
+// a floor cut into three batches draws whole only when every batch's indices start at its
+// vertices (else each part would draw the first part's quad); the per-batch layout's strips
+// index their buffer from its start. Only faces wound towards the
+// camera draw: turned away, the floor leaves the frame and the G-buffer as they were, and
+// the pass leaves the culling as it found it.
+struct FloorFacesCase {
+  const char* m_szWhat;
+  int32_t m_iParts;
+  bool m_bReversed;
+  bool m_bStrips = false;
+};
+
+class LightingFrameFacesTest : public LightingFrameTest, public ::testing::WithParamInterface<FloorFacesCase> {};
+
+TEST_P(LightingFrameFacesTest, OnlyFrontFacesDrawAndEachListBatchIsIndexedFromItsFirstVertex) {
+  const FloorFacesCase& c = GetParam();
+  const Kovan_FogDesc fog = FloorFog();
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(fog, Floor(c.m_iParts, c.m_bReversed, c.m_bStrips)));
+  EXPECT_EQ(Kovan_PC_GetEnvironmentGeometry().m_bTriangleLists, !c.m_bStrips);
+  const int32_t cull = Kovan_PC_GetRenderStates().m_iCullMode;
+  const std::vector<uint32_t> pixels = DrawFloor();
+  EXPECT_EQ(Kovan_PC_GetRenderStates().m_iCullMode, cull);
+  const std::vector<uint32_t> gBuffer = GBufferPixels();
+  ASSERT_FALSE(gBuffer.empty());
+  const auto albedo = gBuffer.begin() + static_cast<long>(pixels.size());
+  const long blankAlbedo = std::count(albedo, gBuffer.end(), 0u);
+  if (c.m_bReversed) {
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kClear), static_cast<long>(pixels.size()));
+    EXPECT_EQ(blankAlbedo, static_cast<long>(pixels.size()));
+    return;
+  }
+  uint32_t compared = 0;
+  EXPECT_EQ(FloorMismatches(pixels, fog, &compared), 0u);
+  EXPECT_GT(compared, 1000u);
+  EXPECT_LT(blankAlbedo, static_cast<long>(pixels.size()) - 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, LightingFrameFacesTest,
+                         ::testing::Values(FloorFacesCase{"one quad facing the camera", 1, false},
+                                           FloorFacesCase{"three quads facing the camera", 3, false},
+                                           FloorFacesCase{"one quad turned away", 1, true},
+                                           FloorFacesCase{"three quads turned away", 3, true},
+                                           FloorFacesCase{"three strips facing the camera", 3, false, true},
+                                           FloorFacesCase{"three strips turned away", 3, true, true}),
+                         [](const ::testing::TestParamInfo<FloorFacesCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.m_szWhat; *p != 0; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
 
 // The floor is drawn by the material shader its pair's word finds in the cache (the white,
 // untextured one), so that the computed image above is what that shader gives. Batches of

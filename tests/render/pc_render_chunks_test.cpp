@@ -152,14 +152,15 @@ TEST_F(PcRenderChunksTest, CountsPastTheChunkAreRefused) {
 
 namespace {
 
-// Two vertex buffers (4 and 6 vertices) and one index buffer of 10 indices; batch 0 is a
-// strip of 2 primitives at vertex 0 of buffer 0, batch 1 one of 3 at vertex 2 of buffer 1
-// and index 4.
+// Two vertex buffers (4 and 6 vertices) and one index buffer; batch 0 has 2 triangles at
+// vertex 0 of buffer 0, batch 1 3 at vertex 2 of buffer 1. In the per-batch layout they
+// are strips (10 indices, batch 1's from index 4), in the packed layout lists (15 indices,
+// batch 1's from index 6).
 Kovan_PcEnvironmentDesc Environment(bool packed) {
   Kovan_PcEnvironmentDesc e;
   e.m_auVertexCounts = {4, 6};
-  e.m_auIndexCounts = {10};
-  e.m_axBatches = {{2, 0, 0, 4, 0, 0}, {3, 1, 2, 4, 0, 4}};
+  e.m_auIndexCounts = {packed ? 15u : 10u};
+  e.m_axBatches = {{2, 0, 0, 4, 0, 0}, {3, 1, 2, 4, 0, packed ? 6u : 4u}};
   e.m_bPacked = packed;
   return e;
 }
@@ -181,6 +182,12 @@ TEST_F(PcEnvironmentTest, BothLayouts) {
     const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
     ASSERT_TRUE(g.m_bLoaded);
     EXPECT_EQ(g.m_bPackedLayout, packed);
+    // Strips index their buffer from its start; lists from the batch's first vertex.
+    const Kovan_PC_EnvironmentBatch& second = g.m_axBatches.at(1);
+    EXPECT_EQ(g.PrimitiveType(), packed ? D3DPT_TRIANGLELIST : D3DPT_TRIANGLESTRIP);
+    EXPECT_EQ(g.BaseVertex(second), packed ? 2 : 0);
+    EXPECT_EQ(g.MinIndex(second), packed ? 0u : 2u);
+    EXPECT_EQ(g.IndexCount(second), packed ? 9u : 5u);
     ASSERT_EQ(g.m_apxVertexBuffers.size(), 2u);
     EXPECT_EQ(g.m_apxVertexBuffers[1]->Size(), 6u * 104u);
     const uint8_t* vertices = g.m_apxVertexBuffers[1]->Data();
@@ -223,6 +230,21 @@ TEST_F(PcEnvironmentTest, BatchesOutsideTheirBuffersAreRefused) {
   Kovan_PcRender_Add(unflagged, 5, 1, kKovanPcEnvironment, "env", Kovan_PcRender_Environment(Environment(false)));
   ASSERT_TRUE(Load(unflagged));
   EXPECT_FALSE(Kovan_PC_GetEnvironmentGeometry().m_bLoaded);
+  // Three list triangles take 9 indices, past a buffer of 6 that would hold them as a strip.
+  Kovan_PcEnvironmentDesc lists = Environment(true);
+  lists.m_auIndexCounts = {6};
+  lists.m_axBatches = {{3, 1, 0, 6, 0, 0}};
+  Kovan_ChunkWriter listChunks;
+  Kovan_PcRender_Add(listChunks, 6, 3, kKovanPcEnvironment, "env", Kovan_PcRender_Environment(lists));
+  Kovan_Render_ResetLoadLogCount();
+  ASSERT_TRUE(Load(listChunks));
+  EXPECT_FALSE(Kovan_PC_GetEnvironmentGeometry().m_bLoaded);
+  EXPECT_EQ(Kovan_Render_GetLoadLogCount(), 1);
+  lists.m_auIndexCounts = {9};
+  Kovan_ChunkWriter fitting;
+  Kovan_PcRender_Add(fitting, 6, 3, kKovanPcEnvironment, "env", Kovan_PcRender_Environment(lists));
+  ASSERT_TRUE(Load(fitting));
+  EXPECT_TRUE(Kovan_PC_GetEnvironmentGeometry().m_bLoaded);
 }
 
 }  // namespace

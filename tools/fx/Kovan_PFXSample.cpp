@@ -14,6 +14,7 @@ constexpr uint32_t kRandomLifetime = 0x20000;
 constexpr uint32_t kTurbulence = 0x80;
 constexpr uint32_t kConstantForce = 0x400;
 constexpr uint32_t kLooping = 0x2;
+constexpr uint32_t kGivesOffLight = 0x1;
 constexpr uint32_t kSphereVolume = 2;
 constexpr uint32_t kAlphaBlend = 1;
 constexpr uint32_t kAdditiveBlend = 5;
@@ -57,8 +58,12 @@ void AddSparks(Kovan_ChunkWriter& chunks) {
   emitter.m_afForce[1] = 9.8f;  // down is +y
   emitter.m_fDuration = 0.15f;
   emitter.m_uMaximumParticles = 40;
+  // The burst flashes: a warm light of radius 3 dying away over the first half of the run.
   Kovan_PFXEffectDesc effect;
   effect.m_fDuration = 0.8f;
+  effect.m_uFlags = kGivesOffLight;
+  effect.m_afLightColour = {1.0f, 0.7f, 0.3f, 1.0f};
+  effect.m_afLightRadius = {3.0f, 0.0f, 0.0f};
   AddEffect(chunks, "Sample.Sparks", particle, emitter, effect);
 }
 

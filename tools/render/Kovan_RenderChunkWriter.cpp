@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/render/Kovan_PC_RenderChunks.h"
+#include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
@@ -359,11 +360,48 @@ Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentDesc& e) {
     }
     return w.Bytes();
   }
-  for (const auto& batch : e.m_axBatches) w.Raw(Kovan_Bytes(size_t{batch[3]} * 104, e.m_uVertexByte));
+  // Per batch its share: of the given data (its vertices from its first vertex, its strip's
+  // indices from its first index), else the filler.
+  const bool given = !e.m_xVertexData.empty();
   for (const auto& batch : e.m_axBatches) {
-    for (uint32_t i = 0; i < batch[0] + 2; ++i) w.U16(static_cast<uint16_t>(i));
+    if (given)
+      w.Raw(Kovan_Bytes(e.m_xVertexData.begin() + static_cast<long>(size_t{batch[2]} * kKovanEnvVertexBytes),
+                        e.m_xVertexData.begin() + static_cast<long>(size_t{batch[2] + batch[3]} * kKovanEnvVertexBytes)));
+    else
+      w.Raw(Kovan_Bytes(size_t{batch[3]} * kKovanEnvVertexBytes, e.m_uVertexByte));
+  }
+  for (const auto& batch : e.m_axBatches) {
+    for (uint32_t i = 0; i < batch[0] + 2; ++i) w.U16(given ? e.m_auIndexData[batch[5] + i] : static_cast<uint16_t>(i));
   }
   return w.Bytes();
+}
+
+void Kovan_PcRender_AddListBatch(Kovan_PcEnvironmentDesc& e, std::array<uint32_t, 15> batch,
+                                 const Kovan_Bytes& vertices, const std::vector<uint16_t>& triangles) {
+  e.m_bPacked = true;
+  e.m_auVertexCounts.resize(1, 0);
+  e.m_auIndexCounts.resize(1, 0);
+  batch[0] = static_cast<uint32_t>(triangles.size() / 3);
+  batch[1] = 0;
+  batch[2] = e.m_auVertexCounts[0];
+  batch[3] = static_cast<uint32_t>(vertices.size() / kKovanEnvVertexBytes);
+  batch[4] = 0;
+  batch[5] = e.m_auIndexCounts[0];
+  e.m_xVertexData.insert(e.m_xVertexData.end(), vertices.begin(), vertices.end());
+  e.m_auIndexData.insert(e.m_auIndexData.end(), triangles.begin(), triangles.end());
+  e.m_auVertexCounts[0] += batch[3];
+  e.m_auIndexCounts[0] += static_cast<uint32_t>(triangles.size());
+  e.m_axBatches.push_back(batch);
+}
+
+std::vector<uint16_t> Kovan_PcRender_QuadRowTriangles(uint32_t quads) {
+  std::vector<uint16_t> triangles;
+  for (uint32_t quad = 0; quad < quads; ++quad) {
+    const auto upper = static_cast<uint16_t>(2 * quad), lower = static_cast<uint16_t>(2 * quad + 1);
+    const auto nextUpper = static_cast<uint16_t>(upper + 2), nextLower = static_cast<uint16_t>(lower + 2);
+    triangles.insert(triangles.end(), {upper, lower, nextUpper, lower, nextLower, nextUpper});
+  }
+  return triangles;
 }
 
 Kovan_Bytes Kovan_PcRender_NamedMesh(int32_t version, const Kovan_PcNamedMeshDesc& mesh) {

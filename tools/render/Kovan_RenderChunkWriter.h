@@ -180,13 +180,24 @@ struct Kovan_PcEnvironmentDesc {
   std::vector<std::array<uint32_t, 15>> m_axBatches;  // word 0 primitives, 1..5 placement
   bool m_bPacked = false;  // flag bit 1: whole buffers after the batches
   uint8_t m_uVertexByte = 0x5A;
-  // Packed layout: when given, every buffer's vertices and indices, one after the other.
+  // When given, every buffer's vertices and indices, one after the other (for the per-batch
+  // layout one buffer of each, of which each batch's share is written).
   Kovan_Bytes m_xVertexData;
   std::vector<uint16_t> m_auIndexData;
 };
 // Vertex bytes are all m_uVertexByte and index i of a buffer (or of a batch) is i,
-// unless the packed layout is given its data.
+// unless the data is given.
 Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentDesc& environment);
+// Appends a batch of the packed layout (triangle lists indexed from the batch's first
+// vertex) to its one vertex buffer and one index buffer: `vertices` (104 bytes each) and
+// `triangles` (three indices each). Words 0, 2, 3 and 5 of `batch` are filled in; its
+// buffer numbers stay 0 and its other words (materials, module, bounds) as given.
+void Kovan_PcRender_AddListBatch(Kovan_PcEnvironmentDesc& environment, std::array<uint32_t, 15> batch,
+                                 const Kovan_Bytes& vertices, const std::vector<uint16_t>& triangles);
+// The triangles of a row of `quads` quads whose vertices come in pairs along the row, the
+// first of each pair on the row's upper edge: seen with the row running to the right and
+// its upper edge up, each triangle winds counter-clockwise (faces the viewer).
+std::vector<uint16_t> Kovan_PcRender_QuadRowTriangles(uint32_t quads);
 
 // A material response mesh: ranges of six words (d from version 4) and an id (from
 // version 1); vertices of 68 bytes, or of 32 in version 0: the given bytes, else all bytes

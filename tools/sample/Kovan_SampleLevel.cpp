@@ -34,7 +34,7 @@ constexpr uint32_t kEnvironmentFlags = 0x3;  // present, packed layout
 constexpr float kUvPerUnit = 0.5f;
 
 // A rectangle of unit tiles: from its corner along `across` for `width` tiles and along
-// `up` for `height` tiles.
+// `up` for `height` tiles. Its front, the side drawn, is the one `across` x `up` points to.
 struct Panel {
   float m_afCorner[3];
   float m_afAcross[3];
@@ -45,7 +45,7 @@ struct Panel {
 };
 
 // y grows downwards: walls and panes go up along -y from the floor at 0.
-constexpr float kX[3] = {1, 0, 0}, kY[3] = {0, -1, 0}, kZ[3] = {0, 0, 1};
+constexpr float kX[3] = {1, 0, 0}, kY[3] = {0, -1, 0}, kZ[3] = {0, 0, 1}, kBackZ[3] = {0, 0, -1};
 
 // The hall spans x 0..10 (module 0), the store x 10..20 (module 1); both 4 high and 10 deep.
 const Panel kPanels[] = {
@@ -54,7 +54,7 @@ const Panel kPanels[] = {
     {{0, 0, 0}, {kZ[0], kZ[1], kZ[2]}, {kY[0], kY[1], kY[2]}, 10, 4, kKovanSamplePlasterMaterial, 0},
     {{10, 0, 0}, {kX[0], kX[1], kX[2]}, {kZ[0], kZ[1], kZ[2]}, 10, 10, kKovanSampleStoneMaterial, 1},
     {{10, 0, 10}, {kX[0], kX[1], kX[2]}, {kY[0], kY[1], kY[2]}, 10, 4, kKovanSamplePlasterMaterial, 1},
-    {{20, 0, 0}, {kZ[0], kZ[1], kZ[2]}, {kY[0], kY[1], kY[2]}, 10, 4, kKovanSamplePlasterMaterial, 1},
+    {{20, 0, 10}, {kBackZ[0], kBackZ[1], kBackZ[2]}, {kY[0], kY[1], kY[2]}, 10, 4, kKovanSamplePlasterMaterial, 1},
     {{12, 0, 5}, {kX[0], kX[1], kX[2]}, {kY[0], kY[1], kY[2]}, 4, 3, kKovanSampleGlassMaterial, 1},
     // The hall's pool, a hair above the floor, with the floor a unit "below" it for its murk.
     {{6, -0.02f, 6}, {kX[0], kX[1], kX[2]}, {kZ[0], kZ[1], kZ[2]}, 3, 3, kKovanSampleWaterMaterial, 0},
@@ -67,12 +67,7 @@ const Panel kPanels[] = {
      0},
 };
 
-struct Geometry {
-  Kovan_PcEnvironmentDesc m_xDesc;
-  uint32_t m_uVertices = 0;
-};
-
-void AddVertex(Geometry& g, const Panel& panel, float along, float up) {
+void AddVertex(Kovan_Bytes& vertices, const Panel& panel, float along, float up) {
   uint8_t vertex[kKovanEnvVertexBytes] = {};
   float position[3];
   for (int32_t axis = 0; axis < 3; ++axis)
@@ -84,8 +79,7 @@ void AddVertex(Geometry& g, const Panel& panel, float along, float up) {
   std::memcpy(vertex, position, sizeof(position));
   std::memcpy(vertex + kKovanMaterialResponseNormalOffset, normal, sizeof(normal));
   std::memcpy(vertex + kKovanEnvVertexUvOffset, uv, sizeof(uv));
-  g.m_xDesc.m_xVertexData.insert(g.m_xDesc.m_xVertexData.end(), vertex, vertex + sizeof(vertex));
-  ++g.m_uVertices;
+  vertices.insert(vertices.end(), vertex, vertex + sizeof(vertex));
 }
 
 // Words 9 to 14: the row's box (min x, max x, min y, max y, min z, max z).
@@ -98,35 +92,28 @@ void SetRowBounds(std::array<uint32_t, 15>& batch, const Panel& panel, uint32_t 
   }
 }
 
-// Each row of tiles is one strip, and one batch.
-void AddPanel(Geometry& g, const Panel& panel) {
+// Each row of tiles is one batch of triangles, its vertices in pairs along the row (the
+// row's upper edge first).
+void AddPanel(Kovan_PcEnvironmentDesc& desc, const Panel& panel) {
   for (uint32_t row = 0; row < panel.m_uHeight; ++row) {
     std::array<uint32_t, 15> batch{};
-    batch[0] = panel.m_uWidth * 2;
-    batch[2] = g.m_uVertices;
-    batch[3] = (panel.m_uWidth + 1) * 2;
-    batch[5] = static_cast<uint32_t>(g.m_xDesc.m_auIndexData.size());
     batch[kKovanEnvBatchMaterialWord] = panel.m_uMaterial;
     batch[kKovanEnvBatchModuleWord] = panel.m_uModule;
     SetRowBounds(batch, panel, row);
+    Kovan_Bytes vertices;
     for (uint32_t column = 0; column <= panel.m_uWidth; ++column) {
-      for (uint32_t edge = 0; edge < 2; ++edge) {
-        g.m_xDesc.m_auIndexData.push_back(static_cast<uint16_t>(g.m_uVertices));
-        AddVertex(g, panel, static_cast<float>(column), static_cast<float>(row + edge));
-      }
+      for (uint32_t edge : {1u, 0u})
+        AddVertex(vertices, panel, static_cast<float>(column), static_cast<float>(row + edge));
     }
-    g.m_xDesc.m_axBatches.push_back(batch);
+    Kovan_PcRender_AddListBatch(desc, batch, vertices, Kovan_PcRender_QuadRowTriangles(panel.m_uWidth));
   }
 }
 
 void AddEnvironment(Kovan_ChunkWriter& chunks) {
-  Geometry g;
-  g.m_xDesc.m_bPacked = true;
-  for (const Panel& panel : kPanels) AddPanel(g, panel);
-  g.m_xDesc.m_auVertexCounts = {g.m_uVertices};
-  g.m_xDesc.m_auIndexCounts = {static_cast<uint32_t>(g.m_xDesc.m_auIndexData.size())};
+  Kovan_PcEnvironmentDesc desc;
+  for (const Panel& panel : kPanels) AddPanel(desc, panel);
   Kovan_PcRender_Add(chunks, kEnvironmentVersion, kEnvironmentFlags, kEnvironmentSubKind, "SampleRooms",
-                     Kovan_PcRender_Environment(g.m_xDesc));
+                     Kovan_PcRender_Environment(desc));
 }
 
 void AddSkeleton(Kovan_ChunkWriter& chunks) { Kovan_SampleLevel_AddTwoBoneSkeleton(chunks, kKovanSampleTwoBonesModel, 0); }

@@ -91,9 +91,9 @@ bool MaterialCasts(const Kovan_RenderMaterial* material) {
 }
 
 // The faces that look at the light are culled, so a lit surface never meets its own depth
-// in the map. Seen through a shadow camera (its y negated on this device) those are the
-// counter-clockwise ones, as for the shapes drawn into the same maps.
-constexpr int32_t kCullLitFaces = 2;
+// in the map. Seen through a shadow camera (its y negated on this device) a front face,
+// counter-clockwise in the scene's view, winds clockwise.
+constexpr int32_t kCullLitFaces = Kovan_PC_CullClockwise;
 constexpr int32_t kLessEqual = 0;
 
 void SetShadowStates() {

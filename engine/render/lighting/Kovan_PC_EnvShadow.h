@@ -52,7 +52,7 @@ struct Kovan_PC_EnvShadowCamera {
 // The choice alone (false past the batch count).
 bool Kovan_PC_Env_CastsShadow(uint32_t batch, const Kovan_PC_EnvShadowCamera& camera);
 // Draws the batches that cast seen from the render camera (its position, the device's
-// view x projection) out to `far`, as triangle strips; returns how many were drawn (0 with
+// view x projection) out to `far`; returns how many were drawn (0 with
 // no loaded geometry or no "Env_Shadow"). `near` is not used: the frustum test has it.
 uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, float near, float far, uint32_t technique);
 // Binds the pass's programs with `worldToClip` (rows, a shadow camera's projection reaching

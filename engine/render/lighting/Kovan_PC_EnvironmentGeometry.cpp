@@ -18,3 +18,19 @@ void Kovan_PC_EnvironmentGeometry_Clear() {
   g_geometry = Kovan_PC_EnvironmentGeometry{};
   Kovan_PC_Env_ClearWater();
 }
+
+D3DPRIMITIVETYPE Kovan_PC_EnvironmentGeometry::PrimitiveType() const {
+  return m_bTriangleLists ? D3DPT_TRIANGLELIST : D3DPT_TRIANGLESTRIP;
+}
+
+int32_t Kovan_PC_EnvironmentGeometry::BaseVertex(const Kovan_PC_EnvironmentBatch& batch) const {
+  return m_bTriangleLists && m_bIndicesFromFirstVertex ? static_cast<int32_t>(batch.FirstVertex()) : 0;
+}
+
+uint32_t Kovan_PC_EnvironmentGeometry::MinIndex(const Kovan_PC_EnvironmentBatch& batch) const {
+  return m_bTriangleLists && m_bIndicesFromFirstVertex ? 0 : batch.FirstVertex();
+}
+
+uint64_t Kovan_PC_EnvironmentGeometry::IndexCount(const Kovan_PC_EnvironmentBatch& batch) const {
+  return m_bTriangleLists ? uint64_t{batch.PrimitiveCount()} * 3 : uint64_t{batch.PrimitiveCount()} + 2;
+}

@@ -3,11 +3,17 @@
 // of 104-byte vertices, 16-bit index buffers, the 60-byte batch records, and (for the
 // per-batch layout) a system-memory copy of every index.
 //
+// The per-batch layout stores each batch as a triangle strip whose indices count from the
+// start of its vertex buffer; the packed layout stores triangle lists whose indices count
+// from the batch's first vertex. Front faces wind counter-clockwise on screen.
+//
 // Main thread only.
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "platform/gfx/Kovan_D3D9Types.h"
 
 class IDirect3DVertexBuffer9;
 class IDirect3DIndexBuffer9;
@@ -16,7 +22,7 @@ inline constexpr uint32_t kKovanEnvVertexBytes = 104;
 
 struct Kovan_PC_EnvironmentBatch {
   std::array<uint32_t, 15> m_auWords{};
-  // Word 0 counts the batch's strip primitives: its indices are that count + 2.
+  // Word 0 counts the batch's triangles.
   uint32_t PrimitiveCount() const { return m_auWords[0]; }
   uint32_t VertexBuffer() const { return m_auWords[1]; }
   uint32_t FirstVertex() const { return m_auWords[2]; }
@@ -33,7 +39,17 @@ struct Kovan_PC_EnvironmentGeometry {
   std::vector<Kovan_PC_EnvironmentBatch> m_axBatches;
   std::vector<uint16_t> m_auSystemIndices;  // per-batch layout only
   bool m_bPackedLayout = false;
+  bool m_bTriangleLists = false;
+  bool m_bIndicesFromFirstVertex = false;  // with triangle lists only
   bool m_bLoaded = false;
+
+  // How a batch is drawn: its primitive type, the vertex its indices count from (the
+  // draw's base vertex) and the lowest vertex they reach counted from there.
+  D3DPRIMITIVETYPE PrimitiveType() const;
+  int32_t BaseVertex(const Kovan_PC_EnvironmentBatch& batch) const;
+  uint32_t MinIndex(const Kovan_PC_EnvironmentBatch& batch) const;
+  // How many indices the batch's primitives take.
+  uint64_t IndexCount(const Kovan_PC_EnvironmentBatch& batch) const;
 };
 
 Kovan_PC_EnvironmentGeometry& Kovan_PC_GetEnvironmentGeometry();

@@ -273,8 +273,9 @@ void AddResponse(const Kovan_PC_EnvironmentGeometry& g, uint32_t index,
   draw.m_pxVertices = g.m_apxVertexBuffers[batch.VertexBuffer()];
   draw.m_uStride = kKovanEnvVertexBytes;
   draw.m_pxIndices = g.m_apxIndexBuffers[batch.IndexBuffer()];
-  draw.m_eType = D3DPT_TRIANGLESTRIP;
-  draw.m_uMinIndex = batch.FirstVertex();
+  draw.m_eType = g.PrimitiveType();
+  draw.m_iBaseVertex = g.BaseVertex(batch);
+  draw.m_uMinIndex = g.MinIndex(batch);
   draw.m_uVertexCount = batch.VertexCount();
   draw.m_uStartIndex = batch.FirstIndex();
   draw.m_uPrimitiveCount = batch.PrimitiveCount();
@@ -353,6 +354,8 @@ void BeginPass(IDirect3DDevice9* device, bool translucent) {
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   states.SetDither(true);
   states.SetLighting(false);
+  // The level's surfaces are one-sided: their backs, wound clockwise, are never seen.
+  states.SetCullMode(Kovan_PC_CullClockwise);
   device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
   device->SetRenderState(D3DRS_ALPHAREF, kAlphaReference);
   device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
@@ -400,6 +403,7 @@ void Kovan_PC_Env_RenderLit(bool translucent) {
   }
   if (!CanDraw(device)) return;
   Kovan_Env_UpdateVisibility();
+  const int32_t cullBefore = Kovan_PC_GetRenderStates().m_iCullMode;
   const Kovan_PC_BoundShaders restore(device);
   const PassStates before(device);
   BeginPass(device, translucent);
@@ -433,8 +437,10 @@ void Kovan_PC_Env_RenderLit(bool translucent) {
     if (!translucent) AddResponse(g, i, material);
   }
   EndPass(device, before);
+  // The G-buffer takes the faces the pass drew, so the culling lasts through its write.
   Kovan_PC_MaterialResponse_Write(g_axResponses.data(), static_cast<uint32_t>(g_axResponses.size()));
   g_axResponses.clear();
+  Kovan_PC_RequestCullMode(cullBefore);
 }
 
 const Kovan_PC_LitReport& Kovan_PC_Env_GetLitReport() { return g_xLitReport; }
@@ -456,7 +462,7 @@ void Kovan_PC_Env_DrawBatchGeometry(IDirect3DDevice9* device, uint32_t index) {
   const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[index];
   device->SetStreamSource(0, g.m_apxVertexBuffers[batch.VertexBuffer()], 0, kKovanEnvVertexBytes);
   device->SetIndices(g.m_apxIndexBuffers[batch.IndexBuffer()]);
-  device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, batch.FirstVertex(), batch.VertexCount(),
+  device->DrawIndexedPrimitive(g.PrimitiveType(), g.BaseVertex(batch), g.MinIndex(batch), batch.VertexCount(),
                                batch.FirstIndex(), batch.PrimitiveCount());
   Kovan_Render_FrameStats& stats = Kovan_Render_GetFrameStats();
   stats.m_auTriangles[kKovanEnvTriangleCounter] += batch.PrimitiveCount();

@@ -87,7 +87,7 @@ const Kovan_PC_GlowReport& Kovan_PC_Env_GetGlowReport();
 class IDirect3DDevice9;
 // Whether the batch exists and has buffers and primitives to draw.
 bool Kovan_PC_Env_CanDrawBatch(uint32_t batch);
-// The batch's strip with whatever shaders and states are set (its buffers, its range).
+// The batch's triangles with whatever shaders and states are set (its buffers, its range).
 void Kovan_PC_Env_DrawBatchGeometry(IDirect3DDevice9* device, uint32_t batch);
 // The level's light colour the drawing uses (red, green, blue in 0..1).
 void Kovan_PC_GetFlatAmbient(float rgb[3]);

@@ -371,7 +371,7 @@ void Kovan_PC_MaterialResponse_Write(const Kovan_PC_MaterialResponseDraw* draws,
       SetMaterial(device, draw.m_pxMaterial, draw.m_afTint, inverseFar);
       device->SetStreamSource(0, draw.m_pxVertices, 0, draw.m_uStride);
       device->SetIndices(draw.m_pxIndices);
-      device->DrawIndexedPrimitive(draw.m_eType, 0, draw.m_uMinIndex, draw.m_uVertexCount, draw.m_uStartIndex,
+      device->DrawIndexedPrimitive(draw.m_eType, draw.m_iBaseVertex, draw.m_uMinIndex, draw.m_uVertexCount, draw.m_uStartIndex,
                                    draw.m_uPrimitiveCount);
     }
   }

@@ -43,6 +43,7 @@ struct Kovan_PC_MaterialResponseDraw {
   uint32_t m_uStride = 0;
   IDirect3DIndexBuffer9* m_pxIndices = nullptr;
   D3DPRIMITIVETYPE m_eType = D3DPT_TRIANGLELIST;
+  int32_t m_iBaseVertex = 0;
   uint32_t m_uMinIndex = 0;
   uint32_t m_uVertexCount = 0;
   uint32_t m_uStartIndex = 0;

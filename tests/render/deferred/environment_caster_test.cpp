@@ -95,7 +95,7 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
                                    square.m_fCentreZ + corners[v][1] * square.m_fHalf};
         std::memcpy(vertices.data() + (s * 4 + v) * kKovanEnvVertexBytes, position, sizeof(position));
       }
-      static constexpr uint16_t kBackToLight[4] = {1, 0, 2, 3}, kFacingLight[4] = {0, 1, 3, 2};
+      static constexpr uint16_t kBackToLight[4] = {0, 1, 3, 2}, kFacingLight[4] = {1, 0, 2, 3};
       for (const uint16_t corner : facingLight ? kFacingLight : kBackToLight)
         indices.push_back(static_cast<uint16_t>(s * 4 + corner));
       Kovan_PC_EnvironmentBatch batch;
@@ -274,7 +274,7 @@ TEST_F(EnvironmentCasterTest, TheEnvironmentDrawsWithTheShadowEffectAtTheMapsTec
       ASSERT_TRUE(record.hasEffect);
       EXPECT_EQ(record.effect.effect, "Env_Shadow");
       EXPECT_EQ(record.effect.technique, c.technique);
-      EXPECT_EQ(record.cullMode, static_cast<DWORD>(D3DCULL_CCW));
+      EXPECT_EQ(record.cullMode, static_cast<DWORD>(D3DCULL_CW));
     }
     Kovan_Gfx_GetControl().drawLog.clear();
     EXPECT_GT(draws, 0u) << "the plate casts";
