@@ -98,6 +98,16 @@ class ActorNetTest : public BH_ObjectsTest {
     BH_ActorClient_Create(&message);
     return BH_ClientActor_Find(guid);
   }
+  // A soldier of the level, on the machine that serves it.
+  static BH_Actor* LoadSoldier() {
+    Kovan_ChunkWriter chunks;
+    Kovan_ActorRecordDesc level;
+    level.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+    Kovan_EntityChunk_Add(chunks, 0, kGuid, kSoldier,
+                          Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(level)));
+    Load(chunks.Finish());
+    return BH_ServerActor_Find(kGuid);
+  }
   static bool Apply(BH_ActorClient& client, const Kovan_ActorNetDesc& desc, float time) {
     const Kovan_Bytes record = Kovan_ActorSnapshot_Write(desc);
     return client.ApplyActorSnapshot(record.data(), static_cast<uint32_t>(record.size()), time);
@@ -371,12 +381,7 @@ TEST_F(ActorNetTest, AShortRecordIsRefusedAndChangesNothing) {
 }
 
 TEST_F(ActorNetTest, TheServerFillsAZeroedRecordAndTheFieldListsCoverTheRecordsSent) {
-  Kovan_ChunkWriter chunks;
-  Kovan_ActorRecordDesc desc;
-  desc.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
-  Kovan_EntityChunk_Add(chunks, 0, kGuid, kSoldier, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(desc)));
-  Load(chunks.Finish());
-  const BH_Actor* actor = BH_ServerActor_Find(kGuid);
+  const BH_Actor* actor = LoadSoldier();
   ASSERT_NE(actor, nullptr);
   uint8_t record[kBHActorSnapshotBytes];
   std::memset(record, 0xAB, sizeof(record));
@@ -410,12 +415,7 @@ TEST_F(ActorNetTest, TheServerFillsAZeroedRecordAndTheFieldListsCoverTheRecordsS
 // The skin's sequence request travels in every record and stream state: the last one the
 // server actor took, handed to the skin of a client that no player controls.
 TEST_F(ActorNetTest, TheServersTimedRequestReachesTheSkinOfAnActorNoPlayerControls) {
-  Kovan_ChunkWriter chunks;
-  Kovan_ActorRecordDesc level;
-  level.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
-  Kovan_EntityChunk_Add(chunks, 0, kGuid, kSoldier, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(level)));
-  Load(chunks.Finish());
-  BH_Actor* actor = BH_ServerActor_Find(kGuid);
+  BH_Actor* actor = LoadSoldier();
   ASSERT_NE(actor, nullptr);
   Kovan_ActorNetDesc asked;
   asked.m_fRequestStart = 3.0f;
