@@ -2,7 +2,8 @@
 // BH_ActorClient: what every machine keeps of an actor, with the server actor's guid. It
 // is made from the actor's announcement (message 123, the stream state) and then follows
 // its 220-byte network records (message 122; BH_ActorNetState.cpp): the object record,
-// aim direction and aim point, the tracked vector, skin state, team, the mounted object,
+// the timed animation request (for the skin while no player controls the actor), aim
+// direction and aim point, the tracked vector, skin state, team, the mounted object,
 // the replicated word, the controller, the selected weapon and explosive, the movement
 // state and the replicated flags. A controlled record takes local control of the actor
 // (body, transform history), an uncontrolled one gives it back. Its aim is limited per
