@@ -54,6 +54,7 @@ BH_Actor::BH_Actor(uint32_t guid, uint16_t typeWord)
   SetType(typeWord);
   SetPropertyHashes(GetPropertySetHash(), kBHActorCategory);
   m_pxStanceOwner = std::make_unique<BH_ActorStanceOwner>(this);
+  BH_TimedRequest_WriteNone(m_auTimedRequest);
   m_pxInventory.reset(new (std::nothrow) BH_ActorInventory);
   SetObjectFlags(GetObjectFlags() | kKovanObjDestructible);
   SetHealth(kStartingHealth);
@@ -278,7 +279,7 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
   switch (message->m_uId) {
     case kBHMsgSkinAnimation:
       if (message->m_pPayload != nullptr && message->m_uLength >= kBHActorSkinRecordBytes) {
-        std::memcpy(m_auSkinRecord, message->m_pPayload, kBHActorSkinRecordBytes);
+        BH_CopyTimedRequest(m_auTimedRequest, message->m_pPayload);
       }
       HoldBackOrForward(message);
       return true;

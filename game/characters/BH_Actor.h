@@ -18,6 +18,7 @@
 #include "game/characters/BH_ActorHealth.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorNetState.h"
+#include "game/characters/BH_TimedRequest.h"
 #include "game/objects/BH_ServerObject.h"
 
 // Actor flags.
@@ -41,7 +42,7 @@ inline constexpr uint16_t kBHTypeActor = 0x8000;
 inline constexpr uint32_t kBHActorCategory = 0x766161D2;
 inline constexpr uint32_t kBHActorRecordVersion = 10;
 inline constexpr uint32_t kBHActorSnapshotBytes = kBHActorRecordBytes;
-inline constexpr uint32_t kBHActorSkinRecordBytes = 36;
+inline constexpr uint32_t kBHActorSkinRecordBytes = kBHTimedRequestBytes;
 inline constexpr uint32_t kBHActorPoseBytes = 84;
 inline constexpr int32_t kBHVisionAngles = 3;
 
@@ -219,7 +220,8 @@ class BH_Actor : public BH_ServerObject {
   uint32_t m_uLinkedActor = kBHNoPlayer;
   uint32_t m_uOwnerObject = kBHNoPlayer;
   uint32_t m_uLastGrenade = kBHNoPlayer;
-  uint8_t m_auSkinRecord[kBHActorSkinRecordBytes] = {};
+  // The sequence the skins play, as the last message 61 asked (the empty request before).
+  uint8_t m_auTimedRequest[kBHTimedRequestBytes];
   uint32_t m_auWords[2] = {0, 0};
   bool m_bFlagByte = true;
   uint32_t m_uSnapshotWord = 0;

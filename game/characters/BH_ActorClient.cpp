@@ -2,13 +2,18 @@
 
 #include <cstdio>
 #include <new>
+#include <numbers>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/moves/Kovan_Move.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/render/Kovan_Font.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Render.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_Actor.h"
@@ -16,6 +21,7 @@
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorPickups.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanKillMoves.h"
 #include "game/characters/BH_Character.h"
 #include "game/characters/BH_CharacterClient.h"
@@ -83,6 +89,39 @@ bool BH_ActorClient::GetPosition(Kovan_Vector3* position) {
   *position = GetPositionRef();
   position->y -= kEyeHeight;
   return true;
+}
+
+bool BH_ActorClient::ShowsDebugTransform() const {
+  return IsControlled() && BH_ActorRules_Get().IsLocalPlayerActor(GetGuid()) &&
+         Kovan_Console_GetVarBoolA("BH.Player.ShowPosition");
+}
+
+std::vector<BH_DebugTextLine> BH_ActorClient::GetDebugTransformLines(float screenWidth, float lineHeight) {
+  constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+  constexpr uint32_t kWhite = 0xFFFFFFFF;
+  const Kovan_Vector3& p = GetPositionRef();
+  float angles[3];
+  GetOrientationRef().ToEuler(angles);
+  char position[96];
+  std::snprintf(position, sizeof(position), "Position: %.3f, %.3f, %.3f", p.x, p.y, p.z);
+  char orientation[96];
+  std::snprintf(orientation, sizeof(orientation), "Orientation: %.3f, %.3f, %.3f", angles[0] * kDegrees,
+                angles[1] * kDegrees, angles[2] * kDegrees);
+  const float x = screenWidth - lineHeight;
+  return {{x, 2.0f * lineHeight, kWhite, position}, {x, 3.0f * lineHeight, kWhite, orientation}};
+}
+
+void BH_ClientActor_DrawDebugTransforms() {
+  // Right-aligned at x, the line's foot at y.
+  constexpr uint32_t kFlags = kKovanFontFormat | kKovanFontBottom | kKovanFontRight;
+  if (!Kovan_Console_GetVarBoolA("BH.Player.ShowPosition")) return;
+  const float width = static_cast<float>(Kovan_PC_GetBackBufferWidth());
+  for (BH_ActorClient* actor : g_xClients.All()) {
+    if (!actor->ShowsDebugTransform()) continue;
+    for (const BH_DebugTextLine& line : actor->GetDebugTransformLines(width, Kovan_Font_GetLineHeight()))
+      Kovan_Font_PrintScaledA(line.m_fX, line.m_fY, 1.0f, line.m_uColour, kFlags, "%s", line.m_sText.c_str());
+  }
+  Kovan_PC_FlushBatches();
 }
 
 bool BH_ActorClient::HandleMessage(Kovan_Message* message) {

@@ -2,7 +2,8 @@
 // BH_ActorClient: what every machine keeps of an actor, with the server actor's guid. It
 // is made from the actor's announcement (message 123, the stream state) and then follows
 // its 220-byte network records (message 122; BH_ActorNetState.cpp): the object record,
-// aim direction and aim point, the tracked vector, skin state, team, the mounted object,
+// the timed animation request (for the skin while no player controls the actor), aim
+// direction and aim point, the tracked vector, skin state, team, the mounted object,
 // the replicated word, the controller, the selected weapon and explosive, the movement
 // state and the replicated flags. A controlled record takes local control of the actor
 // (body, transform history), an uncontrolled one gives it back. Its aim is limited per
@@ -18,6 +19,7 @@
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/characters/BH_ActorAimLimits.h"
 #include "game/objects/BH_ClientObject.h"
+#include "game/objects/BH_InvestigationPoint.h"
 
 class BH_ActorBody;
 class BH_ActorInventory;
@@ -26,6 +28,7 @@ class Kovan_BoxVolume;
 class Kovan_SoundEvent;
 struct BH_ActorItem;
 struct BH_ActorPickup;
+struct BH_SequenceRef;
 class Kovan_Animation_HierarchyInstance;
 class Kovan_Stream;
 
@@ -87,6 +90,13 @@ class BH_ActorClient : public BH_ClientObject {
   virtual bool CreateInventory();
   bool LoadPickupSounds();
 
+  // Whether the actor shows its place on screen: the local player's controlled actor
+  // while "BH.Player.ShowPosition" is on.
+  bool ShowsDebugTransform() const;
+  // Its place and turn (Euler angles in degrees) as two lines at the screen's right edge,
+  // two and three line heights down.
+  std::vector<BH_DebugTextLine> GetDebugTransformLines(float screenWidth, float lineHeight);
+
   // Aim (BH_ActorAimLimits.cpp): limited by the aim mode, once a frame.
   void LimitAimDirection();
   void LimitAimPoint();
@@ -134,6 +144,9 @@ class BH_ActorClient : public BH_ClientObject {
   BH_ActorMoves* GetMoves() const { return m_pxMoves.get(); }
   // The animated model the moves play on: none for a plain actor (characters have a skin).
   virtual Kovan_Animation_HierarchyInstance* GetAnimatedInstance() const { return nullptr; }
+  // The timed animation request of a record or stream state that no player controls,
+  // for the skin: a plain actor has none to give it to.
+  virtual void TakeTimedRequest(const BH_SequenceRef& request) { (void)request; }
 
  protected:
   // Ends the moves now: a kind whose moves play on a model it owns ends them before the
@@ -190,6 +203,9 @@ class BH_ActorClient : public BH_ClientObject {
 // Two client actors' hostility: in a multiplayer match of type 4 or less everyone is
 // hostile; otherwise two different non-zero teams are.
 bool BH_ActorClient_IsHostileClient(const BH_ActorClient* a, const BH_ActorClient* b);
+
+// The debug text pass: the lines of each actor that shows its place.
+void BH_ClientActor_DrawDebugTransforms();
 
 BH_ActorClient* BH_ClientActor_Find(uint32_t guid);
 int32_t BH_ClientActor_Count();

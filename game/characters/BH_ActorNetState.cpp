@@ -25,6 +25,7 @@
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Character.h"
+#include "game/characters/BH_TimedRequest.h"
 #include "game/objects/BH_RecordImage.h"
 
 namespace {
@@ -284,8 +285,9 @@ void BH_ActorClient::ApplyControlFlags(const uint8_t* record, bool fromStream) {
     if (fromStream) return;
     m_iTeam = (flags & R::kFlagTeamTwo) != 0 ? 2 : 1;
     m_uTeamExtra = record[R::kTeamExtra];
-  } else if ((fromStream || !rules.IsMultiplayer()) && (m_uStateFlags & kBHClientAIControlled) == 0) {
-    ReleaseControl();
+  } else {
+    if ((fromStream || !rules.IsMultiplayer()) && (m_uStateFlags & kBHClientAIControlled) == 0) ReleaseControl();
+    TakeTimedRequest(BH_TimedRequest_Decode(record + R::kTimedRequest));
   }
 }
 
@@ -365,7 +367,8 @@ bool BH_ActorClient::ReadState(Kovan_Stream& stream) {
   uint8_t object[kBHNetRecordBytes];
   stream.Read(sizeof(object), object);
   const Kovan_Vector3 aim = ReadVector(stream), point = ReadVector(stream), tracked = ReadVector(stream);
-  stream.Skip(36);  // the timed animation request, for the skin
+  uint8_t request[kBHTimedRequestBytes];
+  stream.Read(sizeof(request), request);
   uint32_t skinA = 0, skinB = 0, unused = 0, movement = 0, animation = 0, word = 999, controller = 999;
   bool skinC = false, keep = false, locomotion = false, controlled = false;
   float blend = 0.0f, speed = 0.0f;
@@ -392,6 +395,7 @@ bool BH_ActorClient::ReadState(Kovan_Stream& stream) {
            (bits[2] ? 1u << 9 : 0) | (locomotion ? R::kFlagLocomotionAnswer : 0);
   out.Word(R::kFlags, flags);
   out.Word(R::kController, controller);
+  BH_CopyTimedRequest(record + R::kTimedRequest, request);
   ApplyControlFlags(record, true);
   ApplySkinState(static_cast<uint8_t>(skinA), static_cast<uint8_t>(skinB), skinC ? 1 : 0);
   SetUpInventory(true);

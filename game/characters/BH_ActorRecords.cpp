@@ -137,10 +137,7 @@ void BH_Actor::WriteNetState(Kovan_Stream& stream) const {
   WriteVector(stream, m_xAimDirection);
   WriteVector(stream, m_xLookPoint);
   WriteVector(stream, m_xBodyFacing);
-  const Kovan_Matrix33 orientation = GetOrientation();
-  for (const auto& row : orientation.m) {
-    for (float value : row) stream.WriteFloat(value);
-  }
+  stream.Write(sizeof(m_auTimedRequest), m_auTimedRequest);
   stream.WriteUInt32(m_auWords[0]).WriteUInt32(m_auWords[1]).WriteBool(m_bFlagByte);
   stream.WriteFloat(m_fStanceBlendTime).WriteBool((m_uBehaviourFlags & kBHBehaviourStanceChanged) == 0);
   // No stance graph yet: the stance block carries zeros.
@@ -169,7 +166,7 @@ uint32_t BH_Actor_PackSnapshotFlags(uint32_t actorFlags, uint32_t behaviourFlags
 void BH_Actor::FillActorNetworkRecord(uint8_t (&record)[kBHActorSnapshotBytes]) const {
   std::memset(record, 0, sizeof(record));
   FillNetworkRecord(record);
-  std::memcpy(record + 92, m_auSkinRecord, kBHActorSkinRecordBytes);
+  BH_CopyTimedRequest(record + BH_ActorRecord::kTimedRequest, m_auTimedRequest);
   PutVector(record + 128, m_xAimDirection);
   PutVector(record + 140, m_xLookPoint);
   PutVector(record + 152, m_xBodyFacing);

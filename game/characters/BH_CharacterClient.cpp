@@ -27,6 +27,7 @@
 #include "game/characters/BH_CharacterReactions.h"
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/BH_TimedRequest.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
@@ -262,16 +263,13 @@ void BH_CharacterClient::ApplyDestroyedMask(const uint8_t* record, uint32_t leng
   ShowRemoved(m_xRegions.ApplySnapshot(Kovan_LoadLittleEndian32(record + kBHCharacterMaskOffset), time), false);
 }
 
-// The record: start time, sequence id, position, orientation (x, y, z, w).
 void BH_CharacterClient::QueueSkinSequence(const uint8_t* record, uint32_t length) {
-  if (m_pxSkin == nullptr || record == nullptr || length < kBHActorSkinRecordBytes) return;
-  BH_SequenceRef sequence;
-  sequence.m_fStartTime = F32At(record, 0);
-  sequence.m_iId = static_cast<int32_t>(Kovan_LoadLittleEndian32(record + 4));
-  sequence.m_xPosition = {F32At(record, 8), F32At(record, 12), F32At(record, 16)};
-  const Kovan_Quaternion rotation{F32At(record, 20), F32At(record, 24), F32At(record, 28), F32At(record, 32)};
-  sequence.m_xOrientation = rotation.ToMatrix33();
-  m_pxSkin->QueueSequence(sequence, Kovan_Time_GetClock().scaledTotal);
+  if (record == nullptr || length < kBHTimedRequestBytes) return;
+  TakeTimedRequest(BH_TimedRequest_Decode(record));
+}
+
+void BH_CharacterClient::TakeTimedRequest(const BH_SequenceRef& request) {
+  if (m_pxSkin != nullptr) m_pxSkin->QueueSequence(request, Kovan_Time_GetClock().scaledTotal);
 }
 
 void BH_CharacterClient::HandleRegionSevered(const Kovan_Message& message) {

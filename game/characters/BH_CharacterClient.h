@@ -72,6 +72,8 @@ class BH_CharacterClient : public BH_ActorClient {
   void OnKilled(const BH_DamageEvent& event) override;
   void OnHit(const BH_DamageEvent& event) override;
   Kovan_Animation_HierarchyInstance* GetAnimatedInstance() const override;
+  // The skin plays the request from its start time (one still to come waits).
+  void TakeTimedRequest(const BH_SequenceRef& request) override;
 
   BH_CharacterSkin* GetSkin() const { return m_pxSkin.get(); }
   // Another skin (the derived characters' own kinds); null leaves none.

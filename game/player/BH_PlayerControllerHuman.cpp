@@ -610,7 +610,12 @@ void BH_PlayerControl_UpdateCamera(uint32_t id) {
     subject.m_fLookTilt = look.m_fTilt;
     subject.m_fLookTurn = look.m_fTurn;
   }
-  camera.Update(subject, dt);
+  // With "BH.Player.Update" off the camera holds its own place (to look at the character
+  // from where it stopped); what it writes from the character's eyes still follows them.
+  // Unregistered, the switch is on, as its default is.
+  constexpr const char* kStepSwitch = "BH.Player.Update";
+  if (Kovan_Console_FindVarA(kStepSwitch) == nullptr || Kovan_Console_GetVarBoolA(kStepSwitch))
+    camera.Update(subject, dt);
   camera.Apply(subject, dt);
   ReportCoverView(control);
 }

@@ -33,6 +33,7 @@
 #include "engine/world_types/Kovan_ShardEffect.h"
 #include "game/ai/BH_AISpeech.h"
 #include "game/ai/BH_WaypointManager.h"
+#include "game/characters/BH_ActorClient.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_HudPages.h"
@@ -133,6 +134,7 @@ void BH_EngineWorldServices::DrawTeleportFade() {
 
 void BH_EngineWorldServices::DrawDebugTextLists() {
   BH_InvestigationPoint_DrawAllDebug();
+  BH_ClientActor_DrawDebugTransforms();
   BH_PlayerEntityClient_DrawLocalSight();
   ReportLabelTexts(Kovan_InfoLabel_Queue());
   DrawTextQueue(Kovan_InfoLabel_Queue());

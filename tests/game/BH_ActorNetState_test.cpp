@@ -1,10 +1,11 @@
 // Actors on every machine: the network record a client applies (weapon changes at most
 // every 0.1 s, the team from the controlled bits, control taken once), local control
 // with its history and body, hostility between client actors, the zeroed record the
-// server fills and the replicated field lists; the aim limits; pickups, the weapon drop
-// and mounting.
+// server fills and the replicated field lists, the timed request reaching the skin, the
+// local player's place on screen; the aim limits; pickups, the weapon drop and mounting.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -31,7 +32,10 @@
 #include "game/characters/BH_ActorProbes.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Character.h"
+#include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_HumanState.h"
+#include "game/characters/BH_TimedRequest.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
@@ -75,23 +79,34 @@ class ActorNetTest : public BH_ObjectsTest {
     BH_ActorRules_Set(nullptr);
     BH_ActorPickups_SetSoundPlayer(nullptr);
     Kovan_Console_UnregisterVar(u"BH.Player.Weapon.AllowAllCollected", false);
+    Kovan_Console_UnregisterVar(u"BH.Player.ShowPosition", false);
     BH_ObjectsTest::TearDown();
     BH_CollisionBoxDefs_Clear();  // after the bodies built from them
   }
   // A client actor made from its announcement, with no server actor on this machine.
   // The set hash, when given, names the actor's tuning set in its object record.
-  static BH_ActorClient* MakeClient(uint32_t guid = kGuid, uint32_t setHash = 0) {
+  static BH_ActorClient* MakeClient(uint32_t guid = kGuid, uint32_t setHash = 0, uint16_t type = kSoldier) {
     Kovan_Bytes state = Kovan_ActorNetState_Write({});
     Kovan_StoreLittleEndian32(setHash, state.data() + 4 + 64);
     Kovan_Message message{};
     message.m_uId = kBHMsgAnnounce;
     message.m_uSource = message.m_uDestination = guid;
-    message.m_uSourceType = kSoldier;
+    message.m_uSourceType = type;
     message.m_pPayload = state.data();
     message.m_uLength = static_cast<uint32_t>(state.size());
     Kovan_Entity_SetPendingGuid(guid);
     BH_ActorClient_Create(&message);
     return BH_ClientActor_Find(guid);
+  }
+  // A soldier of the level, on the machine that serves it.
+  static BH_Actor* LoadSoldier() {
+    Kovan_ChunkWriter chunks;
+    Kovan_ActorRecordDesc level;
+    level.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+    Kovan_EntityChunk_Add(chunks, 0, kGuid, kSoldier,
+                          Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(level)));
+    Load(chunks.Finish());
+    return BH_ServerActor_Find(kGuid);
   }
   static bool Apply(BH_ActorClient& client, const Kovan_ActorNetDesc& desc, float time) {
     const Kovan_Bytes record = Kovan_ActorSnapshot_Write(desc);
@@ -366,12 +381,7 @@ TEST_F(ActorNetTest, AShortRecordIsRefusedAndChangesNothing) {
 }
 
 TEST_F(ActorNetTest, TheServerFillsAZeroedRecordAndTheFieldListsCoverTheRecordsSent) {
-  Kovan_ChunkWriter chunks;
-  Kovan_ActorRecordDesc desc;
-  desc.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
-  Kovan_EntityChunk_Add(chunks, 0, kGuid, kSoldier, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(desc)));
-  Load(chunks.Finish());
-  const BH_Actor* actor = BH_ServerActor_Find(kGuid);
+  const BH_Actor* actor = LoadSoldier();
   ASSERT_NE(actor, nullptr);
   uint8_t record[kBHActorSnapshotBytes];
   std::memset(record, 0xAB, sizeof(record));
@@ -380,6 +390,10 @@ TEST_F(ActorNetTest, TheServerFillsAZeroedRecordAndTheFieldListsCoverTheRecordsS
   EXPECT_EQ(Kovan_LoadLittleEndian32(record + BH_ActorRecord::kRunningAnimation), 0u);
   EXPECT_EQ(Kovan_LoadLittleEndian32(record + BH_ActorRecord::kSpeed), 0u);
   EXPECT_EQ(Kovan_LoadLittleEndian32(record + BH_ActorRecord::kTypeWord), 0u);
+  // Before any sequence the request is the empty one: zeros would ask for sequence 0.
+  const BH_SequenceRef request = BH_TimedRequest_Decode(record + BH_ActorRecord::kTimedRequest);
+  EXPECT_TRUE(request.IsEmpty());
+  EXPECT_EQ(request.m_iId, kBHSequenceNone);
   // A list whose length is not the record's would swallow every record sent.
   struct Case {
     uint16_t type;
@@ -396,6 +410,108 @@ TEST_F(ActorNetTest, TheServerFillsAZeroedRecordAndTheFieldListsCoverTheRecordsS
   Kovan_NetReplication_FieldList control(0x80AB, 0, kKovanNetMaxFields, kBHControlStateBytes);
   EXPECT_TRUE(BH_ActorNetState_AddControlStateFields(control));
   Kovan_NetReplication_DestroyLists();
+}
+
+// The skin's sequence request travels in every record and stream state: the last one the
+// server actor took, handed to the skin of a client that no player controls.
+TEST_F(ActorNetTest, TheServersTimedRequestReachesTheSkinOfAnActorNoPlayerControls) {
+  BH_Actor* actor = LoadSoldier();
+  ASSERT_NE(actor, nullptr);
+  Kovan_ActorNetDesc asked;
+  asked.m_fRequestStart = 3.0f;
+  asked.m_iRequestIndex = 7;
+  const Kovan_Bytes snapshot = Kovan_ActorSnapshot_Write(asked);
+  const Kovan_Bytes payload(snapshot.begin() + BH_ActorRecord::kTimedRequest,
+                            snapshot.begin() + BH_ActorRecord::kTimedRequest + kBHTimedRequestBytes);
+  ASSERT_TRUE(Send(kBHMsgSkinAnimation, kGuid, kGuid, kSoldier, payload));
+  uint8_t record[kBHActorSnapshotBytes];
+  actor->FillActorNetworkRecord(record);
+  Kovan_BufferStream stream(1024);
+  actor->WriteNetState(stream);
+  constexpr uint32_t kStreamRequest = 4 + kBHNetRecordBytes + 36;
+  const uint8_t* sentBytes[] = {record + BH_ActorRecord::kTimedRequest, stream.GetData() + kStreamRequest};
+  for (const uint8_t* bytes : sentBytes) {
+    const BH_SequenceRef sent = BH_TimedRequest_Decode(bytes);
+    EXPECT_EQ(sent.m_iId, 7);
+    EXPECT_EQ(sent.m_fStartTime, 3.0f);
+  }
+
+  constexpr uint32_t kCharacterGuid = kGuid + 1;
+  auto* character = dynamic_cast<BH_CharacterClient*>(MakeClient(kCharacterGuid, 0, kBHTypeCharacter));
+  ASSERT_NE(character, nullptr);
+  character->SetSkin(std::make_unique<BH_CharacterSkin>(kCharacterGuid));
+  const BH_CharacterSkin& skin = *character->GetSkin();
+  struct Step {
+    const char* what;
+    uint32_t flags;
+    float start;
+    int32_t index;
+    int32_t active;
+    int32_t pending;
+  };
+  const Step steps[] = {
+      {"the empty request asks for nothing", 0x21, -1e30f, -1, kBHSequenceNone, kBHSequenceNone},
+      {"a start still to come waits", 0x21, 1e6f, 4, kBHSequenceNone, 4},
+      {"a start gone by plays at once", 0x21, -2.0f, 9, 9, 4},
+      {"a controlled record keeps its request", kControlled, -1.5f, 5, 9, 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Kovan_ActorNetDesc desc;
+    desc.m_uFlagWord = step.flags;
+    desc.m_uPlayer = step.flags == kControlled ? 1001 : 999;
+    desc.m_fRequestStart = step.start;
+    desc.m_iRequestIndex = step.index;
+    ASSERT_TRUE(Apply(*character, desc, 1.0f));
+    EXPECT_EQ(skin.GetActiveSequence().m_iId, step.active);
+    EXPECT_EQ(skin.GetPendingSequence().m_iId, step.pending);
+  }
+  // The stream state that gives control back hands its request over too.
+  Kovan_ActorNetDesc released;
+  released.m_fRequestStart = -1.0f;
+  released.m_iRequestIndex = 11;
+  Kovan_Bytes state = Kovan_ActorNetState_Write(released);
+  Kovan_BufferStream in(state.data(), state.size());
+  ASSERT_TRUE(character->ReadState(in));
+  EXPECT_FALSE(character->IsControlled());
+  EXPECT_EQ(skin.GetActiveSequence().m_iId, 11);
+}
+
+TEST_F(ActorNetTest, OnlyTheLocalPlayersControlledActorShowsItsPlaceAndTurnWhileTheSwitchIsOn) {
+  bool show = false;
+  ASSERT_TRUE(Kovan_Console_RegisterBoolVar(u"BH.Player.ShowPosition", &show, 0, 0));
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  struct Step {
+    const char* what;
+    bool controlled;
+    uint32_t local;
+    bool on;
+    bool shows;
+  };
+  const Step steps[] = {{"switch off", true, kGuid, false, false},
+                        {"another machine's player", true, kGuid + 1, true, false},
+                        {"no player controls it", false, kGuid, true, false},
+                        {"the local player's", true, kGuid, true, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    g_uLocalActor = step.local;
+    show = step.on;
+    ASSERT_TRUE(Apply(*client, step.controlled ? Controlled(1001) : Kovan_ActorNetDesc{}, 1.0f));
+    EXPECT_EQ(client->ShowsDebugTransform(), step.shows);
+  }
+  constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
+  const float angles[3] = {10.0f * kRadians, -20.0f * kRadians, 30.0f * kRadians};
+  client->SetTransform({1.0f, 2.5f, -3.0f}, Kovan_Matrix33::FromEuler(angles));
+  const std::vector<BH_DebugTextLine> lines = client->GetDebugTransformLines(800.0f, 20.0f);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].m_sText, "Position: 1.000, 2.500, -3.000");
+  EXPECT_EQ(lines[1].m_sText, "Orientation: 10.000, -20.000, 30.000");
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_FLOAT_EQ(lines[i].m_fX, 780.0f);
+    EXPECT_FLOAT_EQ(lines[i].m_fY, 20.0f * static_cast<float>(2 + i));
+    EXPECT_EQ(lines[i].m_uColour, 0xFFFFFFFFu);
+  }
 }
 
 TEST_F(ActorNetTest, TheControlStateRecordCarriesAimFlagsAndSelectedItems) {

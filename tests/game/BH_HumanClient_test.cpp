@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/anim/moves/Kovan_Move.h"
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
@@ -41,6 +42,7 @@
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_SurfaceEffects.h"
 #include "game/player/BH_PlayerController.h"
+#include "game/player/BH_PlayerCamera.h"
 #include "game/player/BH_PlayerControllerHuman.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -933,3 +935,42 @@ TEST(HumanTorchLightTest, TheTorchIsALightProjectorAlongTheViewUntilItIsPutOut) 
 }
 
 }  // namespace
+
+namespace {
+
+// The camera's step switch, registered for one case (the game's entry registers it in the
+// program) and on until the case turns it off; the view mode the case chooses is put back.
+struct CameraStepSwitch {
+  bool on = true;
+  int32_t viewMode = BH_ViewMode_Get();
+  CameraStepSwitch() { EXPECT_TRUE(Kovan_Console_RegisterBoolVar(u"BH.Player.Update", &on, 0, 0)); }
+  ~CameraStepSwitch() {
+    BH_SetViewMode(viewMode);
+    Kovan_Console_UnregisterVar(u"BH.Player.Update", false);
+  }
+};
+
+}  // namespace
+
+// With "BH.Player.Update" off the controlled human's camera holds its own place while he
+// moves on; on again, it goes after him.
+TEST_F(HumanClientTest, TheCameraHoldsItsPlaceWhileThePlayerUpdateSwitchIsOff) {
+  CameraStepSwitch stepSwitch;
+  BH_HumanClient& human = Human(kVictim, 1);
+  BH_HumanPlayerServices& services = BH_HumanPlayerServices_Get();
+  services.TakeControl(kVictim, 1);
+  ASSERT_NE(BH_PlayerControl_GetCamera(), nullptr);
+  BH_SetViewMode(4);  // the view point: the camera's own step puts it at the eyes
+  services.UpdateCharacterCamera(kVictim);
+  ASSERT_EQ(BH_PlayerControl_GetCamera()->GetMode(), kBHPlayerCameraViewPoint);
+  const Kovan_Vector3 held = BH_PlayerControl_GetCamera()->GetPosition();
+  human.SetTransform(human.GetPositionRef() + Kovan_Vector3{3.0f, 0.0f, 0.0f}, human.GetOrientationRef());
+  stepSwitch.on = false;
+  services.UpdateCharacterCamera(kVictim);
+  EXPECT_EQ((BH_PlayerControl_GetCamera()->GetPosition() - held).Length(), 0.0f);
+  stepSwitch.on = true;
+  services.UpdateCharacterCamera(kVictim);
+  EXPECT_GT((BH_PlayerControl_GetCamera()->GetPosition() - held).Length(), 1.0f);
+  services.ReleaseControl(kVictim);
+  Kovan_Input_ClearActionStacks();
+}

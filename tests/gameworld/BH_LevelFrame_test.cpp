@@ -23,6 +23,7 @@
 #include "engine/anim/Kovan_Animation_UvAnimations.h"
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Matrix.h"
@@ -52,6 +53,7 @@
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/fx/Kovan_PlacedCoronas.h"
+#include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/program/Kovan_App.h"
@@ -2119,4 +2121,59 @@ TEST_F(LevelFrameTest, TheSampleSparksFlashALightTheLightQueriesFind) {
   Run();
   EXPECT_GT(SparkFlash::lit, 0) << "no sparks effect gave off its light";
   EXPECT_EQ(SparkFlash::found, SparkFlash::lit);
+}
+
+// With the position switch on, the frame of the level the local player plays writes his
+// soldier's place and turn at the screen's right edge: the frame differs from the same
+// frame with the switch off, and only in the band of the two lines (right-aligned a line
+// height in from the edge, their feet two and three line heights down).
+struct ShownPosition {
+  // The switch's storage: the game's entry, which registers its variables, is not run
+  // here, so the frame registers it once the program's console stands.
+  static inline bool on = false;
+  static inline bool shows = false;
+  static inline float lineHeight = 0.0f;
+  static void Look() {
+    if (Kovan_Console_FindVarA("BH.Player.ShowPosition") == nullptr)
+      EXPECT_TRUE(Kovan_Console_RegisterBoolVar(u"BH.Player.ShowPosition", &on, 0, 0));
+    const BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
+    shows = player != nullptr && player->ShowsDebugTransform();
+    lineHeight = Kovan_Font_GetLineHeight();
+  }
+};
+
+TEST_F(LevelFrameTest, TheShowPositionSwitchWritesThePlayersPlaceAtTheScreensRightEdge) {
+  LevelRun::frameCount = 3;
+  LevelRun::drawFrom = 2;
+  LevelRun::withPlayer = true;
+  LevelRun::withCommon = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = ShownPosition::Look;
+  Kovan_ScreenImage shown[2];
+  bool shows[2] = {true, false};
+  for (bool on : {false, true}) {
+    ShownPosition::on = on;
+    LevelRun::frames.clear();
+    Run();
+    shown[on ? 1 : 0] = LevelRun::frames.empty() ? Kovan_ScreenImage{} : LevelRun::frames.back();
+    shows[on ? 1 : 0] = ShownPosition::shows;
+    Kovan_Console_UnregisterVar(u"BH.Player.ShowPosition", false);
+  }
+  EXPECT_FALSE(shows[0]);
+  EXPECT_TRUE(shows[1]);
+  const Kovan_ScreenImage& off = shown[0];
+  const Kovan_ScreenImage& on = shown[1];
+  ASSERT_EQ(off.m_auPixels.size(), on.m_auPixels.size());
+  const float h = ShownPosition::lineHeight;
+  ASSERT_GT(h, 0.0f);
+  uint32_t inBand = 0, outside = 0;
+  for (uint32_t y = 0; y < on.m_uHeight; ++y)
+    for (uint32_t x = 0; x < on.m_uWidth; ++x) {
+      if (on.At(x, y) == off.At(x, y)) continue;
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      const bool band = px <= static_cast<float>(on.m_uWidth) - h + 1.0f && py >= h - 1.0f && py <= 3.0f * h + 1.0f;
+      ++(band ? inBand : outside);
+    }
+  EXPECT_GT(inBand, 0u) << "no line was written";
+  EXPECT_EQ(outside, 0u);
 }

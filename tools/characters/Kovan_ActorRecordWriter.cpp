@@ -27,8 +27,13 @@ namespace {
 
 void Vector(Kovan_ByteWriter& out, const float (&v)[3]) { out.F32(v[0]).F32(v[1]).F32(v[2]); }
 
+void TimedRequest(Kovan_ByteWriter& out, const Kovan_ActorNetDesc& a) {
+  out.F32(a.m_fRequestStart).I32(a.m_iRequestIndex);
+  Vector(out, a.m_afRequestPosition);
+  for (float q : a.m_afRequestRotation) out.F32(q);
+}
+
 constexpr size_t kObjectRecordBytes = 92;
-constexpr size_t kSkinRecordBytes = 36;
 constexpr size_t kObjectPositionOffset = 16;
 
 }  // namespace
@@ -39,7 +44,7 @@ Kovan_Bytes Kovan_ActorNetState_Write(const Kovan_ActorNetDesc& a) {
   Vector(out, a.m_afAim);
   Vector(out, a.m_afLook);
   Vector(out, a.m_afFacing);
-  for (int i = 0; i < 9; ++i) out.F32(i % 4 == 0 ? 1.0f : 0.0f);  // the body's orientation
+  TimedRequest(out, a);
   out.U32(0).U32(0).U8(1).F32(0.0f).U8(1);
   out.U32(3).U32(0).U32(0).F32(0.0f).U8(0);  // the stance block
   out.U32(a.m_uOwner).U32(a.m_uPlayer).U8(1).U8(a.m_uPlayer != 999 ? 1 : 0).U8(1).U8(0).U8(0).U8(1);
@@ -50,7 +55,8 @@ Kovan_Bytes Kovan_ActorSnapshot_Write(const Kovan_ActorNetDesc& a) {
   Kovan_ByteWriter out;
   out.Zeros(kObjectPositionOffset);
   Vector(out, a.m_afPosition);
-  out.Zeros(kObjectRecordBytes - kObjectPositionOffset - 12 + kSkinRecordBytes);
+  out.Zeros(kObjectRecordBytes - kObjectPositionOffset - 12);
+  TimedRequest(out, a);
   Vector(out, a.m_afAim);
   Vector(out, a.m_afLook);
   Vector(out, a.m_afFacing);

@@ -3,8 +3,8 @@
 // the level record (versions 3 to 10: the object record, then the actor fields the
 // version carries; the inventory block is a count and that many item keys), the state
 // record of message 123 and the 220-byte network record of message 122 (their object records
-// zero, a state record's stance block empty), and the pose record; the characters' level
-// record and snapshot.
+// zero but for the snapshot's position, a state record's stance block empty), and the pose
+// record; the characters' level record and snapshot.
 
 #include <cstdint>
 #include <vector>
@@ -38,6 +38,12 @@ struct Kovan_ActorNetDesc {
   uint32_t m_uOwner = 999;
   uint32_t m_uPlayer = 999;
   uint32_t m_uFlagWord = 0x21;  // the snapshot's packed flags
+  // The timed animation request (start time, sequence index, position, rotation x y z w):
+  // the empty one unless a test asks for a sequence.
+  float m_fRequestStart = -1e30f;
+  int32_t m_iRequestIndex = -1;
+  float m_afRequestPosition[3] = {0.0f, 0.0f, 0.0f};
+  float m_afRequestRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   // The network record's further fields.
   uint8_t m_auSkinState[3] = {0, 0, 1};
   uint8_t m_uTeamExtra = 0;
