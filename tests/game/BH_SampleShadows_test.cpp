@@ -76,7 +76,7 @@ TEST(BH_SampleShadows, TheLevelsLightsAndProjectorComeUpWithShadowsOfTheirOwn) {
   BH_RunSampleFrame(ShadowFrame);
   ASSERT_TRUE(g_xRun.loaded);
   EXPECT_EQ(g_xRun.pointShadowFlags, kKovanShadowIndividual | kKovanShadowEnvironment);
-  EXPECT_EQ(g_xRun.spotShadowFlags, kKovanShadowIndividual);
+  EXPECT_EQ(g_xRun.spotShadowFlags, kKovanShadowIndividual | kKovanShadowNoise) << "its filter turned by the kernel";
   EXPECT_EQ(g_xRun.projectorShadowFlags, kKovanShadowIndividual | kKovanShadowEnvironment);
   // Both lights come after the darkening, with shadows of their own.
   EXPECT_GE(g_xRun.frame.m_iLightsSecond, 2);
