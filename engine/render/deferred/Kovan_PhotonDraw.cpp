@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 #include "engine/core/Kovan_Hash.h"
@@ -12,6 +11,7 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/deferred/Kovan_DeferredParameters.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_LightVolumes.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
@@ -46,14 +46,9 @@ struct EffectValues {
   Kovan_PC_MaterialConstants m_xMaterial;
 };
 EffectValues g_xValues{};
-std::unique_ptr<Kovan_PC_EffectParameterSet> g_pxParameters;
 
-// The set's binders by reference to the values above, bound to `effect`; made again after the
-// effect was unloaded (the set goes with the effect's device object).
-Kovan_PC_EffectParameterSet& ParametersFor(Kovan_PC_Effect* effect) {
-  if (g_pxParameters != nullptr && g_pxParameters->BoundEffect() == effect) return *g_pxParameters;
-  g_pxParameters = std::make_unique<Kovan_PC_EffectParameterSet>();
-  Kovan_PC_EffectParameterSet& set = *g_pxParameters;
+// The set's binders, by reference to the values above.
+void AddBinders(Kovan_PC_EffectParameterSet& set) {
   EffectValues& v = g_xValues;
   Kovan_PC_Binder_AddMatrix(set, "g_xInvViewMatrix", &v.m_xInverseView.m[0][0], 1, false);
   Kovan_PC_Binder_AddMatrix(set, "g_xLightOrientation", &v.m_xLightOrientation.m[0][0], 1, false);
@@ -75,10 +70,8 @@ Kovan_PC_EffectParameterSet& ParametersFor(Kovan_PC_Effect* effect) {
       {"g_xProjCubeMapBlurred", &v.m_pxProjCubeBlurred}};
   for (const auto& [name, value] : textures) Kovan_PC_Binder_AddTexture(set, name, value, 1, false);
   v.m_xMaterial.Register(set);
-  set.Bind(effect);
-  effect->m_pfnUnloading = [](Kovan_PC_Effect*) { g_pxParameters.reset(); };
-  return set;
 }
+Kovan_DeferredParameters g_xParameters(AddBinders);
 
 struct LightDraw {
   const Kovan_Light* m_pxLight;
@@ -343,11 +336,12 @@ void SetLightValues(const Kovan_Light& light, const Kovan_PhotonVolume& volume,
 // The effect lets go of the scene's textures and the light's cubes after the light: it holds
 // what it is given.
 void ReleaseEffectTextures() {
-  if (g_pxParameters == nullptr || g_pxParameters->BoundEffect() == nullptr) return;
+  Kovan_PC_EffectParameterSet* set = g_xParameters.Bound();
+  if (set == nullptr) return;
   EffectValues& v = g_xValues;
   v.m_pxNormalDepth = v.m_pxAlbedo = v.m_pxProjCube = v.m_pxProjCubeBlurred = nullptr;
   v.m_xMaterial.m_pxMaterialsTexture = nullptr;
-  g_pxParameters->Apply(nullptr);
+  set->Apply(nullptr);
 }
 
 // The routines' constant tables: the effect's values they read.
@@ -403,7 +397,7 @@ void DrawLight(const char* routineName, Kovan_GfxPixelRoutine routine, const REC
   }
   Kovan_PC_EffectPassScope pass(kKovanPhotonDrawEffect, 0, static_cast<uint32_t>(draw.m_iPass));
   if (pass.Effect() == nullptr) return;
-  ParametersFor(pass.Effect()).Apply(nullptr);  // a bound set applies to its own effect
+  g_xParameters.For(pass.Effect()).Apply(nullptr);  // a bound set applies to its own effect
   RegisterConstantTables(routineName);
   pass.Begin();
   Kovan_ScenePoint_Draw(routineName, routine, rectangle, SetLight, &draw, geometry);

@@ -15,7 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "tests/render/deferred/lit_view_fixture.h"
@@ -84,6 +87,31 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
     p[2] = kWall;
   }
 
+  // A case's light: on, of `kind` (0 a point light); a spot points along +z (its orientation's
+  // third axis), its cone's edge 30 degrees out.
+  struct LightCase {
+    const char* what;
+    Kovan_Vector3 position;
+    float radius;
+    Kovan_Vector3 colour;
+    uint32_t kind;
+    bool cube = false;  // drawn as its bounding cube instead of a sphere
+    Kovan_Light Light() const {
+      Kovan_Light light;
+      light.m_xPosition = position;
+      light.m_fRadius = radius;
+      light.m_xColour = colour;
+      light.m_uFlags = kKovanLightOn | kind;
+      light.m_fConeInnerCosine = 0.95f;
+      light.m_fConeOuterCosine = 0.866f;
+      return light;
+    }
+  };
+
+  static IDirect3DBaseTexture9* AlbedoTexture() {
+    return Kovan_PC_GetDeferredTargets()->m_apxTextures[kKovanGBufferAlbedoTarget];
+  }
+
   // Checks every pixel against the light's term and response at its wall point (a spot's cone
   // from cosine 0.866 to 0.95 about +z, a directional light's direction `towards`), its colour
   // times `fade`; the pixels the light reaches.
@@ -117,16 +145,8 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
 };
 
 TEST_F(PhotonDrawTest, EachWallPixelAddsItsAlbedoTimesTheLightsTermAndCosine) {
-  struct Case {
-    const char* what;
-    Kovan_Vector3 position;
-    float radius;
-    Kovan_Vector3 colour;
-    uint32_t kind;
-    bool cube = false;  // drawn as its bounding cube instead of a sphere
-  };
   // A directional light lights every pixel the scene drew, however far it is placed.
-  const Case cases[] = {
+  const LightCase cases[] = {
       {"point light", {2.0f, -1.0f, 8.0f}, 5.0f, {1.0f, 0.5f, 0.25f}, 0},
       {"spot along the view axis", {0.0f, 0.0f, 4.0f}, 9.0f, {0.5f, 1.0f, 1.0f}, kKovanLightCone},
       {"point light in its cube", {-1.0f, 1.0f, 8.5f}, 4.0f, {1.0f, 1.0f, 0.5f}, 0, true},
@@ -142,15 +162,9 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsItsAlbedoTimesTheLightsTermAndCosine) {
        {0.25f, 0.5f, 0.75f},
        kKovanLightDirectional},
   };
-  for (const Case& c : cases) {
+  for (const LightCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Kovan_Light light;
-    light.m_xPosition = c.position;
-    light.m_fRadius = c.radius;
-    light.m_xColour = c.colour;
-    light.m_uFlags = kKovanLightOn | c.kind;
-    light.m_fConeInnerCosine = 0.95f;  // the spot points along +z, its cone's edge 30 degrees out
-    light.m_fConeOuterCosine = 0.866f;
+    const Kovan_Light light = c.Light();
     const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
     Kovan_PC_GetD3DDevice()->BeginScene();
     DrawWall();
@@ -261,31 +275,18 @@ TEST_F(PhotonDrawTest, TheWallIsLitByTheSideOfItTheGBufferHolds) {
 // registers holding nonsense before the draw, the pass's logged "g_xLightPosScale",
 // "g_xLightColour" (faded by half before the factor 2), "g_xFalloff" and cone switch are those
 // computed from the light, its pass loads them into the routine's registers, and the wall is lit
-// by the light as placed, coloured and faded.
+// by the light as placed, coloured and faded; the pass is given the G-buffer's albedo texture,
+// which the effect lets go of after the light.
 TEST_F(PhotonDrawTest, ALightsEffectValuesReachItsPixelsThroughItsPass) {
-  struct Case {
-    const char* what;
-    Kovan_Vector3 position;
-    float radius;
-    Kovan_Vector3 colour;
-    uint32_t kind;
-    uint32_t pass;
-  };
-  const Case cases[] = {{"point light", {1.5f, 0.5f, 8.0f}, 6.0f, {0.8f, 0.4f, 1.0f}, 0, 1},
-                        {"spot", {0.0f, 0.0f, 5.0f}, 9.0f, {1.0f, 0.6f, 0.2f}, kKovanLightCone, 2}};
+  const LightCase cases[] = {{"point light", {1.5f, 0.5f, 8.0f}, 6.0f, {0.8f, 0.4f, 1.0f}, 0},
+                             {"spot", {0.0f, 0.0f, 5.0f}, 9.0f, {1.0f, 0.6f, 0.2f}, kKovanLightCone}};
   constexpr float kFade = 0.5f;
   constexpr unsigned kPosition = kKovanPhotonDrawPositionRegister, kCone = kKovanPhotonDrawConeRegister;
   Kovan_GfxControl& control = Kovan_Gfx_GetControl();
   control.loggedConstants = kKovanPhotonDrawEyeRegister + 1;
-  for (const Case& c : cases) {
+  for (const LightCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Kovan_Light light;
-    light.m_xPosition = c.position;
-    light.m_fRadius = c.radius;
-    light.m_xColour = c.colour;
-    light.m_uFlags = kKovanLightOn | c.kind;
-    light.m_fConeInnerCosine = 0.95f;
-    light.m_fConeOuterCosine = 0.866f;
+    const Kovan_Light light = c.Light();
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
     device->BeginScene();
     DrawWall();
@@ -306,7 +307,7 @@ TEST_F(PhotonDrawTest, ALightsEffectValuesReachItsPixelsThroughItsPass) {
     for (const Kovan_GfxDrawRecord& record : control.drawLog) {
       if (!record.hasEffect || record.effect.effect != kKovanPhotonDrawEffect) continue;
       ++drawn;
-      EXPECT_EQ(record.effect.pass, c.pass);
+      EXPECT_EQ(record.effect.pass, cone ? 2u : 1u);
       std::map<std::string, std::vector<float>> values;
       for (const Kovan_GfxLoggedParameter& parameter : record.effect.parameters) values[parameter.name] = parameter.values;
       const auto expectNear = [](const std::vector<float>& got, const std::vector<float>& expected, const char* what) {
@@ -317,9 +318,12 @@ TEST_F(PhotonDrawTest, ALightsEffectValuesReachItsPixelsThroughItsPass) {
       expectNear(values["g_xLightColour"], colour, "colour");
       EXPECT_EQ(values["g_bUseAngularRange"], std::vector<float>{cone ? 1.0f : 0.0f});
       if (cone) {
-        expectNear(std::vector<float>(values["g_xFalloff"].begin() + 2, values["g_xFalloff"].end()),
-                   {-0.866f, 1.0f / (0.95f - 0.866f)}, "cone offset and scale");
+        const std::vector<float>& falloff = values["g_xFalloff"];
+        ASSERT_EQ(falloff.size(), 4u);
+        expectNear({falloff[2], falloff[3]}, {-0.866f, 1.0f / (0.95f - 0.866f)}, "cone offset and scale");
       }
+      for (const Kovan_GfxLoggedParameter& parameter : record.effect.parameters)
+        if (parameter.name == "g_xAlbedoBuffer") EXPECT_EQ(parameter.texture, AlbedoTexture());
       ASSERT_GE(record.pixelConstants.size(), 4u * (kCone + 1));
       const auto registerAt = [&](unsigned index) {
         return std::vector<float>(record.pixelConstants.begin() + 4 * index, record.pixelConstants.begin() + 4 * index + 4);
@@ -330,6 +334,11 @@ TEST_F(PhotonDrawTest, ALightsEffectValuesReachItsPixelsThroughItsPass) {
     }
     EXPECT_EQ(drawn, 1);
     EXPECT_GT(ExpectWallLitBy(light, kFade, {}), 20);
+    // Once the light is drawn the effect no longer holds the scene's textures.
+    ID3DXEffect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(kKovanPhotonDrawEffect))->m_pxEffect;
+    IDirect3DBaseTexture9* held = AlbedoTexture();
+    ASSERT_EQ(effect->GetTexture(effect->GetParameterByName(nullptr, "g_xAlbedoBuffer"), &held), D3D_OK);
+    EXPECT_EQ(held, nullptr);
   }
 }
 
