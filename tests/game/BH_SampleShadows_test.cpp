@@ -2,8 +2,9 @@
 // the spot and the projector come up with shadows of their own (the point light and the
 // projector casting the level's geometry too), and the deferred frame step draws both lights in
 // the run after the darkening, each through its pass of the light effect, and the projector's view
-// of the level into a map. (The crates' casters need the world's render pass, which
-// this start-up does not run; the program's run prints them.)
+// of the level into a map, applied with its filter's taps turned by the kernel texture. (The
+// crates' casters need the world's render pass, which this start-up does not run; the program's
+// run prints them.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -77,10 +78,11 @@ TEST(BH_SampleShadows, TheLevelsLightsAndProjectorComeUpWithShadowsOfTheirOwn) {
   ASSERT_TRUE(g_xRun.loaded);
   EXPECT_EQ(g_xRun.pointShadowFlags, kKovanShadowIndividual | kKovanShadowEnvironment);
   EXPECT_EQ(g_xRun.spotShadowFlags, kKovanShadowIndividual);
-  EXPECT_EQ(g_xRun.projectorShadowFlags, kKovanShadowIndividual | kKovanShadowEnvironment);
+  EXPECT_EQ(g_xRun.projectorShadowFlags, kKovanShadowIndividual | kKovanShadowEnvironment | kKovanShadowNoise);
   // Both lights come after the darkening, with shadows of their own.
   EXPECT_GE(g_xRun.frame.m_iLightsSecond, 2);
   EXPECT_EQ(g_xRun.frame.m_iEnvironmentMaps, 1) << "the projector's view of the level";
+  EXPECT_EQ(g_xRun.frame.m_iNoisyApplied, 1) << "the projector's view applied with its taps turned by the kernel";
   // Each light's own casters applied into its mask (the point light's through the cube).
   EXPECT_GE(g_xRun.frame.m_iApplied, 2);
   // Drawn through their effects' passes: the point light's mask (its cube caster's shadow) in pass

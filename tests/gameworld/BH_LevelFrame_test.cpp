@@ -1176,6 +1176,8 @@ TEST_F(LevelFrameTest, TheFirstLitFrameAddsWhatEachLoadedLightGivesTheGBuffer) {
   // The crates' shadows, near the camera, are all read through the filter.
   EXPECT_GT(FirstLitFrame::report.m_iMaps, 0);
   EXPECT_EQ(FirstLitFrame::report.m_iFilteredMaps, FirstLitFrame::report.m_iMaps);
+  // The projector's view of the level is applied with its filter's taps turned by the kernel texture.
+  EXPECT_GE(FirstLitFrame::report.m_iNoisyApplied, 1);
   // The two-bone model's own response mesh, loaded with the level, wrote its G-buffer (the
   // lights above were checked against what it left there).
   EXPECT_EQ(FirstLitFrame::responseBones, (std::vector<uint32_t>{0, 1}));

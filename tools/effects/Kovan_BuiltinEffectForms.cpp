@@ -223,6 +223,22 @@ std::vector<Kovan_GfxEffectParameterForm> ApplyShadowsParameters() {
   return parameters;
 }
 
+// What the light pass gives its passes for each light, beside the material record's inputs.
+std::vector<Kovan_GfxEffectParameterForm> PhotonParameters() {
+  std::vector<Kovan_GfxEffectParameterForm> parameters;
+  for (const char* name : {"g_xInvViewMatrix", "g_xLightOrientation"})
+    parameters.push_back(Kovan_EffectForm_Matrix(name));
+  for (const char* name : {"g_xTwoOverScreen", "g_xCameraTanHalfFOV", "g_xLightDirection", "g_xLightPosScale",
+                           "g_xLightColour", "g_xFalloff", "g_xMeshScaleAndPos"})
+    parameters.push_back(Kovan_EffectForm_Vector(name));
+  parameters.push_back(Kovan_EffectForm_Float("g_fProjCubeLerpDist"));
+  for (const char* name : {"g_bUseProjCube", "g_bUseDualProjCube", "g_bUseAngularRange"})
+    parameters.push_back(Kovan_EffectForm_Bool(name));
+  for (const char* name : {"g_xNormalDepthBuffer", "g_xAlbedoBuffer", "g_xProjCubeMap", "g_xProjCubeMapBlurred"})
+    parameters.push_back(Kovan_EffectForm_Texture(name));
+  return parameters;
+}
+
 // The water effect's material inputs: the material textures of both layers with their
 // switches, the materials texture's row and scale, and the material's ambient lighting.
 std::vector<Kovan_GfxEffectParameterForm> MaterialParameters() {
@@ -294,7 +310,11 @@ Kovan_GfxEffectForm FormOf(const std::string& name) {
   // The light pass draws a light's own shadow mask in pass 0 and the light in pass 1 (plain), 2
   // (a cone or a projected cube) or 3 (directional); a projector its mask in pass 0 and itself in
   // pass 1 (a light), 2 (coloured), 3 (blended) or 4 (a second light).
-  if (name == "ApplyDeferredPhoton_MaterialResponse") form.techniques[0] = Kovan_EffectForm_Technique("Technique0", 4);
+  if (name == "ApplyDeferredPhoton_MaterialResponse") {
+    form.techniques[0] = Kovan_EffectForm_Technique("Technique0", 4);
+    for (Kovan_GfxEffectParameterForm& parameter : PhotonParameters()) form.parameters.push_back(parameter);
+    for (Kovan_GfxEffectParameterForm& parameter : MaterialParameters()) form.parameters.push_back(parameter);
+  }
   if (name == "ApplyProjectedTexture_MaterialResponse") {
     form.techniques[0] = Kovan_EffectForm_Technique("Technique0", 5);
     for (const char* matrix : {"g_xProjectionMatrix", "g_xInvViewMatrix"})

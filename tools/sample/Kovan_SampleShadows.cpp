@@ -11,6 +11,9 @@ constexpr uint32_t kAngularRange = 1u << 14;
 constexpr uint32_t kOwnShadow = 0x02;
 // The level's geometry drawn into a shadow from the light (a cube, all round a point light).
 constexpr uint32_t kEnvironmentShadow = 0x10;
+// The filter's taps turned per map texel by the kernel texture, so the shadow's soft edge does
+// not show the kernel's pattern.
+constexpr uint32_t kNoiseTurns = 0x20;
 
 // Record kinds: a point light, and a projector lit as a light (mode 1).
 constexpr int32_t kPointKind = 0, kProjectorKind = 1;
@@ -30,14 +33,15 @@ struct ShadowingLight {
 // (+-2, 0, 6); the spot, a unit above the floor and facing along +z from the hall's near
 // end, has a cone of 0.8 to 1.2 radians across. The point light also casts the level's geometry
 // all round; the projector, 2.5 above the floor at the hall's near end and looking along it (a
-// quarter turn wide, out to 15), casts the level's geometry through its frustum.
+// quarter turn wide, out to 15), casts the level's geometry through its frustum, its filter's
+// taps turned by the kernel texture.
 constexpr ShadowingLight kLights[] = {
     {kKovanSampleShadowPointGuid, kPointKind, 0, {0.0f, -3.0f, 6.0f}, 5.0f, {0.6f, 0.7f, 1.0f},
      kOwnShadow | kEnvironmentShadow},
     {kKovanSampleShadowSpotGuid, kPointKind, kAngularRange, {0.0f, -1.0f, 2.0f}, 8.0f, {1.0f, 0.9f, 0.7f},
      kOwnShadow},
     {kKovanSampleShadowProjectorGuid, kProjectorKind, 0, {0.0f, -2.5f, 1.0f}, 15.0f, {0.9f, 0.85f, 0.7f},
-     kOwnShadow | kEnvironmentShadow},
+     kOwnShadow | kEnvironmentShadow | kNoiseTurns},
 };
 
 }  // namespace

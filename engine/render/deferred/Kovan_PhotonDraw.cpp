@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
+#include <utility>
 
+#include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/deferred/Kovan_DeferredParameters.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_LightVolumes.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
@@ -15,7 +20,10 @@
 #include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_PC_EffectBinders.h"
+#include "engine/render/lighting/Kovan_PC_MaterialConstants.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
+#include "platform/gfx/Kovan_D3DX9Math.h"
 
 namespace {
 
@@ -26,10 +34,49 @@ constexpr int32_t kDirectionalPass = 3;
 constexpr uint32_t kMaskPass = 0;
 constexpr int32_t kAdd = 13;  // blend preset: one / one
 
+// What the effect's parameter set sends for each light, refilled in place before its draw; the
+// light routines read the light's position, colour, falloff, direction, cone switch and the
+// camera's inverse view from the pass's values of them.
+struct EffectValues {
+  D3DXMATRIX m_xInverseView, m_xLightOrientation;
+  float m_afTwoOverScreen[4], m_afCameraTanHalfFov[4], m_afLightDirection[4], m_afLightPosScale[4],
+      m_afLightColour[4], m_afFalloff[4], m_afMeshScaleAndPos[4];
+  float m_fCubeLerpDistance;
+  bool m_bUseProjCube, m_bUseDualProjCube, m_bUseAngularRange;
+  IDirect3DBaseTexture9 *m_pxNormalDepth, *m_pxAlbedo, *m_pxProjCube, *m_pxProjCubeBlurred;
+  Kovan_PC_MaterialConstants m_xMaterial;
+};
+EffectValues g_xValues{};
+
+// The set's binders, by reference to the values above.
+void AddBinders(Kovan_PC_EffectParameterSet& set) {
+  EffectValues& v = g_xValues;
+  Kovan_PC_Binder_AddMatrix(set, "g_xInvViewMatrix", &v.m_xInverseView.m[0][0], 1, false);
+  Kovan_PC_Binder_AddMatrix(set, "g_xLightOrientation", &v.m_xLightOrientation.m[0][0], 1, false);
+  const std::pair<const char*, const float*> vectors[] = {
+      {"g_xTwoOverScreen", v.m_afTwoOverScreen},   {"g_xCameraTanHalfFOV", v.m_afCameraTanHalfFov},
+      {"g_xLightDirection", v.m_afLightDirection}, {"g_xLightPosScale", v.m_afLightPosScale},
+      {"g_xLightColour", v.m_afLightColour},       {"g_xFalloff", v.m_afFalloff},
+      {"g_xMeshScaleAndPos", v.m_afMeshScaleAndPos}};
+  for (const auto& [name, value] : vectors) Kovan_PC_Binder_AddVector(set, name, value, 1, false);
+  Kovan_PC_Binder_AddFloat(set, "g_fProjCubeLerpDist", &v.m_fCubeLerpDistance, 1, false);
+  const std::pair<const char*, const bool*> bools[] = {{"g_bUseProjCube", &v.m_bUseProjCube},
+                                                       {"g_bUseDualProjCube", &v.m_bUseDualProjCube},
+                                                       {"g_bUseAngularRange", &v.m_bUseAngularRange}};
+  for (const auto& [name, value] : bools) Kovan_PC_Binder_AddBool(set, name, value, 1, false);
+  const std::pair<const char*, IDirect3DBaseTexture9* const*> textures[] = {
+      {"g_xNormalDepthBuffer", &v.m_pxNormalDepth},
+      {"g_xAlbedoBuffer", &v.m_pxAlbedo},
+      {"g_xProjCubeMap", &v.m_pxProjCube},
+      {"g_xProjCubeMapBlurred", &v.m_pxProjCubeBlurred}};
+  for (const auto& [name, value] : textures) Kovan_PC_Binder_AddTexture(set, name, value, 1, false);
+  v.m_xMaterial.Register(set);
+}
+Kovan_DeferredParameters g_xParameters(AddBinders);
+
 struct LightDraw {
   const Kovan_Light* m_pxLight;
   const Kovan_PhotonVolume* m_pxVolume;  // null: the quad over the viewport
-  const Kovan_PhotonConstants* m_pxConstants;
   bool m_bOwnShadow;  // its light weighed by its shadow mask, 1 - target 0's alpha
   int32_t m_iPass;  // of the effect's technique 0
 };
@@ -225,31 +272,98 @@ void LightRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pi
 constexpr uint64_t kQuadReads = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1);
 constexpr uint64_t kVolumeReads = kQuadReads | Kovan_Gfx_ReadsTexcoord(0, 2);
 
-// The camera's turn from view to world (rows) and its position, from which the G-buffer's
-// view-space normals and the specular's eye direction are found.
-void SetCamera(IDirect3DDevice9* device) {
-  float world[4][4];
-  Kovan_RenderCamera_GetWorldMatrix(world);
-  float rows[4][4] = {};
+void CopyVector(const float* from, float* to) { std::copy_n(from, 4, to); }
+
+// The scene set's G-buffer textures, both null without them.
+std::pair<IDirect3DBaseTexture9*, IDirect3DBaseTexture9*> GBufferTextures() {
+  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
+  if (set == nullptr || set->m_uTargetCount <= kKovanGBufferAlbedoTarget) return {nullptr, nullptr};
+  return {set->m_apxTextures[kKovanGBufferNormalDepthTarget], set->m_apxTextures[kKovanGBufferAlbedoTarget]};
+}
+
+// The camera's and the screen's values, the G-buffer and the material record's specular switch
+// and materials texture.
+void SetFrameValues(const D3DVIEWPORT9& viewport) {
+  EffectValues& v = g_xValues;
+  float cameraWorld[4][4];
+  Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
+  std::memcpy(v.m_xInverseView.m, cameraWorld, sizeof cameraWorld);
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  const float tangent = camera != nullptr ? camera->m_fVerticalTangent : 0.0f;
+  const float aspect = camera != nullptr ? camera->m_fEffectiveAspect : 1.0f;
+  const float tangents[4] = {aspect * tangent, tangent, 0.0f, 0.0f};
+  CopyVector(tangents, v.m_afCameraTanHalfFov);
+  const float twoOverScreen[4] = {2.0f / static_cast<float>(std::max<DWORD>(viewport.Width, 1)),
+                                  2.0f / static_cast<float>(std::max<DWORD>(viewport.Height, 1)), 0.0f, 0.0f};
+  CopyVector(twoOverScreen, v.m_afTwoOverScreen);
+  std::tie(v.m_pxNormalDepth, v.m_pxAlbedo) = GBufferTextures();
+  v.m_xMaterial.m_abUse[kKovanMaterialSpecularSlot] = true;
+  v.m_xMaterial.SetMaterialsTexture();
+}
+
+// A light's projected cube, with its orientation rows, and its blurred cube with the blend
+// distance; without one both cube textures are none.
+void SetCubeValues(const Kovan_Light& light) {
+  EffectValues& v = g_xValues;
+  v.m_bUseProjCube = light.m_iProjectedCube != -1;
+  v.m_pxProjCube = v.m_pxProjCubeBlurred = nullptr;
+  if (!v.m_bUseProjCube) return;
+  v.m_pxProjCube = Kovan_PC_GetTexture(light.m_iProjectedCube);
+  v.m_xLightOrientation = D3DXMATRIX{};
   for (int32_t row = 0; row < 3; ++row)
-    for (int32_t column = 0; column < 3; ++column) rows[row][column] = world[row][column];
-  for (int32_t axis = 0; axis < 3; ++axis) rows[3][axis] = world[3][axis];
-  device->SetPixelShaderConstantF(kKovanPhotonDrawCameraRegister, &rows[0][0], 4);
+    for (int32_t column = 0; column < 3; ++column)
+      v.m_xLightOrientation.m[row][column] = light.m_xOrientation.m[row][column];
+  v.m_bUseDualProjCube = light.m_iBlurredCube != -1;
+  if (!v.m_bUseDualProjCube) return;
+  v.m_pxProjCubeBlurred = Kovan_PC_GetTexture(light.m_iBlurredCube);
+  v.m_fCubeLerpDistance = light.m_fCubeBlendDistance;
+}
+
+// The light's values; the direction only for the passes that read it (2 and 3), the cone's
+// offset and scale only for a cone.
+void SetLightValues(const Kovan_Light& light, const Kovan_PhotonVolume& volume,
+                    const Kovan_PhotonConstants& constants, int32_t pass) {
+  EffectValues& v = g_xValues;
+  SetCubeValues(light);
+  const bool cone = (light.m_uFlags & kKovanLightCone) != 0;
+  std::copy_n(constants.m_afFalloff, cone ? 4 : 2, v.m_afFalloff);
+  v.m_bUseAngularRange = cone;
+  if (pass >= 2) CopyVector(constants.m_afDirection, v.m_afLightDirection);
+  CopyVector(constants.m_afPosScale, v.m_afLightPosScale);
+  CopyVector(constants.m_afColour, v.m_afLightColour);
+  CopyVector(volume.m_afMeshScaleAndPos, v.m_afMeshScaleAndPos);
+}
+
+// The effect lets go of the scene's textures and the light's cubes after the light: it holds
+// what it is given.
+void ReleaseEffectTextures() {
+  Kovan_PC_EffectParameterSet* set = g_xParameters.Bound();
+  if (set == nullptr) return;
+  EffectValues& v = g_xValues;
+  v.m_pxNormalDepth = v.m_pxAlbedo = v.m_pxProjCube = v.m_pxProjCubeBlurred = nullptr;
+  v.m_xMaterial.m_pxMaterialsTexture = nullptr;
+  set->Apply(nullptr);
+}
+
+// The routines' constant tables: the effect's values they read.
+void RegisterConstantTables(const char* routine) {
+  Kovan_Gfx_RegisterPixelConstants(routine, {{"g_xLightPosScale", kKovanPhotonDrawPositionRegister},
+                                             {"g_xLightColour", kKovanPhotonDrawColourRegister},
+                                             {"g_xFalloff", kKovanPhotonDrawFalloffRegister},
+                                             {"g_xLightDirection", kKovanPhotonDrawDirectionRegister},
+                                             {"g_bUseAngularRange", kKovanPhotonDrawConeRegister},
+                                             {"g_xInvViewMatrix", kKovanPhotonDrawCameraRegister}});
 }
 
 void BindGBuffer(IDirect3DDevice9* device) {
-  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
-  const bool present = set != nullptr && set->m_uTargetCount > kKovanGBufferAlbedoTarget;
-  device->SetTexture(kKovanPhotonDrawNormalDepthStage,
-                     present ? set->m_apxTextures[kKovanGBufferNormalDepthTarget] : nullptr);
-  device->SetTexture(kKovanPhotonDrawAlbedoStage,
-                     present ? set->m_apxTextures[kKovanGBufferAlbedoTarget] : nullptr);
+  const auto [normalDepth, albedo] = GBufferTextures();
+  device->SetTexture(kKovanPhotonDrawNormalDepthStage, normalDepth);
+  device->SetTexture(kKovanPhotonDrawAlbedoStage, albedo);
 }
 
 void SetLight(IDirect3DDevice9* device, const void* context) {
   const LightDraw& draw = *static_cast<const LightDraw*>(context);
   const Kovan_Light& light = *draw.m_pxLight;
-  const Kovan_PhotonConstants& constants = *draw.m_pxConstants;
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   states.SetAlphaTest(false);
   states.SetCullMode(0);
@@ -257,14 +371,9 @@ void SetLight(IDirect3DDevice9* device, const void* context) {
   states.SetDepthTest(draw.m_pxVolume != nullptr);
   states.SetDepthWrite(false);
   states.SetStencilTest(false);
-  device->SetPixelShaderConstantF(kKovanPhotonDrawPositionRegister, constants.m_afPosScale, 1);
-  device->SetPixelShaderConstantF(kKovanPhotonDrawColourRegister, constants.m_afColour, 1);
-  device->SetPixelShaderConstantF(kKovanPhotonDrawFalloffRegister, constants.m_afFalloff, 1);
-  device->SetPixelShaderConstantF(kKovanPhotonDrawDirectionRegister, constants.m_afDirection, 1);
-  const float kind[4] = {(light.m_uFlags & kKovanLightCone) != 0 ? 1.0f : 0.0f,
-                         (light.m_uFlags & kKovanLightDirectional) != 0 ? 1.0f : 0.0f, 0.0f, 0.0f};
+  // No parameter says the light is directional; its x, the cone switch, comes from the pass.
+  const float kind[4] = {0.0f, (light.m_uFlags & kKovanLightDirectional) != 0 ? 1.0f : 0.0f, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kKovanPhotonDrawConeRegister, kind, 1);
-  SetCamera(device);
   BindGBuffer(device);
   // Added where its shadow mask leaves light: source x (1 - mask) + scene.
   if (draw.m_bOwnShadow) device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVDESTALPHA);
@@ -288,6 +397,9 @@ void DrawLight(const char* routineName, Kovan_GfxPixelRoutine routine, const REC
     Kovan_ShadowApply_ForSource(kKovanShadowLightKind, draw.m_pxLight->m_iHandle);
   }
   Kovan_PC_EffectPassScope pass(kKovanPhotonDrawEffect, 0, static_cast<uint32_t>(draw.m_iPass));
+  if (pass.Effect() == nullptr) return;
+  g_xParameters.For(pass.Effect()).Apply(nullptr);  // a bound set applies to its own effect
+  RegisterConstantTables(routineName);
   pass.Begin();
   Kovan_ScenePoint_Draw(routineName, routine, rectangle, SetLight, &draw, geometry);
   if (draw.m_bOwnShadow) Kovan_PC_GetD3DDevice()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
@@ -299,14 +411,18 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
                             const Kovan_PhotonConstants& constants, int32_t pass, bool ownShadow) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   D3DVIEWPORT9 viewport{};
-  if (device == nullptr || FAILED(device->GetViewport(&viewport))) return;
+  if (device == nullptr || FAILED(device->GetViewport(&viewport)) ||
+      Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(kKovanPhotonDrawEffect)) == nullptr)
+    return;
+  SetFrameValues(viewport);
+  SetLightValues(light, volume, constants, pass);
   if (pass == kDirectionalPass) {
-    const LightDraw draw{&light, nullptr, &constants, ownShadow, pass};
+    const LightDraw draw{&light, nullptr, ownShadow, pass};
     Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>,
                                       kQuadReads);
     DrawLight(kLightRoutine, LightPixel<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>, nullptr, nullptr, draw);
   } else {
-    const LightDraw draw{&light, &volume, &constants, ownShadow, pass};
+    const LightDraw draw{&light, &volume, ownShadow, pass};
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(light.m_xPosition, light.m_fRadius, viewport);
     Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine,
                                       LightRow<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, kVolumeReads);
@@ -315,4 +431,5 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
   }
   device->SetTexture(kKovanPhotonDrawNormalDepthStage, nullptr);
   device->SetTexture(kKovanPhotonDrawAlbedoStage, nullptr);
+  ReleaseEffectTextures();
 }

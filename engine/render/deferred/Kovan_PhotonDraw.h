@@ -15,15 +15,17 @@ struct Kovan_Light;
 struct Kovan_PhotonVolume;
 struct Kovan_PhotonConstants;
 
-// Pixel registers of the light routine beside the scene point's (Kovan_ScenePoint.h): the
-// light's position and inverse radius, colour, falloff (cone offset and scale in z and w),
-// direction towards the light, (1 for a cone, 1 for a directional light, 0, 0).
+// Pixel registers of the light routine beside the scene point's (Kovan_ScenePoint.h), which its
+// pass loads from the effect's values: the light's position and inverse radius
+// ("g_xLightPosScale"), colour ("g_xLightColour"), falloff with the cone's offset and scale in z
+// and w ("g_xFalloff"), direction towards the light ("g_xLightDirection"), and (1 for a cone
+// ("g_bUseAngularRange"), 1 for a directional light, 0, 0).
 inline constexpr unsigned kKovanPhotonDrawPositionRegister = 4;
 inline constexpr unsigned kKovanPhotonDrawColourRegister = 5;
 inline constexpr unsigned kKovanPhotonDrawFalloffRegister = 6;
 inline constexpr unsigned kKovanPhotonDrawDirectionRegister = 7;
 inline constexpr unsigned kKovanPhotonDrawConeRegister = 8;
-// The camera's world matrix rows 0-2 (view to world) and its position (row 3).
+// The camera's world matrix rows 0-2 (view to world) and its position (row 3): "g_xInvViewMatrix".
 inline constexpr unsigned kKovanPhotonDrawCameraRegister = 36;
 inline constexpr unsigned kKovanPhotonDrawEyeRegister = kKovanPhotonDrawCameraRegister + 3;
 // The G-buffer's samplers.
@@ -31,7 +33,9 @@ inline constexpr uint32_t kKovanPhotonDrawNormalDepthStage = 5;
 inline constexpr uint32_t kKovanPhotonDrawAlbedoStage = 6;
 inline constexpr float kKovanPhotonDrawShininess = 16.0f;
 // The effect the lights draw through: technique 0, pass 0 a light's own shadow mask, then the
-// light in its pass (Kovan_PhotonPass_PassNumber: 1 plain, 2 a cone or a projected cube, 3 directional).
+// light in its pass (Kovan_PhotonPass_PassNumber: 1 plain, 2 a cone or a projected cube, 3
+// directional), given the camera's, the screen's, the G-buffer's and the light's values through
+// its parameter set; without the effect no light is drawn.
 inline constexpr const char* kKovanPhotonDrawEffect = "ApplyDeferredPhoton_MaterialResponse";
 
 // A Kovan_PhotonDrawFunction. A directional light (pass 3) lights the whole viewport; a light

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/deferred/Kovan_DeferredParameters.h"
 #include "engine/render/deferred/Kovan_LightVolumes.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_Projector.h"
@@ -48,19 +48,13 @@ struct EffectValues {
   D3DXMATRIX m_xInverseView;
 };
 EffectValues g_xValues{};
-std::unique_ptr<Kovan_PC_EffectParameterSet> g_pxParameters;
 
-// The set's binders by reference to the values above, bound to `effect`; made again after the
-// effect was unloaded (the set goes with the effect's device object).
-Kovan_PC_EffectParameterSet& ParametersFor(Kovan_PC_Effect* effect) {
-  if (g_pxParameters != nullptr && g_pxParameters->BoundEffect() == effect) return *g_pxParameters;
-  g_pxParameters = std::make_unique<Kovan_PC_EffectParameterSet>();
-  Kovan_PC_Binder_AddMatrix(*g_pxParameters, "g_xProjectionMatrix", &g_xValues.m_xProjection.m[0][0], 1, false);
-  Kovan_PC_Binder_AddMatrix(*g_pxParameters, "g_xInvViewMatrix", &g_xValues.m_xInverseView.m[0][0], 1, false);
-  g_pxParameters->Bind(effect);
-  effect->m_pfnUnloading = [](Kovan_PC_Effect*) { g_pxParameters.reset(); };
-  return *g_pxParameters;
+// The set's binders, by reference to the values above.
+void AddBinders(Kovan_PC_EffectParameterSet& set) {
+  Kovan_PC_Binder_AddMatrix(set, "g_xProjectionMatrix", &g_xValues.m_xProjection.m[0][0], 1, false);
+  Kovan_PC_Binder_AddMatrix(set, "g_xInvViewMatrix", &g_xValues.m_xInverseView.m[0][0], 1, false);
 }
+Kovan_DeferredParameters g_xParameters(AddBinders);
 
 // The camera's view space to the projected texture: back to the world, into the projector's frame
 // (its axes the orientation's columns), its projection (a left-handed perspective of aspect 1, or
@@ -212,7 +206,7 @@ void Kovan_ProjectorDraw_Draw(Kovan_Projector& projector, const Kovan_ProjectorM
   Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
   std::memcpy(g_xValues.m_xInverseView.m, cameraWorld, sizeof cameraWorld);
   g_xValues.m_xProjection = TextureMatrix(projector, g_xValues.m_xInverseView);
-  ParametersFor(pass.Effect()).Apply(nullptr);  // a bound set applies to its own effect
+  g_xParameters.For(pass.Effect()).Apply(nullptr);  // a bound set applies to its own effect
   Kovan_Gfx_RegisterPixelConstants(kProjectorRoutine, {{"g_xInvViewMatrix", kInverseViewRegister},
                                                        {"g_xProjectionMatrix", kTextureMatrixRegister}});
   pass.Begin();

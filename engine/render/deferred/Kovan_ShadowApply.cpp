@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 #include "engine/render/Kovan_GraphicsOptions.h"
@@ -11,6 +10,7 @@
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/deferred/Kovan_DeferredParameters.h"
 #include "engine/render/deferred/Kovan_DeferredQuad.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_LightVolumes.h"
@@ -51,14 +51,10 @@ struct EffectValues {
   IDirect3DBaseTexture9 *m_pxNormalDepth, *m_pxShadowBuffer, *m_pxShadowCube, *m_pxKernel;
 };
 EffectValues g_xValues{};
-std::unique_ptr<Kovan_PC_EffectParameterSet> g_pxParameters;
 
 // The set's binders in the effect's order (matrices, vectors, floats, bools, textures), by
-// reference to the values above, bound to `effect`; made again after the effect was unloaded.
-Kovan_PC_EffectParameterSet& ParametersFor(Kovan_PC_Effect* effect) {
-  if (g_pxParameters != nullptr && g_pxParameters->BoundEffect() == effect) return *g_pxParameters;
-  g_pxParameters = std::make_unique<Kovan_PC_EffectParameterSet>();
-  Kovan_PC_EffectParameterSet& set = *g_pxParameters;
+// reference to the values above.
+void AddBinders(Kovan_PC_EffectParameterSet& set) {
   EffectValues& v = g_xValues;
   const std::pair<const char*, const D3DXMATRIX*> matrices[] = {
       {"g_xLightClipSpaceToCameraClipSpace", &v.m_xLightClipToCameraClip},
@@ -83,11 +79,8 @@ Kovan_PC_EffectParameterSet& ParametersFor(Kovan_PC_Effect* effect) {
       {"g_xNormalDepthBuffer", &v.m_pxNormalDepth}, {"g_xShadowBuffer", &v.m_pxShadowBuffer},
       {"g_xShadowBufferCube", &v.m_pxShadowCube}, {"g_xKernelRotationTexture", &v.m_pxKernel}};
   for (const auto& [name, value] : textures) Kovan_PC_Binder_AddTexture(set, name, value, 1, false);
-  set.Bind(effect);
-  // The set goes with the effect's device object (reloaded after a reset, destroyed at shutdown).
-  effect->m_pfnUnloading = [](Kovan_PC_Effect*) { g_pxParameters.reset(); };
-  return set;
 }
+Kovan_DeferredParameters g_xParameters(AddBinders);
 
 // A run: kind 0 darkens the scene, another kind builds the mask of its source `m_iHandle`.
 struct Run {
@@ -253,15 +246,16 @@ void SetEffectValues(Kovan_PC_Effect& effect, const Kovan_ShadowCaster& caster, 
   v.m_pxShadowBuffer = map;
   v.m_pxShadowCube = caster.IsCube() ? Kovan_ShadowMaps_GetCube() : nullptr;
   v.m_pxKernel = Kovan_ShadowMaps_GetKernelTexture();
-  ParametersFor(&effect).Apply(nullptr);  // a bound set applies to its own effect
+  g_xParameters.For(&effect).Apply(nullptr);  // a bound set applies to its own effect
 }
 
 // The effect lets go of the maps and the scene's textures after a run: it holds what it is
 // given, and the maps go when the device is lost.
 void ReleaseEffectTextures() {
-  if (g_pxParameters == nullptr || g_pxParameters->BoundEffect() == nullptr) return;
+  Kovan_PC_EffectParameterSet* set = g_xParameters.Bound();
+  if (set == nullptr) return;
   g_xValues.m_pxNormalDepth = g_xValues.m_pxShadowBuffer = g_xValues.m_pxShadowCube = g_xValues.m_pxKernel = nullptr;
-  g_pxParameters->Apply(nullptr);
+  set->Apply(nullptr);
 }
 
 // Draws one caster's shadow through its volume with its technique; nothing without the effect.
@@ -381,7 +375,7 @@ Kovan_PhotonVolume Kovan_ShadowApply_FrustumVolume(const Kovan_ShadowCaster& cas
   return volume;
 }
 
-void Kovan_ShadowApply_Remove() { g_pxParameters.reset(); }
+void Kovan_ShadowApply_Remove() { g_xParameters.Drop(); }
 
 int32_t Kovan_ShadowApply_TakeAppliedCount() { return std::exchange(g_iApplied, 0); }
 

@@ -41,6 +41,8 @@ inline constexpr float kKovanMaterialRowScale = 0.0009765625f;        // 1 / 102
 inline constexpr float kKovanMaterialTexelWidth = 0.00390625f;        // 1 / 256 texels
 inline constexpr int32_t kKovanMaterialUseFlags = 7;
 inline constexpr int32_t kKovanMaterialDualFlags = 5;
+// Layer 1's specular map: its texture and use flag.
+inline constexpr int32_t kKovanMaterialSpecularSlot = 2;
 
 // ((row + 0.5) / 1024, property value, parallax scale, parallax scale x -0.5).
 void Kovan_PC_MaterialProperties(const Kovan_RenderMaterial& material, float out[4]);

@@ -9,10 +9,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
 #include "tests/render/deferred/lit_view_fixture.h"
 
 namespace {
@@ -78,19 +86,67 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
     p[1] = ndcY * kWall / m_afProjection[1][1];
     p[2] = kWall;
   }
-};
 
-TEST_F(PhotonDrawTest, EachWallPixelAddsItsAlbedoTimesTheLightsTermAndCosine) {
-  struct Case {
+  // A case's light: on, of `kind` (0 a point light); a spot points along +z (its orientation's
+  // third axis), its cone's edge 30 degrees out.
+  struct LightCase {
     const char* what;
     Kovan_Vector3 position;
     float radius;
     Kovan_Vector3 colour;
     uint32_t kind;
     bool cube = false;  // drawn as its bounding cube instead of a sphere
+    Kovan_Light Light() const {
+      Kovan_Light light;
+      light.m_xPosition = position;
+      light.m_fRadius = radius;
+      light.m_xColour = colour;
+      light.m_uFlags = kKovanLightOn | kind;
+      light.m_fConeInnerCosine = 0.95f;
+      light.m_fConeOuterCosine = 0.866f;
+      return light;
+    }
   };
+
+  static IDirect3DBaseTexture9* AlbedoTexture() {
+    return Kovan_PC_GetDeferredTargets()->m_apxTextures[kKovanGBufferAlbedoTarget];
+  }
+
+  // Checks every pixel against the light's term and response at its wall point (a spot's cone
+  // from cosine 0.866 to 0.95 about +z, a directional light's direction `towards`), its colour
+  // times `fade`; the pixels the light reaches.
+  int32_t ExpectWallLitBy(const Kovan_Light& light, float fade, const Kovan_Vector3& towards) const {
+    const bool directional = (light.m_uFlags & kKovanLightDirectional) != 0;
+    const float colour[3] = {light.m_xColour.x * fade, light.m_xColour.y * fade, light.m_xColour.z * fade};
+    int32_t lit = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+        float p[3];
+        WallPoint(x, y, p);
+        const Kovan_Vector3 point{p[0], p[1], p[2]};
+        const Kovan_Vector3 toLight = light.m_xPosition - point;
+        const float d = toLight.Length();
+        float term = directional ? 1.0f : std::max(0.0f, 1.0f - d / light.m_fRadius);
+        if ((light.m_uFlags & kKovanLightCone) != 0)
+          term *= std::clamp((-toLight.z / d - 0.866f) / (0.95f - 0.866f), 0.0f, 1.0f);
+        if (x >= kWallColumns) term = 0.0f;
+        const Kovan_Vector3 source = directional ? point + towards : light.m_xPosition;
+        for (int32_t channel = 0; channel < 3; ++channel) {
+          const float expected = Lit(kGrey, kGrey, colour[channel], term, kWallNormal, point, source);
+          const float drawn = static_cast<float>((Pixel(x, y) >> (16 - 8 * channel)) & 0xFF);
+          EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
+        }
+        if (term > 0.0f) ++lit;
+      }
+    }
+    return lit;
+  }
+};
+
+TEST_F(PhotonDrawTest, EachWallPixelAddsItsAlbedoTimesTheLightsTermAndCosine) {
   // A directional light lights every pixel the scene drew, however far it is placed.
-  const Case cases[] = {
+  const LightCase cases[] = {
       {"point light", {2.0f, -1.0f, 8.0f}, 5.0f, {1.0f, 0.5f, 0.25f}, 0},
       {"spot along the view axis", {0.0f, 0.0f, 4.0f}, 9.0f, {0.5f, 1.0f, 1.0f}, kKovanLightCone},
       {"point light in its cube", {-1.0f, 1.0f, 8.5f}, 4.0f, {1.0f, 1.0f, 0.5f}, 0, true},
@@ -106,49 +162,17 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsItsAlbedoTimesTheLightsTermAndCosine) {
        {0.25f, 0.5f, 0.75f},
        kKovanLightDirectional},
   };
-  for (const Case& c : cases) {
+  for (const LightCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Kovan_Light light;
-    light.m_xPosition = c.position;
-    light.m_fRadius = c.radius;
-    light.m_xColour = c.colour;
-    light.m_uFlags = kKovanLightOn | c.kind;
-    light.m_fConeInnerCosine = 0.95f;  // the spot points along +z, its cone's edge 30 degrees out
-    light.m_fConeOuterCosine = 0.866f;
+    const Kovan_Light light = c.Light();
     const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
     Kovan_PC_GetD3DDevice()->BeginScene();
     DrawWall();
     Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, c.cube), constants,
                            Kovan_PhotonPass_PassNumber(light), false);
     Kovan_PC_GetD3DDevice()->EndScene();
-    int32_t lit = 0;
-    for (uint32_t y = 0; y < kHeight; ++y) {
-      for (uint32_t x = 0; x < kWidth; ++x) {
-        SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
-        float p[3];
-        WallPoint(x, y, p);
-        const Kovan_Vector3 toLight = c.position - Kovan_Vector3{p[0], p[1], p[2]};
-        const float d = toLight.Length();
-        float term = c.kind == kKovanLightDirectional ? 1.0f : std::max(0.0f, 1.0f - d / c.radius);
-        if (c.kind == kKovanLightCone)
-          term *= std::clamp((-toLight.z / d - 0.866f) / (0.95f - 0.866f), 0.0f, 1.0f);
-        if (x >= kWallColumns) term = 0.0f;
-        const float light[3] = {c.colour.x, c.colour.y, c.colour.z};
-        const Kovan_Vector3 point{p[0], p[1], p[2]};
-        const Kovan_Vector3 source =
-            c.kind == kKovanLightDirectional
-                ? point + Kovan_Vector3{constants.m_afDirection[0], constants.m_afDirection[1],
-                                        constants.m_afDirection[2]}
-                : c.position;
-        for (int32_t channel = 0; channel < 3; ++channel) {
-          const float expected = Lit(kGrey, kGrey, light[channel], term, kWallNormal, point, source);
-          const float drawn = static_cast<float>((Pixel(x, y) >> (16 - 8 * channel)) & 0xFF);
-          EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
-        }
-        if (term > 0.0f) ++lit;
-      }
-    }
-    EXPECT_GT(lit, 20);
+    const Kovan_Vector3 towards{constants.m_afDirection[0], constants.m_afDirection[1], constants.m_afDirection[2]};
+    EXPECT_GT(ExpectWallLitBy(light, 1.0f, towards), 20);
   }
 }
 
@@ -244,6 +268,77 @@ TEST_F(PhotonDrawTest, TheWallIsLitByTheSideOfItTheGBufferHolds) {
     if (c.lit) {
       EXPECT_GT(brightened, 20);
     }
+  }
+}
+
+// A light reaches its pixels through the light effect's values alone: with the routine's
+// registers holding nonsense before the draw, the pass's logged "g_xLightPosScale",
+// "g_xLightColour" (faded by half before the factor 2), "g_xFalloff" and cone switch are those
+// computed from the light, its pass loads them into the routine's registers, and the wall is lit
+// by the light as placed, coloured and faded; the pass is given the G-buffer's albedo texture,
+// which the effect lets go of after the light.
+TEST_F(PhotonDrawTest, ALightsEffectValuesReachItsPixelsThroughItsPass) {
+  const LightCase cases[] = {{"point light", {1.5f, 0.5f, 8.0f}, 6.0f, {0.8f, 0.4f, 1.0f}, 0},
+                             {"spot", {0.0f, 0.0f, 5.0f}, 9.0f, {1.0f, 0.6f, 0.2f}, kKovanLightCone}};
+  constexpr float kFade = 0.5f;
+  constexpr unsigned kPosition = kKovanPhotonDrawPositionRegister, kCone = kKovanPhotonDrawConeRegister;
+  Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  control.loggedConstants = kKovanPhotonDrawEyeRegister + 1;
+  for (const LightCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Kovan_Light light = c.Light();
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    device->BeginScene();
+    DrawWall();
+    float nonsense[4 * (kCone - kPosition + 1)];
+    std::fill(std::begin(nonsense), std::end(nonsense), 7.0f);
+    device->SetPixelShaderConstantF(kPosition, nonsense, kCone - kPosition + 1);
+    control.drawLog.clear();
+    control.logDraws = true;
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
+                           Kovan_PhotonPass_LightConstants(light, kFade), Kovan_PhotonPass_PassNumber(light), false);
+    control.logDraws = false;
+    device->EndScene();
+    const bool cone = c.kind == kKovanLightCone;
+    const std::vector<float> posScale{c.position.x, c.position.y, c.position.z, 1.0f / c.radius};
+    const std::vector<float> colour{2 * kFade * c.colour.x, 2 * kFade * c.colour.y, 2 * kFade * c.colour.z,
+                                    kFade * (c.colour.x + c.colour.y + c.colour.z) / 3};
+    int32_t drawn = 0;
+    for (const Kovan_GfxDrawRecord& record : control.drawLog) {
+      if (!record.hasEffect || record.effect.effect != kKovanPhotonDrawEffect) continue;
+      ++drawn;
+      EXPECT_EQ(record.effect.pass, cone ? 2u : 1u);
+      std::map<std::string, std::vector<float>> values;
+      for (const Kovan_GfxLoggedParameter& parameter : record.effect.parameters) values[parameter.name] = parameter.values;
+      const auto expectNear = [](const std::vector<float>& got, const std::vector<float>& expected, const char* what) {
+        ASSERT_EQ(got.size(), expected.size()) << what;
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-6f) << what << " [" << i << "]";
+      };
+      expectNear(values["g_xLightPosScale"], posScale, "position and inverse radius");
+      expectNear(values["g_xLightColour"], colour, "colour");
+      EXPECT_EQ(values["g_bUseAngularRange"], std::vector<float>{cone ? 1.0f : 0.0f});
+      if (cone) {
+        const std::vector<float>& falloff = values["g_xFalloff"];
+        ASSERT_EQ(falloff.size(), 4u);
+        expectNear({falloff[2], falloff[3]}, {-0.866f, 1.0f / (0.95f - 0.866f)}, "cone offset and scale");
+      }
+      for (const Kovan_GfxLoggedParameter& parameter : record.effect.parameters)
+        if (parameter.name == "g_xAlbedoBuffer") EXPECT_EQ(parameter.texture, AlbedoTexture());
+      ASSERT_GE(record.pixelConstants.size(), 4u * (kCone + 1));
+      const auto registerAt = [&](unsigned index) {
+        return std::vector<float>(record.pixelConstants.begin() + 4 * index, record.pixelConstants.begin() + 4 * index + 4);
+      };
+      expectNear(registerAt(kPosition), posScale, "the routine's position register");
+      expectNear(registerAt(kKovanPhotonDrawColourRegister), colour, "the routine's colour register");
+      EXPECT_EQ(registerAt(kCone)[0], cone ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(drawn, 1);
+    EXPECT_GT(ExpectWallLitBy(light, kFade, {}), 20);
+    // Once the light is drawn the effect no longer holds the scene's textures.
+    ID3DXEffect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(kKovanPhotonDrawEffect))->m_pxEffect;
+    IDirect3DBaseTexture9* held = AlbedoTexture();
+    ASSERT_EQ(effect->GetTexture(effect->GetParameterByName(nullptr, "g_xAlbedoBuffer"), &held), D3D_OK);
+    EXPECT_EQ(held, nullptr);
   }
 }
 
