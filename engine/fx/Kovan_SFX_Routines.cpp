@@ -27,9 +27,7 @@ void Release(Resource*& resource) {
 }
 
 void Project(const float* world, const float* constants, Kovan_GfxVertexOutput* out) {
-  const float* rows = constants + kKovanSFXViewProjectionRegister * 4;
-  for (int c = 0; c < 4; ++c)
-    out->position[c] = world[0] * rows[c] + world[1] * rows[4 + c] + world[2] * rows[8 + c] + rows[12 + c];
+  Kovan_SFX_ProjectWorld(world, constants, out);
 }
 
 void WorldVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
@@ -69,12 +67,6 @@ void ShaftVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_G
   }
 }
 
-void TexturedPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  float texel[4];
-  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], texel);
-  for (int c = 0; c < 4; ++c) out[c] = texel[c] * in.colour[0][c];
-}
-
 IDirect3DVertexShader9* VertexShader(Kovan_SFX_VertexProgram program) {
   switch (program) {
     case Kovan_SFX_VertexProgram::Decal:
@@ -88,13 +80,25 @@ IDirect3DVertexShader9* VertexShader(Kovan_SFX_VertexProgram program) {
 
 }  // namespace
 
+void Kovan_SFX_ProjectWorld(const float* world, const float* constants, Kovan_GfxVertexOutput* out) {
+  const float* rows = constants + kKovanSFXViewProjectionRegister * 4;
+  for (int c = 0; c < 4; ++c)
+    out->position[c] = world[0] * rows[c] + world[1] * rows[4 + c] + world[2] * rows[8 + c] + rows[12 + c];
+}
+
+void Kovan_SFX_TexturedPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  float texel[4];
+  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], texel);
+  for (int c = 0; c < 4; ++c) out[c] = texel[c] * in.colour[0][c];
+}
+
 bool Kovan_SFX_CreateShaders(IDirect3DDevice9* device) {
   if (device == nullptr) return false;
   if (TheShaders().m_pxTextured != nullptr) return true;
   Kovan_Gfx_RegisterVertexRoutine(kKovanSFXWorldVertexRoutine, WorldVertex);
   Kovan_Gfx_RegisterVertexRoutine(kKovanSFXDecalVertexRoutine, DecalVertex);
   Kovan_Gfx_RegisterVertexRoutine(kKovanSFXShaftVertexRoutine, ShaftVertex);
-  Kovan_Gfx_RegisterPixelRoutine(kKovanSFXTexturedPixelRoutine, TexturedPixel);
+  Kovan_Gfx_RegisterPixelRoutine(kKovanSFXTexturedPixelRoutine, Kovan_SFX_TexturedPixel);
   const std::vector<DWORD> world =
       Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanSFXWorldVertexRoutine);
   const std::vector<DWORD> decal =

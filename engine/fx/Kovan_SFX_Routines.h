@@ -59,6 +59,11 @@ class Kovan_SFX_Programs {
   IDirect3DPixelShader9* m_pxPixelShader = nullptr;
 };
 
+// A world-space point through the view-projection rows of the routines' registers.
+void Kovan_SFX_ProjectWorld(const float* world, const float* constants, Kovan_GfxVertexOutput* out);
+// The textured pixel routine: texture stage 0 at coordinate set 0 tinted by colour 0.
+void Kovan_SFX_TexturedPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]);
+
 bool Kovan_SFX_CreateRoutinePair(IDirect3DDevice9* device, const char* vertexName, Kovan_GfxVertexRoutine vertex,
                                  const char* pixelName, Kovan_GfxPixelRoutine pixel, Kovan_SFX_RoutinePair* pair);
 void Kovan_SFX_ReleaseRoutinePair(Kovan_SFX_RoutinePair* pair);
