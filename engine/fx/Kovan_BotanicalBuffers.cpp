@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/fx/Kovan_Botanical.h"
+#include "engine/fx/Kovan_SFX_Routines.h"
 #include "engine/render/Kovan_PC_Device.h"
-#include "engine/render/Kovan_PC_Release.h"
 
 namespace {
 
@@ -278,11 +278,11 @@ void Kovan_Botanical_ReleaseBuffers() {
   UnlockAll();
   Buffers& b = TheBuffers();
   for (Kovan_BotanicalBuffer& record : b.m_axRecords) {
-    Kovan_PC_Release(record.m_pxVertices);
-    Kovan_PC_Release(record.m_pxIndices);
+    Kovan_SFX_Release(record.m_pxVertices);
+    Kovan_SFX_Release(record.m_pxIndices);
     record = {};
   }
-  for (IDirect3DVertexDeclaration9*& declaration : b.m_apxDeclarations) Kovan_PC_Release(declaration);
+  for (IDirect3DVertexDeclaration9*& declaration : b.m_apxDeclarations) Kovan_SFX_Release(declaration);
   for (bool& wide : b.m_abWideIndices) wide = false;
   for (const std::unique_ptr<Kovan_Botanical_Group>& group : Kovan_Botanical_GetSystem().Groups()) {
     if (group == nullptr) continue;

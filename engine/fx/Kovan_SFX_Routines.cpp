@@ -20,12 +20,6 @@ Shaders& TheShaders() {
   return shaders;
 }
 
-template <typename Resource>
-void Release(Resource*& resource) {
-  if (resource != nullptr) resource->Release();
-  resource = nullptr;
-}
-
 void Project(const float* world, const float* constants, Kovan_GfxVertexOutput* out) {
   Kovan_SFX_ProjectWorld(world, constants, out);
 }
@@ -130,15 +124,15 @@ bool Kovan_SFX_CreateRoutinePair(IDirect3DDevice9* device, const char* vertexNam
 }
 
 void Kovan_SFX_ReleaseRoutinePair(Kovan_SFX_RoutinePair* pair) {
-  Release(pair->m_pxVertex);
-  Release(pair->m_pxPixel);
+  Kovan_SFX_Release(pair->m_pxVertex);
+  Kovan_SFX_Release(pair->m_pxPixel);
 }
 
 void Kovan_SFX_ReleaseShaders() {
-  Release(TheShaders().m_pxWorld);
-  Release(TheShaders().m_pxDecal);
-  Release(TheShaders().m_pxShaft);
-  Release(TheShaders().m_pxTextured);
+  Kovan_SFX_Release(TheShaders().m_pxWorld);
+  Kovan_SFX_Release(TheShaders().m_pxDecal);
+  Kovan_SFX_Release(TheShaders().m_pxShaft);
+  Kovan_SFX_Release(TheShaders().m_pxTextured);
 }
 
 Kovan_SFX_Programs::Kovan_SFX_Programs(IDirect3DDevice9* device, Kovan_SFX_VertexProgram program)
@@ -155,8 +149,8 @@ Kovan_SFX_Programs::Kovan_SFX_Programs(IDirect3DDevice9* device, const Kovan_SFX
 Kovan_SFX_Programs::~Kovan_SFX_Programs() {
   m_pxDevice->SetVertexShader(m_pxVertexShader);
   m_pxDevice->SetPixelShader(m_pxPixelShader);
-  Release(m_pxVertexShader);
-  Release(m_pxPixelShader);
+  Kovan_SFX_Release(m_pxVertexShader);
+  Kovan_SFX_Release(m_pxPixelShader);
 }
 
 void Kovan_SFX_Programs::SetView() const {
@@ -181,7 +175,7 @@ void Kovan_SFX_MakeColouredTexturedDeclaration(IDirect3DVertexDeclaration9** dec
   Kovan_SFX_MakeDeclaration(elements, declaration);
 }
 
-void Kovan_SFX_ReleaseDeclaration(IDirect3DVertexDeclaration9** declaration) { Release(*declaration); }
+void Kovan_SFX_ReleaseDeclaration(IDirect3DVertexDeclaration9** declaration) { Kovan_SFX_Release(*declaration); }
 
 Kovan_Bounds Kovan_SFX_BoundsOf(const float (&box)[6]) {
   Kovan_Bounds bounds;

@@ -26,6 +26,13 @@ inline constexpr UINT kKovanSFXShaftConeRegister = 7;
 inline constexpr UINT kKovanSFXShaftNearColourRegister = 8;
 inline constexpr UINT kKovanSFXShaftFarColourRegister = 9;
 
+// Releases a device object the effects hold and forgets the pointer.
+template <typename Resource>
+void Kovan_SFX_Release(Resource*& resource) {
+  if (resource != nullptr) resource->Release();
+  resource = nullptr;
+}
+
 // Registers the routines and makes the shader objects; false without a device.
 bool Kovan_SFX_CreateShaders(IDirect3DDevice9* device);
 void Kovan_SFX_ReleaseShaders();

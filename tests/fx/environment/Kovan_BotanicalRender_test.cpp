@@ -32,6 +32,13 @@ class BotanicalRender : public Kovan_FxDeviceTest {
     Kovan_Botanical_SetFade(1.0f);
     Kovan_FxDeviceTest::TearDown();
   }
+  // The render chunk of the sets and groups, loaded.
+  static void LoadChunk(const std::vector<Kovan_BotanicalSetDesc>& sets,
+                        const std::vector<Kovan_BotanicalGroupDesc>& groups) {
+    const Kovan_Bytes body = Kovan_BotanicalChunk_Body(sets, groups);
+    Kovan_BufferStream stream(body.data(), body.size());
+    ASSERT_TRUE(Kovan_Botanical_LoadRenderChunk(stream, kKovanBotanicalChunkVersion));
+  }
   // Two plants in front of the camera (at the origin, looking along +z) and one behind it.
   static void LoadPlants() {
     Kovan_BotanicalSetDesc set;
@@ -45,9 +52,7 @@ class BotanicalRender : public Kovan_FxDeviceTest {
     for (const Kovan_Vector3& at : {Kovan_Vector3{-1.0f, 1.0f, 4.0f}, Kovan_Vector3{1.0f, 1.0f, 4.0f},
                                     Kovan_Vector3{0.0f, 1.0f, -5.0f}})
       group.m_axInstances.push_back(Kovan_Botanical_UprightInstance(at));
-    const Kovan_Bytes body = Kovan_BotanicalChunk_Body({set}, {group});
-    Kovan_BufferStream stream(body.data(), body.size());
-    ASSERT_TRUE(Kovan_Botanical_LoadRenderChunk(stream, kKovanBotanicalChunkVersion));
+    LoadChunk({set}, {group});
   }
   // A point through the view-projection the draw used, in pixels.
   float Clip(const Kovan_Vector3& p, int32_t k) const {
@@ -140,9 +145,7 @@ TEST_P(BotanicalBillboard, TheCardFacesTheCameraAndCoversTheRectangleItsCornersS
   group.m_uSetId = 1;
   group.m_xBounds = Kovan_Bounds::FromMinMax(base - Kovan_Vector3{2.0f, 3.0f, 2.0f}, base + Kovan_Vector3{2.0f, 1.0f, 2.0f});
   group.m_axInstances.push_back(Kovan_Botanical_UprightInstance(base));
-  const Kovan_Bytes body = Kovan_BotanicalChunk_Body({set}, {group});
-  Kovan_BufferStream stream(body.data(), body.size());
-  ASSERT_TRUE(Kovan_Botanical_LoadRenderChunk(stream, kKovanBotanicalChunkVersion));
+  LoadChunk({set}, {group});
 
   Kovan_Botanical_RenderFrame();
   EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iBatches, 1);
@@ -191,9 +194,7 @@ class BotanicalInstancing : public BotanicalRender {
     for (int32_t i = 0; i < count; ++i)
       group.m_axInstances.push_back(
           Kovan_Botanical_UprightInstance({-1.5f + 3.0f * static_cast<float>(i) / static_cast<float>(count), 0.0f, 6.0f}));
-    const Kovan_Bytes body = Kovan_BotanicalChunk_Body({set}, {group});
-    Kovan_BufferStream stream(body.data(), body.size());
-    ASSERT_TRUE(Kovan_Botanical_LoadRenderChunk(stream, kKovanBotanicalChunkVersion));
+    LoadChunk({set}, {group});
   }
   // The foliage's draws in the device's log: the instances each one repeated its batch for.
   static std::vector<UINT> InstancedDraws() {
@@ -295,9 +296,7 @@ class BotanicalImposters : public BotanicalRender, public testing::WithParamInte
     group.m_uSetId = 1;
     group.m_xBounds = Kovan_Bounds::FromMinMax(kBase - Kovan_Vector3{1.0f, 3.0f, 1.0f}, kBase + Kovan_Vector3{1.0f, 0.0f, 1.0f});
     group.m_axInstances.push_back(Kovan_Botanical_UprightInstance(kBase));
-    const Kovan_Bytes body = Kovan_BotanicalChunk_Body({set}, {group});
-    Kovan_BufferStream stream(body.data(), body.size());
-    ASSERT_TRUE(Kovan_Botanical_LoadRenderChunk(stream, kKovanBotanicalChunkVersion));
+    LoadChunk({set}, {group});
   }
   // The quad's corners for the camera along +z: right is +x, the plant's up axis +y.
   static std::vector<Kovan_Vector3> QuadCorners(const Kovan_Vector3& base) {
@@ -363,9 +362,7 @@ TEST_F(BotanicalImposters, AGroupThatWouldCrossTheRunsEndStartsANewRun) {
     groups[g].m_xBounds = Kovan_Bounds::FromMinMax({-1, -1, 9}, {1, 0, 11});
     groups[g].m_axInstances.assign(static_cast<size_t>(sizes[g]), Kovan_Botanical_UprightInstance({0, 0, 10}));
   }
-  const Kovan_Bytes body = Kovan_BotanicalChunk_Body({set}, groups);
-  Kovan_BufferStream stream(body.data(), body.size());
-  ASSERT_TRUE(Kovan_Botanical_LoadRenderChunk(stream, kKovanBotanicalChunkVersion));
+  LoadChunk({set}, groups);
   Kovan_Botanical_System& system = Kovan_Botanical_GetSystem();
   const Kovan_Botanical_Group& a = *system.GetGroup(0);
   const Kovan_Botanical_Group& b = *system.GetGroup(1);
@@ -380,9 +377,7 @@ TEST_F(BotanicalImposters, AGroupThatWouldCrossTheRunsEndStartsANewRun) {
 
   groups = {groups[1]};
   groups[0].m_axInstances.resize(16385);  // 65,540 vertices
-  const Kovan_Bytes large = Kovan_BotanicalChunk_Body({set}, groups);
-  Kovan_BufferStream again(large.data(), large.size());
-  ASSERT_TRUE(Kovan_Botanical_LoadRenderChunk(again, kKovanBotanicalChunkVersion));
+  LoadChunk({set}, groups);
   const Kovan_BotanicalBuffer& quads = Kovan_Botanical_GetBuffer(kKovanBotanicalImposterRecord);
   ASSERT_EQ(quads.m_pxIndices->Format(), D3DFMT_INDEX32);
   uint32_t last = 0;
