@@ -1,6 +1,8 @@
 #include "engine/fx/Kovan_BotanicalBuffers.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "engine/fx/Kovan_Botanical.h"
@@ -223,8 +225,8 @@ void CopyQuads(Kovan_Botanical_Group& group, const Locked& locked) {
       std::memcpy(locked.m_apVertices[kKovanBotanicalImposterRecord] + at * sizeof(v), &v, sizeof(v));
       std::memcpy(locked.m_apVertices[kKovanBotanicalSwayRecord] + at * sizeof(sway), sway, sizeof(sway));
     }
-    const uint32_t a = group.m_uVertexOffset + kQuadVertices * j;
-    const uint32_t order[kQuadIndices] = {a + 2, a + 1, a, a + 1, a + 2, a + 3};
+    uint32_t order[kQuadIndices];
+    Kovan_Botanical_QuadIndices(group.m_uVertexOffset + kQuadVertices * j, order);
     for (uint32_t i = 0; i < kQuadIndices; ++i)
       PutIndex(locked.m_apIndices[kKovanBotanicalImposterRecord], wide, group.m_uFirstIndex + kQuadIndices * j + i,
                order[i]);
@@ -257,6 +259,11 @@ bool OnDeviceReset(void*) {
 }
 
 }  // namespace
+
+void Kovan_Botanical_QuadIndices(uint32_t a, uint32_t (&out)[6]) {
+  const uint32_t order[6] = {a + 2, a + 1, a, a + 1, a + 2, a + 3};
+  std::copy(std::begin(order), std::end(order), out);
+}
 
 void Kovan_Botanical_BuildBuffers() {
   Kovan_Botanical_ReleaseBuffers();

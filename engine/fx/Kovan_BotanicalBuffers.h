@@ -68,6 +68,9 @@ struct Kovan_BotanicalBuffer {
   IDirect3DIndexBuffer9* m_pxIndices = nullptr;
 };
 
+// The six indices of the imposter quad whose first vertex is `a` (from its run's base).
+void Kovan_Botanical_QuadIndices(uint32_t a, uint32_t (&out)[6]);
+
 // Releases what exists and builds every buffer from the system's sets and groups, with
 // the batches' and groups' places in them; nothing without a device. Indices are 16-bit
 // unless a mesh batch or one group's quads reach 65,536 vertices: such a record gets

@@ -43,6 +43,7 @@ struct SetFrame {
 
 struct Render {
   Kovan_PC_DynamicVertexBuffer m_xInstances;
+  Kovan_PC_DynamicIndexBuffer m_xQuadIndices;  // six indices of each instance drawn by its own quad
   std::vector<Kovan_BotanicalInstanceData> m_axRecords;
   uint32_t m_uCapacity = kFirstCapacity;
   Kovan_Render_IndexRangeNode m_axNodes[kMergerRanges];
@@ -304,15 +305,12 @@ int DrawFarRun(const Kovan_Render_IndexRange* run, void* user) {
   return 1;
 }
 
-// Hands the far groups' ranges to the merger, flushing whenever its storage is full.
-void DrawFarGroups(IDirect3DDevice9* device, const SetFrame& frame) {
+// Hands the ranges to the merger, flushing whenever its storage is full.
+void DrawRanges(IDirect3DDevice9* device, const std::vector<Kovan_Render_IndexRange>& ranges) {
   Render& r = TheRender();
   r.m_xMerger.SetStorage(r.m_axNodes, r.m_apxStack, kMergerRanges);
   r.m_xMerger.SetCallbackOnly(DrawFarRun, device);
-  for (const Kovan_Botanical_Group* group : frame.m_apxFar) {
-    const Kovan_Render_IndexRange range{group->m_uBaseVertex, group->m_uVertexOffset,
-                                        group->m_uVertexOffset + group->m_uVertexCount, group->m_uFirstIndex,
-                                        group->m_uFirstIndex + group->m_uIndexCount};
+  for (const Kovan_Render_IndexRange& range : ranges) {
     if (r.m_xMerger.AddRange(range)) continue;
     r.m_xMerger.Flush();
     r.m_xMerger.Clear();
@@ -327,42 +325,119 @@ const char* ImposterEffect(int32_t views, bool sways) {
   return sways ? "Bot_Imposter2_Interactive_Prelighting_Pass" : "Bot_Imposter2_Prelighting_Pass";
 }
 
-// One imposter batch over the set's far groups; nothing when no view faces the camera
-// closely enough or a buffer it needs is missing.
-void DrawImposterBatch(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const SetFrame& frame,
-                       const Kovan_Botanical_ImposterBatch& batch) {
-  const Kovan_Botanical_Set& set = *frame.m_pxSet;
+// What an imposter pass draws: ranges of quads through an index buffer, distances at a scale.
+struct QuadRanges {
+  IDirect3DIndexBuffer9* m_pxIndices = nullptr;
+  float m_fScale = 1.0f;
+  std::vector<Kovan_Render_IndexRange> m_axRanges;
+};
+
+// One imposter batch over the ranges; nothing when no view faces the camera closely
+// enough or a buffer it needs is missing.
+void DrawImposterBatch(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const Kovan_Botanical_Set& set,
+                       const Kovan_Botanical_ImposterBatch& batch, const QuadRanges& quads) {
   const bool sways = set.m_pxParams != nullptr;
   IDirect3DVertexBuffer9* sway = Kovan_Botanical_GetBuffer(kKovanBotanicalSwayRecord).m_pxVertices;
   const Kovan_BotanicalImposterChoice choice = Kovan_Botanical_ChooseViews(batch, camera.m_afOrientation);
   if (choice.Count() == 0 || Kovan_Botanical_GetBuffer(kKovanBotanicalImposterRecord).m_pxVertices == nullptr ||
-      (sways && sway == nullptr))
+      quads.m_pxIndices == nullptr || (sways && sway == nullptr))
     return;
-  const Kovan_BotanicalImposterData data = Kovan_Botanical_ImposterData(batch, choice, set.m_afTuning, frame.m_fScale);
+  const Kovan_BotanicalImposterData data = Kovan_Botanical_ImposterData(batch, choice, set.m_afTuning, quads.m_fScale);
   device->SetVertexShaderConstantF(kKovanBotanicalImposterDataRegister, &data.m_afRegisters[0][0],
                                    kKovanBotanicalImposterRegisters);
   device->SetVertexDeclaration(Kovan_Botanical_GetDeclaration(sways ? kKovanBotanicalSwayingImposterDeclaration
                                                                     : kKovanBotanicalImposterDeclaration));
   device->SetStreamSourceFreq(0, 1);
   device->SetStreamSource(1, sways ? sway : nullptr, 0, 16);
-  device->SetIndices(Kovan_Botanical_GetBuffer(kKovanBotanicalImposterRecord).m_pxIndices);
-  UnderEffect(ImposterEffect(choice.Count(), sways), [&] { DrawFarGroups(device, frame); });
+  device->SetIndices(quads.m_pxIndices);
+  UnderEffect(ImposterEffect(choice.Count(), sways), [&] { DrawRanges(device, quads.m_axRanges); });
   device->SetStreamSource(1, nullptr, 0, 0);
 }
 
+Kovan_Render_IndexRange GroupRange(const Kovan_Botanical_Group& group) {
+  return {group.m_uBaseVertex, group.m_uVertexOffset, group.m_uVertexOffset + group.m_uVertexCount,
+          group.m_uFirstIndex, group.m_uFirstIndex + group.m_uIndexCount};
+}
+
+// The far groups, whole, through every imposter batch of the set at the frame's scale.
+void DrawFarGroups(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const SetFrame& frame) {
+  QuadRanges quads{Kovan_Botanical_GetBuffer(kKovanBotanicalImposterRecord).m_pxIndices, frame.m_fScale, {}};
+  for (const Kovan_Botanical_Group* group : frame.m_apxFar) quads.m_axRanges.push_back(GroupRange(*group));
+  TheRender().m_xLastDraw.m_iFarGroups += static_cast<int32_t>(frame.m_apxFar.size());
+  for (const Kovan_Botanical_Lod& lod : frame.m_pxSet->m_axLods)
+    for (const Kovan_Botanical_Variant& variant : lod.m_axVariants)
+      for (const Kovan_Botanical_ImposterBatch& batch : variant.m_axImposters)
+        DrawImposterBatch(device, camera, *frame.m_pxSet, batch, quads);
+}
+
+// Writes the quads' indices of the instances into the instance-quad index ring (in the
+// quad buffer's index size), each instance's six indices one range; false when the ring
+// refuses them.
+bool WriteInstanceQuads(const std::vector<const DrawnInstance*>& drawn, QuadRanges* quads) {
+  Kovan_PC_DynamicIndexBuffer& ring = TheRender().m_xQuadIndices;
+  const IDirect3DIndexBuffer9* source = Kovan_Botanical_GetBuffer(kKovanBotanicalImposterRecord).m_pxIndices;
+  const uint32_t width = source->Format() == D3DFMT_INDEX32 ? 4 : 2;
+  const auto bytes = static_cast<uint32_t>(drawn.size()) * 6 * width;
+  if (ring.m_eFormat != source->Format() || ring.Size() < kFramesDeep * bytes) {
+    ring.m_eFormat = source->Format();
+    if (!ring.Create(kFramesDeep * std::max(bytes, kFirstCapacity * 6 * width))) return false;
+  }
+  void* data = nullptr;
+  uint32_t offset = 0;
+  if (!ring.Lock(bytes, &data, &offset)) return false;
+  auto* out = static_cast<uint8_t*>(data);
+  for (const DrawnInstance* d : drawn) {
+    const Kovan_Botanical_Group& group = *d->m_pxGroup;
+    uint32_t order[6];
+    Kovan_Botanical_QuadIndices(group.m_uVertexOffset + 4 * d->m_uIndex, order);
+    for (int32_t i = 0; i < 6; ++i) {
+      const auto narrow = static_cast<uint16_t>(order[i]);
+      std::memcpy(out + width * i, width == 4 ? static_cast<const void*>(&order[i]) : &narrow, width);
+    }
+    const uint32_t first = (offset + static_cast<uint32_t>(out - static_cast<uint8_t*>(data))) / width;
+    quads->m_axRanges.push_back({group.m_uBaseVertex, group.m_uVertexOffset,
+                                 group.m_uVertexOffset + group.m_uVertexCount, first, first + 6});
+    out += 6 * width;
+  }
+  ring.Unlock(bytes);
+  quads->m_pxIndices = ring.Buffer();
+  return true;
+}
+
+// A set with model slots shows each instance whose model has imposters by its own quad:
+// those at the end of the range (t = 1) or in the window of the variant's first batch.
+void DrawInstanceImposters(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const SetFrame& frame) {
+  const Kovan_Botanical_Set& set = *frame.m_pxSet;
+  for (size_t lod = 0; lod < set.m_axLods.size(); ++lod) {
+    const Kovan_Botanical_Lod& l = set.m_axLods[lod];
+    for (uint32_t v = 0; v < l.m_axVariants.size() && v < l.m_auModelOfVariant.size(); ++v) {
+      const std::vector<Kovan_Botanical_ImposterBatch>& batches = l.m_axVariants[v].m_axImposters;
+      if (batches.empty()) continue;
+      const Kovan_Botanical_BatchHeader& first = batches[0].m_xHeader;
+      std::vector<const DrawnInstance*> drawn;
+      for (const DrawnInstance& d : frame.m_axDrawn) {
+        if (d.m_pxGroup->m_uIndexCount != 0 && ModelValue(*d.m_pxGroup, d.m_uIndex, lod) == l.m_auModelOfVariant[v] &&
+            (d.m_fLod >= 1.0f || (first.m_fLodStart <= d.m_fLod && d.m_fLod < first.m_fLodEnd)))
+          drawn.push_back(&d);
+      }
+      QuadRanges quads;
+      if (drawn.empty() || !WriteInstanceQuads(drawn, &quads)) continue;
+      for (const Kovan_Botanical_ImposterBatch& batch : batches) DrawImposterBatch(device, camera, set, batch, quads);
+    }
+  }
+}
+
 void DrawImposters(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const std::vector<SetFrame>& frames) {
+  if (Kovan_Botanical_GetBuffer(kKovanBotanicalImposterRecord).m_pxIndices == nullptr) return;
   const Kovan_SFX_Programs programs(device, Kovan_Botanical_GetPrograms(Kovan_BotanicalProgram::Imposter));
   programs.SetView();
   SetRegister(device, kKovanBotanicalRightRegister, CameraAxis(camera, 0), 1.0f);
   SetRegister(device, kKovanBotanicalUpRegister, CameraAxis(camera, 1), 1.0f);
   SetRegister(device, kKovanBotanicalEyeRegister, Eye(camera), 1.0f);
   for (const SetFrame& frame : frames) {
-    if (frame.m_apxFar.empty()) continue;
-    TheRender().m_xLastDraw.m_iFarGroups += static_cast<int32_t>(frame.m_apxFar.size());
-    for (const Kovan_Botanical_Lod& lod : frame.m_pxSet->m_axLods)
-      for (const Kovan_Botanical_Variant& variant : lod.m_axVariants)
-        for (const Kovan_Botanical_ImposterBatch& batch : variant.m_axImposters)
-          DrawImposterBatch(device, camera, frame, batch);
+    if (!frame.m_pxSet->m_bImposters) continue;
+    if (!frame.m_apxFar.empty()) DrawFarGroups(device, camera, frame);
+    if (frame.m_pxSet->m_xLayout.m_uModelSlots != kKovanBotanicalNone) DrawInstanceImposters(device, camera, frame);
   }
 }
 
@@ -424,5 +499,6 @@ void Kovan_Botanical_DeviceStop() {
   Kovan_Botanical_ReleasePrograms();
   Render& r = TheRender();
   r.m_xInstances.Release();
+  r.m_xQuadIndices.Release();
   r.m_uCapacity = kFirstCapacity;
 }

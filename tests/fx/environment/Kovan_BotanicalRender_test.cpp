@@ -350,6 +350,26 @@ TEST_F(BotanicalImposters, TheUpdateMovesAFarPlantsQuadByItsTipOffset) {
   ExpectOnlyRectangle(QuadCorners(kBase + Kovan_Vector3{0.0f, -0.5f, 0.0f}), 0xFFFFFF);
 }
 
+// A set with model slots is never drawn by whole groups: a plant whose model has
+// imposters and whose parameter lies in the first imposter batch's window is drawn by its
+// own quad.
+TEST_F(BotanicalImposters, APlantWithModelSlotsIsDrawnByItsOwnQuadInTheBatchsWindow) {
+  Kovan_BotanicalSetDesc set = FarSet(0.6f, {0, 0, -1}, false);
+  set.m_xLayout = {4, kKovanBotanicalNone, 0, kKovanBotanicalNone, kKovanBotanicalNone};  // model 0 in its slot
+  set.m_axLods[0].m_axVariants[0].m_axImposters[0].m_xHeader.m_fLodEnd = 1.0f;  // holds the plant's 0.6
+  Load(set);
+  Kovan_Botanical_RenderFrame();
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iFarGroups, 0);
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iImposterDraws, 1);
+  ExpectOnlyRectangle(QuadCorners(kBase), 0xFFFFFF);
+
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  uint16_t none = kKovanBotanicalNoModel;
+  std::memcpy(Kovan_Botanical_GetSystem().GetGroup(0)->StateRecord(0), &none, sizeof(none));
+  Kovan_Botanical_RenderFrame();
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iImposterDraws, 0) << "a plant showing no model shows no quad";
+}
+
 // Quads of one run share 16-bit indices from its base: a group that would take the run
 // past 65,536 vertices starts the next run, and one group larger than a run alone gets
 // 32-bit indices rather than cut ones.
