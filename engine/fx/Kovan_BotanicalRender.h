@@ -10,8 +10,10 @@
 // faces the camera however it turns. Groups far enough away (by the set's imposter
 // threshold) whose set has imposters and no model slots are drawn again in one go as
 // imposter quads, through the views that face the camera, moved by the sway offsets the
-// update writes. An instance whose set has no model slots takes model value 0 in every
-// LOD. Main thread only, after the frame's foliage update.
+// update writes; in a set with model slots each plant whose model has imposters is drawn
+// by its own quad at the end of the range or in its first imposter batch's window. An
+// instance whose set has no model slots takes model value 0 in every LOD. Main thread
+// only, after the frame's foliage update.
 
 #include <cstdint>
 
