@@ -39,13 +39,18 @@ class BotanicalRender : public Kovan_FxDeviceTest {
     Kovan_BufferStream stream(body.data(), body.size());
     ASSERT_TRUE(Kovan_Botanical_LoadRenderChunk(stream, kKovanBotanicalChunkVersion));
   }
-  // Two plants in front of the camera (at the origin, looking along +z) and one behind it.
-  static void LoadPlants() {
+  // Set 1: a still green card of the width and height, no state.
+  static Kovan_BotanicalSetDesc GreenCardSet(float radius, float width, float height) {
     Kovan_BotanicalSetDesc set;
     set.m_uId = 1;
-    set.m_fRadius = 1.0f;
+    set.m_fRadius = radius;
     set.m_xLayout = {0, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone};
-    set.m_axLods = {Kovan_Botanical_CardLod(1.0f, 2.0f, 0xFF00FF00u)};
+    set.m_axLods = {Kovan_Botanical_CardLod(width, height, 0xFF00FF00u)};
+    return set;
+  }
+  // Two plants in front of the camera (at the origin, looking along +z) and one behind it.
+  static void LoadPlants() {
+    const Kovan_BotanicalSetDesc set = GreenCardSet(1.0f, 1.0f, 2.0f);
     Kovan_BotanicalGroupDesc group;
     group.m_uSetId = 1;
     group.m_xBounds = Kovan_Bounds::FromMinMax({-2.0f, -2.0f, -6.0f}, {2.0f, 1.0f, 6.0f});
@@ -183,11 +188,7 @@ class BotanicalInstancing : public BotanicalRender {
  protected:
   // `count` small upright cards in a row 6 m ahead, one group.
   static void LoadRow(int32_t count) {
-    Kovan_BotanicalSetDesc set;
-    set.m_uId = 1;
-    set.m_fRadius = 0.05f;
-    set.m_xLayout = {0, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone};
-    set.m_axLods = {Kovan_Botanical_CardLod(0.002f, 0.002f, 0xFF00FF00u)};
+    const Kovan_BotanicalSetDesc set = GreenCardSet(0.05f, 0.002f, 0.002f);
     Kovan_BotanicalGroupDesc group;
     group.m_uSetId = 1;
     group.m_xBounds = Kovan_Bounds::FromMinMax({-2.0f, -0.1f, 5.9f}, {2.0f, 0.1f, 6.1f});
