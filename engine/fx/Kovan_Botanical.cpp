@@ -7,6 +7,7 @@
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/app/jobs/Kovan_JobChannel.h"
 #include "engine/fx/Kovan_BotanicalAffectors.h"
+#include "engine/fx/Kovan_BotanicalBuffers.h"
 #include "engine/fx/Kovan_BotanicalRender.h"
 #include "engine/fx/Kovan_FoliageFade.h"
 #include "platform/kernel/Kovan_Thread.h"
@@ -22,6 +23,7 @@ struct UpdateJob {
   Kovan_Botanical_Group* m_pxGroup = nullptr;
   const Kovan_Botanical_InteractiveParams* m_pxParams = nullptr;
   const Kovan_Botanical_Set* m_pxSet = nullptr;
+  uint8_t* m_pSwayCursor = nullptr;  // the group's first sway entry, when the job writes offsets
   bool m_bAffectors = false;
   bool m_bWind = false;
 };
@@ -71,6 +73,24 @@ Kovan_Vector3 ExternalForce(const UpdateJob& job, const Kovan_Vector3& position,
   return force;
 }
 
+constexpr size_t kSwayEntryBytes = 16;
+constexpr size_t kSwayInstanceBytes = 4 * kSwayEntryBytes;
+
+// The tip's offset turned into the world by the instance's matrix, into the four entries
+// of the instance's imposter quad.
+void WriteSwayOffset(const Kovan_Botanical_Instance& instance, const Kovan_Vector3& tip, uint8_t* at) {
+  const float s[3] = {tip.x, tip.y, tip.z};
+  float offset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 3; ++c) offset[r] += instance.Element(r, c) * s[c];
+  for (size_t corner = 0; corner < 4; ++corner) std::memcpy(at + kSwayEntryBytes * corner, offset, sizeof(offset));
+}
+
+uint8_t* SwayCursor(const Kovan_Botanical_Set& set, const Kovan_Botanical_Group& group, uint8_t* locked) {
+  if (!set.m_bImposters || locked == nullptr || group.m_uVertexCount == 0) return nullptr;
+  return locked + kSwayEntryBytes * (size_t{group.m_uBaseVertex} + group.m_uVertexOffset);
+}
+
 void RunJob(const UpdateJob& job) {
   const Kovan_Botanical_Affector* affectors[kKovanBotanicalGatherCapacity];
   int32_t count = 0;
@@ -89,6 +109,7 @@ void RunJob(const UpdateJob& job) {
     const Kovan_Vector3 force = ExternalForce(job, instance.m_xPosition, affectors, count);
     Kovan_Botanical_StepSpring(*job.m_pxParams, instance, force, job.m_fDt, &tip, &velocity);
     StoreSpring(state, tip, velocity);
+    if (job.m_pSwayCursor != nullptr) WriteSwayOffset(instance, tip, job.m_pSwayCursor + kSwayInstanceBytes * i);
     instance.m_uDrawn = 0;
   }
 }
@@ -196,19 +217,27 @@ bool Kovan_Botanical_System::Update(float dt) {
   const Kovan_Botanical_Wind& wind = Kovan_Botanical_GetWind();
   Globals& g = TheGlobals();
   const bool threaded = g.m_bThreaded && g.m_pxChannel != nullptr;
+  uint8_t* sway = Kovan_Botanical_LockSwayOffsets();
   for (const std::unique_ptr<Kovan_Botanical_Group>& group : m_axGroups) {
     if (group == nullptr || !SwaysWithSpring(*group)) continue;
     const Kovan_Botanical_Set* set = FindSet(group->m_uSetId);
     if (set == nullptr || set->m_pxParams == nullptr) continue;
-    const UpdateJob job{
-        dt, group.get(), set->m_pxParams.get(), set, wind.m_iActiveAffectors > 0, wind.m_iActiveWind > 0};
+    const UpdateJob job{dt,
+                        group.get(),
+                        set->m_pxParams.get(),
+                        set,
+                        SwayCursor(*set, *group, sway),
+                        wind.m_iActiveAffectors > 0,
+                        wind.m_iActiveWind > 0};
     if (!threaded || !g.m_pxChannel->Submit(&job)) RunJob(job);
   }
   if (g.m_pxChannel != nullptr) WaitAll(*g.m_pxChannel);
+  Kovan_Botanical_UnlockSwayOffsets();
   return true;
 }
 
 void Kovan_Botanical_System::Release() {
+  Kovan_Botanical_ReleaseBuffers();
   m_axSets.clear();
   m_axGroups.clear();
   m_axPairs.clear();

@@ -88,6 +88,9 @@ struct Kovan_Botanical_MeshBatch {
   Kovan_Botanical_BatchHeader m_xHeader;
   std::vector<Kovan_Botanical_Vertex> m_axVertices;
   std::vector<uint32_t> m_auIndices;  // triangle list, relative to the batch's first vertex
+  // Where the drawing's buffers hold it (set when they are built).
+  uint32_t m_uBaseVertex = 0;
+  uint32_t m_uFirstIndex = 0;
 };
 
 struct Kovan_Botanical_ImposterView {
@@ -129,6 +132,8 @@ struct Kovan_Botanical_Instance {
 
   // Row r, column c of the rotation-scale matrix.
   float Element(int32_t r, int32_t c) const { return static_cast<float>(m_aiMatrix[3 * r + c]) / 32.0f; }
+  // Component k (0..11: three colours of four) of the decoded prelighting.
+  float Prelight(int32_t k) const { return static_cast<float>(m_auPrelight[k]) * m_fPrelightScale + m_fPrelightBias; }
 };
 
 struct Kovan_Botanical_Group {
@@ -140,6 +145,13 @@ struct Kovan_Botanical_Group {
   std::vector<uint8_t> m_auStates;  // m_uStateCount x stride, zeroed
   std::vector<Kovan_Botanical_Instance> m_axInstances;
   std::vector<int32_t> m_aiCellWords;
+  // The group's imposter quads in the drawing's buffers (four vertices and six indices an
+  // instance, vertices counted from the run's base); all 0 while no buffers exist.
+  uint32_t m_uBaseVertex = 0;
+  uint32_t m_uVertexOffset = 0;
+  uint32_t m_uVertexCount = 0;
+  uint32_t m_uFirstIndex = 0;
+  uint32_t m_uIndexCount = 0;
 
   uint8_t* StateRecord(uint32_t instance) {
     return m_auStates.data() + size_t{instance} * m_xLayout.m_uStride;

@@ -5,6 +5,7 @@
 #include "engine/files/Kovan_File.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/fx/Kovan_Botanical.h"
+#include "engine/fx/Kovan_BotanicalBuffers.h"
 #include "engine/fx/Kovan_Carpet.h"
 #include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_PFX_Log.h"
@@ -320,6 +321,7 @@ bool Kovan_Botanical_LoadRenderChunk(Kovan_Stream& stream, int32_t version) {
   system.GetLock().Lock();
   system.Release();
   const bool loaded = Load(in, system);
+  if (loaded) Kovan_Botanical_BuildBuffers();
   system.GetLock().Unlock();
   return loaded;
 }

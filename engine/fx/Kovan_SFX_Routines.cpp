@@ -20,16 +20,8 @@ Shaders& TheShaders() {
   return shaders;
 }
 
-template <typename Resource>
-void Release(Resource*& resource) {
-  if (resource != nullptr) resource->Release();
-  resource = nullptr;
-}
-
 void Project(const float* world, const float* constants, Kovan_GfxVertexOutput* out) {
-  const float* rows = constants + kKovanSFXViewProjectionRegister * 4;
-  for (int c = 0; c < 4; ++c)
-    out->position[c] = world[0] * rows[c] + world[1] * rows[4 + c] + world[2] * rows[8 + c] + rows[12 + c];
+  Kovan_SFX_ProjectWorld(world, constants, out);
 }
 
 void WorldVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
@@ -69,12 +61,6 @@ void ShaftVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_G
   }
 }
 
-void TexturedPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  float texel[4];
-  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], texel);
-  for (int c = 0; c < 4; ++c) out[c] = texel[c] * in.colour[0][c];
-}
-
 IDirect3DVertexShader9* VertexShader(Kovan_SFX_VertexProgram program) {
   switch (program) {
     case Kovan_SFX_VertexProgram::Decal:
@@ -88,13 +74,25 @@ IDirect3DVertexShader9* VertexShader(Kovan_SFX_VertexProgram program) {
 
 }  // namespace
 
+void Kovan_SFX_ProjectWorld(const float* world, const float* constants, Kovan_GfxVertexOutput* out) {
+  const float* rows = constants + kKovanSFXViewProjectionRegister * 4;
+  for (int c = 0; c < 4; ++c)
+    out->position[c] = world[0] * rows[c] + world[1] * rows[4 + c] + world[2] * rows[8 + c] + rows[12 + c];
+}
+
+void Kovan_SFX_TexturedPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  float texel[4];
+  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], texel);
+  for (int c = 0; c < 4; ++c) out[c] = texel[c] * in.colour[0][c];
+}
+
 bool Kovan_SFX_CreateShaders(IDirect3DDevice9* device) {
   if (device == nullptr) return false;
   if (TheShaders().m_pxTextured != nullptr) return true;
   Kovan_Gfx_RegisterVertexRoutine(kKovanSFXWorldVertexRoutine, WorldVertex);
   Kovan_Gfx_RegisterVertexRoutine(kKovanSFXDecalVertexRoutine, DecalVertex);
   Kovan_Gfx_RegisterVertexRoutine(kKovanSFXShaftVertexRoutine, ShaftVertex);
-  Kovan_Gfx_RegisterPixelRoutine(kKovanSFXTexturedPixelRoutine, TexturedPixel);
+  Kovan_Gfx_RegisterPixelRoutine(kKovanSFXTexturedPixelRoutine, Kovan_SFX_TexturedPixel);
   const std::vector<DWORD> world =
       Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanSFXWorldVertexRoutine);
   const std::vector<DWORD> decal =
@@ -126,15 +124,15 @@ bool Kovan_SFX_CreateRoutinePair(IDirect3DDevice9* device, const char* vertexNam
 }
 
 void Kovan_SFX_ReleaseRoutinePair(Kovan_SFX_RoutinePair* pair) {
-  Release(pair->m_pxVertex);
-  Release(pair->m_pxPixel);
+  Kovan_SFX_Release(pair->m_pxVertex);
+  Kovan_SFX_Release(pair->m_pxPixel);
 }
 
 void Kovan_SFX_ReleaseShaders() {
-  Release(TheShaders().m_pxWorld);
-  Release(TheShaders().m_pxDecal);
-  Release(TheShaders().m_pxShaft);
-  Release(TheShaders().m_pxTextured);
+  Kovan_SFX_Release(TheShaders().m_pxWorld);
+  Kovan_SFX_Release(TheShaders().m_pxDecal);
+  Kovan_SFX_Release(TheShaders().m_pxShaft);
+  Kovan_SFX_Release(TheShaders().m_pxTextured);
 }
 
 Kovan_SFX_Programs::Kovan_SFX_Programs(IDirect3DDevice9* device, Kovan_SFX_VertexProgram program)
@@ -151,8 +149,8 @@ Kovan_SFX_Programs::Kovan_SFX_Programs(IDirect3DDevice9* device, const Kovan_SFX
 Kovan_SFX_Programs::~Kovan_SFX_Programs() {
   m_pxDevice->SetVertexShader(m_pxVertexShader);
   m_pxDevice->SetPixelShader(m_pxPixelShader);
-  Release(m_pxVertexShader);
-  Release(m_pxPixelShader);
+  Kovan_SFX_Release(m_pxVertexShader);
+  Kovan_SFX_Release(m_pxPixelShader);
 }
 
 void Kovan_SFX_Programs::SetView() const {
@@ -177,7 +175,7 @@ void Kovan_SFX_MakeColouredTexturedDeclaration(IDirect3DVertexDeclaration9** dec
   Kovan_SFX_MakeDeclaration(elements, declaration);
 }
 
-void Kovan_SFX_ReleaseDeclaration(IDirect3DVertexDeclaration9** declaration) { Release(*declaration); }
+void Kovan_SFX_ReleaseDeclaration(IDirect3DVertexDeclaration9** declaration) { Kovan_SFX_Release(*declaration); }
 
 Kovan_Bounds Kovan_SFX_BoundsOf(const float (&box)[6]) {
   Kovan_Bounds bounds;

@@ -26,6 +26,13 @@ inline constexpr UINT kKovanSFXShaftConeRegister = 7;
 inline constexpr UINT kKovanSFXShaftNearColourRegister = 8;
 inline constexpr UINT kKovanSFXShaftFarColourRegister = 9;
 
+// Releases a device object the effects hold and forgets the pointer.
+template <typename Resource>
+void Kovan_SFX_Release(Resource*& resource) {
+  if (resource != nullptr) resource->Release();
+  resource = nullptr;
+}
+
 // Registers the routines and makes the shader objects; false without a device.
 bool Kovan_SFX_CreateShaders(IDirect3DDevice9* device);
 void Kovan_SFX_ReleaseShaders();
@@ -58,6 +65,11 @@ class Kovan_SFX_Programs {
   IDirect3DVertexShader9* m_pxVertexShader = nullptr;
   IDirect3DPixelShader9* m_pxPixelShader = nullptr;
 };
+
+// A world-space point through the view-projection rows of the routines' registers.
+void Kovan_SFX_ProjectWorld(const float* world, const float* constants, Kovan_GfxVertexOutput* out);
+// The textured pixel routine: texture stage 0 at coordinate set 0 tinted by colour 0.
+void Kovan_SFX_TexturedPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]);
 
 bool Kovan_SFX_CreateRoutinePair(IDirect3DDevice9* device, const char* vertexName, Kovan_GfxVertexRoutine vertex,
                                  const char* pixelName, Kovan_GfxPixelRoutine pixel, Kovan_SFX_RoutinePair* pair);

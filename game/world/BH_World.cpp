@@ -8,6 +8,7 @@
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/fx/Kovan_BotanicalRender.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -157,6 +158,17 @@ void ReportMaterialShaders() {
               lit.m_uBatches, lit.m_uShaders, words.c_str(), lit.m_uWithoutShader, lit.m_uMaterialChanges);
 }
 
+// The first frame that drew plants says how: instanced draws, and the groups far enough
+// away to be drawn from their imposter quads, once.
+void ReportFoliage() {
+  static bool s_bReported = false;
+  const Kovan_BotanicalDraw& drawn = Kovan_Botanical_GetLastDraw();
+  if (s_bReported || drawn.m_iInstances == 0) return;
+  s_bReported = true;
+  std::printf("foliage: %d plants drawn in %d instanced draws; %d far groups as imposter quads in %d draws\n",
+              drawn.m_iInstances, drawn.m_iDraws, drawn.m_iFarGroups, drawn.m_iImposterDraws);
+}
+
 // The first tone-mapped frame says what it measured and adapted to, once.
 void ReportToneMapping() {
   static bool s_bReported = false;
@@ -169,6 +181,7 @@ void ReportToneMapping() {
 
 void DrawLighting() {
   World().DrawFoliageAndCarpet();
+  ReportFoliage();
   World().DrawGlassShards();
   Kovan_PC_EndDeferredPass();
   World().DrawDeferredLighting();

@@ -117,12 +117,13 @@ void Place(const D3DVERTEXELEMENT9& element, const float value[4], Kovan_GfxVert
     case D3DDECLUSAGE_POSITION:
     case D3DDECLUSAGE_POSITIONT:
       if (usageIndex == 0) std::copy(value, value + 4, vertex->position);
+      if (usageIndex >= 1 && usageIndex <= 4) std::copy(value, value + 4, vertex->morePositions[usageIndex - 1]);
       break;
     case D3DDECLUSAGE_NORMAL:
       if (usageIndex == 0) std::copy(value, value + 3, vertex->normal);
       break;
     case D3DDECLUSAGE_COLOR:
-      if (usageIndex < 2) std::copy(value, value + 4, vertex->colour[usageIndex]);
+      if (usageIndex < 4) std::copy(value, value + 4, vertex->colour[usageIndex]);
       break;
     case D3DDECLUSAGE_TEXCOORD:
       if (usageIndex < 8) std::copy(value, value + 4, vertex->texcoord[usageIndex]);

@@ -16,11 +16,14 @@
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxSampler.h"
 
+// Positions 1 to 4 and colours 2 and 3 reach only a vertex routine (an instanced draw's
+// matrix rows, a corner number): the rest of the pipeline has no use for them.
 struct Kovan_GfxVertexInput {
   float position[4] = {0, 0, 0, 1};
   float normal[3] = {};
-  float colour[2][4] = {{1, 1, 1, 1}, {0, 0, 0, 0}};
+  float colour[4][4] = {{1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
   float texcoord[8][4] = {};
+  float morePositions[4][4] = {};  // usage indices 1 to 4
 };
 
 struct Kovan_GfxVertexOutput {

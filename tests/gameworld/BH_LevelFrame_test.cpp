@@ -34,6 +34,7 @@
 #include "engine/cutscene/Kovan_Cutscene.h"
 #include "engine/cutscene/Kovan_CutsceneCamera.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_BotanicalRender.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_DebugCamera.h"
@@ -125,6 +126,7 @@
 #include "tests/support/Kovan_FakeClock.h"
 #include "tests/support/Kovan_PngImage.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "tools/fx/Kovan_BotanicalSample.h"
 #include "tools/fx/Kovan_FXCompositeChunkWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/render/Kovan_RenderSample.h"
@@ -523,6 +525,46 @@ TEST_F(LevelFrameTest, TheLevelsFrameDrawsEachPlantInViewWithItsBillboardHead) {
   EXPECT_GT(drawn.m_iInstances, 0) << "no plant in view";
   EXPECT_EQ(drawn.m_iBillboards, drawn.m_iInstances);
   EXPECT_EQ(drawn.m_iBatches, 2 * drawn.m_iInstances) << "a stem and a head each";
+}
+
+// The far bed by the hall's back wall, from the same place: its group lies beyond the
+// set's imposter threshold for this camera and back buffer (worked out from the sample's
+// tuning and the loaded groups' boxes), the near rows do not, and the bed is drawn from
+// its quads.
+struct FarBed {
+  static inline int32_t groupsBeyond = 0;
+  static inline float scale = 0.0f;
+  static void RecordAndLook() {
+    PlantDraws::RecordAndLook();
+    const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+    scale = Kovan_Botanical_ScreenScale(kKovanBotanicalSampleTuning, camera->m_fHorizontalTangent,
+                                        static_cast<float>(Kovan_PC_GetBackBufferWidth()));
+    const Kovan_Vector3 eye{camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2]};
+    const float(&tuning)[6] = kKovanBotanicalSampleTuning;
+    groupsBeyond = 0;
+    Kovan_Botanical_System& system = Kovan_Botanical_GetSystem();
+    for (uint32_t g = 0; g < system.GetGroupCount(); ++g) {
+      const Kovan_Bounds& box = system.GetGroup(g)->m_xBounds;
+      const float distance = (box.Centre() - eye).Length();
+      groupsBeyond += (distance * scale + box.GetRadius() - tuning[0]) / tuning[2] >= tuning[3];
+    }
+  }
+};
+
+TEST_F(LevelFrameTest, TheLevelsFrameDrawsTheFarBedAsImposterQuads) {
+  LevelRun::withoutBurst = true;
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = FarBed::RecordAndLook;
+  PlantDraws::seen.clear();
+  BH_GameFlow_LinkWorld();
+  Run();
+  BH_GameFlow_UnlinkWorld();
+  ASSERT_EQ(PlantDraws::seen.size(), 3u);
+  ASSERT_EQ(FarBed::groupsBeyond, 1) << "the bed alone lies beyond the threshold (screen scale " << FarBed::scale << ")";
+  const Kovan_BotanicalDraw& drawn = PlantDraws::seen.back();
+  EXPECT_EQ(drawn.m_iFarGroups, 1);
+  EXPECT_EQ(drawn.m_iImposterDraws, 1) << "one run of quads";
+  EXPECT_EQ(drawn.m_iDraws, 2) << "the stems and the heads, each batch once for every plant";
 }
 
 struct EntryFade {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_BotanicalChunk.h"
+#include "engine/fx/Kovan_BotanicalBuffers.h"
 #include "engine/fx/Kovan_BotanicalRender.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "tests/fx/Kovan_FxDeviceTestSupport.h"
 #include "tools/fx/Kovan_BotanicalChunkWriter.h"
 
@@ -28,22 +32,67 @@ class BotanicalRender : public Kovan_FxDeviceTest {
     Kovan_Botanical_SetFade(1.0f);
     Kovan_FxDeviceTest::TearDown();
   }
-  // Two plants in front of the camera (at the origin, looking along +z) and one behind it.
-  static void LoadPlants() {
+  // The render chunk of the sets and groups, loaded.
+  static void LoadChunk(const std::vector<Kovan_BotanicalSetDesc>& sets,
+                        const std::vector<Kovan_BotanicalGroupDesc>& groups) {
+    const Kovan_Bytes body = Kovan_BotanicalChunk_Body(sets, groups);
+    Kovan_BufferStream stream(body.data(), body.size());
+    ASSERT_TRUE(Kovan_Botanical_LoadRenderChunk(stream, kKovanBotanicalChunkVersion));
+  }
+  // Set 1: a still green card of the width and height, no state.
+  static Kovan_BotanicalSetDesc GreenCardSet(float radius, float width, float height) {
     Kovan_BotanicalSetDesc set;
     set.m_uId = 1;
-    set.m_fRadius = 1.0f;
+    set.m_fRadius = radius;
     set.m_xLayout = {0, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone};
-    set.m_axLods = {Kovan_Botanical_CardLod(1.0f, 2.0f, 0xFF00FF00u)};
+    set.m_axLods = {Kovan_Botanical_CardLod(width, height, 0xFF00FF00u)};
+    return set;
+  }
+  // Two plants in front of the camera (at the origin, looking along +z) and one behind it.
+  static void LoadPlants() {
+    const Kovan_BotanicalSetDesc set = GreenCardSet(1.0f, 1.0f, 2.0f);
     Kovan_BotanicalGroupDesc group;
     group.m_uSetId = 1;
     group.m_xBounds = Kovan_Bounds::FromMinMax({-2.0f, -2.0f, -6.0f}, {2.0f, 1.0f, 6.0f});
     for (const Kovan_Vector3& at : {Kovan_Vector3{-1.0f, 1.0f, 4.0f}, Kovan_Vector3{1.0f, 1.0f, 4.0f},
                                     Kovan_Vector3{0.0f, 1.0f, -5.0f}})
       group.m_axInstances.push_back(Kovan_Botanical_UprightInstance(at));
-    const Kovan_Bytes body = Kovan_BotanicalChunk_Body({set}, {group});
-    Kovan_BufferStream stream(body.data(), body.size());
-    ASSERT_TRUE(Kovan_Botanical_LoadRenderChunk(stream, kKovanBotanicalChunkVersion));
+    LoadChunk({set}, {group});
+  }
+  // A point through the view-projection the draw used, in pixels.
+  float Clip(const Kovan_Vector3& p, int32_t k) const {
+    const D3DXMATRIX& m = Kovan_PC_GetViewProjectionMatrix();
+    return p.x * m.m[0][k] + p.y * m.m[1][k] + p.z * m.m[2][k] + m.m[3][k];
+  }
+  float ScreenX(const Kovan_Vector3& p) const {
+    return (Clip(p, 0) / Clip(p, 3) + 1.0f) * 0.5f * static_cast<float>(m_pxTarget->Width());
+  }
+  float ScreenY(const Kovan_Vector3& p) const {
+    return (1.0f - Clip(p, 1) / Clip(p, 3)) * 0.5f * static_cast<float>(m_pxTarget->Height());
+  }
+  // The pixel rectangle the corners span must hold `colour` inside and nothing outside
+  // (a band of the rasteriser's pixel centres along the edges left out).
+  void ExpectOnlyRectangle(const std::vector<Kovan_Vector3>& corners, uint32_t colour) const {
+    float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
+    for (const Kovan_Vector3& corner : corners) {
+      const float pixel[2] = {ScreenX(corner), ScreenY(corner)};
+      for (int32_t a = 0; a < 2; ++a) low[a] = std::min(low[a], pixel[a]), high[a] = std::max(high[a], pixel[a]);
+    }
+    ASSERT_GT(high[0] - low[0], 20.0f);
+    constexpr float kEdge = 1.5f;
+    uint32_t wrong = 0, inside = 0;
+    for (UINT y = 0; y < m_pxTarget->Height(); y += 3) {
+      for (UINT x = 0; x < m_pxTarget->Width(); x += 3) {
+        const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+        const bool in = px > low[0] + kEdge && px < high[0] - kEdge && py > low[1] + kEdge && py < high[1] - kEdge;
+        const bool out = px < low[0] - kEdge || px > high[0] + kEdge || py < low[1] - kEdge || py > high[1] + kEdge;
+        const uint32_t pixel = m_pxTarget->ReadPixel(x, y) & 0xFFFFFF;
+        inside += in;
+        wrong += (in && pixel != colour) || (out && pixel != 0);
+      }
+    }
+    EXPECT_GT(inside, 50u);
+    EXPECT_EQ(wrong, 0u);
   }
   uint32_t GreenPixels() const {
     uint32_t green = 0;
@@ -84,20 +133,7 @@ struct BillboardView {
 
 void PrintTo(const BillboardView& view, std::ostream* out) { *out << view.m_szName; }
 
-class BotanicalBillboard : public BotanicalRender, public testing::WithParamInterface<BillboardView> {
- protected:
-  // A point through the view-projection the draw used, in pixels.
-  float Clip(const Kovan_Vector3& p, int32_t k) const {
-    const D3DXMATRIX& m = Kovan_PC_GetViewProjectionMatrix();
-    return p.x * m.m[0][k] + p.y * m.m[1][k] + p.z * m.m[2][k] + m.m[3][k];
-  }
-  float ScreenX(const Kovan_Vector3& p) const {
-    return (Clip(p, 0) / Clip(p, 3) + 1.0f) * 0.5f * static_cast<float>(m_pxTarget->Width());
-  }
-  float ScreenY(const Kovan_Vector3& p) const {
-    return (1.0f - Clip(p, 1) / Clip(p, 3)) * 0.5f * static_cast<float>(m_pxTarget->Height());
-  }
-};
+class BotanicalBillboard : public BotanicalRender, public testing::WithParamInterface<BillboardView> {};
 
 TEST_P(BotanicalBillboard, TheCardFacesTheCameraAndCoversTheRectangleItsCornersSpan) {
   const BillboardView& view = GetParam();
@@ -114,9 +150,7 @@ TEST_P(BotanicalBillboard, TheCardFacesTheCameraAndCoversTheRectangleItsCornersS
   group.m_uSetId = 1;
   group.m_xBounds = Kovan_Bounds::FromMinMax(base - Kovan_Vector3{2.0f, 3.0f, 2.0f}, base + Kovan_Vector3{2.0f, 1.0f, 2.0f});
   group.m_axInstances.push_back(Kovan_Botanical_UprightInstance(base));
-  const Kovan_Bytes body = Kovan_BotanicalChunk_Body({set}, {group});
-  Kovan_BufferStream stream(body.data(), body.size());
-  ASSERT_TRUE(Kovan_Botanical_LoadRenderChunk(stream, kKovanBotanicalChunkVersion));
+  LoadChunk({set}, {group});
 
   Kovan_Botanical_RenderFrame();
   EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iBatches, 1);
@@ -125,29 +159,10 @@ TEST_P(BotanicalBillboard, TheCardFacesTheCameraAndCoversTheRectangleItsCornersS
   // The rectangle from the card's corners: right = the orientation's first column, up its second.
   const auto& m = view.m_afOrientation;
   const Kovan_Vector3 right{m[0][0], m[1][0], m[2][0]}, up{m[0][1], m[1][1], m[2][1]};
-  float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
-  for (float x : {-kWidth / 2.0f, kWidth / 2.0f}) {
-    for (float y : {0.0f, -kHeight}) {
-      const Kovan_Vector3 corner = base + right * x + up * y;
-      const float pixel[2] = {ScreenX(corner), ScreenY(corner)};
-      for (int32_t a = 0; a < 2; ++a) low[a] = std::min(low[a], pixel[a]), high[a] = std::max(high[a], pixel[a]);
-    }
-  }
-  ASSERT_GT(high[0] - low[0], 20.0f);
-  constexpr float kEdge = 1.5f;  // the rasteriser's pixel centres near the edge
-  uint32_t wrong = 0, inside = 0;
-  for (UINT y = 0; y < m_pxTarget->Height(); y += 3) {
-    for (UINT x = 0; x < m_pxTarget->Width(); x += 3) {
-      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-      const bool in = px > low[0] + kEdge && px < high[0] - kEdge && py > low[1] + kEdge && py < high[1] - kEdge;
-      const bool out = px < low[0] - kEdge || px > high[0] + kEdge || py < low[1] - kEdge || py > high[1] + kEdge;
-      const uint32_t colour = m_pxTarget->ReadPixel(x, y) & 0xFFFFFF;
-      inside += in;
-      wrong += (in && colour != 0x00FF00) || (out && colour != 0);
-    }
-  }
-  EXPECT_GT(inside, 50u);
-  EXPECT_EQ(wrong, 0u);
+  std::vector<Kovan_Vector3> corners;
+  for (float x : {-kWidth / 2.0f, kWidth / 2.0f})
+    for (float y : {0.0f, -kHeight}) corners.push_back(base + right * x + up * y);
+  ExpectOnlyRectangle(corners, 0x00FF00);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, BotanicalBillboard,
@@ -164,6 +179,231 @@ TEST(BotanicalLod, TheParameterRunsFromTheBiasOverTheRangeAndIsHeldToZeroToOne) 
       << "half the pixels: twice as far";
   const float untuned[6] = {};
   EXPECT_FLOAT_EQ(Kovan_Botanical_LodParameter(untuned, 7.0f, 1.0f, 1280.0f), 0.0f);
+}
+
+
+// Instancing: every plant a batch draws goes to the device in one draw, its record in
+// the instance stream; past the capacity the run is cut, and the capacity then grows.
+class BotanicalInstancing : public BotanicalRender {
+ protected:
+  // `count` small upright cards in a row 6 m ahead, one group.
+  static void LoadRow(int32_t count) {
+    const Kovan_BotanicalSetDesc set = GreenCardSet(0.05f, 0.002f, 0.002f);
+    Kovan_BotanicalGroupDesc group;
+    group.m_uSetId = 1;
+    group.m_xBounds = Kovan_Bounds::FromMinMax({-2.0f, -0.1f, 5.9f}, {2.0f, 0.1f, 6.1f});
+    for (int32_t i = 0; i < count; ++i)
+      group.m_axInstances.push_back(
+          Kovan_Botanical_UprightInstance({-1.5f + 3.0f * static_cast<float>(i) / static_cast<float>(count), 0.0f, 6.0f}));
+    LoadChunk({set}, {group});
+  }
+  // The foliage's draws in the device's log: the instances each one repeated its batch for.
+  static std::vector<UINT> InstancedDraws() {
+    std::vector<UINT> counts;
+    for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog)
+      if (record.kind == Kovan_GfxRecordKind::Draw &&
+          record.declaration == Kovan_Botanical_GetDeclaration(kKovanBotanicalMeshDeclaration))
+        counts.push_back(record.instanceCount);
+    return counts;
+  }
+};
+
+TEST_F(BotanicalInstancing, OneDrawCarriesEveryPlantOfTheBatch) {
+  LoadRow(5);
+  Kovan_Gfx_GetControl().logDraws = true;
+  Kovan_Botanical_RenderFrame();
+  EXPECT_EQ(InstancedDraws(), std::vector<UINT>{5});
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iDraws, 1);
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iBatches, 5);
+}
+
+TEST_F(BotanicalInstancing, MorePlantsThanTheCapacityAreCutIntoRunsAndTheCapacityGrows) {
+  LoadRow(1200);
+  Kovan_Gfx_GetControl().logDraws = true;
+  Kovan_Botanical_RenderFrame();
+  EXPECT_EQ(InstancedDraws(), (std::vector<UINT>{1000, 200}));
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iCapacity, 1200);
+  const Kovan_Botanical_Group& group = *Kovan_Botanical_GetSystem().GetGroup(0);
+  EXPECT_TRUE(std::all_of(group.m_axInstances.begin(), group.m_axInstances.end(),
+                          [](const Kovan_Botanical_Instance& i) { return i.m_uDrawn == 1; }));
+  Kovan_Gfx_GetControl().drawLog.clear();
+  Kovan_Botanical_RenderFrame();
+  EXPECT_EQ(InstancedDraws(), std::vector<UINT>{1200});
+}
+
+TEST_F(BotanicalInstancing, TheBuffersComeBackWithTheDevicesReset) {
+  LoadRow(5);
+  m_pxTarget->Release();  // nothing of the default pool may be held across the reset
+  m_pxTarget = nullptr;
+  ASSERT_TRUE(Kovan_PC_ResetDevice(true, false));
+  ASSERT_NE(Kovan_Botanical_GetBuffer(kKovanBotanicalMeshRecord).m_pxVertices, nullptr);
+  Kovan_PC_BeginFrame();
+  Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_pxTarget);
+  Kovan_Gfx_GetControl().logDraws = true;
+  Kovan_Botanical_RenderFrame();
+  EXPECT_EQ(InstancedDraws(), std::vector<UINT>{5});
+}
+
+// Imposters: a group beyond its set's threshold is drawn from its quads, the quad opened
+// from the plant's base along the camera's right and the plant's up axis by the view's
+// width and height; a near group, or one no view faces, is not.
+struct FarCase {
+  const char* m_szName;
+  float m_fThreshold;
+  Kovan_Vector3 m_xViewDirection;
+  bool m_bDrawn;
+};
+
+void PrintTo(const FarCase& c, std::ostream* out) { *out << c.m_szName; }
+
+class BotanicalImposters : public BotanicalRender, public testing::WithParamInterface<FarCase> {
+ protected:
+  static constexpr float kWidth = 1.0f, kHeight = 2.0f;
+  static inline const Kovan_Vector3 kBase{0.0f, 1.0f, 6.0f};
+
+  // One plant whose card is drawn only below parameter 0.5 and whose imposter batch has
+  // one view; the tuning makes the screen scale 1 for this camera and back buffer.
+  static Kovan_BotanicalSetDesc FarSet(float threshold, const Kovan_Vector3& direction, bool sways) {
+    Kovan_BotanicalSetDesc set;
+    set.m_uId = 1;
+    set.m_fRadius = 2.0f;
+    set.m_bImposters = true;
+    set.m_xLayout = {0, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone};
+    if (sways) {
+      set.m_bSways = true;
+      set.m_xParams.m_xRest = {0.0f, -1.0f, 0.0f};
+      set.m_xParams.m_fTipLength = 1.5f;  // one step moves the tip from rest by 0.5 up
+      set.m_xParams.m_fMaxDeflection = 1.0f;
+      set.m_xLayout = {24, 0, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone};
+    }
+    const float tuning[6] = {0.0f, 1.0f, 10.0f, threshold, Kovan_RenderCamera_GetCurrent()->m_fHorizontalTangent,
+                             static_cast<float>(Kovan_PC_GetBackBufferWidth())};
+    std::memcpy(set.m_afTuning, tuning, sizeof(tuning));
+    Kovan_Botanical_Lod lod = Kovan_Botanical_CardLod(0.3f, 0.3f, 0xFF00FF00u);
+    lod.m_axVariants[0].m_axMeshes[kKovanBotanicalDualSided][0].m_xHeader.m_fLodEnd = 0.5f;
+    Kovan_Botanical_ImposterBatch batch;
+    batch.m_xHeader.m_fFadeInEnd = 1.0f;
+    Kovan_Botanical_ImposterView view;
+    view.m_xDirection = direction;
+    const float values[9] = {0.5f, 1.0f, 0.0f, kWidth, kHeight, 0.0f, 0.0f, 1.0f, 1.0f};
+    std::memcpy(view.m_afValues, values, sizeof(values));
+    batch.m_axViews = {view};
+    lod.m_axVariants[0].m_axImposters = {batch};
+    set.m_axLods = {lod};
+    return set;
+  }
+  static void Load(const Kovan_BotanicalSetDesc& set) {
+    Kovan_BotanicalGroupDesc group;
+    group.m_uSetId = 1;
+    group.m_xBounds = Kovan_Bounds::FromMinMax(kBase - Kovan_Vector3{1.0f, 3.0f, 1.0f}, kBase + Kovan_Vector3{1.0f, 0.0f, 1.0f});
+    group.m_axInstances.push_back(Kovan_Botanical_UprightInstance(kBase));
+    LoadChunk({set}, {group});
+  }
+  // The quad's corners for the camera along +z: right is +x, the plant's up axis +y.
+  static std::vector<Kovan_Vector3> QuadCorners(const Kovan_Vector3& base) {
+    std::vector<Kovan_Vector3> corners;
+    for (float x : {-kWidth / 2.0f, kWidth / 2.0f})
+      for (float y : {0.0f, -kHeight}) corners.push_back(base + Kovan_Vector3{x, y, 0.0f});
+    return corners;
+  }
+};
+
+TEST_P(BotanicalImposters, AFarGroupIsDrawnAsItsQuadOnlyWhenAViewFacesTheCamera) {
+  const FarCase& c = GetParam();
+  Load(FarSet(c.m_fThreshold, c.m_xViewDirection, false));
+  Kovan_Botanical_RenderFrame();
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iBatches, 0) << "the card's window ends below this distance";
+  const bool far = c.m_fThreshold < 1.0f;
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iFarGroups, far ? 1 : 0);
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iImposterDraws, c.m_bDrawn ? 1 : 0);
+  if (c.m_bDrawn) {
+    ExpectOnlyRectangle(QuadCorners(kBase), 0xFFFFFF);  // prelit white, untextured
+  } else {
+    EXPECT_EQ(GreenPixels(), 0u);
+  }
+}
+
+// The group's centre is 6.02 m from the eye and its radius 2.06 m: (6.02 + 2.06) / 10 = 0.81.
+INSTANTIATE_TEST_SUITE_P(Distances, BotanicalImposters,
+                         testing::Values(FarCase{"BeyondTheThreshold", 0.6f, {0, 0, -1}, true},
+                                         FarCase{"WithinTheThreshold", 1.5f, {0, 0, -1}, false},
+                                         FarCase{"NoViewFacesTheCamera", 0.6f, {1, 0, 0}, false}),
+                         [](const testing::TestParamInfo<FarCase>& info) { return info.param.m_szName; });
+
+// The update writes a drawn plant's world tip offset into its quad's four sway entries;
+// the quad is then drawn moved by it.
+TEST_F(BotanicalImposters, TheUpdateMovesAFarPlantsQuadByItsTipOffset) {
+  Load(FarSet(0.6f, {0, 0, -1}, true));
+  Kovan_Botanical_RenderFrame();  // flags the plant drawn
+  ASSERT_TRUE(Kovan_Botanical_GetSystem().Update(0.1f));
+  const Kovan_BotanicalBuffer& sway = Kovan_Botanical_GetBuffer(kKovanBotanicalSwayRecord);
+  ASSERT_NE(sway.m_pxVertices, nullptr);
+  ASSERT_EQ(sway.m_uVertices, 4u);
+  for (uint32_t corner = 0; corner < 4; ++corner) {
+    float entry[4];
+    std::memcpy(entry, sway.m_pxVertices->Data() + 16 * corner, sizeof(entry));
+    EXPECT_FLOAT_EQ(entry[0], 0.0f);
+    EXPECT_FLOAT_EQ(entry[1], -0.5f) << "rest (0, -1, 0) held at tip length 1.5";
+    EXPECT_FLOAT_EQ(entry[2], 0.0f);
+  }
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  Kovan_Botanical_RenderFrame();
+  ExpectOnlyRectangle(QuadCorners(kBase + Kovan_Vector3{0.0f, -0.5f, 0.0f}), 0xFFFFFF);
+}
+
+// A set with model slots is never drawn by whole groups: a plant whose model has
+// imposters and whose parameter lies in the first imposter batch's window is drawn by its
+// own quad.
+TEST_F(BotanicalImposters, APlantWithModelSlotsIsDrawnByItsOwnQuadInTheBatchsWindow) {
+  Kovan_BotanicalSetDesc set = FarSet(0.6f, {0, 0, -1}, false);
+  set.m_xLayout = {4, kKovanBotanicalNone, 0, kKovanBotanicalNone, kKovanBotanicalNone};  // model 0 in its slot
+  set.m_axLods[0].m_axVariants[0].m_axImposters[0].m_xHeader.m_fLodEnd = 1.0f;  // holds the plant's 0.6
+  Load(set);
+  Kovan_Botanical_RenderFrame();
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iFarGroups, 0);
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iImposterDraws, 1);
+  ExpectOnlyRectangle(QuadCorners(kBase), 0xFFFFFF);
+
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  uint16_t none = kKovanBotanicalNoModel;
+  std::memcpy(Kovan_Botanical_GetSystem().GetGroup(0)->StateRecord(0), &none, sizeof(none));
+  Kovan_Botanical_RenderFrame();
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iImposterDraws, 0) << "a plant showing no model shows no quad";
+}
+
+// Quads of one run share 16-bit indices from its base: a group that would take the run
+// past 65,536 vertices starts the next run, and one group larger than a run alone gets
+// 32-bit indices rather than cut ones.
+TEST_F(BotanicalImposters, AGroupThatWouldCrossTheRunsEndStartsANewRun) {
+  Kovan_BotanicalSetDesc set = FarSet(0.6f, {0, 0, -1}, false);
+  std::vector<Kovan_BotanicalGroupDesc> groups(3);
+  const int32_t sizes[3] = {10, 16380, 1};
+  for (int32_t g = 0; g < 3; ++g) {
+    groups[g].m_uSetId = 1;
+    groups[g].m_xBounds = Kovan_Bounds::FromMinMax({-1, -1, 9}, {1, 0, 11});
+    groups[g].m_axInstances.assign(static_cast<size_t>(sizes[g]), Kovan_Botanical_UprightInstance({0, 0, 10}));
+  }
+  LoadChunk({set}, groups);
+  Kovan_Botanical_System& system = Kovan_Botanical_GetSystem();
+  const Kovan_Botanical_Group& a = *system.GetGroup(0);
+  const Kovan_Botanical_Group& b = *system.GetGroup(1);
+  const Kovan_Botanical_Group& c = *system.GetGroup(2);
+  EXPECT_EQ(a.m_uBaseVertex, 0u);
+  EXPECT_EQ(b.m_uBaseVertex, 40u) << "40 + 65,520 vertices would pass 65,536";
+  EXPECT_EQ(b.m_uVertexOffset, 0u);
+  EXPECT_EQ(c.m_uBaseVertex, 40u);
+  EXPECT_EQ(c.m_uVertexOffset, 65520u);
+  EXPECT_EQ(c.m_uFirstIndex, 6u * (10 + 16380));
+  EXPECT_EQ(Kovan_Botanical_GetBuffer(kKovanBotanicalImposterRecord).m_pxIndices->Format(), D3DFMT_INDEX16);
+
+  groups = {groups[1]};
+  groups[0].m_axInstances.resize(16385);  // 65,540 vertices
+  LoadChunk({set}, groups);
+  const Kovan_BotanicalBuffer& quads = Kovan_Botanical_GetBuffer(kKovanBotanicalImposterRecord);
+  ASSERT_EQ(quads.m_pxIndices->Format(), D3DFMT_INDEX32);
+  uint32_t last = 0;
+  std::memcpy(&last, quads.m_pxIndices->Data() + quads.m_pxIndices->Size() - 4, sizeof(last));
+  EXPECT_EQ(last, 65539u) << "the last quad's fourth corner";
 }
 
 }  // namespace
