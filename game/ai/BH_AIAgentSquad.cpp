@@ -46,8 +46,8 @@ void BH_AIAgent_Squad::HandPointsToBrain() {
   if (m_xScan.GetCandidateCount() == m_iReportedCount && m_xScan.GetVisibleCount() == m_iReportedVisible) return;
   m_iReportedCount = m_xScan.GetCandidateCount();
   m_iReportedVisible = m_xScan.GetVisibleCount();
-  std::printf("ai: squad %u scans %d facing points about the player, %d in his sight\n", GetOwnerId(),
-              m_iReportedCount, m_iReportedVisible);
+  std::printf("ai: squad %u scans %d facing point%s about the player, %d in his sight\n", GetOwnerId(),
+              m_iReportedCount, m_iReportedCount == 1 ? "" : "s", m_iReportedVisible);
   std::fflush(stdout);
 }
 

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/physics/collision/Kovan_Physics_LoadLog.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
 #include "game/ai/BH_AIAgent.h"
@@ -157,17 +159,29 @@ TEST_F(BH_AIVisionScanTest, ACollectionKeepsTheRingAndEachTickTestsOneCandidate)
 }
 
 // A point the player leaves behind goes at the next collection; the last candidate
-// takes its slot and the freed slot is empty.
+// takes its slot and the freed slot is empty. A candidate destroyed before its test is
+// passed over.
 TEST_F(BH_AIVisionScanTest, PointsLeftOutOfTheRingGoAtTheNextCollection) {
   const uint32_t a = kFirstPoint, b = kFirstPoint + 1, c = kFirstPoint + 2;
   Point(a, {0.0f, 0.0f, 10.0f});
   Point(b, {10.0f, 0.0f, 0.0f});
   Point(c, {-10.0f, 0.0f, 0.0f});
+  const uint32_t doomed = kFirstPoint + 3;
+  Point(doomed, {0.0f, 0.0f, -10.0f});
   BH_AIVisionScan scan = Started(12.0f, 0.0f);
+  scan.Update();
+  ASSERT_EQ(scan.GetCandidateCount(), 4);
+  Kovan_Entity_FindServer(doomed)->Delete();
+  Kovan_Entity_DeleteSweep();
   for (int tick = 0; tick < 4; ++tick) scan.Update();
+  EXPECT_EQ(SlotOf(scan, doomed).m_iState, kBHScanFound) << "not tested: it is gone";
+  scan.Update();
   ASSERT_EQ(scan.GetCandidateCount(), 3);
+  EXPECT_EQ(scan.FindId(doomed), -1);
   EXPECT_EQ(scan.GetVisibleCount(), 3);
   Player().m_xPosition = {-4.0f, 0.0f, -4.0f};
+  for (int tick = 0; tick < 3; ++tick) scan.Update();
+  ASSERT_EQ(scan.GetCandidateCount(), 3) << "kept until the next collection";
   scan.Update();
   ASSERT_EQ(scan.GetCandidateCount(), 1);
   EXPECT_EQ(scan.FindId(c), 0);
