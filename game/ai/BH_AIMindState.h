@@ -13,9 +13,15 @@
 // Perception levels, 0 none, 1 to 13 rising in urgency.
 inline constexpr uint32_t kBHNoTarget = 999;
 inline constexpr int32_t kBHPerceptionLevels = 13;
+// How alarmed the soldier is, which the behaviours set as they calm, search or fight;
+// his squad's census counts those searching and fighting.
+inline constexpr int32_t kBHAlertCalm = 0;
+inline constexpr int32_t kBHAlertSearching = 1;
+inline constexpr int32_t kBHAlertCombat = 2;
 
 struct BH_AIPerceptionMemory {
   int32_t m_iAlarmLevel = 0;
+  int32_t m_iAlertLevel = kBHAlertCalm;
   Kovan_Vector3 m_xStimulusPosition;
   bool m_bAlerted = false;
   uint32_t m_uPrimaryTarget = kBHNoTarget;

@@ -170,6 +170,15 @@ class BH_Human : public BH_Character {
   // flags of the mode and a state the AI's behaviours and his frame move on.
   const BH_SquadOrder* GetSweepTask() const { return m_pxSweep.get(); }
   BH_SquadOrder* GetSweepTask() { return m_pxSweep.get(); }
+  // The sweep's event points of each kind (1002, then 1003), only active ones when asked;
+  // none without a sweep. Collecting takes the active ones.
+  void CountAreaMembers(int32_t* first, int32_t* second, bool onlyActive) const;
+  void CollectAreaMembers(std::vector<uint32_t>* first, std::vector<uint32_t>* second) const;
+  // 0x801C {0, point} to himself, for his agent, when the event point exists.
+  void RequestCheck(uint32_t point);
+  // Every first-kind point and one second-kind point drawn at random, none of them the
+  // excluded one, are asked to be checked; nothing of the second kind when the draw fails.
+  void PickNextCheck(uint32_t excluded);
   // The row of a per-type stance table this human plays (0 unless its type has rows).
   virtual uint32_t GetStanceVariant() const { return 0; }
   void SetSquad(uint32_t squad) { m_uSquad = squad; }

@@ -17,6 +17,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_EntityGroup.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
+#include "game/ai/BH_AIAgentSquad.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_Human.h"
 #include "game/objects/BH_AIZone.h"
@@ -168,6 +169,8 @@ void BH_FollowSquad::UpdateAnchorAndArea(const BH_FollowPlayer& player) {
   if (changed) {
     GetBrain().m_uMode = kBrainFollowMode;
     GetBrain().m_fRadius = m_axAreas[m_uAreaKind].m_fOuter;
+    if (GetSquadAgent() != nullptr)
+      GetSquadAgent()->StartSightScan(m_axAreas[m_uAreaKind].m_fOuter, m_axAreas[m_uAreaKind].m_fInner);
   }
   m_uPreviousAreaKind = m_uAreaKind;
   const bool infiltration = (player.m_uPosture & kInfiltrationPosture) != 0;

@@ -63,22 +63,6 @@ void Hand(uint32_t member, uint16_t id, const uint8_t* payload, uint32_t length,
   Kovan_Message_Free(message);
 }
 
-// Each slot takes a random entry not yet taken; empty when the draws run out first.
-std::vector<uint32_t> Shuffled(const std::vector<uint32_t>& points) {
-  const int32_t count = static_cast<int32_t>(points.size());
-  std::vector<bool> taken(points.size(), false);
-  std::vector<uint32_t> shuffled;
-  for (int32_t draws = 0;
-       draws < kShuffleDrawsPerPoint * count && static_cast<int32_t>(shuffled.size()) < count; ++draws) {
-    const auto pick = static_cast<size_t>(Kovan_Random_IntInRange(0, count - 1));
-    if (taken[pick]) continue;
-    taken[pick] = true;
-    shuffled.push_back(points[pick]);
-  }
-  if (static_cast<int32_t>(shuffled.size()) < count) shuffled.clear();
-  return shuffled;
-}
-
 bool IsActiveMember(uint32_t guid) {
   const Kovan_Entity* entity = Kovan_Entity_FindServer(guid);
   return entity != nullptr && entity->IsActive();
@@ -99,7 +83,7 @@ BH_SquadOrder BH_SquadOrder::ForMode(uint32_t goal, uint32_t mode) {
   return order;
 }
 
-BH_Squad::BH_Squad(uint32_t guid) : BH_EntityGroup(guid), m_pxAgent(new (std::nothrow) BH_AIAgent_Squad(guid)) {
+BH_Squad::BH_Squad(uint32_t guid) : BH_EntityGroup(guid), m_pxAgent(new (std::nothrow) BH_AIAgent_Squad(guid, &m_xBrain)) {
   SetType(kBHTypeSquad);
   g_xSquads.Insert(this);
   if (m_pxAgent != nullptr) m_pxAgent->Activate();
@@ -305,14 +289,33 @@ bool BH_Squad::Assign(uint32_t member, uint32_t point, std::vector<uint32_t>* as
   const auto free = std::find(assigned->begin(), assigned->end(), kKovanGuidNone);
   if (free == assigned->end()) return false;
   *free = point;
-  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgSquadGoTo, 8, kBHTypeSquad, nullptr);
-  if (message == nullptr) return true;
+  BH_SendGoalPoint(GetGuid(), kBHTypeSquad, member, point);
+  return true;
+}
+
+std::vector<uint32_t> BH_ShuffleGuids(const std::vector<uint32_t>& points) {
+  const int32_t count = static_cast<int32_t>(points.size());
+  std::vector<bool> taken(points.size(), false);
+  std::vector<uint32_t> shuffled;
+  for (int32_t draws = 0;
+       draws < kShuffleDrawsPerPoint * count && static_cast<int32_t>(shuffled.size()) < count; ++draws) {
+    const auto pick = static_cast<size_t>(Kovan_Random_IntInRange(0, count - 1));
+    if (taken[pick]) continue;
+    taken[pick] = true;
+    shuffled.push_back(points[pick]);
+  }
+  if (static_cast<int32_t>(shuffled.size()) < count) shuffled.clear();
+  return shuffled;
+}
+
+void BH_SendGoalPoint(uint32_t from, uint16_t fromType, uint32_t to, uint32_t point) {
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgSquadGoTo, 8, fromType, nullptr);
+  if (message == nullptr) return;
   Kovan_StoreLittleEndian32(0, message->m_pPayload);
   Kovan_StoreLittleEndian32(point, message->m_pPayload + 4);
-  message->m_uDestination = member;
-  message->m_uSource = GetGuid();
+  message->m_uDestination = to;
+  message->m_uSource = from;
   Kovan_Message_Send(message, true, true);
-  return true;
 }
 
 bool BH_Squad::AssignGoal(uint32_t member, uint32_t excluded) {
@@ -321,7 +324,7 @@ bool BH_Squad::AssignGoal(uint32_t member, uint32_t excluded) {
   for (uint32_t point : BH_Population_GoalEntities(goal, kBHGoalKindFirst, true)) {
     if (point != excluded && !Contains(m_auAssignedA, point)) return Assign(member, point, &m_auAssignedA);
   }
-  for (uint32_t point : Shuffled(BH_Population_GoalEntities(goal, kBHGoalKindSecond, true))) {
+  for (uint32_t point : BH_ShuffleGuids(BH_Population_GoalEntities(goal, kBHGoalKindSecond, true))) {
     if (point != excluded && !Contains(m_auAssignedB, point)) return Assign(member, point, &m_auAssignedB);
   }
   return false;

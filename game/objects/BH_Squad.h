@@ -163,3 +163,8 @@ class BH_Squad : public BH_EntityGroup {
 
 void BH_Squad_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 BH_Squad* BH_Squad_Find(uint32_t guid);
+// The guids in a random order, each drawn into place; empty when four draws a guid run
+// out first.
+std::vector<uint32_t> BH_ShuffleGuids(const std::vector<uint32_t>& guids);
+// 0x801C {0, point}: the event point the receiver's agent is to go to.
+void BH_SendGoalPoint(uint32_t from, uint16_t fromType, uint32_t to, uint32_t point);

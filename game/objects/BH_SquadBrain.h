@@ -2,7 +2,8 @@
 // BH_SquadBrain: the squad's AI state as the squads use it, held here until the AI's own
 // squad component takes it over: the mode and radius the follow squad hands the AI, the
 // anchor it gathers around, the facing points the AI offers the members (each may be
-// marked unusable) and the target the AI wants attacked. Tests fill it directly.
+// marked unusable; the squad agent's sight scan fills them) and the target the AI wants
+// attacked.
 
 #include <algorithm>
 #include <cstdint>

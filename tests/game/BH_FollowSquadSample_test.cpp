@@ -2,18 +2,23 @@
 // makes it from its 0x804D record, the population entries the start-up installs name it
 // the current squad and give it the local player's character, and in the level's frames
 // its anchor follows that character inside an AI zone, and its two soldiers hear its
-// orders in their agents' order objects.
+// orders in their agents' order objects; the AI's step, as the program's frame runs it,
+// has the squad's agent scan the facing points in the ring about the character.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/ai/BH_AIAgentHuman.h"
+#include "game/ai/BH_AIAgentSquad.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_FollowSquad.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/sample/Kovan_SamplePopulation.h"
+#include "zell/system/Zell_System.h"
 
 namespace {
 
@@ -31,6 +36,9 @@ struct FollowRun {
   uint32_t zoneKind = 98;
   int32_t orders[2] = {-1, -1};
   uint32_t lastKind[2] = {0, 0};
+  std::vector<BH_SquadBrainPoint> brainPoints;
+  int32_t scanned = -1;
+  int32_t inSight = -1;
 };
 FollowRun g_xRun;
 
@@ -44,8 +52,14 @@ bool FollowFrame() {
     BH_SampleRun_AdvanceClock(0.05);
     Kovan_Entity_FrameStep();
     Kovan_Entity_ServerPass(true);
+    Zell_System_UpdateAgents();
   }
   if (const BH_FollowSquad* squad = BH_FollowSquad_Current()) {
+    run.brainPoints = squad->GetBrain().m_axPoints;
+    if (const BH_AIAgent_Squad* agent = squad->GetSquadAgent()) {
+      run.scanned = agent->GetSightScan().GetCandidateCount();
+      run.inSight = agent->GetSightScan().GetVisibleCount();
+    }
     run.made = true;
     run.type = squad->GetType();
     run.currentSquad = BH_Population_CurrentSquad();
@@ -83,6 +97,22 @@ TEST(BH_FollowSquadSample, TheSampleFollowSquadIsCurrentGathersAroundThePlayersC
   for (int32_t i = 0; i < 2; ++i) {
     EXPECT_GT(g_xRun.orders[i], 0) << kKovanSampleFollowerGuids[i] << ": the start-up's entries give it an order object";
     EXPECT_NE(g_xRun.lastKind[i], kBHFollowOrderNone) << kKovanSampleFollowerGuids[i];
+  }
+}
+
+// The ring between the default radii 1 and 2 about the character's start holds the two
+// points either side of him, both in his sight; the brain offers both.
+TEST(BH_FollowSquadSample, TheSquadsAgentScansTheFacingPointsEitherSideOfThePlayersCharacter) {
+  g_xRun = FollowRun{};
+  BH_RunSampleFrame(FollowFrame);
+  ASSERT_TRUE(g_xRun.made);
+  EXPECT_EQ(g_xRun.scanned, 2);
+  EXPECT_EQ(g_xRun.inSight, 2);
+  ASSERT_EQ(g_xRun.brainPoints.size(), 2u);
+  for (const BH_SquadBrainPoint& point : g_xRun.brainPoints) {
+    EXPECT_TRUE(point.m_uGuid == kKovanSampleFollowPointGuids[0] || point.m_uGuid == kKovanSampleFollowPointGuids[1])
+        << point.m_uGuid;
+    EXPECT_FALSE(point.m_bUnusable) << point.m_uGuid;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/world/types/Kovan_EntityGroup.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
+#include "game/ai/BH_AIAgentSquad.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_FollowSquad.h"
 #include "game/objects/BH_SenderChecks.h"
@@ -271,6 +272,28 @@ TEST_F(BH_FollowSquadTest, AFacingPointIsTheFreeListedOneOfHighestPriorityThenNe
   squad->GetBrain().m_axPoints.clear();
   EXPECT_EQ(squad->FindFacingPoint(0), 999u) << "no list";
   EXPECT_EQ(squad->FindFacingPoint(2), 999u) << "an empty slot";
+}
+
+// Handing the AI its mode, the squad starts its agent's sight scan on the area's ring
+// about the player; the scan's collection gives the brain the facing points in it, which
+// the members are then placed at.
+TEST_F(BH_FollowSquadTest, TheSquadsSightScanGivesTheBrainTheFacingPointsInTheAreasRing) {
+  PlaceZone(8800, 5);
+  const uint32_t member = Member({0.0f, 0.0f, 0.0f}, 2);
+  BH_FollowSquad* squad = Place({member});
+  Point(9001, {5.0f, 0.0f, 0.0f}, 1.0f);
+  Point(9002, {1.0f, 0.0f, 0.0f}, 9.0f);
+  Point(9003, {12.0f, 0.0f, 0.0f}, 9.0f);
+  BH_AIAgent_Squad* agent = squad->GetSquadAgent();
+  ASSERT_NE(agent, nullptr);
+  agent->TimedUpdate(0.1f);
+  EXPECT_TRUE(squad->GetBrain().m_axPoints.empty()) << "no scan before the squad hands the AI its mode";
+  Frame(0.1);
+  agent->TimedUpdate(0.1f);
+  ASSERT_EQ(squad->GetBrain().m_axPoints.size(), 1u) << "between the inner 2.5 and the outer 9";
+  EXPECT_EQ(squad->GetBrain().m_axPoints[0].m_uGuid, 9001u);
+  EXPECT_FALSE(squad->GetBrain().m_axPoints[0].m_bUnusable);
+  EXPECT_EQ(squad->FindFacingPoint(0), 9001u);
 }
 
 // Placement setting 1 in a small room: the member takes the best point, then moves only

@@ -15,6 +15,7 @@
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_FastRopeProp.h"
 #include "game/characters/moves/BH_LadderMoves.h"
+#include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_Pickup.h"
@@ -24,6 +25,7 @@
 #include "game/options/BH_HeartRate.h"
 #include "tests/game/BH_HumanTestSupport.h"
 #include "tests/game/BH_PopulationTestSupport.h"
+#include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 
@@ -48,10 +50,10 @@ Kovan_Bytes Word(uint32_t value) {
 
 class HumanTest : public BH_HumanTest {};
 
-// Keeps the ids of the messages handed to it.
+// Keeps the ids of the messages handed to it, and the points of the goal points among them.
 class RecordingAgent : public Kovan_EntityAgent {
  public:
-  explicit RecordingAgent(std::vector<uint16_t>* ids) : m_pIds(ids) {}
+  RecordingAgent(std::vector<uint16_t>* ids, std::vector<uint32_t>* goalPoints) : m_pIds(ids), m_pGoalPoints(goalPoints) {}
   void Activate() override {}
   void Deactivate() override {}
   void ResetBehaviours() override {}
@@ -59,19 +61,23 @@ class RecordingAgent : public Kovan_EntityAgent {
   void Save(Kovan_Stream&) const override {}
   bool PostMessage(const Kovan_Message* message) override {
     m_pIds->push_back(message->m_uId);
+    if (message->m_uId == kBHMsgSquadGoTo && message->m_uLength >= 8)
+      m_pGoalPoints->push_back(Kovan_LoadLittleEndian32(message->m_pPayload + 4));
     return true;
   }
 
  private:
   std::vector<uint16_t>* m_pIds;
+  std::vector<uint32_t>* m_pGoalPoints;
 };
 
 // A human whose agent only records what reaches it.
 class AgentHuman : public BH_TestHuman {
  public:
   explicit AgentHuman(uint32_t guid) : Kovan_ServerEntity(guid), BH_TestHuman(guid) {}
-  Kovan_EntityAgent* CreateAgent() override { return new RecordingAgent(&m_auAgentGot); }
+  Kovan_EntityAgent* CreateAgent() override { return new RecordingAgent(&m_auAgentGot, &m_auGoalPoints); }
   std::vector<uint16_t> m_auAgentGot;
+  std::vector<uint32_t> m_auGoalPoints;
 };
 
 TEST_F(HumanTest, TheLevelRecordRestoresEveryFieldOfItsVersionAndTheDefaultsOfLaterOnes) {
@@ -743,6 +749,66 @@ TEST_F(HumanTest, ASweepTaskLastsUntilItsZoneIsFinishedOrHasNoActivePointLeft) {
   zone.m_bFinished = true;
   Frames(1);
   EXPECT_EQ(human->GetSweepTask(), nullptr) << "the zone finished";
+  BH_PopulationLink_Install(nullptr);
+}
+
+// On a sweep he counts and collects his zone's event points by kind, and asks his agent
+// to check every first-kind point and one of the second kind drawn at random, never the
+// excluded point nor 999, and no point that is not an event point.
+TEST_F(HumanTest, ASweepAsksHisAgentToCheckEveryFirstKindPointAndOneDrawnOfTheSecond) {
+  constexpr uint32_t kZone = 105345;
+  constexpr uint32_t kA = 105346, kB = 105347, kMissing = 105348, kC = 105349, kD = 105350, kE = 105351;
+  for (uint32_t point : {kA, kB, kC, kD, kE}) Make<BH_EventPoint>(point, Kovan_EventPointRecord_Bytes({}));
+  BH_Test_Population() = BH_PopulationDouble{};
+  BH_PopulationLink_Install(&kBHTestPopulationLink);
+  BH_GoalDouble& zone = BH_Test_Population().m_xGoals[kZone];
+  zone.m_auFirst = {kA, 999, kB, kMissing};
+  zone.m_auSecond = {kC, kD, kE};
+  AgentHuman* human = Make<AgentHuman>(kGuid, Kovan_HumanRecord_Write(Record()));
+  Kovan_Entity_PostLoadAll();
+  human->StartAgent();
+  int32_t first = -1, second = -1;
+  human->CountAreaMembers(&first, &second, true);
+  EXPECT_EQ(first, 0) << "no sweep";
+  EXPECT_EQ(second, 0);
+  Send(kBHMsgSweepArea, kGuid, kGuid, 0x8033, [] {
+    Kovan_ByteWriter out;
+    out.U32(0).U32(kZone).U32(1);
+    return out.Bytes();
+  }());
+  human->CountAreaMembers(&first, &second, false);
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(second, 3);
+  std::vector<uint32_t> firstList, secondList;
+  human->CollectAreaMembers(&firstList, &secondList);
+  EXPECT_EQ(firstList, zone.m_auFirst);
+  EXPECT_EQ(secondList, zone.m_auSecond);
+
+  Kovan_Random_Global().Seed(2718);
+  // Twelve draws do not always place three points; such a round asks for no second one.
+  int32_t drawn[3] = {}, outOfDraws = 0;
+  for (int round = 0; round < 300; ++round) {
+    human->m_auGoalPoints.clear();
+    human->PickNextCheck(kB);
+    ASSERT_GE(human->m_auGoalPoints.size(), 1u);
+    ASSERT_LE(human->m_auGoalPoints.size(), 2u);
+    EXPECT_EQ(human->m_auGoalPoints[0], kA) << "999, the excluded and the missing point are not asked";
+    if (human->m_auGoalPoints.size() == 1) {
+      ++outOfDraws;
+      continue;
+    }
+    const uint32_t other = human->m_auGoalPoints[1];
+    ASSERT_TRUE(other == kC || other == kD || other == kE);
+    ++drawn[other - kC];
+  }
+  for (const int32_t count : drawn) EXPECT_GT(count, 60) << "each second-kind point is drawn";
+  EXPECT_GT(outOfDraws, 0);
+  EXPECT_LT(outOfDraws, 30);
+  human->m_auGoalPoints.clear();
+  zone.m_auSecond = {kC};
+  human->PickNextCheck(kC);
+  EXPECT_EQ(human->m_auGoalPoints, (std::vector<uint32_t>{kA, kB})) << "the only second-kind point excluded";
+  Kovan_Random_ResetGlobal();
   BH_PopulationLink_Install(nullptr);
 }
 

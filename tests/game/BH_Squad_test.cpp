@@ -6,6 +6,7 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/types/Kovan_FacingPointEntity.h"
 #include "game/ai/BH_AIAgentSquad.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_PlayerEntity.h"
@@ -14,6 +15,7 @@
 #include "tests/game/BH_PopulationTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
+#include "tools/chunks/Kovan_NavRecordWriter.h"
 
 namespace {
 
@@ -463,9 +465,10 @@ TEST_F(BH_SquadTest, AClientMachineReachesNoSquadSpawnerOrPlayerRecordButTheHost
 }
 
 // The squad's own agent: kind 5, active from the squad's making, without behaviours; its
-// tick scans for targets only while the scanner is on; its record is two words and the
-// plain agent record.
-TEST_F(BH_SquadTest, TheSquadsAgentTicksItsScannerOnlyWhileOnAndRecordsTwoWordsAndTheAgent) {
+// tick scans the facing points about the player only once the scan is started, and not
+// while paused, handing the squad's brain what it collected; its record is two words and
+// the plain agent record.
+TEST_F(BH_SquadTest, TheSquadsAgentScansOnlyOnceStartedAndRecordsTwoWordsAndTheAgent) {
   BH_Squad* squad = Place({});
   ASSERT_NE(squad, nullptr);
   BH_AIAgent_Squad* agent = squad->GetSquadAgent();
@@ -474,12 +477,33 @@ TEST_F(BH_SquadTest, TheSquadsAgentTicksItsScannerOnlyWhileOnAndRecordsTwoWordsA
   EXPECT_EQ(agent->GetOwnerId(), kSquad);
   EXPECT_TRUE(agent->IsActive());
   EXPECT_EQ(agent->PushBehaviour(3000, nullptr), nullptr) << "it makes no behaviours";
+  constexpr uint32_t kPoint = 300500;
+  Kovan_FacingPointRecordDesc point;
+  point.m_xOriented.m_xNode.m_xPosition = {0.0f, 0.0f, 5.0f};
+  Create<Kovan_FacingPointEntity>(&Kovan_FacingPointEntity_Create, kPoint, Kovan_FacingPointRecord_Bytes(point));
+  squad->GetBrain().m_axPoints = {{kKovanGuidNone, true}};
   agent->TimedUpdate(0.1f);
-  EXPECT_EQ(agent->GetScanner().m_iScans, 0);
-  agent->GetScanner().m_bEnabled = true;
+  EXPECT_EQ(agent->GetSightScan().GetCandidateCount(), 0) << "not started";
+  EXPECT_EQ(squad->GetBrain().m_axPoints.size(), 1u) << "the brain keeps its points";
+  agent->StartSightScan(10.0f, 1.0f);
+  const auto pause = [agent](bool paused) {
+    uint8_t payload[5] = {0, 0, 0, 0, static_cast<uint8_t>(paused)};
+    Kovan_Message message{};
+    message.m_uId = 42;
+    message.m_pPayload = payload;
+    message.m_uLength = sizeof(payload);
+    agent->HandleMessage(&message);
+  };
+  pause(true);
   agent->TimedUpdate(0.1f);
+  EXPECT_EQ(agent->GetSightScan().GetCandidateCount(), 0) << "paused";
+  pause(false);
   agent->TimedUpdate(0.1f);
-  EXPECT_EQ(agent->GetScanner().m_iScans, 2);
+  ASSERT_EQ(agent->GetSightScan().GetCandidateCount(), 1);
+  ASSERT_EQ(squad->GetBrain().m_axPoints.size(), 1u);
+  EXPECT_EQ(squad->GetBrain().m_axPoints[0].m_uGuid, kPoint);
+  EXPECT_FALSE(squad->GetBrain().m_axPoints[0].m_bUnusable);
+  EXPECT_TRUE(agent->GetCensus().IsEnabled());
 
   Kovan_BufferStream out(256);
   agent->Save(out);
@@ -490,7 +514,7 @@ TEST_F(BH_SquadTest, TheSquadsAgentTicksItsScannerOnlyWhileOnAndRecordsTwoWordsA
     return words.Bytes();
   }();
   EXPECT_EQ(record, expected);
-  BH_AIAgent_Squad copy(kSquad + 1);
+  BH_AIAgent_Squad copy(kSquad + 1, nullptr);
   Kovan_BufferStream in(static_cast<const void*>(record.data()), record.size());
   copy.Load(in);
   EXPECT_EQ(in.Tell(), static_cast<int64_t>(record.size()));

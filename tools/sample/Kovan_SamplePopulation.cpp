@@ -1,7 +1,10 @@
 #include "tools/sample/Kovan_SamplePopulation.h"
 
+#include <iterator>
+
 #include "engine/core/Kovan_Hash.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
 #include "tools/sample/Kovan_SampleNav.h"
 
@@ -17,6 +20,10 @@ constexpr float kDirectorInterval = 1.0f;
 constexpr int32_t kSpawnPoints = 2;
 constexpr uint16_t kTypeFlagVolume = 78;
 constexpr int32_t kAssignsActors = 2;
+constexpr uint16_t kTypeFacingPoint = 56;
+// 1.5 either side of the player's start, between the follow squad's default radii.
+constexpr float kFollowPointX[] = {8.5f, 5.5f};
+constexpr float kPlayerStartZ = 1.9f;
 
 Kovan_SpawnProfileDesc Guard() { return {Kovan_Hash_NameNoCase("Guard"), Kovan_Hash_NameNoCase("AI"), 1.0f}; }
 
@@ -30,6 +37,15 @@ void AddFlagVolume(Kovan_ChunkWriter& chunks) {
   volume.m_uParameterA = 1;
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleFlagVolumeGuid, kTypeFlagVolume,
                         Kovan_AIFlagVolumeRecord_Write(volume));
+}
+
+void AddFollowPoints(Kovan_ChunkWriter& chunks) {
+  for (size_t i = 0; i < std::size(kKovanSampleFollowPointGuids); ++i) {
+    Kovan_FacingPointRecordDesc point;
+    point.m_xOriented.m_xNode.m_xPosition = {kFollowPointX[i], 0.0f, kPlayerStartZ};
+    Kovan_EntityChunk_Add(chunks, 0, kKovanSampleFollowPointGuids[i], kTypeFacingPoint,
+                          Kovan_FacingPointRecord_Bytes(point));
+  }
 }
 
 }  // namespace
@@ -71,6 +87,7 @@ void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks) {
   follow.m_auMembers = {kKovanSampleFollowerGuids[0], kKovanSampleFollowerGuids[1]};
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleFollowSquadGuid, kTypeFollowSquad,
                         Kovan_FollowSquadRecord_Write(follow));
+  AddFollowPoints(chunks);
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleDirectorGuid, kTypeDirector,
                         Kovan_AIDirectorRecord_Write(kDirectorInterval));
 }

@@ -6,8 +6,9 @@
 // the player's start that the level logic triggers a second in (the counter's threshold
 // event), and an AI flag volume over the near AI zone that assigns the actors standing
 // in it to itself, and the follow squad that gathers around the player's character with
-// the two soldiers at the back of the hall as its members, and the level's AI director,
-// whose agent list the soldiers register with.
+// the two soldiers at the back of the hall as its members, with two facing points either
+// side of the player's start in the ring its sight scan looks at, and the level's AI
+// director, whose agent list the soldiers register with.
 
 #include <cstdint>
 
@@ -22,5 +23,6 @@ inline constexpr uint32_t kKovanSampleFlagVolumeGuid = 101750;
 inline constexpr uint32_t kKovanSampleFollowSquadGuid = 102050;
 inline constexpr uint32_t kKovanSampleFollowerGuids[] = {100002, 100003};
 inline constexpr uint32_t kKovanSampleDirectorGuid = 104200;
+inline constexpr uint32_t kKovanSampleFollowPointGuids[] = {105620, 105621};
 
 void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks);

@@ -2,6 +2,7 @@
 // Kovan_FacingPointEntity (type 56): an oriented node that marks where a character can
 // stand and which way it faces, with a horizontal cone of covered directions and up to
 // two extra points. Points whose node flags have bit 13 join the facing point table.
+// Bit 0 of the facing flags keeps the point out of the AI's sight scans.
 //
 // Record (version 7): version; oriented node record; cone angle; minimum radius (5:
 // none); radius; facing flags (bits 1-2: extra point count); a flag byte per extra
@@ -16,6 +17,7 @@ inline constexpr uint16_t kKovanTypeFacingPoint = 56;
 inline constexpr uint32_t kKovanFacingCountShift = 1;
 inline constexpr uint32_t kKovanFacingCountMask = 3u << kKovanFacingCountShift;
 inline constexpr uint32_t kKovanFacingDefaultFlags = 0xFFFF0000u;
+inline constexpr uint32_t kKovanFacingExcluded = 1u << 0;
 inline constexpr int32_t kKovanFacingMaxExtraPoints = 2;
 
 struct Kovan_FacingExtraPoint {
@@ -55,6 +57,7 @@ class Kovan_FacingPointEntity : public Kovan_OrientedNodeEntity {
   float GetMinimumRadius() const { return m_fMinimumRadius; }
   float GetRadius() const { return m_fRadius; }
   uint32_t GetFacingFlags() const { return m_uFacingFlags; }
+  bool IsExcluded() const { return (m_uFacingFlags & kKovanFacingExcluded) != 0; }
   void SetCone(float angle, float minimumRadius);
 
  private:
