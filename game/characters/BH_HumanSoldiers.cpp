@@ -67,10 +67,11 @@ uint32_t BH_HumanSoldiers_Create(const BH_SoldierDesc& soldierDesc) {
   return human->GetGuid();
 }
 
-BH_Human* BH_HumanSoldiers_SpawnPlayerHuman(uint32_t guid, const BH_Human& model, const Kovan_Vector3& position) {
+BH_Human* BH_HumanSoldiers_SpawnPlayerHuman(uint32_t guid, uint32_t characterSet, const Kovan_Vector3& position,
+                                            const Kovan_Matrix33& orientation) {
   BH_SquadHuman_Spawn(guid);
   BH_SquadHuman* human = BH_ServerSquadHuman_Find(guid);
   if (human == nullptr) return nullptr;
-  Ready(*human, model.GetPropertySetHash(), model.GetPropertyCategoryHash(), position, model.GetOrientation());
+  Ready(*human, characterSet, kBHActorCategory, position, orientation);
   return human;
 }

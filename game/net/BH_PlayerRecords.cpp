@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "game/characters/BH_Actor.h"
-#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanSoldiers.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_PlayerEntity.h"
@@ -30,15 +30,27 @@ bool IsClear(const Kovan_Vector3& place) {
   return true;
 }
 
-// The first clear place on the model's right, in steps; the first step when none is.
-Kovan_Vector3 ClearPlaceBeside(const BH_Human& model) {
-  const Kovan_Matrix33 axes = model.GetOrientation();
-  const Kovan_Vector3 right{axes.m[0][0], axes.m[1][0], axes.m[2][0]};
-  for (int32_t step = 1; step <= kMostSteps; ++step) {
-    const Kovan_Vector3 place = model.GetPosition() + right * (kStep * static_cast<float>(step));
-    if (IsClear(place)) return place;
+struct StartPlace {
+  Kovan_Vector3 m_xPosition;
+  Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();
+};
+
+// The level's first start point (else the origin), or the first clear place on its right
+// in steps; the start point itself when none is.
+StartPlace ClearStartPlace() {
+  StartPlace start;
+  const Kovan_EnvModuleCollection* level = Kovan_EnvModuleCollection_GetCurrent();
+  if (level != nullptr && !level->m_axStartPoints.empty()) {
+    start.m_xPosition = level->m_axStartPoints.front().m_xPosition;
+    start.m_xOrientation = level->m_axStartPoints.front().m_xRotation;
   }
-  return model.GetPosition() + right * kStep;
+  const Kovan_Matrix33& axes = start.m_xOrientation;
+  const Kovan_Vector3 right{axes.m[0][0], axes.m[1][0], axes.m[2][0]};
+  for (int32_t step = 0; step <= kMostSteps; ++step) {
+    const Kovan_Vector3 place = start.m_xPosition + right * (kStep * static_cast<float>(step));
+    if (IsClear(place)) return {place, start.m_xOrientation};
+  }
+  return start;
 }
 
 }  // namespace
@@ -68,22 +80,22 @@ void BH_PlayerEntityHost::ClearPlayerRecords() {
   BH_HostSeam::ClearPlayerRecords();
 }
 
-bool BH_PlayerEntityHost::CreatePlayerCharacter(uint32_t characterId, int32_t team, uint32_t startPointKey,
-                                                int32_t slot) {
-  const BH_Human* model = BH_ServerHuman_Find(BH_Game_GetLocalPlayerCharacterId());
-  if (model == nullptr) return BH_HostSeam::CreatePlayerCharacter(characterId, team, startPointKey, slot);
-  const Kovan_Vector3 place = ClearPlaceBeside(*model);
-  if (BH_HumanSoldiers_SpawnPlayerHuman(characterId, *model, place) == nullptr) return false;
-  std::printf("humans: player character %u spawned as a squad human at %.1f %.1f %.1f\n", characterId, place.x,
-              place.y, place.z);
+bool BH_PlayerEntityHost::CreatePlayerCharacter(uint32_t characterId, int32_t team, uint32_t, int32_t) {
+  const uint32_t characterSet = BH_Game_CharacterSetForTeam(team);
+  const StartPlace start = ClearStartPlace();
+  if (BH_HumanSoldiers_SpawnPlayerHuman(characterId, characterSet, start.m_xPosition, start.m_xOrientation) ==
+      nullptr)
+    return false;
+  const Kovan_Vector3& at = start.m_xPosition;
+  std::printf("humans: player character %u spawned as a squad human of set 0x%08X at %.1f %.1f %.1f\n",
+              characterId, characterSet, at.x, at.y, at.z);
   std::fflush(stdout);
   return true;
 }
 
 bool BH_PlayerEntityHost::CharacterExists(uint32_t characterId) {
   const BH_Actor* actor = BH_ServerActor_Find(characterId);
-  if (actor != nullptr) return actor->GetHealth() > 0.0f;
-  return BH_HostSeam::CharacterExists(characterId);
+  return actor != nullptr && actor->GetHealth() > 0.0f;
 }
 
 void BH_PlayerRecords_Install() {

@@ -4,10 +4,10 @@
 // counters travel to every machine, and the character the host gives it reaches the
 // player's client (0x809A). The record view the join steps read and write is kept
 // beside each entity. A player's character (at the join and at each respawn) is a squad
-// human of the resource the host's own player plays, standing clear of every other
-// character (the level names no start points); without a character of the host's own to
-// model it on, the seam's stand-in id. Installed over the host seam by the game's
-// start-up; Remove puts back the host seam that was there.
+// human bound to its team's character set, at the level's first start point, or on its
+// right clear of every other character (the start points name no teams here). Installed
+// over the host seam by the game's start-up; Remove puts back the host seam that was
+// there.
 
 #include <cstdint>
 #include <map>

@@ -172,32 +172,21 @@ TEST_F(HumanSoldiersTest, ARequestsEquipmentSetsDressTheSoldierInOneOfTheirEntri
   }
 }
 
-// The host's own player plays the human kGuid.
-class HostsPlayer : public BH_LocalPlayerSeam {
- public:
-  bool Create() override { return true; }
-  void Destroy() override {}
-  uint32_t GetId() override { return 1000; }
-  uint32_t GetCharacterId() override { return kGuid; }
-};
-
 class PlayerCharactersTest : public HumanSoldiersTest {
  protected:
   static constexpr uint32_t kPlayer = 1001;
+  // The character set of a single-player game's teams 1 and 2.
+  static constexpr uint32_t kCharacterSet = 0x9CC4C929;
   void SetUp() override {
     HumanSoldiersTest::SetUp();
-    BH_Seams seams{};
-    seams.m_pxLocalPlayer = &m_xHostsPlayer;
-    BH_Seams_Install(seams);
-    BH_Game_StartSession(false);
+    Kovan_PropertySetDesc set;
+    set.m_uSetHash = kCharacterSet;
+    BH_Test_LoadProperties({Kovan_PropertyCategoryDesc{kBHActorCategory, "Actors", {set}}});
     BH_PlayerRecords_Install();
   }
   void TearDown() override {
     BH_PlayerRecords_Remove();
     BH_JoinedPlayers_Clear();
-    BH_Game_CloseSession(false);
-    BH_Game_ResetSetup();
-    BH_Seams_Reset();
     HumanSoldiersTest::TearDown();
   }
   // The player's machine asks for its character as its respawn wait ends (automatic).
@@ -220,21 +209,22 @@ class PlayerCharactersTest : public HumanSoldiersTest {
     }
     return true;
   }
-  HostsPlayer m_xHostsPlayer;
 };
 
-TEST_F(PlayerCharactersTest, APlayersCharacterIsASquadHumanOfTheHostsResourceMadeAgainOnceDead) {
-  BH_TestHuman* hosts = Place(kGuid, Record());
-  hosts->SetPropertyHashes(kSet, kCategory);
+// A character stands at the origin (where a level without start points puts a player), so
+// the player's stands clear of it; dead, the player's is made again, clear of the body.
+TEST_F(PlayerCharactersTest, APlayersCharacterIsASquadHumanOfItsTeamsSetMadeAgainOnceDead) {
+  Place(kGuid, Record());
   ASSERT_TRUE(BH_Seams_Get().m_pxHost->CreatePlayerRecord(kPlayer));
 
   const uint32_t first = RequestSpawn();
   const BH_SquadHuman* human = BH_ServerSquadHuman_Find(first);
   ASSERT_NE(human, nullptr) << "the respawn's type";
   EXPECT_GE(first, kKovanGuidFirstRunTime);
-  EXPECT_EQ(human->GetPropertySetHash(), kSet) << "the host's own player's resource";
+  EXPECT_EQ(human->GetPropertySetHash(), kCharacterSet) << "its team's character set";
+  EXPECT_EQ(human->GetPropertyCategoryHash(), kBHActorCategory);
   EXPECT_EQ(human->GetControllingPlayer(), kPlayer);
-  EXPECT_TRUE(StandsClear(*human)) << "not in the host's character";
+  EXPECT_TRUE(StandsClear(*human)) << "not in the other character";
   EXPECT_EQ(RequestSpawn(), first) << "a living character is kept";
 
   BH_ServerSquadHuman_Find(first)->SetHealth(0.0f);
@@ -242,15 +232,8 @@ TEST_F(PlayerCharactersTest, APlayersCharacterIsASquadHumanOfTheHostsResourceMad
   ASSERT_NE(second, first) << "a dead character is made again";
   const BH_SquadHuman* again = BH_ServerSquadHuman_Find(second);
   ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetControllingPlayer(), kPlayer);
   EXPECT_TRUE(StandsClear(*again)) << "clear of the dead one too";
-}
-
-TEST_F(PlayerCharactersTest, WithoutAHostsCharacterToModelOnThePlayerGetsTheStandInId) {
-  ASSERT_TRUE(BH_Seams_Get().m_pxHost->CreatePlayerRecord(kPlayer));
-  const uint32_t character = RequestSpawn();
-  EXPECT_NE(character, kKovanGuidNone);
-  EXPECT_EQ(BH_ServerHuman_Find(character), nullptr);
-  EXPECT_EQ(RequestSpawn(), character) << "the stand-in lives on";
 }
 
 }  // namespace

@@ -240,6 +240,14 @@ void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& ca
   const uint32_t box = H(kKovanSampleHumanCollisionBox);
   set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kCollisionBoxKey, Kovan_PropertyVariant::FromHash(box)));
   Kovan_PropertyCategories_Add(categories, kActorCategory, set);
+  // The players' characters are made from their team's character set: each is the sample
+  // human.
+  for (const uint32_t characterSet : kKovanSampleCharacterSets) {
+    Kovan_PropertySetDesc player;
+    player.m_uSetHash = characterSet;
+    player.m_uParentKey = set.m_uSetHash;
+    Kovan_PropertyCategories_Add(categories, kActorCategory, player);
+  }
   categories.push_back(Kovan_CharacterProperties_CollisionBox(box, {{-0.3f, -1.8f, -0.3f}, {0.3f, 0.0f, 0.3f}, 2}));
   categories.push_back(KillMoves());
 }
