@@ -171,11 +171,7 @@ bool KillCameraFrame() {
     if (std::string(file.m_pcPath) == "Misc\\Common.kvr") BH_SampleLoader_LoadFile(file);
   }
   run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
-  BH_ActorRules rules{};
-  rules.IsLocalPlayerActor = [](uint32_t id) { return id == kPlayersSoldier; };
-  BH_ActorRules_Set(&rules);
-  BH_SessionLocalPlayer_Get().Create();
-  BH_LocalPlayer* player = BH_SessionLocalPlayer_Get().GetObject();
+  BH_LocalPlayer* player = BH_SampleRun_StartLocalPlayer([](uint32_t id) { return id == kPlayersSoldier; });
   bool controlled = false;
   for (int32_t frame = 0; player != nullptr && frame < kCameraFrames; ++frame) {
     BH_HumanClient* soldier = BH_ClientHuman_Find(kPlayersSoldier);
