@@ -175,6 +175,9 @@ void BH_Actor::OnKilled(const BH_DamageEvent& event) {
   PostToAgent(kKovanMsgDisable);
   if (m_pxStanceGraph != nullptr) m_pxStanceGraph->SetStance(kBHStanceDead);
   MakeNoise(kDeathSoundRadius, kDeathSoundKind);
+  // A finishing move's kill was scored when the move started.
+  const BH_ActorRules& rules = BH_ActorRules_Get();
+  if (rules.IsMultiplayer() && event.m_uType != kBHDamageKill) rules.ScoreKill(GetGuid(), event);
   LeaveSentryGun();
   BH_ServerObject::OnKilled(event);
 }

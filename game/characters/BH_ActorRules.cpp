@@ -18,9 +18,13 @@ int32_t TeamOf(uint32_t playerGuid) {
 
 int32_t MatchTypeIndex() { return BH_Game_GetSetup().m_iGameType; }
 
+void ScoreKill(uint32_t victim, const BH_DamageEvent& report) {
+  BH_Seams_Get().m_pxMultiplayer->ScoreKill(victim, report);
+}
+
 constexpr BH_ActorRules kDefaults = {
     IsMultiplayer, IsMatchInProgress, IsFriendlyFireOn, IsTeamGame,
-    TeamOf,        MatchTypeIndex,    BH_Game_IsServer, BH_Game_IsLocalPlayerId};
+    TeamOf,        MatchTypeIndex,    BH_Game_IsServer, BH_Game_IsLocalPlayerId, ScoreKill};
 BH_ActorRules g_xRules = kDefaults;
 
 template <typename Entry>
@@ -40,5 +44,6 @@ void BH_ActorRules_Set(const BH_ActorRules* rules) {
   Keep(g_xRules.MatchTypeIndex, r.MatchTypeIndex, kDefaults.MatchTypeIndex);
   Keep(g_xRules.RunsServer, r.RunsServer, kDefaults.RunsServer);
   Keep(g_xRules.IsLocalPlayerActor, r.IsLocalPlayerActor, kDefaults.IsLocalPlayerActor);
+  Keep(g_xRules.ScoreKill, r.ScoreKill, kDefaults.ScoreKill);
 }
 const BH_ActorRules& BH_ActorRules_Get() { return g_xRules; }

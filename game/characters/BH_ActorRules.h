@@ -2,13 +2,16 @@
 // What the actors' damage and hostility rules ask of the game: whether a multiplayer
 // match is running, whether it plays in teams with friendly fire, and a player's team;
 // what the client actors' network state asks: the match type, whether this machine runs
-// the server and whether an actor is the local player's. The defaults ask the game flow,
+// the server and whether an actor is the local player's; and where a match's kills are
+// scored (the multiplayer rules). The defaults ask the game flow,
 // the multiplayer rules and the host's joined players; tests install their own answers
 // (an entry left null keeps its default).
 
 #include <cstdint>
 
 inline constexpr int32_t kBHNoTeam = -1;
+
+struct BH_DamageEvent;
 
 struct BH_ActorRules {
   bool (*IsMultiplayer)();
@@ -21,6 +24,7 @@ struct BH_ActorRules {
   int32_t (*MatchTypeIndex)();
   bool (*RunsServer)();
   bool (*IsLocalPlayerActor)(uint32_t actorGuid);
+  void (*ScoreKill)(uint32_t victim, const BH_DamageEvent& report);
 };
 
 // Null puts the defaults back.

@@ -28,6 +28,11 @@ class BH_BasicHuman : public BH_Human {
   void Write(Kovan_Stream& stream) const override;
 
   uint32_t GetVariant() const { return m_uVariant; }
+  // A spawner's actor value picks the row its soldiers play; its 999 (no value) keeps the
+  // human's own.
+  void TakeSpawnerValue(uint32_t value) {
+    if (value != kKovanGuidNone) m_uVariant = value;
+  }
   uint32_t GetStanceVariant() const override { return m_uVariant; }
   void PostLoad() override;
 

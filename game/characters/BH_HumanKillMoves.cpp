@@ -23,6 +23,7 @@
 #include "game/characters/BH_SquadHuman.h"
 #include "game/characters/moves/BH_KillMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_SenderChecks.h"
 
 namespace {
@@ -231,6 +232,20 @@ bool SendRequest(const BH_ActorClient& player, const BH_KillMoveTarget& found, u
   return true;
 }
 
+// In a match the kill counts as the move starts: the victim may yet die of something else
+// before its animation's moment, and that death is not scored again.
+void ScoreInMatch(const BH_Actor& attacker, uint32_t target) {
+  const BH_ActorRules& rules = BH_ActorRules_Get();
+  if (!rules.IsMultiplayer()) return;
+  constexpr float kKillAmount = 1000.0f;
+  BH_DamageEvent report;
+  report.m_uType = kBHDamageKill;
+  report.m_auIds[0] = report.m_auIds[1] = attacker.GetGuid();
+  report.m_uVictim = target;
+  report.m_fAmount = kKillAmount;
+  rules.ScoreKill(target, report);
+}
+
 void PrintStart(const BH_Actor& attacker, uint32_t target, uint32_t definition, size_t candidates) {
   std::printf("characters: %u finishes %u with kill move 0x%08X (category %d, of %zu candidates)\n",
               attacker.GetGuid(), target, definition, BH_KillMoves_CategoryOf(definition), candidates);
@@ -346,6 +361,7 @@ int32_t BH_KillMoves_Start(BH_Actor& attacker, const BH_KillMoveRequest& request
   for (const BH_KillMoveUsage& usage : BH_KillMoves_Order(candidates, first)) {
     if (!TryStart(usage.m_uDefinition, attacker, *target, request)) continue;
     BH_KillMoves_NoteUsed(usage.m_uDefinition);
+    ScoreInMatch(attacker, request.m_uTarget);
     PrintStart(attacker, request.m_uTarget, usage.m_uDefinition, candidates.size());
     return kBHKillMovePassed;
   }

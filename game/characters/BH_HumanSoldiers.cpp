@@ -25,6 +25,16 @@ uint32_t DrawEquipment(uint32_t equipmentSets) {
   return entry.AsHash();
 }
 
+// Nothing loads a spawned human: it is readied the way a loaded one is after its record.
+void Ready(BH_Human& human, uint32_t setHash, uint32_t categoryHash, const Kovan_Vector3& position,
+           const Kovan_Matrix33& orientation) {
+  human.SetEnabled(true);
+  human.SetPropertyHashes(setHash, categoryHash);
+  human.BindResource();
+  human.SetTransform(position, orientation, false);
+  human.PostLoad();
+}
+
 }  // namespace
 
 BH_Human* BH_Human_CreateOfType(uint16_t type, uint32_t guid) {
@@ -40,16 +50,14 @@ BH_Human* BH_Human_CreateOfType(uint16_t type, uint32_t guid) {
   }
 }
 
-// Nothing loads a spawned human: it is readied the way a loaded one is after its record.
 uint32_t BH_HumanSoldiers_Create(const BH_SoldierDesc& soldierDesc) {
   BH_Human* human = BH_Human_CreateOfType(soldierDesc.m_uType, Kovan_Entity_NextGuid());
   if (human == nullptr) return kKovanGuidNone;
   if (const uint32_t equipment = DrawEquipment(soldierDesc.m_uEquipment)) human->TakeSpawnedEquipment(equipment);
-  human->SetEnabled(true);
-  human->SetPropertyHashes(soldierDesc.m_uSetHash, soldierDesc.m_uCategoryHash);
-  human->BindResource();
-  human->SetTransform(soldierDesc.m_xPosition, soldierDesc.m_xOrientation.ToMatrix33(), false);
-  human->PostLoad();
+  // Before PostLoad, which builds the stance graph on the row.
+  if (soldierDesc.m_uType == kBHTypeBasicHuman) static_cast<BH_BasicHuman*>(human)->TakeSpawnerValue(soldierDesc.m_uActorValue);
+  Ready(*human, soldierDesc.m_uSetHash, soldierDesc.m_uCategoryHash, soldierDesc.m_xPosition,
+        soldierDesc.m_xOrientation.ToMatrix33());
   // Spawned soldiers are the AI's: each gets its agent.
   human->StartAgent();
   const Kovan_Vector3& at = soldierDesc.m_xPosition;
@@ -57,4 +65,13 @@ uint32_t BH_HumanSoldiers_Create(const BH_SoldierDesc& soldierDesc) {
               soldierDesc.m_uSpawner, human->GetGuid(), human->GetType(), soldierDesc.m_uSetHash, at.x, at.y, at.z);
   std::fflush(stdout);
   return human->GetGuid();
+}
+
+BH_Human* BH_HumanSoldiers_SpawnPlayerHuman(uint32_t guid, uint32_t characterSet, const Kovan_Vector3& position,
+                                            const Kovan_Matrix33& orientation) {
+  BH_SquadHuman_Spawn(guid);
+  BH_SquadHuman* human = BH_ServerSquadHuman_Find(guid);
+  if (human == nullptr) return nullptr;
+  Ready(*human, characterSet, kBHActorCategory, position, orientation);
+  return human;
 }

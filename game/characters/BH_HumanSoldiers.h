@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+#include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/math/Kovan_Vector.h"
+
 struct BH_SoldierDesc;
 class BH_Human;
 
@@ -17,3 +20,8 @@ class BH_Human;
 BH_Human* BH_Human_CreateOfType(uint16_t type, uint32_t guid);
 // The population's creator: the soldier described, or 999 when none was made.
 uint32_t BH_HumanSoldiers_Create(const BH_SoldierDesc& soldierDesc);
+// A player's character: a squad human (the type the multiplayer respawn makes) under the
+// guid, bound to its team's character set among the actors' sets, readied as a loaded one
+// and placed; null when it could not be made.
+BH_Human* BH_HumanSoldiers_SpawnPlayerHuman(uint32_t guid, uint32_t characterSet, const Kovan_Vector3& position,
+                                            const Kovan_Matrix33& orientation);

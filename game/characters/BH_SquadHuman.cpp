@@ -265,6 +265,8 @@ void BH_SquadHuman::CaptureStateExtras(uint8_t* record) const {
 
 BH_SquadHuman* BH_SquadHuman_Create(uint32_t guid) { return new (std::nothrow) BH_SquadHuman(guid); }
 
+void BH_SquadHuman_Spawn(uint32_t guid) { BH_SquadHuman_Create(guid); }
+
 void BH_SquadHuman_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
   BH_Human_ReadFromLevel(BH_SquadHuman_Create(guid), record, "squad human");
 }

@@ -96,5 +96,7 @@ int32_t BH_ServerSquadHuman_Count();
 
 // Made and registered; null when it could not be made.
 BH_SquadHuman* BH_SquadHuman_Create(uint32_t guid);
+// The multiplayer respawn's creator: made and registered under the guid, found there.
+void BH_SquadHuman_Spawn(uint32_t guid);
 // The level factory's creator for the records of types 0x8005 and 0x8033.
 void BH_SquadHuman_CreateFromLevel(uint32_t guid, Kovan_Stream& record);

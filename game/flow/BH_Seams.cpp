@@ -311,6 +311,7 @@ void BH_MultiplayerSeam::EndMatch() {
 void BH_MultiplayerSeam::ShutdownHook() { BH_Seams_Record("Multiplayer.ShutdownHook"); }
 void BH_MultiplayerSeam::DrawKillFeed() {}
 void BH_MultiplayerSeam::BuildScoreboard() { BH_Seams_Record("Multiplayer.BuildScoreboard"); }
+void BH_MultiplayerSeam::ScoreKill(uint32_t, const BH_DamageEvent&) { BH_Seams_Record("Multiplayer.ScoreKill"); }
 uint32_t BH_MultiplayerSeam::EnemyCharacterSet() { return 0; }
 BH_GameInfoRules BH_MultiplayerSeam::GetRules() { return m_xRules; }
 void BH_MultiplayerSeam::SetRules(const BH_GameInfoRules& rules) { m_xRules = rules; }

@@ -17,6 +17,7 @@
 #include "game/flow/BH_GameInfo.h"
 
 class BH_LocalPlayer;
+struct BH_DamageEvent;
 
 // The recorded calls, "Seam.Call" each, in order; recording starts off.
 void BH_Seams_SetRecording(bool on);
@@ -225,6 +226,9 @@ class BH_MultiplayerSeam {
   virtual void ShutdownHook();
   virtual void DrawKillFeed();
   virtual void BuildScoreboard();
+  // A death in a match for the scores: the victim and the report of the kill (its first
+  // id the killer). The default only records the call.
+  virtual void ScoreKill(uint32_t victim, const BH_DamageEvent& report);
   // The character set enemies are made from; the default has none (0).
   virtual uint32_t EnemyCharacterSet();
   // The rules in force, as the game-info record carries them; the default keeps what it

@@ -1,7 +1,12 @@
 #include "game/net/BH_PlayerRecords.h"
 
+#include <cstdio>
 #include <new>
 
+#include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
+#include "game/characters/BH_Actor.h"
+#include "game/characters/BH_HumanSoldiers.h"
+#include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_PlayerEntity.h"
 
 namespace {
@@ -11,6 +16,41 @@ BH_HostSeam* g_pxPrevious = nullptr;
 
 void DeleteEntity(uint32_t guid) {
   if (BH_PlayerEntity* player = BH_PlayerEntity_Find(guid)) player->Delete();
+}
+
+// A character closer than this to another would stand in it.
+constexpr float kClearance = 2.0f;
+constexpr float kStep = 2.5f;
+constexpr int32_t kMostSteps = 8;
+
+bool IsClear(const Kovan_Vector3& place) {
+  for (const BH_Actor* actor : BH_ServerActor_All()) {
+    if ((actor->GetPosition() - place).LengthSquared() <= kClearance * kClearance) return false;
+  }
+  return true;
+}
+
+struct StartPlace {
+  Kovan_Vector3 m_xPosition;
+  Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();
+};
+
+// The level's first start point (else the origin), or the first clear place on its right
+// in steps; the start point itself when none is.
+StartPlace ClearStartPlace() {
+  StartPlace start;
+  const Kovan_EnvModuleCollection* level = Kovan_EnvModuleCollection_GetCurrent();
+  if (level != nullptr && !level->m_axStartPoints.empty()) {
+    start.m_xPosition = level->m_axStartPoints.front().m_xPosition;
+    start.m_xOrientation = level->m_axStartPoints.front().m_xRotation;
+  }
+  const Kovan_Matrix33& axes = start.m_xOrientation;
+  const Kovan_Vector3 right{axes.m[0][0], axes.m[1][0], axes.m[2][0]};
+  for (int32_t step = 0; step <= kMostSteps; ++step) {
+    const Kovan_Vector3 place = start.m_xPosition + right * (kStep * static_cast<float>(step));
+    if (IsClear(place)) return {place, start.m_xOrientation};
+  }
+  return start;
 }
 
 }  // namespace
@@ -38,6 +78,24 @@ void BH_PlayerEntityHost::ClearPlayerRecords() {
   for (const auto& [guid, record] : m_xRecords) DeleteEntity(guid);
   m_xRecords.clear();
   BH_HostSeam::ClearPlayerRecords();
+}
+
+bool BH_PlayerEntityHost::CreatePlayerCharacter(uint32_t characterId, int32_t team, uint32_t, int32_t) {
+  const uint32_t characterSet = BH_Game_CharacterSetForTeam(team);
+  const StartPlace start = ClearStartPlace();
+  if (BH_HumanSoldiers_SpawnPlayerHuman(characterId, characterSet, start.m_xPosition, start.m_xOrientation) ==
+      nullptr)
+    return false;
+  const Kovan_Vector3& at = start.m_xPosition;
+  std::printf("humans: player character %u spawned as a squad human of set 0x%08X at %.1f %.1f %.1f\n",
+              characterId, characterSet, at.x, at.y, at.z);
+  std::fflush(stdout);
+  return true;
+}
+
+bool BH_PlayerEntityHost::CharacterExists(uint32_t characterId) {
+  const BH_Actor* actor = BH_ServerActor_Find(characterId);
+  return actor != nullptr && actor->GetHealth() > 0.0f;
 }
 
 void BH_PlayerRecords_Install() {

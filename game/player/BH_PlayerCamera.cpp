@@ -69,7 +69,7 @@ void BH_PlayerCamera::Reset(const BH_CameraSubject& subject, const BH_CameraFov&
 void BH_PlayerCamera::SetMode(int32_t mode) {
   if (mode == m_iMode) return;
   if (mode == kBHPlayerCameraView) {
-    const bool special = m_iMode >= kBHPlayerCameraCover && m_iMode <= kBHPlayerCameraAim;
+    const bool special = m_iMode >= kBHPlayerCameraCover && m_iMode <= kBHPlayerCameraKill;
     if (special) {
       m_xModeBlend.Jump(0.0f);
     } else {
@@ -82,8 +82,8 @@ void BH_PlayerCamera::SetMode(int32_t mode) {
   m_iMode = mode;
   // Cover begins from the view as it was last shown.
   if (mode == kBHPlayerCameraCover) m_xCover.Start(m_xApplied, m_xAppliedOrientation);
+  if (mode == kBHPlayerCameraMounted || mode == kBHPlayerCameraKill) m_iZoomRequest = 0;
   if (mode == kBHPlayerCameraMounted) {
-    m_iZoomRequest = 0;
     m_fMountedLateral = m_fMountedVertical = 0.0f;
   }
 }
@@ -113,6 +113,10 @@ void BH_PlayerCamera::Update(const BH_CameraSubject& subject, float dt) {
       break;
     case kBHPlayerCameraAim:
       UpdateAim(subject);
+      break;
+    case kBHPlayerCameraKill:
+      m_xPosition = m_xKillPosition;
+      m_xOrientation = m_xKillOrientation;
       break;
     default:
       break;

@@ -4,7 +4,8 @@
 // is shown and writes the view and its field of view into the render camera. Its modes:
 // the view (0) looks out of the character's eyes; the chase (1) stands behind the right
 // shoulder; cover (3) is the cover view (BH_CoverCamera); mounted (4) circles the character with the look stick; the view point
-// (5) is the character's; the weapon aim (6) looks along the aim from beside the muzzle.
+// (5) is the character's; the weapon aim (6) looks along the aim from beside the muzzle;
+// the kill view (7) is where the finishing move's kill camera stands (BH_KillCamera).
 // Entering and leaving the chase blends the view over half a second; aiming zooms.
 // World y grows downward: heights above the character are negative y offsets.
 // Main thread only.
@@ -46,6 +47,7 @@ inline constexpr int32_t kBHPlayerCameraCover = 3;
 inline constexpr int32_t kBHPlayerCameraMounted = 4;
 inline constexpr int32_t kBHPlayerCameraViewPoint = 5;
 inline constexpr int32_t kBHPlayerCameraAim = 6;
+inline constexpr int32_t kBHPlayerCameraKill = 7;
 
 // The fields of view (radians) a character's "Players" set gives, else 85 and 60 degrees.
 struct BH_CameraFov {
@@ -80,6 +82,11 @@ class BH_PlayerCamera {
   // advances by `dt` and mixes the eyes' view with the camera's own.
   void Apply(const BH_CameraSubject& subject, float dt);
 
+  // Where the kill view stands this step.
+  void SetKillView(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+    m_xKillPosition = position;
+    m_xKillOrientation = orientation;
+  }
   // The zoom request: any level above 0 is 1; `atOnce` reaches it without the blend.
   void SetZoomRequest(int32_t level, bool atOnce);
   int32_t GetZoomLevel() const { return m_iZoomLevel; }
@@ -126,6 +133,8 @@ class BH_PlayerCamera {
   BH_Ease m_xModeBlend;
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation;
+  Kovan_Vector3 m_xKillPosition;
+  Kovan_Matrix33 m_xKillOrientation = Kovan_Matrix33::Identity();
   Kovan_Matrix33 m_xPreviousOrientation;
   BH_CameraFov m_xFov;
   float m_fCurrentFov = 0.0f;  // the view's, zoomed

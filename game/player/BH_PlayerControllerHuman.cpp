@@ -29,12 +29,14 @@
 #include "game/characters/BH_HumanCoverOps.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_MotionInput.h"
+#include "game/characters/moves/BH_KillMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/options/BH_ControlScheme.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/player/BH_CoverHud.h"
+#include "game/player/BH_KillCamera.h"
 #include "game/player/BH_PlayerCamera.h"
 #include "game/player/BH_PlayerController.h"
 #include "game/player/BH_PlayerControllerScript.h"
@@ -307,6 +309,7 @@ struct Control {
   std::unique_ptr<HumanTarget> m_pxTarget;
   std::unique_ptr<BH_PlayerController> m_pxController;
   std::unique_ptr<BH_PlayerCamera> m_pxCamera;
+  std::unique_ptr<BH_KillCamera> m_pxKillCamera = std::make_unique<BH_KillCamera>();
 };
 
 Control& Current() {
@@ -359,8 +362,8 @@ BH_LookOptions LookOptions() {
 void ReportCameraMode(uint32_t id, int32_t from, int32_t to) {
   static constexpr const char* kNames[] = {"the eyes' view",  "the chase",        "another's view",
                                            "the cover view",  "the mounted view", "the view point",
-                                           "the weapon's aim"};
-  const auto name = [](int32_t mode) { return mode >= 0 && mode < 7 ? kNames[mode] : "no view"; };
+                                           "the weapon's aim", "the kill camera"};
+  const auto name = [](int32_t mode) { return mode >= 0 && mode < 8 ? kNames[mode] : "no view"; };
   std::printf("player: camera of %u goes from %s to %s\n", id, name(from), name(to));
   std::fflush(stdout);
 }
@@ -590,17 +593,44 @@ void BH_PlayerControl_Reset(uint32_t id) {
 
 BH_PlayerController* BH_PlayerControl_GetController() { return Current().m_pxController.get(); }
 
+namespace {
+
+// While the character plays a finishing move the kill camera frames it: along the move's
+// camera path, or without one from where the view was toward the chest. False when it
+// shows nothing (no move, or a path without a model to play it on); its model then goes.
+bool FollowKillMove(Control& control, BH_HumanClient& human, float dt) {
+  BH_KillCamera& kill = *control.m_pxKillCamera;
+  const auto* move = human.GetMoves() != nullptr
+                         ? dynamic_cast<const BH_Move_Human_KillMove*>(human.GetMoves()->GetController().GetCurrentMove())
+                         : nullptr;
+  if (move == nullptr) {
+    kill.Stop();
+    return false;
+  }
+  const BH_KillMoveStart& start = move->GetStart();
+  if (start.m_uCameraPath == 0) {
+    kill.Aim(control.m_pxCamera->GetAppliedPosition(), human.GetMarkerPositionB());
+  } else if (!kill.Follow(start.m_uCameraPath, start.m_xPosition, start.m_xOrientation.ToMatrix33(), dt,
+                          human.GetGuid())) {
+    return false;
+  }
+  control.m_pxCamera->SetKillView(kill.GetViewPosition(), kill.GetOrientation());
+  return true;
+}
+
+}  // namespace
+
 void BH_PlayerControl_UpdateCamera(uint32_t id) {
   Control& control = Current();
   if (control.m_uId != id || control.m_pxCamera == nullptr) return;
   BH_HumanClient& human = control.m_pxTarget->Human();
   BH_CameraSubject subject = ShownSubject(human, control.m_pxController.get());
   BH_PlayerCamera& camera = *control.m_pxCamera;
-  const int32_t mode = CameraModeFor(human);
+  const float dt = Kovan_Time_GetClock().gameDelta;
+  const int32_t mode = FollowKillMove(control, human, dt) ? kBHPlayerCameraKill : CameraModeFor(human);
   if (mode != camera.GetMode()) ReportCameraMode(id, camera.GetMode(), mode);
   camera.SetMode(mode);
   camera.SetZoomRequest(subject.m_bAiming ? 1 : 0, false);
-  const float dt = Kovan_Time_GetClock().gameDelta;
   // In cover the character's look is held and the look input turns the cover view.
   if (mode == kBHPlayerCameraCover && control.m_pxController != nullptr) {
     constexpr float kDegrees = 3.14159265f / 180.0f;

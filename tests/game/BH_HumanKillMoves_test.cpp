@@ -3,7 +3,7 @@
 // the order they are tried in (least used first, then higher priority, equal ones in the
 // rotation's order), the request's exact reading, and the requests the attacker's server
 // actor refuses (a target at the reach or further, a place outside it, a dead target, no
-// candidates).
+// candidates), and a match's score of a finishing move's kill.
 #include "game/characters/BH_HumanKillMoves.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,9 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/objects/BH_DamageRecords.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_KillMoveWriter.h"
@@ -42,6 +45,21 @@ Kovan_KillMoveDesc Move(const char* name, int32_t category, uint32_t type, int32
 
 uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
+// A character's twin on this machine, for the move to start on.
+class Twin : public BH_ActorClient {
+ public:
+  explicit Twin(uint32_t guid) : Kovan_Entity(guid), BH_ActorClient(0x802C) {}
+};
+
+struct Scored {
+  uint32_t victim;
+  BH_DamageEvent report;
+};
+std::vector<Scored> g_axScored;
+void Score(uint32_t victim, const BH_DamageEvent& report) { g_axScored.push_back({victim, report}); }
+bool InAMatch() { return true; }
+bool Alone() { return false; }
+
 class HumanKillMovesTest : public BH_ObjectsTest {
  protected:
   void SetUp() override {
@@ -49,6 +67,8 @@ class HumanKillMovesTest : public BH_ObjectsTest {
     BH_KillMoves_ResetUsage();
   }
   void TearDown() override {
+    BH_ActorRules_Set(nullptr);
+    g_axScored.clear();
     BH_KillMoves_ResetUsage();
     Kovan_PropertyDatabase_Clear();
     BH_ObjectsTest::TearDown();
@@ -162,6 +182,56 @@ TEST_F(HumanKillMovesTest, TheServerRefusesTargetsOutOfReachDeadOrWithoutMoves) 
         << "the target moves only once the request is in reach";
     delete target;
     delete attacker;
+  }
+}
+
+// In a match the kill is scored once, as the move starts (its killer the attacker); the
+// victim's death by the move is not scored again, while a death by anything else is.
+// Outside a match nothing is scored.
+TEST_F(HumanKillMovesTest, InAMatchAFinishingMoveScoresItsKillOnceAsItStarts) {
+  struct Case {
+    const char* what;
+    bool (*multiplayer)();
+    size_t scoredAtStart;
+  };
+  for (const Case& c : {Case{"a match", InAMatch, 1}, Case{"single player", Alone, 0}}) {
+    SCOPED_TRACE(c.what);
+    Kovan_PropertyDatabase_Clear();
+    BH_KillMoves_ResetUsage();
+    g_axScored.clear();
+    BH_ActorRules rules{};
+    rules.IsMultiplayer = c.multiplayer;
+    rules.ScoreKill = Score;
+    BH_ActorRules_Set(&rules);
+    Load({Move("Behind", 0, 2)});
+    BH_Actor* attacker = Place(kAttacker, 0.0f, 100.0f);
+    BH_Actor* target = Place(kTarget, 2.0f, 100.0f);
+    new Twin(kAttacker);
+    new Twin(kTarget);
+    BH_KillMoveRequest request;
+    request.m_uTarget = kTarget;
+    request.m_uMoveType = 2;
+    request.m_xPosition = {2.0f, 0.0f, 0.0f};
+    ASSERT_EQ(BH_KillMoves_Start(*attacker, request), kBHKillMovePassed);
+    ASSERT_EQ(g_axScored.size(), c.scoredAtStart);
+    if (c.scoredAtStart == 1) {
+      EXPECT_EQ(g_axScored[0].victim, kTarget);
+      EXPECT_EQ(g_axScored[0].report.m_uType, kBHDamageKill);
+      EXPECT_EQ(g_axScored[0].report.m_auIds[0], kAttacker) << "the killer";
+      EXPECT_EQ(g_axScored[0].report.m_uVictim, kTarget);
+      EXPECT_FLOAT_EQ(g_axScored[0].report.m_fAmount, 1000.0f);
+    }
+    BH_DamageEvent finished;
+    finished.m_uType = kBHDamageKill;
+    finished.m_auIds[0] = kAttacker;
+    target->OnKilled(finished);
+    EXPECT_EQ(g_axScored.size(), c.scoredAtStart) << "the move's own death is not scored again";
+    BH_DamageEvent shot;
+    shot.m_uType = kBHDamageBullet;
+    shot.m_auIds[0] = kTarget;
+    attacker->OnKilled(shot);
+    EXPECT_EQ(g_axScored.size(), c.scoredAtStart * 2) << "a death by a shot is scored in a match";
+    Kovan_Entity_DestroyAll();
   }
 }
 

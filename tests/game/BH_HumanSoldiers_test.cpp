@@ -1,12 +1,15 @@
 // The population's soldiers as humans: each population type makes the human of its class
 // in that class's table, others nothing, and a spawner's soldier is bound to its set,
 // placed, alert, with its type's stance graph and its agent, as a loaded human would be.
+// A match's players get squad humans from the host's spawn requests, made again once dead.
 #include "game/characters/BH_HumanSoldiers.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "engine/core/math/Kovan_Random.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/world/message/Kovan_Message.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "game/characters/BH_BasicHuman.h"
@@ -14,9 +17,16 @@
 #include "game/characters/BH_HumanEquipment.h"
 #include "game/characters/BH_SquadHuman.h"
 #include "game/characters/BH_StanceGraph.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_Seams.h"
+#include "game/net/BH_JoinedPlayers.h"
+#include "game/net/BH_PlayerRecords.h"
+#include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_Soldiers.h"
 #include "game/objects/BH_Spawner.h"
+#include "game/player/BH_LocalPlayer.h"
 #include "tests/game/BH_HumanTestSupport.h"
+#include "tools/chunks/Kovan_PopulationRecordWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 namespace {
@@ -118,6 +128,31 @@ TEST_F(HumanSoldiersTest, ASpawnersSoldierIsBoundPlacedAlertAndReadyWithItsStanc
   EXPECT_EQ(spawner->Spawn(kCategory, kSet, 0x8005, kKovanGuidNone), kKovanGuidNone);
 }
 
+// The spawner's actor value is the row a basic human plays; a spawner without one (999)
+// leaves the class's own row, and a squad human from it takes nothing.
+TEST_F(HumanSoldiersTest, ASpawnersActorValueIsTheRowItsBasicHumansPlay) {
+  struct Case {
+    uint32_t actorValue;
+    uint32_t variant;
+  };
+  uint32_t guid = kSpawner;
+  for (const Case& c : {Case{1, 1}, Case{0, 0}, Case{999, 0}}) {
+    SCOPED_TRACE(c.actorValue);
+    Kovan_SpawnerRecordDesc record;
+    record.m_uActorValue = c.actorValue;
+    const Kovan_Bytes bytes = Kovan_SpawnerRecord_Write(record);
+    Kovan_BufferStream in(bytes.data(), bytes.size());
+    BH_Spawner_CreateFromLevel(++guid, in);
+    BH_Spawner* spawner = BH_Spawner_Find(guid);
+    ASSERT_NE(spawner, nullptr);
+    const BH_BasicHuman* basic = BH_BasicHuman_Find(spawner->Spawn(kCategory, kSet, 0x8032, kKovanGuidNone));
+    ASSERT_NE(basic, nullptr);
+    EXPECT_EQ(basic->GetVariant(), c.variant);
+    EXPECT_EQ(basic->GetStanceVariant(), c.variant) << "the stance table's row";
+    EXPECT_NE(BH_ServerSquadHuman_Find(spawner->Spawn(kCategory, kSet, 0x8033, kKovanGuidNone)), nullptr);
+  }
+}
+
 TEST_F(HumanSoldiersTest, ARequestsEquipmentSetsDressTheSoldierInOneOfTheirEntries) {
   Kovan_Random_ResetGlobal();
   const BH_Human* plain = SpawnWearing(0);
@@ -135,6 +170,70 @@ TEST_F(HumanSoldiersTest, ARequestsEquipmentSetsDressTheSoldierInOneOfTheirEntri
     EXPECT_EQ(drawn->GetEquipmentMode(), 0);
     EXPECT_NE(std::find(std::begin(kOutfits), std::end(kOutfits), drawn->GetEquipmentSet()), std::end(kOutfits));
   }
+}
+
+class PlayerCharactersTest : public HumanSoldiersTest {
+ protected:
+  static constexpr uint32_t kPlayer = 1001;
+  // The character set of a single-player game's teams 1 and 2.
+  static constexpr uint32_t kCharacterSet = 0x9CC4C929;
+  void SetUp() override {
+    HumanSoldiersTest::SetUp();
+    Kovan_PropertySetDesc set;
+    set.m_uSetHash = kCharacterSet;
+    BH_Test_LoadProperties({Kovan_PropertyCategoryDesc{kBHActorCategory, "Actors", {set}}});
+    BH_PlayerRecords_Install();
+  }
+  void TearDown() override {
+    BH_PlayerRecords_Remove();
+    BH_JoinedPlayers_Clear();
+    HumanSoldiersTest::TearDown();
+  }
+  // The player's machine asks for its character as its respawn wait ends (automatic).
+  static uint32_t RequestSpawn() {
+    uint8_t payload[kBHSpawnRequestBytes] = {};
+    Kovan_StoreLittleEndian32(1, payload);
+    payload[8] = 1;
+    Kovan_Message message{};
+    message.m_uId = kBHMsgSpawnRequest;
+    message.m_uSource = kPlayer;
+    message.m_uLength = sizeof payload;
+    message.m_pPayload = payload;
+    EXPECT_TRUE(BH_Host_OnSpawnRequest(message));
+    const BH_PlayerEntity* player = BH_PlayerEntity_Find(kPlayer);
+    return player != nullptr ? player->GetCharacter() : kKovanGuidNone;
+  }
+  static bool StandsClear(const BH_Human& human) {
+    for (const BH_Human* other : BH_ServerHuman_All()) {
+      if (other != &human && (other->GetPosition() - human.GetPosition()).LengthSquared() <= 4.0f) return false;
+    }
+    return true;
+  }
+};
+
+// A character stands at the origin (where a level without start points puts a player), so
+// the player's stands clear of it; dead, the player's is made again, clear of the body.
+TEST_F(PlayerCharactersTest, APlayersCharacterIsASquadHumanOfItsTeamsSetMadeAgainOnceDead) {
+  Place(kGuid, Record());
+  ASSERT_TRUE(BH_Seams_Get().m_pxHost->CreatePlayerRecord(kPlayer));
+
+  const uint32_t first = RequestSpawn();
+  const BH_SquadHuman* human = BH_ServerSquadHuman_Find(first);
+  ASSERT_NE(human, nullptr) << "the respawn's type";
+  EXPECT_GE(first, kKovanGuidFirstRunTime);
+  EXPECT_EQ(human->GetPropertySetHash(), kCharacterSet) << "its team's character set";
+  EXPECT_EQ(human->GetPropertyCategoryHash(), kBHActorCategory);
+  EXPECT_EQ(human->GetControllingPlayer(), kPlayer);
+  EXPECT_TRUE(StandsClear(*human)) << "not in the other character";
+  EXPECT_EQ(RequestSpawn(), first) << "a living character is kept";
+
+  BH_ServerSquadHuman_Find(first)->SetHealth(0.0f);
+  const uint32_t second = RequestSpawn();
+  ASSERT_NE(second, first) << "a dead character is made again";
+  const BH_SquadHuman* again = BH_ServerSquadHuman_Find(second);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetControllingPlayer(), kPlayer);
+  EXPECT_TRUE(StandsClear(*again)) << "clear of the dead one too";
 }
 
 }  // namespace

@@ -236,13 +236,7 @@ std::vector<CoverRoundFrame> g_xCoverRound;
 template <typename Each>
 void PlayThroughWorldFrames(const char* script, int frames, Each each) {
   if (!BeginLevel()) return;
-  // As a session started for this machine's player tells the actors (the level's start
-  // would post-load the level again): the soldier is the local player's.
-  BH_ActorRules rules{};
-  rules.IsLocalPlayerActor = [](uint32_t id) { return id == kPlayersSoldier; };
-  BH_ActorRules_Set(&rules);
-  BH_SessionLocalPlayer_Get().Create();
-  BH_LocalPlayer* player = BH_SessionLocalPlayer_Get().GetObject();
+  BH_LocalPlayer* player = BH_SampleRun_StartLocalPlayer([](uint32_t id) { return id == kPlayersSoldier; });
   bool controlled = false;
   for (int frame = 0; player != nullptr && frame < frames; ++frame) {
     if (!controlled) controlled = TakeSoldierOnceThere(*player, script);

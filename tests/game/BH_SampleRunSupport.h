@@ -13,11 +13,15 @@
 #include "engine/program/Kovan_App.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/flow/BH_SessionPlayer.h"
 #include "game/objects/BH_GameHooks.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/kernel/Kovan_Timer.h"
 #include "platform/window/Kovan_WindowConstants.h"
 #include "tools/sample/Kovan_SampleContent.h"
+
+class BH_LocalPlayer;
 
 inline void BH_RunSampleFrame(bool (*frame)()) {
   char pattern[] = "/tmp/kovan_sample_run_XXXXXX";
@@ -65,4 +69,15 @@ inline void BH_SampleRun_End() {
   BH_Hooks_Remove();
   Kovan_Timer_SetSource(nullptr);
   Kovan_Time_Init();
+}
+
+// The session's player of this machine, as a session started for him tells the actors
+// (the level's start would post-load the level again): `isLocal` names his character.
+// Null without one; BH_ActorRules_Set(nullptr) puts the rules back.
+inline BH_LocalPlayer* BH_SampleRun_StartLocalPlayer(bool (*isLocal)(uint32_t actorGuid)) {
+  BH_ActorRules rules{};
+  rules.IsLocalPlayerActor = isLocal;
+  BH_ActorRules_Set(&rules);
+  BH_SessionLocalPlayer_Get().Create();
+  return BH_SessionLocalPlayer_Get().GetObject();
 }

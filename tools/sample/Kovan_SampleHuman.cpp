@@ -58,12 +58,12 @@ void AddBox(Kovan_PcModelDesc& model, int32_t bone) {
 // One second of the figure at its bind pose, each bone turned about x by `bend` of its
 // bone and the time (a fraction of the second).
 template <typename Bend>
-Kovan_Animation_Template Posed(const char* name, Bend&& bend) {
+Kovan_Animation_Template Posed(const char* name, Bend&& bend, float seconds = 1.0f) {
   constexpr int32_t kKeys = 5;
   Kovan_Animation_Template posed;
   posed.m_xName.Assign(name);
   posed.m_iTrackCount = kKovanSampleHumanBones;
-  posed.m_fLength = 1.0f;
+  posed.m_fLength = seconds;
   posed.m_bHasRootTrack = true;
   posed.m_axTracks.resize(kKovanSampleHumanBones + 1);
   for (int32_t track = 0; track <= kKovanSampleHumanBones; ++track) {
@@ -74,7 +74,7 @@ Kovan_Animation_Template Posed(const char* name, Bend&& bend) {
       const float t = static_cast<float>(k) / (kKeys - 1);
       Kovan_Quaternion turn;
       turn.SetAxisAngle(bend(track, t), {1.0f, 0.0f, 0.0f});
-      keys.m_axKeys.push_back({turn, t});
+      keys.m_axKeys.push_back({turn, t * seconds});
     }
   }
   posed.PackTracks();
@@ -96,6 +96,48 @@ Kovan_Animation_Template Vault() {
     if (bone == kChest) return 0.6f * swing;
     return bone == kLeftLeg || bone == kRightLeg ? -0.9f * swing : 0.0f;
   });
+}
+
+// A finishing move's camera path on the one-bone "KillCam" rig, whose "cam" marker is the
+// camera: over the move's second it rises behind the attacker's right shoulder (the move's
+// place is the attacker's) and swings in, looking forward past him at the pair.
+Kovan_Animation_Template KillCameraPath(const char* name, float swing) {
+  constexpr int32_t kKeys = 5;
+  Kovan_Animation_Template path;
+  path.m_xName.Assign(name);
+  path.m_iTrackCount = 1;
+  path.m_fLength = 1.0f;
+  path.m_axTracks.resize(1);
+  Kovan_Animation_Track& keys = path.m_axTracks[0];
+  for (int32_t k = 0; k < kKeys; ++k) {
+    const float t = static_cast<float>(k) / (kKeys - 1);
+    Kovan_Quaternion turn;
+    turn.SetAxisAngle(-swing * t, {0.0f, 1.0f, 0.0f});
+    keys.m_axKeys.push_back({turn, t});
+    keys.m_axPositions.push_back({0.9f + swing * t, -1.7f - 0.3f * t, -1.6f + 0.4f * t});
+  }
+  path.PackTracks();
+  return path;
+}
+
+// The finishing moves' pairs, each 0.6 s: the attacker's right arm strikes forward and
+// back; the victim's chest falls back and its knees give.
+constexpr float kKillMoveSeconds = 0.6f;
+Kovan_Animation_Template KillMoveAttacker(const char* name) {
+  constexpr int32_t kRightArm = 4;
+  return Posed(
+      name, [](int32_t bone, float t) { return bone == kRightArm ? -1.4f * std::sin(3.1415927f * t) : 0.0f; },
+      kKillMoveSeconds);
+}
+Kovan_Animation_Template KillMoveVictim(const char* name) {
+  constexpr int32_t kChest = 1, kLeftLeg = 5, kRightLeg = 6;
+  return Posed(
+      name,
+      [](int32_t bone, float t) {
+        if (bone == kChest) return -0.5f * t;
+        return bone == kLeftLeg || bone == kRightLeg ? 0.7f * t : 0.0f;
+      },
+      kKillMoveSeconds);
 }
 
 }  // namespace
@@ -122,6 +164,10 @@ void Kovan_SampleHuman_AddSkeleton(Kovan_ChunkWriter& chunks) {
                             {"tag_tea1r2k", {0.0f, -0.35f, 0.0f}, {}, kHead}});
   Kovan_AnimWriter_AddHcan(chunks, Stand());
   Kovan_AnimWriter_AddHcan(chunks, Vault());
+  for (const char* attacker : {kKovanSampleKillMoveAnimations[0], kKovanSampleKillMoveAnimations[2]})
+    Kovan_AnimWriter_AddHcan(chunks, KillMoveAttacker(attacker));
+  for (const char* victim : {kKovanSampleKillMoveAnimations[1], kKovanSampleKillMoveAnimations[3]})
+    Kovan_AnimWriter_AddHcan(chunks, KillMoveVictim(victim));
 }
 
 void Kovan_SampleHuman_AddModel(Kovan_ChunkWriter& chunks) {
@@ -132,9 +178,22 @@ void Kovan_SampleHuman_AddModel(Kovan_ChunkWriter& chunks) {
   Kovan_PcRender_Add(chunks, 1, 0, 15, kKovanSampleHumanModel, Kovan_PcRender_Model(model));
 }
 
+void Kovan_SampleHuman_AddKillCamera(Kovan_ChunkWriter& chunks) {
+  Kovan_ToolSkeleton rig;
+  rig.m_sName = kKovanSampleKillCamera;
+  rig.m_aiParents = {-1};
+  rig.m_axBindPose = {Kovan_Transform{}};
+  Kovan_AnimWriter_AddHskn(chunks, rig);
+  Kovan_AnimWriter_AddHmpt(chunks, kKovanSampleKillCamera, {{"cam", {}, {}, 0}});
+  Kovan_AnimWriter_AddHcan(chunks, KillCameraPath(kKovanSampleKillCameraPaths[0], 0.3f));
+  Kovan_AnimWriter_AddHcan(chunks, KillCameraPath(kKovanSampleKillCameraPaths[1], 0.5f));
+  Kovan_AnimWriter_AddHcan(chunks, KillCameraPath(kKovanSampleKillCameraPaths[2], 0.4f));
+}
+
 void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleHuman_AddSkeleton(chunks);
   Kovan_SampleHuman_AddModel(chunks);
+  Kovan_SampleHuman_AddKillCamera(chunks);
 }
 
 namespace {
@@ -144,14 +203,14 @@ Kovan_PropertyCategoryDesc KillMoves() {
   Kovan_KillMoveDesc neck;
   neck.m_sName = "Sample.KillMove.NeckBreak";
   neck.m_uMoveType = 2;
-  neck.m_uAttackerAnimation = H("TP_KillMove_NeckBreak_Attacker");
-  neck.m_uTargetAnimation = H("TP_KillMove_NeckBreak_Victim");
-  neck.m_auCameraPaths = {H("KillCam_NeckBreak01")};
+  neck.m_uAttackerAnimation = H(kKovanSampleKillMoveAnimations[0]);
+  neck.m_uTargetAnimation = H(kKovanSampleKillMoveAnimations[1]);
+  neck.m_auCameraPaths = {H(kKovanSampleKillCameraPaths[0])};
   Kovan_KillMoveDesc knife = neck;
   knife.m_sName = "Sample.KillMove.Knife";
-  knife.m_uAttackerAnimation = H("TP_KillMove_Knife_Attacker");
-  knife.m_uTargetAnimation = H("TP_KillMove_Knife_Victim");
-  knife.m_auCameraPaths = {H("KillCam_Knife01"), H("KillCam_Knife02")};
+  knife.m_uAttackerAnimation = H(kKovanSampleKillMoveAnimations[2]);
+  knife.m_uTargetAnimation = H(kKovanSampleKillMoveAnimations[3]);
+  knife.m_auCameraPaths = {H(kKovanSampleKillCameraPaths[1]), H(kKovanSampleKillCameraPaths[2])};
   knife.m_iPriority = 2;
   knife.m_bHasPriority = true;
   return Kovan_KillMoveWriter_Category({neck, knife});
@@ -181,6 +240,14 @@ void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& ca
   const uint32_t box = H(kKovanSampleHumanCollisionBox);
   set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kCollisionBoxKey, Kovan_PropertyVariant::FromHash(box)));
   Kovan_PropertyCategories_Add(categories, kActorCategory, set);
+  // The players' characters are made from their team's character set: each is the sample
+  // human.
+  for (const uint32_t characterSet : kKovanSampleCharacterSets) {
+    Kovan_PropertySetDesc player;
+    player.m_uSetHash = characterSet;
+    player.m_uParentKey = set.m_uSetHash;
+    Kovan_PropertyCategories_Add(categories, kActorCategory, player);
+  }
   categories.push_back(Kovan_CharacterProperties_CollisionBox(box, {{-0.3f, -1.8f, -0.3f}, {0.3f, 0.0f, 0.3f}, 2}));
   categories.push_back(KillMoves());
 }

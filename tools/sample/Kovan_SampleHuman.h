@@ -19,6 +19,20 @@ inline constexpr int32_t kKovanSampleHumanBones = 7;
 // The two keys that together give a human night-vision goggles.
 inline constexpr uint32_t kKovanSampleGoggleKeys[2] = {0xbb6b3930, 0x759ec559};
 
+// The finishing moves' animations on the figure: the neck break's attacker and victim,
+// then the knife's.
+inline constexpr const char* kKovanSampleKillMoveAnimations[4] = {
+    "TP_KillMove_NeckBreak_Attacker", "TP_KillMove_NeckBreak_Victim", "TP_KillMove_Knife_Attacker",
+    "TP_KillMove_Knife_Victim"};
+// The finishing moves' camera rig and its paths (the neck break's, then the knife's two).
+inline constexpr const char* kKovanSampleKillCamera = "KillCam";
+inline constexpr const char* kKovanSampleKillCameraPaths[3] = {"KillCam_NeckBreak01", "KillCam_Knife01",
+                                                               "KillCam_Knife02"};
+
+// The character sets players' characters are made from (single player's; a match's team
+// 1 and its enemy team without a lobby), by hash.
+inline constexpr uint32_t kKovanSampleCharacterSets[3] = {0x9CC4C929, 0xC2646DC2, 0x8C6A5DAE};
+
 // Its idle, the figure standing at rest.
 inline constexpr const char* kKovanSampleHumanStand = "SampleHuman_Stand";
 
@@ -32,6 +46,8 @@ const Kovan_SampleHumanBox& Kovan_SampleHuman_Box(int32_t bone);
 // The skeleton with its bone boxes, markers and idle (the animation chunks), then the mesh.
 void Kovan_SampleHuman_AddSkeleton(Kovan_ChunkWriter& chunks);
 void Kovan_SampleHuman_AddModel(Kovan_ChunkWriter& chunks);
+// The finishing moves' camera rig: one bone, its "cam" marker, the three paths.
+void Kovan_SampleHuman_AddKillCamera(Kovan_ChunkWriter& chunks);
 void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks);
 // Adds the resource set to the actor category in the list.
 void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories);
