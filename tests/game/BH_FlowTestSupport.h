@@ -161,6 +161,8 @@ class BH_FlowTest : public ::testing::Test {
     BH_Seams_Reset();
     BH_Seams_Install({&m_xPlatform, nullptr, nullptr, nullptr, nullptr, nullptr, &m_xRegistration, nullptr, nullptr,
                       nullptr});
+    // A level reset by an earlier test leaves the pause preset queued.
+    BH_Pause_SetPreset(false, true);
     BH_Seams_ClearCalls();
     BH_Seams_SetRecording(true);
     BH_Game_RestartFlow();
