@@ -293,6 +293,23 @@ void BH_HumanSkin::ShareRegionDuration() {
   }
 }
 
+void BH_HumanSkin::PlayAimPlayers(bool play) {
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  if (instance == nullptr) return;
+  for (int32_t side = 0; side < 2; ++side) {
+    for (uint32_t handle : {kSidePlayers[side][0], kSidePlayers[side][1], kBHSkinRegionPlayers[side][0],
+                            kBHSkinRegionPlayers[side][1]}) {
+      Kovan_Animation_Player* player = instance->FindPlayer(handle);
+      if (player == nullptr) continue;
+      if (play) {
+        player->RequestPlay();
+      } else {
+        player->RequestPause();
+      }
+    }
+  }
+}
+
 BH_AimLook BH_HumanSkin::ChooseAimLook(float fade) const {
   BH_AimLook look;
   const BH_CharacterAnimSet* set = m_apxAimSets[0];

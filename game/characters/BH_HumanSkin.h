@@ -168,6 +168,8 @@ class BH_HumanSkin : public BH_CharacterSkin {
   // the angle.
   void SetAimSet(const BH_AimSetRequest& request);
   const BH_CharacterAnimSet* GetAimSet(int32_t side) const { return m_apxAimSets[side]; }
+  // The aim sets' players (each side's posture, second and region players) run or hold.
+  void PlayAimPlayers(bool play);
   float GetAimBlend() const { return m_fAimBlend; }
   // The aim layer plays at full weight while it is enabled (the aim blend weighs its two
   // sides); the ladder, rope, finishing, incapacitated and investigation moves disable it.

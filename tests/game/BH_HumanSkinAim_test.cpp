@@ -249,7 +249,7 @@ TEST_F(HumanSkinAimTest, TheLookLayersAreFrozenWhereTheLookDirectionPutsThem) {
   for (const Look& look : looks) {
     SCOPED_TRACE(testing::Message() << look.pitch << " " << look.yaw);
     rig.UpdateLookLayers(look.direction, quarter, quarter);
-    Instance()->Update({0, 0, 0}, Kovan_Matrix33::Identity(), 0.25f, 0);
+    Instance()->Advance(0.25f, true);
     const float expected[2] = {look.pitch, look.yaw};
     for (int32_t layer = 0; layer < 2; ++layer) {
       const Kovan_Animation_Player* player = Player(kBHRigLookPlayers[layer]);
@@ -268,6 +268,36 @@ TEST_F(HumanSkinAimTest, TheLookLayersAreFrozenWhereTheLookDirectionPutsThem) {
   const float before = rest->GetTime();
   rig.UpdateLookLayers({1, 0, 0}, quarter, quarter);
   EXPECT_EQ(rest->GetTime(), before) << "and the look no longer poses it";
+}
+
+// Asked to play, the sides' players run; a pair carried on through a rebuild starts where
+// side 0's posture stood, as a fraction of its length.
+TEST_F(HumanSkinAimTest, TheAimPlayersRunWhenAskedAndACarriedPairStartsWhereItStood) {
+  Aim(45.0f, false);
+  m_xSkin.PlayAimPlayers(true);
+  Instance()->Advance(0.0f, true);
+  Instance()->Advance(0.5f, true);
+  const Kovan_Animation_Player* posture = Player(0x5ef4b37c);
+  ASSERT_NE(posture, nullptr);
+  ASSERT_EQ(posture->GetTemplateHash(), H("Aim.Pose"));
+  const float stood = posture->GetTime();
+  EXPECT_NEAR(stood, 0.5f, 1e-3f) << "half of its 1 s";
+  ASSERT_NE(Player(kBHSkinRegionPlayers[0][1]), nullptr);
+  EXPECT_GT(Player(kBHSkinRegionPlayers[0][1])->GetTime(), 0.0f);
+
+  m_xSkin.PlayAimPlayers(false);
+  Instance()->Advance(0.0f, true);
+  Instance()->Advance(0.2f, true);
+  EXPECT_NEAR(Player(0x5ef4b37c)->GetTime(), stood, 1e-5f) << "held";
+
+  BH_AimSetRequest again;
+  again.m_apxSets[0] = m_pxSet.get();
+  again.m_fAngle = 45.0f * kDegree;
+  again.m_bKeep = true;
+  again.m_uFlags = 1;  // rebuilds the same pair
+  m_xSkin.SetAimSet(again);
+  ASSERT_NE(Player(0x5ef4b37c), nullptr);
+  EXPECT_NEAR(Player(0x5ef4b37c)->GetStartFraction(), stood, 1e-5f);
 }
 
 }  // namespace
