@@ -370,7 +370,9 @@ void BH_HumanClient::UpdateAimAndLook() {
   Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
   if (model == nullptr) return;
   if (model->FindBlendNode(kBHRigYawLayer) == nullptr) m_xRig.BindLookLayers(model);
-  skin->SetWeaponAim(GetSelectedWeaponKey(), !IsCrouching(), false);
+  // A human seen for the first time already holds its weapon up; a change of weapon or
+  // stance comes in over the fade.
+  skin->SetWeaponAim(GetSelectedWeaponKey(), !IsCrouching(), skin->GetWeaponAim() == 0);
   const Kovan_Vector3 local = GetOrientationRef().Transposed().MultiplyVector(GetAimDirection());
   m_xRig.UpdateLookLayers(local, kBHLookPitchLimit, skin->GetYawLimit());
   ReportAim(*skin);

@@ -174,7 +174,8 @@ void BH_SecondaryMotionRig::PlayLook(int32_t layer, uint32_t animation, float fa
   player->RequestPause();
   const bool posed = animation != 0 && follows;
   m_auLookPlayers[layer] = posed ? kBHRigLookPlayers[layer] : 0;
-  if (!posed) player->SetTime(0.5f, false);
+  // A new look starts where the last look direction put the layer, not from its start.
+  player->SetTime(posed ? m_afLookParameters[layer] : 0.5f, false);
 }
 
 void BH_SecondaryMotionRig::UpdateLookLayers(const Kovan_Vector3& local, float pitchLimit, float yawLimit) {

@@ -258,6 +258,13 @@ TEST_F(HumanSkinAimTest, TheLookLayersAreFrozenWhereTheLookDirectionPutsThem) {
     }
   }
 
+  // A new look takes over where the last direction (straight up) put the layers.
+  rig.SetLookLayers(H("Look.Turn"), H("Look.Tilt"), 0.0f, true);
+  ASSERT_NE(Player(kBHRigLookPlayers[0]), nullptr);
+  EXPECT_EQ(Player(kBHRigLookPlayers[0])->GetTemplateHash(), H("Look.Turn"));
+  EXPECT_NEAR(Player(kBHRigLookPlayers[0])->GetTime(), 0.999f, 1e-4f);
+  EXPECT_NEAR(Player(kBHRigLookPlayers[1])->GetTime(), 0.5f, 1e-4f);
+
   m_xAimer.m_bKillMove = true;
   Aim(45.0f, false);
   EXPECT_EQ(rig.GetYawAnimation(), 0u);
