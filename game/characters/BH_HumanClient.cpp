@@ -23,17 +23,17 @@
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClientServices.h"
 #include "game/characters/BH_HumanEquipment.h"
-#include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_HumanItems.h"
-#include "game/characters/BH_MantleControl.h"
 #include "game/characters/BH_HumanLadders.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanState.h"
+#include "game/characters/BH_MantleControl.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
@@ -382,9 +382,11 @@ void BH_HumanClient::UpdateAimAndLook() {
 void BH_HumanClient::ReportAim(const BH_EquipmentSkin& skin) {
   if (m_bAimReported || skin.GetWeaponAim() == 0 || m_xRig.GetYawAnimation() == 0) return;
   m_bAimReported = true;
-  std::printf("humans: client human %u aims with animation %08x, looking (pitch %.2f, yaw %.2f) through %08x/%08x\n",
-              GetGuid(), skin.GetWeaponAim(), m_xRig.GetPitchParameter(), m_xRig.GetYawParameter(),
-              m_xRig.GetPitchAnimation(), m_xRig.GetYawAnimation());
+  std::printf(
+      "humans: client human %u holds its weapon's aim 0x%08X and looks (pitch %.2f, yaw %.2f) through "
+      "0x%08X/0x%08X\n",
+      GetGuid(), skin.GetWeaponAim(), m_xRig.GetPitchParameter(), m_xRig.GetYawParameter(),
+      m_xRig.GetPitchAnimation(), m_xRig.GetYawAnimation());
   std::fflush(stdout);
 }
 

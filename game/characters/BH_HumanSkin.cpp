@@ -214,7 +214,8 @@ float BH_HumanSkin::GetAimLayerWeight() const { return m_bAimLayerOn ? 1.0f : 0.
 // Side 1 over side 0 by the blend; a lone side plays at full weight.
 void BH_HumanSkin::WeighSides() {
   Kovan_Animation_HierarchyInstance* instance = GetInstance();
-  const Kovan_Animation_BlendNode* second = instance != nullptr ? instance->FindBlendNode(kSideNodes[1][0]) : nullptr;
+  const Kovan_Animation_BlendNode* second =
+      instance != nullptr ? instance->FindBlendNode(kSideNodes[1][0]) : nullptr;
   if (second != nullptr && second->GetPreviousTransition() != nullptr)
     second->GetPreviousTransition()->m_fWeight = m_fAimBlend;
 }
@@ -246,12 +247,14 @@ void BH_HumanSkin::SetAimSet(const BH_AimSetRequest& request) {
 // later animation's weight follows the angle.
 void BH_HumanSkin::PlayRegionPair(int32_t side, const BH_MoveRegionTable& regions, float fade) {
   Kovan_Animation_HierarchyInstance* instance = GetInstance();
-  Kovan_Animation_BlendNode* inner = instance != nullptr ? instance->FindBlendNode(kSideNodes[side][1]) : nullptr;
+  Kovan_Animation_BlendNode* inner =
+      instance != nullptr ? instance->FindBlendNode(kSideNodes[side][1]) : nullptr;
   const BH_MoveRegionMatch& match = m_axAimRegions[side].GetMatch();
   if (inner == nullptr || match.m_iPair < 0) return;
   const uint32_t* animations = regions.GetRegion(match.m_iRegion).m_auAnimations + match.m_iPair;
   Kovan_Animation_Player* later = instance->FindPlayer(kBHSkinRegionPlayers[side][1]);
-  if (later != nullptr && match.m_iRegion == m_aiPlayedRegion[side] && match.m_iPair == m_aiPlayedSegment[side]) {
+  if (later != nullptr && match.m_iRegion == m_aiPlayedRegion[side] &&
+      match.m_iPair == m_aiPlayedSegment[side]) {
     later->GetPreviousTransition()->m_fWeight = match.m_fFraction;
     return;
   }
@@ -264,8 +267,8 @@ void BH_HumanSkin::PlayRegionPair(int32_t side, const BH_MoveRegionTable& region
   Kovan_Animation_BlendNode* node =
       instance->AddBlendNode(kRegionNodes[side], kAimNodeFlags, kAimPriority, FadeIn(in), inner);
   if (node == nullptr) return;
-  instance->StartPlayer(kBHSkinRegionPlayers[side][0], kAimPostureFlags, kAimPriority, animations[0], FullWeight(),
-                        node);
+  instance->StartPlayer(kBHSkinRegionPlayers[side][0], kAimPostureFlags, kAimPriority, animations[0],
+                        FullWeight(), node);
   instance->StartPlayer(kBHSkinRegionPlayers[side][1], kAimPostureFlags, kAimPriority, animations[1],
                         std::make_unique<Kovan_Animation_Transition>(match.m_fFraction), node);
 }
@@ -321,7 +324,8 @@ BH_AimLook BH_HumanSkin::ChooseAimLook(float fade) const {
   if (m_pxOwner->IsPlayerControlledInCover()) {
     BH_CoverLookState state = m_pxOwner->GetCoverLookState();
     state.m_fFade = fade;
-    look.m_xLayers = BH_HumanSkin_CoverLookLayers(BH_WeaponAnims_GetCover(m_pxOwner->GetSelectedWeaponKey()), state);
+    look.m_xLayers =
+        BH_HumanSkin_CoverLookLayers(BH_WeaponAnims_GetCover(m_pxOwner->GetSelectedWeaponKey()), state);
     return look;
   }
   if (m_pxOwner->IsInKillMove()) return look;
@@ -333,7 +337,8 @@ BH_AimLook BH_HumanSkin::ChooseAimLook(float fade) const {
   if (multiplayer) {
     shareTurns();
   } else if (const auto* moves = dynamic_cast<const BH_CharacterMoveAnimSet*>(set)) {
-    for (int32_t slot = 0; slot < kBHRigTurnSlots; ++slot) look.m_auTurns[slot] = moves->GetTurn(static_cast<BH_AnimTurn>(slot));
+    for (int32_t slot = 0; slot < kBHRigTurnSlots; ++slot)
+      look.m_auTurns[slot] = moves->GetTurn(static_cast<BH_AnimTurn>(slot));
   }
   return look;
 }

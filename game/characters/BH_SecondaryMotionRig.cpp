@@ -160,7 +160,8 @@ void BH_SecondaryMotionRig::SetLookLayers(uint32_t pitch, uint32_t yaw, float fa
 }
 
 void BH_SecondaryMotionRig::PlayLook(int32_t layer, uint32_t animation, float fade, bool follows) {
-  Kovan_Animation_BlendNode* node = m_pxInstance != nullptr ? m_pxInstance->FindBlendNode(kLookLayers[layer]) : nullptr;
+  Kovan_Animation_BlendNode* node =
+      m_pxInstance != nullptr ? m_pxInstance->FindBlendNode(kLookLayers[layer]) : nullptr;
   if (node == nullptr || animation == m_auLookAnimations[layer]) return;
   m_auLookAnimations[layer] = animation;
   m_pxInstance->RemoveAnimation(kBHRigLookPlayers[layer]);
@@ -182,7 +183,8 @@ void BH_SecondaryMotionRig::UpdateLookLayers(const Kovan_Vector3& local, float p
   BH_Rig_LookParameters(local, pitchLimit, yawLimit, &m_afLookParameters[0], &m_afLookParameters[1]);
   if (m_pxInstance == nullptr) return;
   for (int32_t layer = 0; layer < 2; ++layer) {
-    Kovan_Animation_Player* player = m_auLookPlayers[layer] != 0 ? m_pxInstance->FindPlayer(m_auLookPlayers[layer]) : nullptr;
+    Kovan_Animation_Player* player =
+        m_auLookPlayers[layer] != 0 ? m_pxInstance->FindPlayer(m_auLookPlayers[layer]) : nullptr;
     if (player != nullptr) player->SetTime(m_afLookParameters[layer], false);
   }
 }

@@ -61,7 +61,8 @@ class BH_StanceOwner {
   // The client's skin aims with the stance's set: `fast` for a settled stance, its
   // regions chosen by the facing angle, a new set coming in over `fade`, the same set
   // carrying on when `keep`.
-  virtual void AimClientWith(const BH_StanceAnimation& set, bool fast, float facingAngle, float fade, bool keep) {
+  virtual void AimClientWith(const BH_StanceAnimation& set, bool fast, float facingAngle, float fade,
+                             bool keep) {
     (void)set;
     (void)fast;
     (void)facingAngle;

@@ -13,6 +13,7 @@
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_AnimTables.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_StanceGraph.h"
 #include "game/flow/BH_SampleLoader.h"
@@ -59,7 +60,8 @@ void Inspect(BH_HumanClient& human) {
   const BH_Actor* server = BH_ServerActor_Find(human.GetGuid());
   if (server == nullptr || server->GetStanceGraph() == nullptr) return;
   ++g_xRun.aiSoldiers;
-  if (skin->GetAimSet(0) != nullptr && model->FindBlendNode(kBHSkinAimNode) != nullptr) ++g_xRun.withStanceSet;
+  if (skin->GetAimSet(0) != nullptr && model->FindBlendNode(kBHSkinAimNode) != nullptr)
+    ++g_xRun.withStanceSet;
   const BH_SecondaryMotionRig& rig = human.GetRig();
   if (rig.GetPitchAnimation() == H(kKovanSampleLookTilt) && rig.GetYawAnimation() == H(kKovanSampleLookTurn))
     ++g_xRun.lookingWithTheRifle;
@@ -68,6 +70,8 @@ void Inspect(BH_HumanClient& human) {
 
 bool AimFrame() {
   if (!BH_SampleRun_Begin()) return false;
+  // As a level's end does: weapons' and stances' sets built from another case's content go.
+  BH_AnimTables_EndLevel();
   // The common file first, as the game's init loads it: the human's resource and skin.
   for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
     if (std::string(file.m_pcPath) == "Misc\\Common.kvr") BH_SampleLoader_LoadFile(file);
@@ -82,6 +86,7 @@ bool AimFrame() {
     if (BH_HumanClient* human = BH_ClientHuman_At(i)) Inspect(*human);
   }
   Kovan_Level_Reset();
+  BH_AnimTables_EndLevel();
   BH_SampleRun_End();
   return false;
 }

@@ -61,7 +61,8 @@ Kovan_PropertyEntryDesc Float(const std::string& key, float value) {
 }
 
 Kovan_Animation_Template Still(const char* name, float angle, float length, bool additive = false) {
-  Kovan_Animation_Template still = Kovan_Test_Still(name, 2, Kovan_Test_AxisAngle(angle, {0, 1, 0}), {}, additive);
+  Kovan_Animation_Template still =
+      Kovan_Test_Still(name, 2, Kovan_Test_AxisAngle(angle, {0, 1, 0}), {}, additive);
   still.m_fLength = length;
   return still;
 }
@@ -77,9 +78,10 @@ class HumanSkinAimTest : public Kovan_AnimRegistryTest {
  protected:
   void SetUp() override {
     Kovan_AnimRegistryTest::SetUp();
-    Kovan_Test_LoadRigAnd({Still("Left", 0.0f, 1.0f), Still("Right", 1.0f, 3.0f), Still("Aim.Pose", 0.2f, 1.0f),
-                           Still("Look.Tilt", 0.0f, 2.0f, true), Still("Look.Turn", 0.0f, 2.0f, true),
-                           Still("Rifle_CoverStand: Aim", 0.3f, 1.0f), Still("Rifle_CoverCrouch: Aim", 0.4f, 1.0f)});
+    Kovan_Test_LoadRigAnd({Still("Left", 0.0f, 1.0f), Still("Right", 1.0f, 3.0f),
+                           Still("Aim.Pose", 0.2f, 1.0f), Still("Look.Tilt", 0.0f, 2.0f, true),
+                           Still("Look.Turn", 0.0f, 2.0f, true), Still("Rifle_CoverStand: Aim", 0.3f, 1.0f),
+                           Still("Rifle_CoverCrouch: Aim", 0.4f, 1.0f)});
     Kovan_PropertySetDesc actor;
     actor.m_uSetHash = kResource;
     actor.m_axEntries = {Kovan_PropertyEntry_Make(0xbe7967bf, Kovan_PropertyVariant::FromHash(H("Rig")))};
@@ -105,8 +107,8 @@ class HumanSkinAimTest : public Kovan_AnimRegistryTest {
     Kovan_PropertyCategories_Add(categories, kKovanAnimationCategory,
                                  Kovan_AnimSet_Write(Kovan_WeaponAnims_CoverSet(kRifleCover, "Rifle_")));
     BH_Test_LoadProperties(categories);
-    m_pxSet = std::make_unique<BH_CharacterRegionAnimSet>(kAimCategory, *Kovan_PropertySet_Find(kAimCategory, kAimSet),
-                                                          "Aim", false);
+    m_pxSet = std::make_unique<BH_CharacterRegionAnimSet>(
+        kAimCategory, *Kovan_PropertySet_Find(kAimCategory, kAimSet), "Aim", false);
     m_xSkin.Build(*Kovan_PropertySet_Find(kActorCategory, kResource));
     ASSERT_NE(Instance(), nullptr);
     m_xAimer.m_xRig.BindLookLayers(Instance());
@@ -202,8 +204,8 @@ TEST_F(HumanSkinAimTest, TheLookComesFromTheAimSetUnlessAKillMoveALadderOrCoverH
   };
   const Case cases[] = {
       {"its own aim set", false, false, false, false, false, H("Look.Tilt"), H("Look.Turn"), false},
-      {"a multiplayer match shares one turn", true, false, false, false, false, H("Look.Tilt"), H("Look.Turn"),
-       true},
+      {"a multiplayer match shares one turn", true, false, false, false, false, H("Look.Tilt"),
+       H("Look.Turn"), true},
       {"a kill move", false, true, false, false, false, 0, 0, false},
       {"another's human on a ladder", false, false, true, false, false, 0, 0, true},
       {"the player's own on a ladder", false, false, true, true, false, 0, 0, false},

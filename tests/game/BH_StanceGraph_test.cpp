@@ -27,7 +27,8 @@ class Owner : public BH_StanceOwner {
     return m_bClientAccepts;
   }
   uint32_t GetGuid() const override { return 700; }
-  void AimClientWith(const BH_StanceAnimation& set, bool fast, float facingAngle, float fade, bool keep) override {
+  void AimClientWith(const BH_StanceAnimation& set, bool fast, float facingAngle, float fade,
+                     bool keep) override {
     m_axAims.push_back({&set, fast, facingAngle, fade, keep});
   }
   struct Aim {

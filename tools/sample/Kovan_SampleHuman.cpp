@@ -113,7 +113,8 @@ Kovan_Animation_Template RifleAim() {
 // The head's look from its lowest to its highest (tilt) or from right to left (turn),
 // half way through straight ahead.
 Kovan_Animation_Template Look(const char* name, const Kovan_Vector3& axis) {
-  return Posed(name, [](int32_t bone, float t) { return bone == kHead ? 1.2f * (t - 0.5f) : 0.0f; }, axis, true);
+  return Posed(
+      name, [](int32_t bone, float t) { return bone == kHead ? 1.2f * (t - 0.5f) : 0.0f; }, axis, true);
 }
 
 }  // namespace
