@@ -332,14 +332,14 @@ void BH_HumanClient::ApplyProperties(const Kovan_PropertySet& properties) {
   std::fflush(stdout);
 }
 
-// An AI human's server selects no weapon and aims with the first it carries (its stance
-// graph's reading): so does its client while nothing is selected.
 uint32_t BH_HumanClient::GetSelectedWeaponKey() const {
-  BH_ActorInventory* inventory = GetInventory();
-  if (inventory == nullptr) return 0;
-  BH_ActorItemGroup& weapons = inventory->Weapons();
-  if (weapons.GetSelectedItem() != nullptr) return weapons.GetSelectedItemKey();
-  return weapons.IsEmpty() ? 0u : weapons.GetItems().front().m_uPickupKey;
+  return BH_HumanItems_GetAimingWeaponKey(GetInventory());
+}
+
+uint32_t BH_HumanClient::GetMountedWeaponKey() const {
+  if (GetMountedObject() == kBHNotMounted) return 0;
+  const BH_ActorClient* turret = BH_ClientActor_Find(GetMountedObject());
+  return turret != nullptr ? BH_HumanItems_GetAimingWeaponKey(turret->GetInventory()) : 0u;
 }
 
 BH_CoverLookState BH_HumanClient::GetCoverLookState() const {

@@ -108,6 +108,8 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   bool IsPlayerControlledInCover() const override { return IsPlayerControlled() && m_bInCover; }
   BH_SecondaryMotionRig* GetLookRig() override { return &m_xRig; }
   uint32_t GetSelectedWeaponKey() const override;
+  // The weapon of the sentry gun the human uses; 0 while it uses none.
+  uint32_t GetMountedWeaponKey() const override;
   BH_CoverLookState GetCoverLookState() const override;
   // The stance graph's set for the skin's aim blend, its players set playing; the aim-set
   // flag follows.

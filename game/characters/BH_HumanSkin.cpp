@@ -39,6 +39,8 @@ constexpr uint32_t kAimPostureFlags = 0x01c0000d, kAimFastFlag = 0x00010000;
 constexpr uint32_t kAimSecondFlags = 13;
 constexpr uint32_t kRegionNodes[2] = {0x241f7a04, 0x241f7a05};
 constexpr float kRegionChangeFade = 0.2f;
+// "Turret: Aim Tilt" and "Turret: Aim Turn".
+constexpr int32_t kTurretAimTilt = 0, kTurretAimTurn = 1;
 // Ahead of the aim nodes in the layer's list, so that they blend over it.
 constexpr uint32_t kWeaponAimPriority = kAimPriority + 1;
 constexpr float kWeaponAimFade = 0.2f;
@@ -326,6 +328,12 @@ BH_AimLook BH_HumanSkin::ChooseAimLook(float fade) const {
     state.m_fFade = fade;
     look.m_xLayers =
         BH_HumanSkin_CoverLookLayers(BH_WeaponAnims_GetCover(m_pxOwner->GetSelectedWeaponKey()), state);
+    return look;
+  }
+  if (const uint32_t turret = m_pxOwner->GetMountedWeaponKey()) {
+    const BH_TurretAnimTable* table = BH_WeaponAnims_GetTurret(turret);
+    if (table != nullptr)
+      look.m_xLayers = Looking(table->Get(kTurretAimTilt), table->Get(kTurretAimTurn), fade);
     return look;
   }
   if (m_pxOwner->IsInKillMove()) return look;

@@ -55,6 +55,8 @@ class BH_HumanSkinOwner {
   // The rig whose look layers the aim sets pose; none, no look.
   virtual BH_SecondaryMotionRig* GetLookRig() { return nullptr; }
   virtual uint32_t GetSelectedWeaponKey() const { return 0; }
+  // The weapon of the turret the human is mounted on; 0 when it is on none.
+  virtual uint32_t GetMountedWeaponKey() const { return 0; }
   // What a player's human in cover looks with (read only while it is).
   virtual BH_CoverLookState GetCoverLookState() const { return {}; }
 };

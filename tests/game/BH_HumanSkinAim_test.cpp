@@ -1,9 +1,9 @@
 // The human skin's aim layer on the real animation runtime: a side playing a region set
 // plays its segment's two animations, the later blended over the earlier by where the
 // aim angle falls and all region players sharing one length; the selected weapon's aim
-// animation lies under the aim sets; and the look the aim set gives (or, in a kill move,
-// on a ladder or in cover, what holds instead) reaches the rig's look layers, whose frozen
-// players the look direction poses.
+// animation lies under the aim sets; and the look the aim set gives (or, on a turret, in a
+// kill move, on a ladder or in cover, what holds instead) reaches the rig's look layers,
+// whose frozen players the look direction poses.
 #include "game/characters/BH_HumanSkin.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint32_t kActorCategory = 0x766161D2, kResource = 0x4242;
 constexpr uint32_t kAimCategory = 0x99, kAimSet = 0x51, kRegionSet = 0x52;
-constexpr uint32_t kRifle = 0x6001, kRifleCover = 0x6003;
+constexpr uint32_t kRifle = 0x6001, kRifleCover = 0x6003, kRifleTurret = 0x6004;
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
@@ -46,9 +46,11 @@ class Aimer : public BH_HumanSkinOwner {
   bool IsLocalPlayer() const override { return m_bLocal; }
   BH_SecondaryMotionRig* GetLookRig() override { return &m_xRig; }
   uint32_t GetSelectedWeaponKey() const override { return kRifle; }
+  uint32_t GetMountedWeaponKey() const override { return m_uMounted; }
   BH_CoverLookState GetCoverLookState() const override { return m_xCoverLook; }
 
   bool m_bKillMove = false, m_bLadder = false, m_bCover = false, m_bLocal = false;
+  uint32_t m_uMounted = 0;
   BH_CoverLookState m_xCoverLook;
   BH_SecondaryMotionRig m_xRig{false};
 };
@@ -103,9 +105,12 @@ class HumanSkinAimTest : public Kovan_AnimRegistryTest {
     Kovan_WeaponItemDesc item;
     item.m_uWeaponKey = kRifle;
     item.m_uCover = kRifleCover;
+    item.m_uTurret = kRifleTurret;
     Kovan_PropertyCategories_Add(categories, kKovanItemsCategory, Kovan_WeaponAnims_ItemSet(item));
     Kovan_PropertyCategories_Add(categories, kKovanAnimationCategory,
                                  Kovan_AnimSet_Write(Kovan_WeaponAnims_CoverSet(kRifleCover, "Rifle_")));
+    Kovan_PropertyCategories_Add(categories, kKovanAnimationCategory,
+                                 Kovan_AnimSet_Write(Kovan_WeaponAnims_TurretSet(kRifleTurret, "Rifle_")));
     BH_Test_LoadProperties(categories);
     m_pxSet = std::make_unique<BH_CharacterRegionAnimSet>(
         kAimCategory, *Kovan_PropertySet_Find(kAimCategory, kAimSet), "Aim", false);
@@ -198,19 +203,21 @@ TEST_F(HumanSkinAimTest, TheLookComesFromTheAimSetUnlessAKillMoveALadderOrCoverH
   ASSERT_NE(cover, nullptr);
   struct Case {
     const char* what;
-    bool multiplayer, killMove, ladder, local, inCover;
+    bool multiplayer, killMove, ladder, local, inCover, mounted;
     uint32_t tilt, turn;
     bool sharedTurns;
   };
   const Case cases[] = {
-      {"its own aim set", false, false, false, false, false, H("Look.Tilt"), H("Look.Turn"), false},
-      {"a multiplayer match shares one turn", true, false, false, false, false, H("Look.Tilt"),
+      {"its own aim set", false, false, false, false, false, false, H("Look.Tilt"), H("Look.Turn"), false},
+      {"a multiplayer match shares one turn", true, false, false, false, false, false, H("Look.Tilt"),
        H("Look.Turn"), true},
-      {"a kill move", false, true, false, false, false, 0, 0, false},
-      {"another's human on a ladder", false, false, true, false, false, 0, 0, true},
-      {"the player's own on a ladder", false, false, true, true, false, 0, 0, false},
-      {"aiming in cover", false, false, false, true, true, cover->GetAimTilt(true, false),
+      {"a kill move", false, true, false, false, false, false, 0, 0, false},
+      {"another's human on a ladder", false, false, true, false, false, false, 0, 0, true},
+      {"the player's own on a ladder", false, false, true, true, false, false, 0, 0, false},
+      {"aiming in cover", false, false, false, true, true, false, cover->GetAimTilt(true, false),
        cover->GetAimTurn(true, false), false},
+      {"on a turret", false, false, false, false, false, true, H("Rifle_TurretTurret: Aim Tilt"),
+       H("Rifle_TurretTurret: Aim Turn"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,6 +227,7 @@ TEST_F(HumanSkinAimTest, TheLookComesFromTheAimSetUnlessAKillMoveALadderOrCoverH
     m_xAimer.m_bLadder = c.ladder;
     m_xAimer.m_bLocal = c.local;
     m_xAimer.m_bCover = c.inCover;
+    m_xAimer.m_uMounted = c.mounted ? kRifle : 0u;
     m_xAimer.m_xCoverLook.m_iCoverState = 8;
     m_xAimer.m_xCoverLook.m_bStanding = true;
     Aim(45.0f, false);
