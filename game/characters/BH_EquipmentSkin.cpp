@@ -48,6 +48,7 @@ void BH_EquipmentSkin::CreateInstance(const Kovan_PropertySet& resource) {
   const Kovan_Animation_Hierarchy* hierarchy = instance != nullptr ? instance->GetHierarchy(0) : nullptr;
   const Kovan_Animation_Marker* hand = hierarchy != nullptr ? hierarchy->FindMarker(kRightHand) : nullptr;
   if (hand != nullptr) m_iRightHandBone = hand->m_iBone;
+  m_pxOwner->ShowWeaponFor((GetFlags() & kBHSkinAlternateModel) != 0);
 }
 
 void BH_EquipmentSkin::Release() {

@@ -57,6 +57,9 @@ class BH_EquipmentSkinOwner : public BH_HumanSkinOwner {
   virtual uint32_t GetResourceHash() const = 0;
   // Puts the "Equipment" set on the model.
   virtual void ApplyEquipment(const Kovan_PropertySet& equipment) = 0;
+  // The weapon in the hand shows the model of the view the skin is made for (the
+  // first-person one with the alternate model).
+  virtual void ShowWeaponFor(bool firstPerson) { (void)firstPerson; }
 };
 
 class BH_EquipmentSkin : public BH_HumanSkin {

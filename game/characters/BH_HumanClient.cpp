@@ -11,6 +11,7 @@
 #include "engine/anim/Kovan_Animation_Attachment.h"
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/anim/moves/Kovan_Move.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
@@ -22,17 +23,17 @@
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClientServices.h"
 #include "game/characters/BH_HumanEquipment.h"
-#include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_HumanItems.h"
-#include "game/characters/BH_MantleControl.h"
 #include "game/characters/BH_HumanLadders.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanState.h"
+#include "game/characters/BH_MantleControl.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
@@ -331,6 +332,64 @@ void BH_HumanClient::ApplyProperties(const Kovan_PropertySet& properties) {
   std::fflush(stdout);
 }
 
+uint32_t BH_HumanClient::GetSelectedWeaponKey() const {
+  return BH_HumanItems_GetAimingWeaponKey(GetInventory());
+}
+
+uint32_t BH_HumanClient::GetMountedWeaponKey() const {
+  if (GetMountedObject() == kBHNotMounted) return 0;
+  const BH_ActorClient* turret = BH_ClientActor_Find(GetMountedObject());
+  return turret != nullptr ? BH_HumanItems_GetAimingWeaponKey(turret->GetInventory()) : 0u;
+}
+
+BH_CoverLookState BH_HumanClient::GetCoverLookState() const {
+  BH_CoverLookState state;
+  state.m_iCoverState = static_cast<int32_t>(m_uCoverPhase);
+  state.m_bStanding = !IsCrouching();
+  state.m_bLeft = !m_xCover.m_bFacingRight;
+  state.m_bTop = m_bPeekingOverTop;
+  state.m_bBlindFire = m_xCover.m_bBlindFiring;
+  state.m_bPeek = m_bPeeking;
+  state.m_bPeekTop = m_bPeekingOverTop;
+  return state;
+}
+
+void BH_HumanClient::AimWith(const BH_AimSetRequest& request) {
+  BH_EquipmentSkin* skin = GetHumanSkin();
+  if (skin == nullptr) return;
+  skin->SetAimSet(request);
+  skin->PlayAimPlayers(true);
+  if (!request.m_bKeep) SetAimSetChosen();
+}
+
+// The aim layer holds the selected weapon's aim animation for the stance, and the look
+// layers turn the head and chest toward where the human aims, in its own frame. A model
+// made anew gets the look layers again.
+void BH_HumanClient::UpdateAimAndLook() {
+  BH_EquipmentSkin* skin = GetHumanSkin();
+  Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
+  if (model == nullptr) return;
+  if (model->FindBlendNode(kBHRigYawLayer) == nullptr) m_xRig.BindLookLayers(model);
+  // A human seen for the first time already holds its weapon up; a change of weapon or
+  // stance comes in over the fade.
+  skin->SetWeaponAim(GetSelectedWeaponKey(), !IsCrouching(), skin->GetWeaponAim() == 0);
+  const Kovan_Vector3 local = GetOrientationRef().Transposed().MultiplyVector(GetAimDirection());
+  m_xRig.UpdateLookLayers(local, kBHLookPitchLimit, skin->GetYawLimit());
+  ReportAim(*skin);
+}
+
+// Once, when the weapon's aim and the look both hold.
+void BH_HumanClient::ReportAim(const BH_EquipmentSkin& skin) {
+  if (m_bAimReported || skin.GetWeaponAim() == 0 || m_xRig.GetYawAnimation() == 0) return;
+  m_bAimReported = true;
+  std::printf(
+      "humans: client human %u holds its weapon's aim 0x%08X and looks (pitch %.2f, yaw %.2f) through "
+      "0x%08X/0x%08X\n",
+      GetGuid(), skin.GetWeaponAim(), m_xRig.GetPitchParameter(), m_xRig.GetYawParameter(),
+      m_xRig.GetPitchAnimation(), m_xRig.GetYawAnimation());
+  std::fflush(stdout);
+}
+
 void BH_HumanClient::FrameUpdate() {
   if (m_uPendingMove == kBHPendingMoveSettle) Settle();
   m_uPendingMove = kBHPendingMoveNone;
@@ -344,6 +403,7 @@ void BH_HumanClient::FrameUpdate() {
   const bool local = IsLocalPlayersCharacter();
   m_xRig.SetLocalPlayer(local);
   m_xRig.Update(dt);
+  UpdateAimAndLook();
   if (local) BH_HumanCover_Update(*this, m_xCoverControls);
   UpdateMantle();
 }
@@ -399,7 +459,7 @@ uint32_t WeaponMarker() { return Kovan_Hash_NameNoCase("Weapon"); }
 bool BH_HumanClient::IsWeaponAttached() const {
   const BH_CharacterSkin* skin = GetSkin();
   const Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
-  const uint32_t weapon = BH_HumanItems_GetWeaponModel(GetInventory());
+  const uint32_t weapon = BH_HumanItems_GetWeaponModel(GetInventory(), ShowsFirstPerson());
   if (model == nullptr || weapon == 0) return false;
   const Kovan_Animation_Attachment* held = model->FindAttachmentByTag(kWeaponModelTag);
   const Kovan_Animation_HierarchyInstance* instance = held != nullptr ? held->GetHeldInstance() : nullptr;
@@ -410,7 +470,7 @@ bool BH_HumanClient::IsWeaponAttached() const {
 bool BH_HumanClient::AttachWeaponModel() {
   const BH_CharacterSkin* skin = GetSkin();
   Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
-  const uint32_t weapon = BH_HumanItems_GetWeaponModel(GetInventory());
+  const uint32_t weapon = BH_HumanItems_GetWeaponModel(GetInventory(), ShowsFirstPerson());
   if (model == nullptr || weapon == 0 || !model->HasMarker(WeaponMarker())) return false;
   DetachWeaponModel();
   auto* instance = new (std::nothrow) Kovan_Animation_HierarchyInstance(weapon);
@@ -423,6 +483,24 @@ bool BH_HumanClient::AttachWeaponModel() {
   if (!model->AttachInstance(instance, WeaponMarker(), true, kWeaponModelTag)) return false;
   instance->m_uOwnerEntity = model->m_uOwnerEntity;
   return true;
+}
+
+bool BH_HumanClient::ShowsFirstPerson() const {
+  const BH_CharacterSkin* skin = GetSkin();
+  return skin != nullptr && (skin->GetFlags() & kBHSkinAlternateModel) != 0;
+}
+
+void BH_HumanClient::ShowWeaponFor(bool firstPerson) {
+  const BH_CharacterSkin* skin = GetSkin();
+  Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
+  Kovan_Animation_Attachment* held = model != nullptr ? model->FindAttachmentByTag(kWeaponModelTag) : nullptr;
+  Kovan_Animation_HierarchyInstance* weapon = held != nullptr ? held->GetHeldInstance() : nullptr;
+  const Kovan_Animation_Hierarchy* shown = weapon != nullptr ? weapon->GetHierarchy() : nullptr;
+  const uint32_t wanted = BH_HumanItems_GetWeaponModel(GetInventory(), firstPerson);
+  if (shown == nullptr || wanted == 0 || shown->m_uNameHash == wanted) return;
+  // The weapon's pose is laid out by its bones: a model of another count would read past it.
+  const Kovan_Animation_Hierarchy* other = Kovan_Animation_GetRegistry().FindHierarchy(wanted);
+  if (other != nullptr && other->GetBoneCount() == shown->GetBoneCount()) weapon->SetHierarchy(wanted, 0);
 }
 
 // The model goes with its attachment.

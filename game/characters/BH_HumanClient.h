@@ -95,6 +95,9 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   uint32_t GetResourceHash() const override;
   // The resource's "Equipment" set, unless the record names the equipment the model wears.
   void ApplyEquipment(const Kovan_PropertySet& equipment) override;
+  // The held weapon's model takes the weapon's hierarchy for the view (when it is loaded
+  // and has the model's bone count).
+  void ShowWeaponFor(bool firstPerson) override;
   // Null while a skin of another kind stands in (tests give characters plain skins).
   BH_EquipmentSkin* GetHumanSkin() const { return dynamic_cast<BH_EquipmentSkin*>(GetSkin()); }
   // A move chose an aim set: the flag stays until the skin's hold of it ends.
@@ -103,6 +106,14 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   bool IsRagdollBody() const { return m_bRagdollBody; }
   bool IsInKillMove() const override;
   bool IsPlayerControlledInCover() const override { return IsPlayerControlled() && m_bInCover; }
+  BH_SecondaryMotionRig* GetLookRig() override { return &m_xRig; }
+  uint32_t GetSelectedWeaponKey() const override;
+  // The weapon of the sentry gun the human uses; 0 while it uses none.
+  uint32_t GetMountedWeaponKey() const override;
+  BH_CoverLookState GetCoverLookState() const override;
+  // The stance graph's set for the skin's aim blend, its players set playing; the aim-set
+  // flag follows.
+  void AimWith(const BH_AimSetRequest& request);
 
   // The client character's draw, which the first-person pass brackets.
   void DrawModel() { BH_CharacterClient::Render(); }
@@ -234,6 +245,8 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   // The selected weapon's model in the hand: held when the skin's model holds, at its
   // "Weapon" marker, an instance of the model the weapon is seen by.
   bool IsWeaponAttached() const;
+  // The skin shows the alternate (first-person) model.
+  bool ShowsFirstPerson() const;
   // Puts that model in the hand, in place of the one held there; false (nothing held)
   // without a skin model with the marker, a selected weapon with a model, or its model.
   bool AttachWeaponModel();
@@ -263,6 +276,8 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   void StartDeathRagdoll(const BH_DamageEvent& event);
   void StartLocalMove(uint32_t id);
   void UpdateMantle();
+  void UpdateAimAndLook();
+  void ReportAim(const BH_EquipmentSkin& skin);
   bool IsSuicideOf(uint32_t killer) const;
   bool BleedsFrom(const BH_DamageEvent& event) const;
   void Splat(const BH_DamageEvent& event, const Kovan_Vector3& direction, float reach) const;
@@ -320,6 +335,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   bool m_bStateRecordReported = false;
   bool m_bAimSetChosen = false;
   bool m_bRagdollBody = false;
+  bool m_bAimReported = false;
 };
 
 // A human type's client creator: the new client (none when it could not be made) takes

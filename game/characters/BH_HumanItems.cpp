@@ -49,10 +49,17 @@ const Kovan_PropertySet* BH_HumanItems_GetWeaponProperties(BH_ActorInventory* in
   return weapon != nullptr ? Kovan_PropertySet_Find(kBHItemsCategory, weapon->m_uPickupKey) : nullptr;
 }
 
-uint32_t BH_HumanItems_GetWeaponModel(BH_ActorInventory* inventory) {
+uint32_t BH_HumanItems_GetAimingWeaponKey(BH_ActorInventory* inventory) {
+  if (inventory == nullptr) return 0;
+  BH_ActorItemGroup& weapons = inventory->Weapons();
+  if (weapons.GetSelectedItem() != nullptr) return weapons.GetSelectedItemKey();
+  return weapons.IsEmpty() ? 0u : weapons.GetItems().front().m_uPickupKey;
+}
+
+uint32_t BH_HumanItems_GetWeaponModel(BH_ActorInventory* inventory, bool firstPerson) {
   const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(inventory);
   if (weapon == nullptr) return 0;
-  const uint32_t outside = weapon->GetHash(Kovan_Hash_NameNoCase("SkinThirdPerson"), 0);
+  const uint32_t outside = firstPerson ? 0u : weapon->GetHash(Kovan_Hash_NameNoCase("SkinThirdPerson"), 0);
   return outside != 0 ? outside : weapon->GetHash(Kovan_Hash_NameNoCase("Skin"), 0);
 }
 

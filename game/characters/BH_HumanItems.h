@@ -29,8 +29,12 @@ const BH_EquipmentItem* BH_HumanItems_GetTorch(const BH_ActorInventory* inventor
 // The item set of the selected weapon; null without an inventory or a selected weapon.
 const Kovan_PropertySet* BH_HumanItems_GetWeaponProperties(BH_ActorInventory* inventory);
 // The model the selected weapon is seen by from outside: its set's "SkinThirdPerson",
-// else its "Skin"; 0 without a selected weapon or a model.
-uint32_t BH_HumanItems_GetWeaponModel(BH_ActorInventory* inventory);
+// else its "Skin"; in the first-person view its "Skin". 0 without a selected weapon or a
+// model.
+uint32_t BH_HumanItems_GetWeaponModel(BH_ActorInventory* inventory, bool firstPerson = false);
+// The weapon's key an actor aims with: the selected one, else the first it carries (an AI
+// actor's server selects none and aims with its first); 0 without an inventory or weapons.
+uint32_t BH_HumanItems_GetAimingWeaponKey(BH_ActorInventory* inventory);
 // Selects the weapon after the current one (the first after the last, or when none is
 // current); false when the group holds no other weapon to change to.
 bool BH_HumanItems_SelectNextWeapon(BH_ActorItemGroup& weapons);

@@ -13,6 +13,7 @@
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_CharacterRegionAnimSet.h"
 
 namespace {
@@ -36,6 +37,24 @@ constexpr uint32_t kSideNodes[2][2] = {{0x241f7966, 0x16b469f0}, {0x241f7967, 0x
 constexpr uint32_t kSidePlayers[2][2] = {{0x5ef4b37c, 0x5ef4b37d}, {0x5ef4b37e, 0x5ef4b37f}};
 constexpr uint32_t kAimPostureFlags = 0x01c0000d, kAimFastFlag = 0x00010000;
 constexpr uint32_t kAimSecondFlags = 13;
+constexpr uint32_t kRegionNodes[2] = {0x241f7a04, 0x241f7a05};
+constexpr float kRegionChangeFade = 0.2f;
+// "Turret: Aim Tilt" and "Turret: Aim Turn".
+constexpr int32_t kTurretAimTilt = 0, kTurretAimTurn = 1;
+// Ahead of the aim nodes in the layer's list, so that they blend over it.
+constexpr uint32_t kWeaponAimPriority = kAimPriority + 1;
+constexpr float kWeaponAimFade = 0.2f;
+// The weapon's aim holds for as long as the weapon is held.
+constexpr uint32_t kWeaponAimFlags = kAimLayerFlags | kKovanNodeLooped;
+
+std::unique_ptr<Kovan_Animation_Transition> FadeIn(float seconds) {
+  if (seconds <= 0.0f) return std::make_unique<Kovan_Animation_Transition>(1.0f);
+  return std::make_unique<Kovan_Animation_FadeTransition>(seconds, 0.0f, false);
+}
+
+float TemplateLength(const Kovan_Animation_Player* player) {
+  return player != nullptr && player->GetTemplate() != nullptr ? player->GetTemplate()->m_fLength : 0.0f;
+}
 
 std::unique_ptr<Kovan_Animation_Transition> FullWeight() {
   return std::make_unique<Kovan_Animation_Transition>(1.0f);
@@ -106,6 +125,7 @@ int32_t BH_AimRegionChoice::Choose(const BH_MoveRegionTable& regions, float angl
     m_iBefore = m_iLast;
     m_iLast = chosen;
   }
+  m_xMatch = matches[matches[0].m_iRegion == chosen ? 0 : 1];
   return chosen;
 }
 
@@ -181,22 +201,26 @@ void BH_HumanSkin::Build(const Kovan_PropertySet& resource) {
   Kovan_Animation_HierarchyInstance* instance = GetInstance();
   if (instance == nullptr || instance->FindBlendNode(kBHSkinAimLayer) != nullptr) return;
   Kovan_Animation_BlendNode* base = instance->FindBlendNode(kBHSkinBaseLayer);
+  m_uWeaponAim = 0;
   instance->AddBlendNode(kBHSkinAimLayer, kAimLayerFlags, kAimPriority,
                          std::make_unique<AimLayerWeight>(&m_fAimLayerWeight), base);
   m_apxAimSets[0] = m_apxAimSets[1] = nullptr;
 }
 
-void BH_HumanSkin::EnableAimLayer() {
-  m_fAimBlend = 1.0f;
-  m_bAimLayerOn = true;
-}
+void BH_HumanSkin::EnableAimLayer() { m_bAimLayerOn = true; }
 
-void BH_HumanSkin::DisableAimLayer() {
-  m_fAimBlend = 0.0f;
-  m_bAimLayerOn = false;
-}
+void BH_HumanSkin::DisableAimLayer() { m_bAimLayerOn = false; }
 
-float BH_HumanSkin::GetAimLayerWeight() const { return m_bAimLayerOn ? m_fAimBlend : 0.0f; }
+float BH_HumanSkin::GetAimLayerWeight() const { return m_bAimLayerOn ? 1.0f : 0.0f; }
+
+// Side 1 over side 0 by the blend; a lone side plays at full weight.
+void BH_HumanSkin::WeighSides() {
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  const Kovan_Animation_BlendNode* second =
+      instance != nullptr ? instance->FindBlendNode(kSideNodes[1][0]) : nullptr;
+  if (second != nullptr && second->GetPreviousTransition() != nullptr)
+    second->GetPreviousTransition()->m_fWeight = m_fAimBlend;
+}
 
 void BH_HumanSkin::SetAimSet(const BH_AimSetRequest& request) {
   m_fAimBlend = request.m_fBlend;
@@ -206,12 +230,155 @@ void BH_HumanSkin::SetAimSet(const BH_AimSetRequest& request) {
     m_apxAimSets[0] = request.m_apxSets[0];
     m_apxAimSets[1] = request.m_apxSets[1];
     for (BH_AimRegionChoice& side : m_axAimRegions) side.Clear();
+    std::fill(m_aiPlayedRegion, m_aiPlayedRegion + 2, -1);
+    std::fill(m_aiPlayedSegment, m_aiPlayedSegment + 2, -1);
     if (HasAnimations(m_apxAimSets[0]) || HasAnimations(m_apxAimSets[1])) PlayAimSets(request);
   }
   for (int32_t side = 0; side < 2; ++side) {
     const auto* regions = dynamic_cast<const BH_CharacterRegionAnimSet*>(m_apxAimSets[side]);
-    if (regions != nullptr) m_axAimRegions[side].Choose(regions->GetRegions(), request.m_fAngle);
+    if (regions != nullptr && m_axAimRegions[side].Choose(regions->GetRegions(), request.m_fAngle) >= 0)
+      PlayRegionPair(side, regions->GetRegions(), request.m_fFade);
   }
+  WeighSides();
+  ShareRegionDuration();
+  PoseLook(request.m_fFade);
+}
+
+// A new region comes in over 0.2 s and a new segment of the same region at once; the
+// first choice after a rebuild takes the caller's fade. Within a segment only the
+// later animation's weight follows the angle.
+void BH_HumanSkin::PlayRegionPair(int32_t side, const BH_MoveRegionTable& regions, float fade) {
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  Kovan_Animation_BlendNode* inner =
+      instance != nullptr ? instance->FindBlendNode(kSideNodes[side][1]) : nullptr;
+  const BH_MoveRegionMatch& match = m_axAimRegions[side].GetMatch();
+  if (inner == nullptr || match.m_iPair < 0) return;
+  const uint32_t* animations = regions.GetRegion(match.m_iRegion).m_auAnimations + match.m_iPair;
+  Kovan_Animation_Player* later = instance->FindPlayer(kBHSkinRegionPlayers[side][1]);
+  if (later != nullptr && match.m_iRegion == m_aiPlayedRegion[side] &&
+      match.m_iPair == m_aiPlayedSegment[side]) {
+    later->GetPreviousTransition()->m_fWeight = match.m_fFraction;
+    return;
+  }
+  const float in = m_aiPlayedRegion[side] < 0                  ? fade
+                   : match.m_iRegion != m_aiPlayedRegion[side] ? kRegionChangeFade
+                                                               : 0.0f;
+  m_aiPlayedRegion[side] = match.m_iRegion;
+  m_aiPlayedSegment[side] = match.m_iPair;
+  instance->RemoveAnimation(kRegionNodes[side]);
+  Kovan_Animation_BlendNode* node =
+      instance->AddBlendNode(kRegionNodes[side], kAimNodeFlags, kAimPriority, FadeIn(in), inner);
+  if (node == nullptr) return;
+  instance->StartPlayer(kBHSkinRegionPlayers[side][0], kAimPostureFlags, kAimPriority, animations[0],
+                        FullWeight(), node);
+  instance->StartPlayer(kBHSkinRegionPlayers[side][1], kAimPostureFlags, kAimPriority, animations[1],
+                        std::make_unique<Kovan_Animation_Transition>(match.m_fFraction), node);
+}
+
+// Per side the segment's two lengths by the angle's fraction, then the sides by the aim
+// blend (a side with no length takes the other's): the four players keep step.
+void BH_HumanSkin::ShareRegionDuration() {
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  if (instance == nullptr) return;
+  float lengths[2] = {0.0f, 0.0f};
+  for (int32_t side = 0; side < 2; ++side) {
+    const float fraction = m_axAimRegions[side].GetMatch().m_fFraction;
+    const float first = TemplateLength(instance->FindPlayer(kBHSkinRegionPlayers[side][0]));
+    const float second = TemplateLength(instance->FindPlayer(kBHSkinRegionPlayers[side][1]));
+    lengths[side] = first + (second - first) * fraction;
+  }
+  if (lengths[0] <= 0.0f) lengths[0] = lengths[1];
+  if (lengths[1] <= 0.0f) lengths[1] = lengths[0];
+  const float shared = lengths[0] + (lengths[1] - lengths[0]) * m_fAimBlend;
+  if (shared <= 0.0f) return;
+  for (const auto& side : kBHSkinRegionPlayers) {
+    for (uint32_t handle : side) {
+      if (Kovan_Animation_Player* player = instance->FindPlayer(handle)) player->SetDuration(shared);
+    }
+  }
+}
+
+void BH_HumanSkin::PlayAimPlayers(bool play) {
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  if (instance == nullptr) return;
+  for (int32_t side = 0; side < 2; ++side) {
+    for (uint32_t handle : {kSidePlayers[side][0], kSidePlayers[side][1], kBHSkinRegionPlayers[side][0],
+                            kBHSkinRegionPlayers[side][1]}) {
+      Kovan_Animation_Player* player = instance->FindPlayer(handle);
+      if (player == nullptr) continue;
+      if (play) {
+        player->RequestPlay();
+      } else {
+        player->RequestPause();
+      }
+    }
+  }
+}
+
+BH_AimLook BH_HumanSkin::ChooseAimLook(float fade) const {
+  BH_AimLook look;
+  const BH_CharacterAnimSet* set = m_apxAimSets[0];
+  if (set == nullptr) return look;
+  const bool multiplayer = BH_ActorRules_Get().IsMultiplayer();
+  const auto shareTurns = [&look] {
+    for (int32_t slot = 0; slot < kBHRigTurnSlots; ++slot) look.m_auTurns[slot] = kBHSharedTurns[slot % 2];
+  };
+  if (m_pxOwner->IsPlayerControlledInCover()) {
+    BH_CoverLookState state = m_pxOwner->GetCoverLookState();
+    state.m_fFade = fade;
+    look.m_xLayers =
+        BH_HumanSkin_CoverLookLayers(BH_WeaponAnims_GetCover(m_pxOwner->GetSelectedWeaponKey()), state);
+    return look;
+  }
+  if (const uint32_t turret = m_pxOwner->GetMountedWeaponKey()) {
+    const BH_TurretAnimTable* table = BH_WeaponAnims_GetTurret(turret);
+    if (table != nullptr)
+      look.m_xLayers = Looking(table->Get(kTurretAimTilt), table->Get(kTurretAimTurn), fade);
+    return look;
+  }
+  if (m_pxOwner->IsInKillMove()) return look;
+  if (m_pxOwner->IsOnLadder()) {
+    if (!m_pxOwner->IsLocalPlayer()) shareTurns();
+    return look;
+  }
+  look.m_xLayers = Looking(set->Get(kBHAnimAimDownToUp), set->Get(kBHAnimAimRightToLeft), fade);
+  if (multiplayer) {
+    shareTurns();
+  } else if (const auto* moves = dynamic_cast<const BH_CharacterMoveAnimSet*>(set)) {
+    for (int32_t slot = 0; slot < kBHRigTurnSlots; ++slot)
+      look.m_auTurns[slot] = moves->GetTurn(static_cast<BH_AnimTurn>(slot));
+  }
+  return look;
+}
+
+void BH_HumanSkin::PoseLook(float fade) {
+  BH_SecondaryMotionRig* rig = m_pxOwner->GetLookRig();
+  if (rig == nullptr) return;
+  const BH_AimLook look = ChooseAimLook(fade);
+  const bool follows = !m_pxOwner->IsInKillMove() && !m_pxOwner->IsOnLadder();
+  // Reset layers go back to the rest look at once.
+  const BH_LookLayers& layers = look.m_xLayers;
+  if (layers.m_bReset) {
+    rig->SetLookLayers(0, 0, 0.0f, follows);
+  } else {
+    rig->SetLookLayers(layers.m_uTilt, layers.m_uTurn, layers.m_fFade, follows);
+  }
+  rig->SetTurnAnimations(look.m_auTurns);
+}
+
+bool BH_HumanSkin::SetWeaponAim(uint32_t weaponKey, bool standing, bool instant) {
+  const BH_CoverAnimTable* cover = BH_WeaponAnims_GetCover(weaponKey);
+  const uint32_t animation = cover != nullptr ? cover->GetAim(standing) : 0u;
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  Kovan_Animation_BlendNode* layer = instance != nullptr ? instance->FindBlendNode(kBHSkinAimLayer) : nullptr;
+  if (layer == nullptr || animation == m_uWeaponAim) return animation != 0 && layer != nullptr;
+  m_uWeaponAim = animation;
+  instance->RemoveAnimation(kBHSkinWeaponAimPlayer);
+  if (animation == 0) return false;
+  Kovan_Animation_Player* player =
+      instance->StartPlayer(kBHSkinWeaponAimPlayer, kWeaponAimFlags, kWeaponAimPriority, animation,
+                            FadeIn(instant ? 0.0f : kWeaponAimFade), layer);
+  return player != nullptr;
 }
 
 // The pair under a new aim node on the aim layer: each side's posture animation (from
@@ -221,9 +388,8 @@ void BH_HumanSkin::PlayAimSets(const BH_AimSetRequest& request) {
   Kovan_Animation_BlendNode* layer = instance != nullptr ? instance->FindBlendNode(kBHSkinAimLayer) : nullptr;
   if (layer == nullptr) return;
   const Kovan_Animation_Player* carried = instance->FindPlayer(kSidePlayers[0][0]);
-  const float start = request.m_bKeep && carried != nullptr && carried->GetDuration() > 0.0f
-                          ? carried->GetTime() / carried->GetDuration()
-                          : 0.0f;
+  // A player's time is the fraction of its length played.
+  const float start = request.m_bKeep && carried != nullptr ? carried->GetTime() : 0.0f;
   instance->RemoveAnimation(kBHSkinAimNode);
   Kovan_Animation_BlendNode* node = instance->AddBlendNode(
       kBHSkinAimNode, kAimNodeFlags, kAimPriority,
@@ -253,6 +419,9 @@ void BH_HumanSkin::PlayAimSets(const BH_AimSetRequest& request) {
 
 void BH_HumanSkin::Release() {
   m_apxAimSets[0] = m_apxAimSets[1] = nullptr;
+  m_uWeaponAim = 0;
+  std::fill(m_aiPlayedRegion, m_aiPlayedRegion + 2, -1);
+  std::fill(m_aiPlayedSegment, m_aiPlayedSegment + 2, -1);
   m_xIkFader.Reset(0.0f);
   if (m_uRagdollProp != 0) Kovan_PhysicsProp_Destroy(m_uRagdollProp, true);
   m_uRagdollProp = 0;
@@ -262,7 +431,7 @@ void BH_HumanSkin::Release() {
 }
 
 void BH_HumanSkin::Update(float dt) {
-  m_fAimLayerWeight = m_bAimLayerOn ? m_fAimBlend : 0.0f;
+  m_fAimLayerWeight = GetAimLayerWeight();
   m_xIkFader.FadeTo(m_pxOwner->IsAlive() ? 1.0f : 0.0f, kBHHumanSkinIkFade);
   m_xIkFader.Update(dt);
   if (m_fAimHold <= 0.0f) return;

@@ -11,6 +11,7 @@
 
 #include "game/characters/BH_CharacterAnimSet.h"
 #include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/BH_SecondaryMotionRig.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_MoveRegionSet.h"
 
@@ -18,6 +19,19 @@ inline constexpr float kBHHumanSkinIkFade = 0.2f;
 inline constexpr int32_t kBHHumanSkinHierarchies = 3;
 // The two skeletons a multiplayer human may be drawn on as a ragdoll.
 inline constexpr uint32_t kBHRagdollSkeletons[2] = {0x4013f03b, 0x465c50e7};
+
+// What a player-controlled human in cover looks with: the look layers' tilt (pitch) and
+// turn (yaw) animations from its weapon's cover table, chosen by its cover state.
+struct BH_CoverLookState {
+  int32_t m_iCoverState = 0;  // 0..8
+  bool m_bStanding = false;
+  bool m_bLeft = false;
+  bool m_bTop = false;
+  bool m_bBlindFire = false;
+  bool m_bPeek = false;
+  bool m_bPeekTop = false;
+  float m_fFade = 0.0f;
+};
 
 // What the human skin reads of and tells its human.
 class BH_HumanSkinOwner {
@@ -37,6 +51,14 @@ class BH_HumanSkinOwner {
   // Aim sets play no animations on a ladder or for a player's human in cover.
   virtual bool IsOnLadder() const { return false; }
   virtual bool IsPlayerControlledInCover() const { return false; }
+  virtual bool IsLocalPlayer() const { return false; }
+  // The rig whose look layers the aim sets pose; none, no look.
+  virtual BH_SecondaryMotionRig* GetLookRig() { return nullptr; }
+  virtual uint32_t GetSelectedWeaponKey() const { return 0; }
+  // The weapon of the turret the human is mounted on; 0 when it is on none.
+  virtual uint32_t GetMountedWeaponKey() const { return 0; }
+  // What a player's human in cover looks with (read only while it is).
+  virtual BH_CoverLookState GetCoverLookState() const { return {}; }
 };
 
 // The aim sets a move chooses for the two sides of the aim blend and how they come in.
@@ -77,24 +99,21 @@ class BH_AimRegionChoice {
   int32_t Choose(const BH_MoveRegionTable& regions, float angle);
   void Clear() { m_iLast = m_iBefore = -1; }
   int32_t GetLast() const { return m_iLast; }
+  // The chosen region's segment and where the angle falls in it.
+  const BH_MoveRegionMatch& GetMatch() const { return m_xMatch; }
 
  private:
   int32_t m_iLast = -1;
   int32_t m_iBefore = -1;
+  BH_MoveRegionMatch m_xMatch;
 };
 
-// What a player-controlled human in cover looks with: the look layers' tilt (pitch) and
-// turn (yaw) animations from its weapon's cover table, chosen by its cover state.
-struct BH_CoverLookState {
-  int32_t m_iCoverState = 0;  // 0..8
-  bool m_bStanding = false;
-  bool m_bLeft = false;
-  bool m_bTop = false;
-  bool m_bBlindFire = false;
-  bool m_bPeek = false;
-  bool m_bPeekTop = false;
-  float m_fFade = 0.0f;
-};
+// A side's region players: the segment's two animations, the later over the earlier by
+// the angle's fraction, both running for the duration the four share.
+inline constexpr uint32_t kBHSkinRegionPlayers[2][2] = {{0x241f7a00, 0x241f7a01}, {0x241f7a02, 0x241f7a03}};
+// The selected weapon's aim animation, under the aim sets on the aim layer.
+inline constexpr uint32_t kBHSkinWeaponAimPlayer = 0x6362bb1e;
+
 struct BH_LookLayers {
   uint32_t m_uTilt = 0;
   uint32_t m_uTurn = 0;
@@ -103,6 +122,14 @@ struct BH_LookLayers {
 };
 // Without a cover table the look animations are cleared.
 BH_LookLayers BH_HumanSkin_CoverLookLayers(const BH_CoverAnimTable* cover, const BH_CoverLookState& state);
+
+// The look the current aim set gives: the layers' animations and the rig's six turns.
+struct BH_AimLook {
+  BH_LookLayers m_xLayers;
+  uint32_t m_auTurns[kBHRigTurnSlots] = {};
+};
+// The turn both sides of a multiplayer human's rig play, whatever its aim set.
+inline constexpr uint32_t kBHSharedTurns[2] = {0x080A9A04, 0xF99F07BF};
 
 class BH_HumanSkin : public BH_CharacterSkin {
  public:
@@ -143,14 +170,22 @@ class BH_HumanSkin : public BH_CharacterSkin {
   // the angle.
   void SetAimSet(const BH_AimSetRequest& request);
   const BH_CharacterAnimSet* GetAimSet(int32_t side) const { return m_apxAimSets[side]; }
+  // The aim sets' players (each side's posture, second and region players) run or hold.
+  void PlayAimPlayers(bool play);
   float GetAimBlend() const { return m_fAimBlend; }
-  // The aim layer takes its weight from the aim blend while it is enabled; the ladder,
-  // rope, finishing, incapacitated and investigation moves disable it.
+  // The aim layer plays at full weight while it is enabled (the aim blend weighs its two
+  // sides); the ladder, rope, finishing, incapacitated and investigation moves disable it.
   void EnableAimLayer();
   void DisableAimLayer();
   float GetAimLayerWeight() const;
 
   BH_AimRegionChoice& GetAimRegions(int32_t side) { return m_axAimRegions[side]; }
+  // The look the owner's state and the current aim set give (fade is the aim set's).
+  BH_AimLook ChooseAimLook(float fade) const;
+  // The weapon's aim animation (its cover table's aim entry for the stance) on the aim
+  // layer, coming in over 0.2 s unless instant; false when the weapon has none.
+  bool SetWeaponAim(uint32_t weaponKey, bool standing, bool instant);
+  uint32_t GetWeaponAim() const { return m_uWeaponAim; }
   const BH_WeightFader& GetIkFader() const { return m_xIkFader; }
   uint32_t GetHierarchy(int32_t slot) const { return m_auHierarchies[slot]; }
 
@@ -163,6 +198,10 @@ class BH_HumanSkin : public BH_CharacterSkin {
 
  private:
   void PlayAimSets(const BH_AimSetRequest& request);
+  void PlayRegionPair(int32_t side, const BH_MoveRegionTable& regions, float fade);
+  void ShareRegionDuration();
+  void WeighSides();
+  void PoseLook(float fade);
 
   BH_HumanSkinOwner* m_pxOwner;
   uint32_t m_auHierarchies[kBHHumanSkinHierarchies] = {};
@@ -176,4 +215,8 @@ class BH_HumanSkin : public BH_CharacterSkin {
   uint32_t m_uRagdollTemplate = 0;
   uint32_t m_uRagdollProp = 0;  // 0: none
   bool m_bPoseFrozen = false;
+  uint32_t m_uWeaponAim = 0;
+  // The region and segment each side's region players play (-1 none).
+  int32_t m_aiPlayedRegion[2] = {-1, -1};
+  int32_t m_aiPlayedSegment[2] = {-1, -1};
 };

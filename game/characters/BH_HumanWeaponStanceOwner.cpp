@@ -2,6 +2,7 @@
 
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_StanceAnims.h"
 
 // The graphs read the posture word as their stance word.
 static_assert(kBHPostureAlert == kBHStanceWordFirstTable);
@@ -23,4 +24,18 @@ uint32_t BH_HumanWeaponStanceOwner::GetCharacterVariant() const { return m_pxHum
 
 void BH_HumanWeaponStanceOwner::SetClientCoverVariant(uint32_t variant) {
   if (BH_HumanClient* client = BH_ClientHuman_Find(m_pxHuman->GetGuid())) client->SetCoverVariant(variant);
+}
+
+void BH_HumanWeaponStanceOwner::AimClientWith(const BH_StanceAnimation& set, bool fast, float facingAngle,
+                                              float fade, bool keep) {
+  const auto* stanceSet = dynamic_cast<const BH_StanceAnimSet*>(&set);
+  BH_HumanClient* client = BH_ClientHuman_Find(m_pxHuman->GetGuid());
+  if (stanceSet == nullptr || client == nullptr) return;
+  BH_AimSetRequest request;
+  request.m_apxSets[0] = &stanceSet->GetSet();
+  request.m_bFast = fast;
+  request.m_fAngle = facingAngle;
+  request.m_fFade = fade;
+  request.m_bKeep = keep;
+  client->AimWith(request);
 }

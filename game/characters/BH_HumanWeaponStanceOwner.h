@@ -21,6 +21,9 @@ class BH_HumanWeaponStanceOwner : public BH_ActorWeaponStanceOwner {
   uint32_t GetStanceWord() const override;
   uint32_t GetCharacterVariant() const override;
   void SetClientCoverVariant(uint32_t variant) override;
+  // The client human of the same guid aims with the set.
+  void AimClientWith(const BH_StanceAnimation& set, bool fast, float facingAngle, float fade,
+                     bool keep) override;
 
   uint32_t GetMovementBits() const { return m_uMovement; }
 

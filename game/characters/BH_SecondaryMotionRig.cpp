@@ -4,8 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <numbers>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Node.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 
 namespace {
@@ -19,6 +22,11 @@ constexpr float kLargeTurnFrom = 145.0f * kDegree;
 constexpr float kMediumTurnFrom = 55.0f * kDegree;
 constexpr float kSmallTurnFrom = 40.0f * kDegree;
 constexpr float kSmallTurnDelay = 0.2f;
+// Pitch first, then yaw, as the rig keeps them; the yaw layer is laid first.
+constexpr uint32_t kLookLayers[2] = {kBHRigPitchLayer, kBHRigYawLayer};
+// Over every other layer: the looks are laid on the pose the rest make.
+constexpr uint32_t kLookLayerFlags = 0x10001, kLookPriority = 0x8000;
+constexpr uint32_t kLookPlayerFlags = 0x100000d;
 
 bool HasNaN(const Kovan_Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 
@@ -132,4 +140,51 @@ bool BH_SecondaryMotionRig::SetLookTargetPoint(const Kovan_Vector3& point) {
   if (HasNaN(point)) return false;
   m_xLookTarget = point;
   return true;
+}
+
+void BH_SecondaryMotionRig::BindLookLayers(Kovan_Animation_HierarchyInstance* instance) {
+  m_pxInstance = instance;
+  m_auLookAnimations[0] = m_auLookAnimations[1] = 0;
+  m_auLookPlayers[0] = m_auLookPlayers[1] = 0;
+  if (instance == nullptr) return;
+  for (int32_t layer : {1, 0}) {
+    if (instance->FindBlendNode(kLookLayers[layer]) != nullptr) continue;
+    instance->AddBlendNode(kLookLayers[layer], kLookLayerFlags, kLookPriority,
+                           std::make_unique<Kovan_Animation_Transition>(1.0f), nullptr);
+  }
+}
+
+void BH_SecondaryMotionRig::SetLookLayers(uint32_t pitch, uint32_t yaw, float fade, bool follows) {
+  PlayLook(1, yaw, fade, follows);
+  PlayLook(0, pitch, fade, follows);
+}
+
+void BH_SecondaryMotionRig::PlayLook(int32_t layer, uint32_t animation, float fade, bool follows) {
+  Kovan_Animation_BlendNode* node =
+      m_pxInstance != nullptr ? m_pxInstance->FindBlendNode(kLookLayers[layer]) : nullptr;
+  if (node == nullptr || animation == m_auLookAnimations[layer]) return;
+  m_auLookAnimations[layer] = animation;
+  m_pxInstance->RemoveAnimation(kBHRigLookPlayers[layer]);
+  std::unique_ptr<Kovan_Animation_Transition> in =
+      fade > 0.0f ? std::make_unique<Kovan_Animation_FadeTransition>(fade, false)
+                  : std::make_unique<Kovan_Animation_Transition>(1.0f);
+  Kovan_Animation_Player* player =
+      m_pxInstance->StartPlayer(kBHRigLookPlayers[layer], kLookPlayerFlags, kLookPriority,
+                                animation != 0 ? animation : kBHRigRestLook, std::move(in), node);
+  if (player == nullptr) return;
+  player->RequestPause();
+  const bool posed = animation != 0 && follows;
+  m_auLookPlayers[layer] = posed ? kBHRigLookPlayers[layer] : 0;
+  // A new look starts where the last look direction put the layer, not from its start.
+  player->SetTime(posed ? m_afLookParameters[layer] : 0.5f, false);
+}
+
+void BH_SecondaryMotionRig::UpdateLookLayers(const Kovan_Vector3& local, float pitchLimit, float yawLimit) {
+  BH_Rig_LookParameters(local, pitchLimit, yawLimit, &m_afLookParameters[0], &m_afLookParameters[1]);
+  if (m_pxInstance == nullptr) return;
+  for (int32_t layer = 0; layer < 2; ++layer) {
+    Kovan_Animation_Player* player =
+        m_auLookPlayers[layer] != 0 ? m_pxInstance->FindPlayer(m_auLookPlayers[layer]) : nullptr;
+    if (player != nullptr) player->SetTime(m_afLookParameters[layer], false);
+  }
 }

@@ -12,9 +12,20 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 
+class Kovan_Animation_HierarchyInstance;
+
 inline constexpr uint16_t kBHMsgRigTurn = 0x80D2;
 inline constexpr uint32_t kBHRigTurnBytes = 4;
 inline constexpr float kBHRigManualTurnSeconds = 0.6666667f;
+// The two look layers over the model's other layers, and the rest look a layer holds when
+// it is given no animation.
+inline constexpr uint32_t kBHRigYawLayer = 0xe2362e26;
+inline constexpr uint32_t kBHRigPitchLayer = 0xe2362e27;
+inline constexpr uint32_t kBHRigRestLook = 0xc1ff0752;
+// The players on the pitch and the yaw layer.
+inline constexpr uint32_t kBHRigLookPlayers[2] = {0xc1ff0753, 0xc1ff0754};
+// The look's pitch reaches the layer's ends a quarter turn up and down.
+inline constexpr float kBHLookPitchLimit = 1.5707964f;
 
 // The turn animations by size and side, as the human skin writes them (0 = none).
 enum BH_RigTurnSlot : int32_t {
@@ -82,8 +93,23 @@ class BH_SecondaryMotionRig {
   bool SetLookTargetPoint(const Kovan_Vector3& point);
   const Kovan_Vector3& GetLookTargetPoint() const { return m_xLookTarget; }
 
+  // The look layers on the model (again whenever the model is made anew); none without it.
+  void BindLookLayers(Kovan_Animation_HierarchyInstance* instance);
+  // The tilt (pitch) and turn (yaw) animations the layers hold, each frozen and posed by
+  // the look; a changed one comes in over `fade`. 0 holds the rest look. With `follows`
+  // false (a kill move or a ladder holds the character) an animation rests half way and
+  // follows no look.
+  void SetLookLayers(uint32_t pitch, uint32_t yaw, float fade, bool follows);
+  // The layers posed for a look direction in the character's frame.
+  void UpdateLookLayers(const Kovan_Vector3& local, float pitchLimit, float yawLimit);
+  uint32_t GetPitchAnimation() const { return m_auLookAnimations[0]; }
+  uint32_t GetYawAnimation() const { return m_auLookAnimations[1]; }
+  float GetPitchParameter() const { return m_afLookParameters[0]; }
+  float GetYawParameter() const { return m_afLookParameters[1]; }
+
  private:
   void PlayTurn(const BH_RigTurnChoice& choice);
+  void PlayLook(int32_t layer, uint32_t animation, float fade, bool follows);
 
   bool m_bLocalPlayer;
   uint32_t m_auTurnAnimations[kBHRigTurnSlots] = {};
@@ -95,4 +121,9 @@ class BH_SecondaryMotionRig {
   float m_fManualTimer = 0.0f;
   Kovan_Vector3 m_xLookDirection{0.0f, 0.0f, 1.0f};
   Kovan_Vector3 m_xLookTarget;
+  Kovan_Animation_HierarchyInstance* m_pxInstance = nullptr;
+  // Pitch first, then yaw, in each.
+  uint32_t m_auLookAnimations[2] = {};
+  uint32_t m_auLookPlayers[2] = {};  // 0: the layer follows no look
+  float m_afLookParameters[2] = {0.5f, 0.5f};
 };

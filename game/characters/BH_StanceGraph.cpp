@@ -104,9 +104,17 @@ void BH_StanceGraph::EnterStance(uint32_t stance) {
   }
 }
 
-// The client's skin takes the posture; until characters have skins there is nothing to
-// drive.
-int32_t BH_StanceGraph::UpdateStance(uint32_t) { return 0; }
+// The client's skin takes the stance's set once a frame; a set the stance was entered with
+// comes in once over the blend, and later frames carry it on.
+int32_t BH_StanceGraph::UpdateStance(uint32_t stance) {
+  if (const BH_StanceAnimation* set = GetStanceAnimation(stance)) {
+    m_pxOwner->AimClientWith(*set, IsSettledStance(stance), m_fFacingAngle, m_fBlendTime,
+                             (m_uFlags & kBHStanceBlendWithoutAnimation) == 0);
+  }
+  m_uFlags &= ~kBHStanceBlendWithoutAnimation;
+  m_fBlendTime = 0.0f;
+  return 0;
+}
 
 bool BH_StanceGraph::ExitStance(uint32_t stance) {
   if (stance == kBHStanceInGamescene) m_pxOwner->SetTurnToAim(false);

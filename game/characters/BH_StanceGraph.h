@@ -58,6 +58,17 @@ class BH_StanceOwner {
   virtual uint32_t GetGuid() const = 0;
   // Whether the client's skin has finished its current animation (true without a skin).
   virtual bool IsSkinAnimationFinished() const { return true; }
+  // The client's skin aims with the stance's set: `fast` for a settled stance, its
+  // regions chosen by the facing angle, a new set coming in over `fade`, the same set
+  // carrying on when `keep`.
+  virtual void AimClientWith(const BH_StanceAnimation& set, bool fast, float facingAngle, float fade,
+                             bool keep) {
+    (void)set;
+    (void)fast;
+    (void)facingAngle;
+    (void)fade;
+    (void)keep;
+  }
 };
 
 class BH_StanceGraph {

@@ -269,8 +269,12 @@ TEST_F(HumanSkinFrameTest, AnAimSetPlaysItsSidesOnTheAimLayerUnlessTheHumanIsOnA
   for (uint32_t handle : {0x5ef4b37cu, 0x5ef4b37du, 0x5ef4b37eu, 0x5ef4b37fu})
     players += instance->FindPlayer(handle) != nullptr ? 1 : 0;
   EXPECT_EQ(players, 3) << "both postures and the second set's second animation";
+  const Kovan_Animation_BlendNode* second = instance->FindBlendNode(0x241f7967);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second->GetPreviousTransition(), nullptr);
+  EXPECT_FLOAT_EQ(second->GetPreviousTransition()->m_fWeight, 0.25f) << "the blend weighs the second side";
   skin.Update(0.0f);
-  EXPECT_FLOAT_EQ(skin.GetAimLayerWeight(), 0.25f);
+  EXPECT_FLOAT_EQ(skin.GetAimLayerWeight(), 1.0f) << "the whole layer plays";
   skin.DisableAimLayer();
   skin.Update(0.0f);
   EXPECT_EQ(skin.GetAimLayerWeight(), 0.0f);

@@ -1,6 +1,6 @@
 // The held weapon's model: the selected weapon's outside model (else its own) hangs at the
 // "Weapon" marker of the human's skin model, one at a time, and is put back there when
-// the human is readied for a cutscene.
+// the human is readied for a cutscene; in the first-person view it is the weapon's own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +48,9 @@ Kovan_PropertyCategoryDesc Skins() {
   body.m_auModels[0] = H("Body");
   plain.m_auModels[0] = H("Plain");
   Kovan_PropertyCategoryDesc skins = Kovan_CharacterProperties_Skin(kResource, body);
+  // The first-person (alternate) model of a human is "Body" too.
+  skins.m_axSets.front().m_axEntries.push_back(
+      Kovan_PropertyEntry_Make(0xffeb0308, Kovan_PropertyVariant::FromHash(H("Body"))));
   skins.m_axSets.push_back(Kovan_CharacterProperties_Skin(kPlainResource, plain).m_axSets.front());
   return skins;
 }
@@ -169,6 +172,26 @@ TEST_F(HumanWeaponModelTest, TheTwinShowsAndHidesTheWeaponTheServerAsksFor) {
   EXPECT_FALSE(human.DetachWeaponModel()) << "nothing left in the hand";
   twin.ShowWeaponOnTwin(human.GetGuid() + 1, true);
   EXPECT_TRUE(Held().empty()) << "a guid without a twin here";
+}
+
+// In the first-person view (the skin's alternate model) the hand holds the weapon's own
+// model; a model made anew for the view turns the held weapon into that view's model.
+TEST_F(HumanWeaponModelTest, TheFirstPersonViewHoldsTheWeaponsOwnModel) {
+  BH_HumanClient& human = MakeHuman(kResource, kBothModels);
+  BH_CharacterSkin& skin = *human.GetSkin();
+  const Kovan_PropertySet& resource = *Kovan_PropertySet_Find(kBHActorCategory, kResource);
+  skin.SetAlternateModel(true, resource);
+  ASSERT_TRUE(human.ShowsFirstPerson());
+  ASSERT_TRUE(human.AttachWeaponModel());
+  EXPECT_EQ(Held(), std::vector<uint32_t>{H("RifleView")});
+  EXPECT_TRUE(human.IsWeaponAttached());
+
+  human.ShowWeaponFor(false);
+  EXPECT_EQ(Held(), std::vector<uint32_t>{H("Rifle")}) << "the same weapon, seen from outside";
+  EXPECT_FALSE(human.IsWeaponAttached()) << "not the model this view holds";
+  skin.CreateInstance(resource);
+  EXPECT_EQ(Held(), std::vector<uint32_t>{H("RifleView")}) << "the view's model again";
+  EXPECT_TRUE(human.IsWeaponAttached());
 }
 
 }  // namespace

@@ -27,12 +27,31 @@ class Owner : public BH_StanceOwner {
     return m_bClientAccepts;
   }
   uint32_t GetGuid() const override { return 700; }
+  void AimClientWith(const BH_StanceAnimation& set, bool fast, float facingAngle, float fade,
+                     bool keep) override {
+    m_axAims.push_back({&set, fast, facingAngle, fade, keep});
+  }
+  struct Aim {
+    const BH_StanceAnimation* set;
+    bool fast;
+    float facing, fade;
+    bool keep;
+  };
+  std::vector<Aim> m_axAims;
   float m_fBlend = 0.0f;
   int32_t m_iAnnounced = 0;
   bool m_bTurnToAim = false;
   bool m_bClientAccepts = true;
   bool m_bEchoSeen = true;
   Kovan_Vector3 m_xFacing{0.0f, 0.0f, 1.0f};
+};
+
+// The one stance of the test graph with an animation set.
+constexpr uint32_t kAnimatedStance = 20;
+class StanceAnimation : public BH_StanceAnimation {
+ public:
+  uint32_t GetPostureAnimation() const override { return 0x1234; }
+  float GetRootTravel() const override { return 0.0f; }
 };
 
 class TestGraph : public BH_StanceGraph {
@@ -42,7 +61,10 @@ class TestGraph : public BH_StanceGraph {
     auto found = m_xEdges.find({from, to});
     return found != m_xEdges.end() ? &found->second : nullptr;
   }
-  const BH_StanceAnimation* GetStanceAnimation(uint32_t) const override { return nullptr; }
+  const BH_StanceAnimation* GetStanceAnimation(uint32_t stance) const override {
+    return stance == kAnimatedStance ? &m_xAnimation : nullptr;
+  }
+  bool IsSettledStance(uint32_t stance) const override { return stance != kAnimatedStance; }
   uint32_t GetStanceCount() const override { return kBHMostStances; }
   void Link(uint32_t from, uint32_t to, float cost = 1.0f) { m_xEdges[{from, to}] = BH_StanceEdge{cost, 0.3f}; }
   // Idle, then stances 4, 5, ... one edge after the other.
@@ -50,6 +72,7 @@ class TestGraph : public BH_StanceGraph {
     for (uint32_t i = 0; i < steps; ++i) Link(i == 0 ? kBHStanceIdle : 3 + i, 4 + i);
   }
   std::map<std::pair<uint32_t, uint32_t>, BH_StanceEdge> m_xEdges;
+  StanceAnimation m_xAnimation;
 };
 
 class StanceGraphTest : public ::testing::Test {
@@ -156,6 +179,33 @@ TEST_F(StanceGraphTest, TheFacingAngleIsKeptBetweenZeroAndAFullTurn) {
   m_xGraph.SetStance(4);
   EXPECT_NEAR(m_xGraph.GetFacingAngle(), 1.5f * 3.14159265f, 1e-5f);
   EXPECT_STREQ(BH_StanceGraph::GetStanceName(kBHStanceInGamescene), "InGamescene");
+}
+
+// A stance with a set aims the client with it every update: entered over the edge's blend
+// as a new set, then carried on; a stance without one aims nothing.
+TEST_F(StanceGraphTest, AStancesSetAimsTheClientOnceAsNewThenCarriedOn) {
+  m_xGraph.Link(kBHStanceIdle, kAnimatedStance);
+  m_xGraph.m_xEdges[{kBHStanceIdle, kAnimatedStance}].m_fBlendTime = 0.4f;
+  m_xOwner.m_xFacing = {1.0f, 0.0f, 0.0f};
+  m_xGraph.RequestStance(kAnimatedStance);
+  m_xGraph.Update(0.1f);
+  ASSERT_EQ(m_xGraph.GetCurrentStance(), kAnimatedStance);
+  m_xGraph.Update(0.1f);
+  ASSERT_EQ(m_xOwner.m_axAims.size(), 2u);
+  const Owner::Aim& entered = m_xOwner.m_axAims[0];
+  EXPECT_EQ(entered.set, &m_xGraph.m_xAnimation);
+  EXPECT_FALSE(entered.fast) << "the stance is not settled";
+  EXPECT_FLOAT_EQ(entered.fade, 0.4f);
+  EXPECT_FALSE(entered.keep) << "a stance entered over an edge that is not local starts its set anew";
+  EXPECT_NEAR(entered.facing, m_xGraph.GetFacingAngle(), 1e-6f);
+  const Owner::Aim& next = m_xOwner.m_axAims[1];
+  EXPECT_TRUE(next.keep);
+  EXPECT_EQ(next.fade, 0.0f);
+  EXPECT_EQ(m_xGraph.GetBlendTime(), 0.0f);
+
+  m_xGraph.SetStance(kBHStanceIdle);
+  m_xGraph.Update(0.1f);
+  EXPECT_EQ(m_xOwner.m_axAims.size(), 2u) << "idle has no set here";
 }
 
 }  // namespace

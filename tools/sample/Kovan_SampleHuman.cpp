@@ -55,25 +55,32 @@ void AddBox(Kovan_PcModelDesc& model, int32_t bone) {
   Kovan_PcRender_AddBoneBox(model, bone, box, kKovanSampleStoneMaterial);
 }
 
-// One second of the figure at its bind pose, each bone turned about x by `bend` of its
-// bone and the time (a fraction of the second).
+constexpr Kovan_Vector3 kAcross{1.0f, 0.0f, 0.0f};
+constexpr Kovan_Vector3 kUpright{0.0f, 1.0f, 0.0f};
+
+// One second of the figure at its bind pose, each bone turned about the axis by `bend`
+// of its bone and the time (a fraction of the second). An additive one only turns: it is
+// laid over the pose below it.
 template <typename Bend>
-Kovan_Animation_Template Posed(const char* name, Bend&& bend, float seconds = 1.0f) {
+Kovan_Animation_Template Posed(const char* name, Bend&& bend, const Kovan_Vector3& axis = kAcross,
+                               bool additive = false, float seconds = 1.0f) {
   constexpr int32_t kKeys = 5;
   Kovan_Animation_Template posed;
   posed.m_xName.Assign(name);
   posed.m_iTrackCount = kKovanSampleHumanBones;
   posed.m_fLength = seconds;
   posed.m_bHasRootTrack = true;
+  if (additive) posed.m_uFlags |= kKovanTemplateAdditive;
   posed.m_axTracks.resize(kKovanSampleHumanBones + 1);
   for (int32_t track = 0; track <= kKovanSampleHumanBones; ++track) {
     Kovan_Animation_Track& keys = posed.m_axTracks[static_cast<size_t>(track)];
     keys.m_bSinglePosition = true;
-    keys.m_axPositions.push_back(track < kKovanSampleHumanBones ? FromParent(track) : Kovan_Vector3{});
+    const bool placed = track < kKovanSampleHumanBones && !additive;
+    keys.m_axPositions.push_back(placed ? FromParent(track) : Kovan_Vector3{});
     for (int32_t k = 0; k < kKeys; ++k) {
       const float t = static_cast<float>(k) / (kKeys - 1);
       Kovan_Quaternion turn;
-      turn.SetAxisAngle(bend(track, t), {1.0f, 0.0f, 0.0f});
+      turn.SetAxisAngle(bend(track, t), axis);
       keys.m_axKeys.push_back({turn, t * seconds});
     }
   }
@@ -124,10 +131,9 @@ Kovan_Animation_Template KillCameraPath(const char* name, float swing) {
 // back; the victim's chest falls back and its knees give.
 constexpr float kKillMoveSeconds = 0.6f;
 Kovan_Animation_Template KillMoveAttacker(const char* name) {
-  constexpr int32_t kRightArm = 4;
   return Posed(
       name, [](int32_t bone, float t) { return bone == kRightArm ? -1.4f * std::sin(3.1415927f * t) : 0.0f; },
-      kKillMoveSeconds);
+      kAcross, false, kKillMoveSeconds);
 }
 Kovan_Animation_Template KillMoveVictim(const char* name) {
   constexpr int32_t kChest = 1, kLeftLeg = 5, kRightLeg = 6;
@@ -137,7 +143,19 @@ Kovan_Animation_Template KillMoveVictim(const char* name) {
         if (bone == kChest) return -0.5f * t;
         return bone == kLeftLeg || bone == kRightLeg ? 0.7f * t : 0.0f;
       },
-      kKillMoveSeconds);
+      kAcross, false, kKillMoveSeconds);
+}
+
+// The rifle held up to the shoulder: the right arm raised level in front.
+Kovan_Animation_Template RifleAim() {
+  return Posed(kKovanSampleRifleAim, [](int32_t bone, float) { return bone == kRightArm ? -1.5f : 0.0f; });
+}
+
+// The head's look from its lowest to its highest (tilt) or from right to left (turn),
+// half way through straight ahead.
+Kovan_Animation_Template Look(const char* name, const Kovan_Vector3& axis) {
+  return Posed(
+      name, [](int32_t bone, float t) { return bone == kHead ? 1.2f * (t - 0.5f) : 0.0f; }, axis, true);
 }
 
 }  // namespace
@@ -168,6 +186,9 @@ void Kovan_SampleHuman_AddSkeleton(Kovan_ChunkWriter& chunks) {
     Kovan_AnimWriter_AddHcan(chunks, KillMoveAttacker(attacker));
   for (const char* victim : {kKovanSampleKillMoveAnimations[1], kKovanSampleKillMoveAnimations[3]})
     Kovan_AnimWriter_AddHcan(chunks, KillMoveVictim(victim));
+  Kovan_AnimWriter_AddHcan(chunks, RifleAim());
+  Kovan_AnimWriter_AddHcan(chunks, Look(kKovanSampleLookTilt, kAcross));
+  Kovan_AnimWriter_AddHcan(chunks, Look(kKovanSampleLookTurn, kUpright));
 }
 
 void Kovan_SampleHuman_AddModel(Kovan_ChunkWriter& chunks) {

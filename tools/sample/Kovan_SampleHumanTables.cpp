@@ -19,6 +19,9 @@ void Kovan_SampleHumanTables_AddProperties(std::vector<Kovan_PropertyCategoryDes
   item.m_uCover = H(weapon + ".Cover");
   item.m_uTurret = H(weapon + ".Turret");
   item.m_uStance = H(weapon + ".Stances");
+  // Its stances for the player's soldier and for those the AI runs (unalerted ones read
+  // the second table).
+  item.m_uOthersStance = item.m_uStance;
   // The rifle fires 8 rounds a second while the trigger is held, from a clip of 30, with
   // 60 rounds in reserve.
   Kovan_PropertySetDesc rifle = Kovan_WeaponAnims_ItemSet(item);
@@ -46,10 +49,13 @@ void Kovan_SampleHumanTables_AddProperties(std::vector<Kovan_PropertyCategoryDes
       Kovan_PropertyEntry_Make(H("ThirdPersonAnim"), Kovan_PropertyVariant::FromHash(H(kKovanSampleMantleAnimation)))};
   Kovan_PropertyCategories_Add(categories, H("Moves Human"), mantle);
   const std::string animations = weapon + "_";
+  // Every stance looks with the same tilt and turn.
+  Kovan_AnimSetDesc stances = Kovan_StanceAnims_Set(item.m_uStance, animations);
+  stances.m_axKeys.push_back({":AimDownToUp", H(kKovanSampleLookTilt)});
+  stances.m_axKeys.push_back({":AimRightToLeft", H(kKovanSampleLookTurn)});
   for (const Kovan_AnimSetDesc& set : {Kovan_WeaponAnims_LocomotionSet(item.m_uLocomotion, animations),
                                        Kovan_WeaponAnims_CoverSet(item.m_uCover, animations),
-                                       Kovan_WeaponAnims_TurretSet(item.m_uTurret, animations),
-                                       Kovan_StanceAnims_Set(item.m_uStance, animations)}) {
+                                       Kovan_WeaponAnims_TurretSet(item.m_uTurret, animations), stances}) {
     Kovan_PropertyCategories_Add(categories, kKovanAnimationCategory, Kovan_AnimSet_Write(set));
   }
   Kovan_PropertyCategories_Merge(

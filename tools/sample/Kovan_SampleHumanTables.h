@@ -11,6 +11,11 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 inline constexpr const char* kKovanSampleWeapon = "Sample.Rifle";
+// The rifle's aim (its cover set's "Stand: Aim") and the look its stances tilt and turn
+// the head with.
+inline constexpr const char* kKovanSampleRifleAim = "Sample.Rifle_CoverStand: Aim";
+inline constexpr const char* kKovanSampleLookTilt = "Sample.Rifle_LookTilt";
+inline constexpr const char* kKovanSampleLookTurn = "Sample.Rifle_LookTurn";
 inline constexpr float kKovanSampleRifleRate = 8.0f;
 inline constexpr int32_t kKovanSampleRifleClip = 30;
 inline constexpr int32_t kKovanSampleRifleReserve = 60;
