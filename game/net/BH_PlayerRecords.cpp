@@ -80,7 +80,11 @@ void BH_PlayerEntityHost::ClearPlayerRecords() {
   BH_HostSeam::ClearPlayerRecords();
 }
 
-bool BH_PlayerEntityHost::CreatePlayerCharacter(uint32_t characterId, int32_t team, uint32_t, int32_t) {
+// A single-player level brings the player's own soldier, which the local player takes when
+// the level starts; only a networked game's players are given squad humans here.
+bool BH_PlayerEntityHost::CreatePlayerCharacter(uint32_t characterId, int32_t team, uint32_t startKey,
+                                                int32_t slot) {
+  if (BH_Game_IsSinglePlayer()) return BH_HostSeam::CreatePlayerCharacter(characterId, team, startKey, slot);
   const uint32_t characterSet = BH_Game_CharacterSetForTeam(team);
   const StartPlace start = ClearStartPlace();
   if (BH_HumanSoldiers_SpawnPlayerHuman(characterId, characterSet, start.m_xPosition, start.m_xOrientation) ==
@@ -94,6 +98,7 @@ bool BH_PlayerEntityHost::CreatePlayerCharacter(uint32_t characterId, int32_t te
 }
 
 bool BH_PlayerEntityHost::CharacterExists(uint32_t characterId) {
+  if (BH_Game_IsSinglePlayer()) return BH_HostSeam::CharacterExists(characterId);
   const BH_Actor* actor = BH_ServerActor_Find(characterId);
   return actor != nullptr && actor->GetHealth() > 0.0f;
 }

@@ -175,18 +175,24 @@ TEST_F(HumanSoldiersTest, ARequestsEquipmentSetsDressTheSoldierInOneOfTheirEntri
 class PlayerCharactersTest : public HumanSoldiersTest {
  protected:
   static constexpr uint32_t kPlayer = 1001;
-  // The character set of a single-player game's teams 1 and 2.
-  static constexpr uint32_t kCharacterSet = 0x9CC4C929;
+  // The character set of a match's team 1.
+  static constexpr uint32_t kCharacterSet = 0xC2646DC2;
+  static constexpr uint32_t kSinglePlayerSet = 0x9CC4C929;
   void SetUp() override {
     HumanSoldiersTest::SetUp();
+    BH_Game_GetSetup().m_bNetworked = true;
+    // A match's team-1 set and single player's, so that either game's spawn finds its set.
     Kovan_PropertySetDesc set;
     set.m_uSetHash = kCharacterSet;
-    BH_Test_LoadProperties({Kovan_PropertyCategoryDesc{kBHActorCategory, "Actors", {set}}});
+    Kovan_PropertySetDesc singlePlayerSet;
+    singlePlayerSet.m_uSetHash = kSinglePlayerSet;
+    BH_Test_LoadProperties({Kovan_PropertyCategoryDesc{kBHActorCategory, "Actors", {set, singlePlayerSet}}});
     BH_PlayerRecords_Install();
   }
   void TearDown() override {
     BH_PlayerRecords_Remove();
     BH_JoinedPlayers_Clear();
+    BH_Game_ResetSetup();
     HumanSoldiersTest::TearDown();
   }
   // The player's machine asks for its character as its respawn wait ends (automatic).
@@ -234,6 +240,15 @@ TEST_F(PlayerCharactersTest, APlayersCharacterIsASquadHumanOfItsTeamsSetMadeAgai
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetControllingPlayer(), kPlayer);
   EXPECT_TRUE(StandsClear(*again)) << "clear of the dead one too";
+}
+
+// A single-player level brings the player's soldier itself: the host makes no human for him.
+TEST_F(PlayerCharactersTest, InSinglePlayerTheHostMakesNoHumanForThePlayer) {
+  BH_Game_SetSinglePlayer();
+  ASSERT_TRUE(BH_Seams_Get().m_pxHost->CreatePlayerRecord(kPlayer));
+  const size_t before = BH_ServerHuman_All().size();
+  RequestSpawn();
+  EXPECT_EQ(BH_ServerHuman_All().size(), before);
 }
 
 }  // namespace
