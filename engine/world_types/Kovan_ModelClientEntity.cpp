@@ -201,13 +201,14 @@ void Kovan_ModelClientEntity::SetHealth(float health, float time) {
   if (time < m_fHealthStamp) return;
   m_fHealthStamp = time;
   if (health == m_fHealth) return;
+  // The hooks run before the store, so an override still reads the health shown until now.
   if (m_fHealth > 0.0f && health <= 0.0f) {
-    m_fHealth = 0.0f;
     OnHealthDepleted();
+    m_fHealth = 0.0f;
     return;
   }
-  m_fHealth = health;
   OnHealthChanged(health);
+  m_fHealth = health;
 }
 
 void Kovan_ModelClientEntity::SetShapeTimed(uint32_t shape, float time) {

@@ -14,10 +14,17 @@ constexpr uint32_t kCarrierB = 220002;
 class CountingClient : public Kovan_ModelClientEntity {
  public:
   explicit CountingClient(uint32_t guid) : Kovan_Entity(guid) { SetType(7); }
-  void OnHealthDepleted() override { ++m_iDepleted; }
-  void OnHealthChanged(float) override { ++m_iChanged; }
+  void OnHealthDepleted() override {
+    ++m_iDepleted;
+    m_afHealthSeen.push_back(GetHealth());
+  }
+  void OnHealthChanged(float) override {
+    ++m_iChanged;
+    m_afHealthSeen.push_back(GetHealth());
+  }
   int m_iDepleted = 0;
   int m_iChanged = 0;
+  std::vector<float> m_afHealthSeen;  // what each hook read as the entity's health
 };
 
 class ModelClientTest : public Kovan_WorldTypesTest {
@@ -55,6 +62,7 @@ TEST_F(ModelClientTest, HealthDepletesOnceAndOlderRecordsLeaveIt) {
   Apply(client, desc, 2.5f);
   EXPECT_EQ(client.GetHealth(), 0.0f);
   EXPECT_EQ(client.m_iChanged, 1);
+  EXPECT_EQ(client.m_afHealthSeen, (std::vector<float>{0.0f, 10.0f})) << "each hook reads the health shown before";
 }
 
 TEST_F(ModelClientTest, CarrierRecordsOutOfOrderKeepTheNewer) {
