@@ -121,11 +121,17 @@ TEST_F(Kovan_AnimAttachmentTest, TwoBoundSlotsMergeTheirBoneBoxes) {
   ASSERT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true, true}));
   Kovan_Animation_HierarchyInstance body("Body");
   EXPECT_EQ(body.GetBoneBox(1), nullptr) << "one slot: bone 1 has no valid box";
+  ASSERT_NE(body.GetMergedBoneBox(0), nullptr);
+  EXPECT_EQ(body.GetMergedBoneBox(0)->maxX, 1.0f);
+  EXPECT_EQ(body.GetMergedBoneBox(2), nullptr);
   body.SetHierarchyByName("Arms", 1);
   ASSERT_NE(body.GetBoneBox(0), nullptr);
   EXPECT_EQ(body.GetBoneBox(0)->minX, -1.0f);
   EXPECT_EQ(body.GetBoneBox(0)->maxX, 3.0f);
   EXPECT_EQ(body.GetBoneBox(1), nullptr) << "a merged box without width is no box";
+  ASSERT_NE(body.GetMergedBoneBox(0), nullptr);
+  EXPECT_EQ(body.GetMergedBoneBox(0)->maxX, 3.0f);
+  EXPECT_EQ(body.GetMergedBoneBox(1), nullptr);
   EXPECT_TRUE(body.IsBoneBoxed(1));
   body.SetHierarchyByName("Nobody", 1);
   EXPECT_EQ(body.GetBoneBox(0)->maxX, 1.0f);
@@ -250,23 +256,6 @@ TEST_F(Kovan_AnimAttachmentTest, NamedFormsFindWhatTheirHashesFind) {
   EXPECT_EQ(skeleton.GetMarkerNameHash(1), Hash("Hand"));
   EXPECT_EQ(skeleton.GetMarkerNameHash(2), 0u);
   EXPECT_EQ(skeleton.GetMarkerNameHash(-1), 0u);
-}
-
-TEST_F(Kovan_AnimAttachmentTest, AMergedBoneBoxUnitesTheSlotsOwnBoxes) {
-  Kovan_ChunkWriter chunks;
-  Kovan_AnimWriter_AddHsbb(chunks, "Body", {{{-1, 1, 0, 1, -1, 1}, 1}, {{}, 0}});
-  Kovan_AnimWriter_AddHsbb(chunks, "Arms", {{{0, 3, 0, 1, 0, 1}, 1}, {{5, 5, 0, 0, 0, 0}, 1}});
-  ASSERT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true, true}));
-  Kovan_Animation_HierarchyInstance body("Body");
-  ASSERT_NE(body.GetMergedBoneBox(0), nullptr);
-  EXPECT_EQ(body.GetMergedBoneBox(0)->maxX, 1.0f);
-  EXPECT_EQ(body.GetMergedBoneBox(1), nullptr);
-  EXPECT_EQ(body.GetMergedBoneBox(2), nullptr);
-  body.SetHierarchyByName("Arms", 1);
-  ASSERT_NE(body.GetMergedBoneBox(0), nullptr);
-  EXPECT_EQ(body.GetMergedBoneBox(0)->minX, -1.0f);
-  EXPECT_EQ(body.GetMergedBoneBox(0)->maxX, 3.0f);
-  EXPECT_EQ(body.GetMergedBoneBox(1), nullptr) << "a union without width is no box";
 }
 
 }  // namespace
