@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/core/Kovan_Hash.h"
 
 bool Kovan_Animation_Attachment::AttachTo(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash,
                                           bool deleteWhenDetached) {
@@ -36,6 +37,11 @@ bool Kovan_Animation_Attachment::AttachTo(Kovan_Animation_HierarchyInstance* ins
   return false;
 }
 
+bool Kovan_Animation_Attachment::AttachToByName(Kovan_Animation_HierarchyInstance* instance, const char* markerName,
+                                                bool deleteWhenDetached) {
+  return AttachTo(instance, Kovan_Hash_NameNoCase(markerName), deleteWhenDetached);
+}
+
 void Kovan_Animation_Attachment::Detach() {
   if (m_pxOwner == nullptr || !m_pxOwner->UnlinkAttachment(this)) return;
   if ((m_uFlags & kKovanAttachDeleteWhenDetached) != 0) delete this;
@@ -60,6 +66,41 @@ void Kovan_Animation_Attachment::SetLocalOffset(const Kovan_Vector3& position, c
   m_xOffsetRotation = rotation;
   m_uFlags |= kKovanAttachLocalOffset;
   MarkDirty();
+}
+
+void Kovan_Animation_Attachment::ClearLocalOffset() {
+  m_uFlags &= ~kKovanAttachLocalOffset;
+  MarkDirty();
+}
+
+void Kovan_Animation_Attachment::SetRotationOverride(const Kovan_Quaternion& rotation) {
+  m_xPlacementRotation = rotation;
+  m_uFlags |= kKovanAttachRotationOverride;
+  MarkDirty();
+}
+
+void Kovan_Animation_Attachment::SetRotationOverride(const Kovan_Matrix33& rotation) {
+  SetRotationOverride(Kovan_Quaternion::FromMatrix33(rotation));
+}
+
+void Kovan_Animation_Attachment::SetPositionOverride(const Kovan_Vector3& position) {
+  m_xPlacementPosition = position;
+  m_uFlags |= kKovanAttachPositionOverride;
+  MarkDirty();
+}
+
+void Kovan_Animation_Attachment::ClearRotationOverride() {
+  m_uFlags &= ~kKovanAttachRotationOverride;
+  MarkDirty();
+}
+
+void Kovan_Animation_Attachment::ClearPositionOverride() {
+  m_uFlags &= ~kKovanAttachPositionOverride;
+  MarkDirty();
+}
+
+bool Kovan_Animation_Attachment::IsDirty() const {
+  return m_pxOwner == nullptr || m_iPoseStamp != static_cast<int32_t>(m_pxOwner->GetPoseStamp());
 }
 
 void Kovan_Animation_Attachment::SetPlacement(const Kovan_Vector3& position, const Kovan_Quaternion& rotation,
@@ -282,15 +323,28 @@ void Kovan_Animation_Attachment::CopyFieldsFrom(const Kovan_Animation_Attachment
   m_iPoseStamp = kKovanAttachmentDirty;
 }
 
+void Kovan_Animation_InstanceAttachment::CopyInstanceFieldsFrom(const Kovan_Animation_InstanceAttachment& other) {
+  CopyFieldsFrom(other);
+  m_uFlags |= kKovanAttachRayTestable;
+  m_bOwnedByAttachment = true;
+  m_bFollowRoot = other.m_bFollowRoot;
+  m_fPendingStep = other.m_fPendingStep;
+}
+
 Kovan_Animation_Attachment* Kovan_Animation_InstanceAttachment::Clone() const {
   auto* held = m_pxHeld != nullptr ? new Kovan_Animation_HierarchyInstance(*m_pxHeld) : nullptr;
   auto* copy = new Kovan_Animation_InstanceAttachment(held, true);
-  copy->CopyFieldsFrom(*this);
-  copy->m_uFlags |= kKovanAttachRayTestable;
-  copy->m_bOwnedByAttachment = true;
-  copy->m_bFollowRoot = m_bFollowRoot;
-  copy->m_fPendingStep = m_fPendingStep;
+  copy->CopyInstanceFieldsFrom(*this);
   return copy;
+}
+
+void Kovan_Animation_InstanceAttachment::SetHeldHierarchy(uint32_t nameHash) {
+  if (m_pxHeld != nullptr) m_pxHeld->SetHierarchy(nameHash, 0);
+}
+
+uint32_t Kovan_Animation_InstanceAttachment::GetHeldHierarchyHash() const {
+  const Kovan_Animation_Hierarchy* bound = m_pxHeld != nullptr ? m_pxHeld->GetHierarchy(0) : nullptr;
+  return bound != nullptr ? bound->m_uNameHash : 0;
 }
 
 bool Kovan_Animation_BoneAttachment::AttachAtTransform(Kovan_Animation_HierarchyInstance* instance,

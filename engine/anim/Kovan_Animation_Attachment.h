@@ -37,6 +37,7 @@ class Kovan_Animation_Attachment {
   // into an instance held by one of its attachments. A failed attach with
   // `deleteWhenDetached` deletes the attachment.
   virtual bool AttachTo(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash, bool deleteWhenDetached);
+  bool AttachToByName(Kovan_Animation_HierarchyInstance* instance, const char* markerName, bool deleteWhenDetached);
   virtual void Detach();
   virtual bool AttachAtTransform(Kovan_Animation_HierarchyInstance*, const Kovan_Vector3&, const Kovan_Quaternion&,
                                  int32_t, bool) {
@@ -76,7 +77,15 @@ class Kovan_Animation_Attachment {
   void SetTag(int32_t tag) { m_iTag = tag; }
   int32_t GetTag() const { return m_iTag; }
   void SetLocalOffset(const Kovan_Vector3& position, const Kovan_Quaternion& rotation);
+  void ClearLocalOffset();
+  // A placement fixed in world space, whatever the pose does, until cleared.
+  void SetRotationOverride(const Kovan_Quaternion& rotation);
+  void SetRotationOverride(const Kovan_Matrix33& rotation);
+  void SetPositionOverride(const Kovan_Vector3& position);
+  void ClearRotationOverride();
+  void ClearPositionOverride();
   void MarkDirty() { m_iPoseStamp = kKovanAttachmentDirty; }
+  bool IsDirty() const;
   void SetPlacement(const Kovan_Vector3& position, const Kovan_Quaternion& rotation, bool world);
   bool GetModelTransform(Kovan_Vector3* position, Kovan_Matrix33* rotation);
   bool GetWorldTransform(Kovan_Vector3* position, Kovan_Matrix33* rotation);
@@ -143,8 +152,14 @@ class Kovan_Animation_InstanceAttachment : public Kovan_Animation_Attachment {
   void SetOwnedByAttachment(bool on);
   void SetFollowRoot(bool on) { m_bFollowRoot = on; }
   void SetNextTimeStep(float dt) { m_fPendingStep = dt; }
+  // Binds slot 0 of the held instance; the hash of what is bound there, 0 for nothing.
+  void SetHeldHierarchy(uint32_t nameHash);
+  uint32_t GetHeldHierarchyHash() const;
 
- private:
+ protected:
+  // The copy's instance-attachment fields, its held instance a copy it owns.
+  void CopyInstanceFieldsFrom(const Kovan_Animation_InstanceAttachment& other);
+
   Kovan_Animation_HierarchyInstance* m_pxHeld;
   bool m_bOwnedByAttachment = false;
   bool m_bFollowRoot = true;

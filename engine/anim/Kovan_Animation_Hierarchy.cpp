@@ -216,6 +216,12 @@ const Kovan_Animation_Marker* Kovan_Animation_Hierarchy::FindMarker(uint32_t nam
   return nullptr;
 }
 
+uint32_t Kovan_Animation_Hierarchy::GetMarkerNameHash(int32_t index) const {
+  const std::vector<Kovan_Animation_Marker>& markers = m_pxSkeleton->m_axMarkers;
+  if (index < 0 || static_cast<size_t>(index) >= markers.size()) return 0;
+  return markers[static_cast<size_t>(index)].m_uNameHash;
+}
+
 void Kovan_Animation_Hierarchy::Allocate(int32_t boneCount) {
   Kovan_Animation_Skeleton& s = *m_pxSkeleton;
   const size_t n = static_cast<size_t>(boneCount);

@@ -111,6 +111,8 @@ class Kovan_Animation_Hierarchy {
   }
   // The marker of that name hash, or null.
   const Kovan_Animation_Marker* FindMarker(uint32_t nameHash) const;
+  // The name hash of the marker at `index`, 0 outside the table.
+  uint32_t GetMarkerNameHash(int32_t index) const;
 
   // Sizes the shared arrays for a new skeleton of `boneCount` bones.
   void Allocate(int32_t boneCount);

@@ -154,6 +154,11 @@ const Kovan_Bounds* Kovan_Animation_HierarchyInstance::SlotBoneBox(const Kovan_A
   if (static_cast<size_t>(bone) < meshes.size() && meshes[static_cast<size_t>(bone)] != nullptr) {
     return &meshes[static_cast<size_t>(bone)]->GetBounds();
   }
+  return ValidBoneBox(hierarchy, bone);
+}
+
+const Kovan_Bounds* Kovan_Animation_HierarchyInstance::ValidBoneBox(const Kovan_Animation_Hierarchy& hierarchy,
+                                                                    int32_t bone) {
   const auto& boxes = hierarchy.m_axBoneBoxes;
   if (static_cast<size_t>(bone) < boxes.size() && (boxes[static_cast<size_t>(bone)].m_uFlags & kKovanBoneBoxValid) != 0) {
     return &boxes[static_cast<size_t>(bone)].m_xBounds;
@@ -305,6 +310,16 @@ bool Kovan_Animation_HierarchyInstance::AttachInstance(Kovan_Animation_Hierarchy
   auto* attachment = new Kovan_Animation_InstanceAttachment(other, owned);
   attachment->SetTag(tag);
   return attachment->AttachTo(this, markerHash, true);
+}
+
+bool Kovan_Animation_HierarchyInstance::AttachInstanceByName(Kovan_Animation_HierarchyInstance* other,
+                                                             const char* markerName, bool owned, int32_t tag) {
+  if (markerName == nullptr) {
+    // Refused as any failed attach is: an owned model goes with it.
+    if (owned) delete other;
+    return false;
+  }
+  return AttachInstance(other, Kovan_Hash_NameNoCase(markerName), owned, tag);
 }
 
 bool Kovan_Animation_HierarchyInstance::DetachInstance(Kovan_Animation_HierarchyInstance* other) {
@@ -508,6 +523,20 @@ Kovan_Animation_Player* Kovan_Animation_HierarchyInstance::StartPlayer(
                 parent);
 }
 
+Kovan_Animation_BlendNode* Kovan_Animation_HierarchyInstance::AddBlendNodeByName(
+    const char* name, uint32_t flags, uint32_t priority, std::unique_ptr<Kovan_Animation_Transition> transition,
+    Kovan_Animation_BlendNode* parent) {
+  if (name == nullptr) return nullptr;
+  return AddBlendNode(Kovan_Hash_NameNoCase(name), flags, priority, std::move(transition), parent);
+}
+
+Kovan_Animation_Player* Kovan_Animation_HierarchyInstance::StartPlayerByName(
+    const char* name, uint32_t flags, uint32_t priority, uint32_t templateHash,
+    std::unique_ptr<Kovan_Animation_Transition> transition, Kovan_Animation_BlendNode* parent) {
+  if (name == nullptr) return nullptr;
+  return StartPlayer(Kovan_Hash_NameNoCase(name), flags, priority, templateHash, std::move(transition), parent);
+}
+
 bool Kovan_Animation_HierarchyInstance::ChangePlayerHandle(uint32_t oldHandle, uint32_t newHandle) {
   Kovan_Animation_Player** found = m_xPlayers.Find(oldHandle);
   if (found == nullptr || m_xPlayers.IsWalked() || m_xPlayers.Find(newHandle) != nullptr) return false;
@@ -527,6 +556,10 @@ bool Kovan_Animation_HierarchyInstance::RemoveAnimation(uint32_t handle) {
   if (node == nullptr) return false;
   Kovan_Animation_BlendNode** parent = m_xNodes.Find(node->m_uParentHandle);
   return (parent != nullptr ? *parent : m_pxRoot.get())->RemoveChild(node);
+}
+
+bool Kovan_Animation_HierarchyInstance::RemoveAnimationByName(const char* name) {
+  return name != nullptr && RemoveAnimation(Kovan_Hash_NameNoCase(name));
 }
 
 Kovan_Animation_Player* Kovan_Animation_HierarchyInstance::FindPlayer(uint32_t handle) {

@@ -40,6 +40,7 @@ inline constexpr uint32_t kKovanInstanceGroundValid = 0x1u;
 inline constexpr uint32_t kKovanInstanceNoShadow = 0x2u;
 inline constexpr uint32_t kKovanInstancePotentiallyVisible = 0x4u;
 inline constexpr uint32_t kKovanInstanceFixedLighting = 0x8u;
+inline constexpr uint32_t kKovanInstanceBoneSphere = 0x10u;
 
 // Flag of AddBlendNode and StartPlayer: take the first free handle from the one given.
 inline constexpr uint32_t kKovanNodeFindFreeHandle = 1u << 2;
@@ -125,7 +126,11 @@ class Kovan_Animation_HierarchyInstance {
   // tag answer; with -1 the own slots first, then every attachment's held instance.
   bool GetMarkerTransform(uint32_t nameHash, Kovan_Vector3* position, Kovan_Matrix33* rotation, bool world,
                           int32_t tag = -1);
+  bool GetMarkerTransformByName(const char* name, Kovan_Vector3* position, Kovan_Matrix33* rotation, bool world,
+                                int32_t tag = -1);
+  // In a bound slot's markers or, further down, in an instance an attachment holds.
   bool HasMarker(uint32_t nameHash) const;
+  bool HasMarkerByName(const char* name) const;
   bool GetPoseRootPosition(Kovan_Vector3* position) const;
   // The bone nearest to a world point (the lower index on ties), -1 without a pose.
   int32_t FindNearestBone(const Kovan_Vector3& point) const;
@@ -135,6 +140,9 @@ class Kovan_Animation_HierarchyInstance {
   // The box of a bone: with one slot its collision object's, else its valid bone box;
   // with more, the box merged over the slots (when it is not empty).
   const Kovan_Bounds* GetBoneBox(int32_t bone) const;
+  // The bone's own boxes alone (no collision object): slot 0's with one slot, else the
+  // union over the slots; null when there is none.
+  const Kovan_Bounds* GetMergedBoneBox(int32_t bone) const;
   bool IsBoneBoxed(int32_t bone) const { return (m_auBoxedBones[bone >> 5] >> (bone & 31) & 1u) != 0; }
   // The precise ray test against the bones' boxes and collision objects and the
   // ray-testable attachments; the result is only ever improved.
@@ -147,6 +155,9 @@ class Kovan_Animation_HierarchyInstance {
   float GetShadowRadius() const { return m_fShadowRadius; }
   // The sphere about the part box; returns the visibility radius.
   float ComputeBoundingSphere(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
+  // The part radius made to hold every posed bone box (and the attachments' spheres)
+  // about the sphere centre; once per advance, with the bone-sphere flag and bone boxes.
+  void UpdateBoneSphere(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   Kovan_Bounds GetBounds(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, bool force);
   float GetRadius() const { return m_fRadius; }
   float GetPartRadius() const { return m_fPartRadius; }
@@ -164,8 +175,17 @@ class Kovan_Animation_HierarchyInstance {
   Kovan_Animation_Player* StartPlayer(uint32_t handle, uint32_t flags, uint32_t priority, uint32_t templateHash,
                                       std::unique_ptr<Kovan_Animation_Transition> transition,
                                       Kovan_Animation_BlendNode* parent);
+  // The by-name forms use the name's hash as the handle; a null name makes nothing.
+  Kovan_Animation_BlendNode* AddBlendNodeByName(const char* name, uint32_t flags, uint32_t priority,
+                                                std::unique_ptr<Kovan_Animation_Transition> transition,
+                                                Kovan_Animation_BlendNode* parent);
+  Kovan_Animation_Player* StartPlayerByName(const char* name, uint32_t flags, uint32_t priority,
+                                            uint32_t templateHash,
+                                            std::unique_ptr<Kovan_Animation_Transition> transition,
+                                            Kovan_Animation_BlendNode* parent);
   bool ChangePlayerHandle(uint32_t oldHandle, uint32_t newHandle);
   bool RemoveAnimation(uint32_t handle);
+  bool RemoveAnimationByName(const char* name);
   Kovan_Animation_Player* FindPlayer(uint32_t handle);
   Kovan_Animation_BlendNode* FindBlendNode(uint32_t handle);
   uint32_t GetEventFlags();
@@ -190,6 +210,7 @@ class Kovan_Animation_HierarchyInstance {
 
   // Attachments (newest first).
   bool AttachInstance(Kovan_Animation_HierarchyInstance* other, uint32_t markerHash, bool owned, int32_t tag);
+  bool AttachInstanceByName(Kovan_Animation_HierarchyInstance* other, const char* markerName, bool owned, int32_t tag);
   bool DetachInstance(Kovan_Animation_HierarchyInstance* other);
   // Another instance at a bone, with an offset from the bone; or at a model-space
   // transform, turned into the offset from the bone's current transform.
@@ -258,6 +279,8 @@ class Kovan_Animation_HierarchyInstance {
   void RebuildMergedBoxes();
   // The box of a bone in one slot: its collision object's, else its valid bone box.
   static const Kovan_Bounds* SlotBoneBox(const Kovan_Animation_Hierarchy& hierarchy, int32_t bone);
+  // Its valid bone box alone.
+  static const Kovan_Bounds* ValidBoneBox(const Kovan_Animation_Hierarchy& hierarchy, int32_t bone);
 
   Kovan_Animation_AnimInterface m_xPlay;
   Kovan_Animation_Attachment* m_pxAttachments = nullptr;
@@ -277,6 +300,7 @@ class Kovan_Animation_HierarchyInstance {
   uint32_t m_uAdvanceStamp = 0;
   uint32_t m_uPoseStamp = 0;
   uint32_t m_uRootStamp = 0;
+  uint32_t m_uBoneSphereStamp = 0;
   Kovan_Bounds m_xPartBounds;
   Kovan_Vector3 m_xSphereCentre;
   float m_fRadius = -1.0f;

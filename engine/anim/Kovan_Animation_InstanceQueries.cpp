@@ -5,6 +5,8 @@
 #include "engine/anim/Kovan_Animation_Attachment.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Transition.h"
+#include "engine/anim/Kovan_Animation_WorldBones.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 
 namespace {
@@ -127,11 +129,24 @@ bool Kovan_Animation_HierarchyInstance::GetMarkerTransform(uint32_t nameHash, Ko
   return false;
 }
 
+bool Kovan_Animation_HierarchyInstance::GetMarkerTransformByName(const char* name, Kovan_Vector3* position,
+                                                                 Kovan_Matrix33* rotation, bool world, int32_t tag) {
+  return name != nullptr && GetMarkerTransform(Kovan_Hash_NameNoCase(name), position, rotation, world, tag);
+}
+
 bool Kovan_Animation_HierarchyInstance::HasMarker(uint32_t nameHash) const {
   for (const Kovan_Animation_Hierarchy* hierarchy : m_apxSlots) {
     if (hierarchy != nullptr && hierarchy->FindMarker(nameHash) != nullptr) return true;
   }
+  for (const Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr; a = a->m_pxNext) {
+    const Kovan_Animation_HierarchyInstance* held = a->GetHeldInstance();
+    if (held != nullptr && held != this && held->HasMarker(nameHash)) return true;
+  }
   return false;
+}
+
+bool Kovan_Animation_HierarchyInstance::HasMarkerByName(const char* name) const {
+  return name != nullptr && HasMarker(Kovan_Hash_NameNoCase(name));
 }
 
 bool Kovan_Animation_HierarchyInstance::GetPoseRootPosition(Kovan_Vector3* position) const {
@@ -185,6 +200,20 @@ const Kovan_Bounds* Kovan_Animation_HierarchyInstance::GetBoneBox(int32_t bone) 
   return merged.maxX > merged.minX ? &merged : nullptr;
 }
 
+const Kovan_Bounds* Kovan_Animation_HierarchyInstance::GetMergedBoneBox(int32_t bone) const {
+  const Kovan_Animation_Hierarchy* hierarchy = m_apxSlots[0];
+  if (hierarchy == nullptr || bone < 0 || bone >= hierarchy->GetBoneCount()) return nullptr;
+  if (m_iBoundSlots == 1) return ValidBoneBox(*hierarchy, bone);
+  // One box answers every call: read it before the next.
+  static Kovan_Bounds merged;
+  merged = Kovan_Bounds{};
+  for (const Kovan_Animation_Hierarchy* slot : m_apxSlots) {
+    const Kovan_Bounds* box = slot != nullptr ? ValidBoneBox(*slot, bone) : nullptr;
+    if (box != nullptr) merged.Merge(*box);
+  }
+  return merged.maxX > merged.minX ? &merged : nullptr;
+}
+
 void Kovan_Animation_HierarchyInstance::UpdatePartBounds() {
   const Kovan_Animation_Hierarchy* skeleton = m_apxSlots[0];
   if (skeleton == nullptr || !m_pxRoot->IsEnabled() || (m_uRootStamp == m_uAdvanceStamp && m_uAdvanceStamp != 0)) {
@@ -216,6 +245,38 @@ float Kovan_Animation_HierarchyInstance::ComputeBoundingSphere(const Kovan_Vecto
     a->GrowBounds(&m_xSphereCentre, &m_fRadius, &m_fVisibilityRadius);
   }
   return m_fVisibilityRadius;
+}
+
+void Kovan_Animation_HierarchyInstance::UpdateBoneSphere(const Kovan_Vector3& position,
+                                                         const Kovan_Matrix33& orientation) {
+  const Kovan_Animation_Hierarchy* skeleton = m_apxSlots[0];
+  if (m_uBoneSphereStamp == m_uAdvanceStamp) return;
+  m_uBoneSphereStamp = m_uAdvanceStamp;
+  if ((m_uFlags & kKovanInstanceBoneSphere) == 0 || skeleton == nullptr || skeleton->m_axBoneBoxes.empty()) return;
+  Kovan_Animation_ComputeWorldBones(*skeleton, GetPose(), position, orientation);
+  Kovan_Bounds world;
+  for (int32_t bone = 0; bone < skeleton->GetBoneCount(); ++bone) {
+    const Kovan_Bounds* box = GetBoneBox(bone);
+    if (box == nullptr) continue;
+    Kovan_Bounds turned;
+    turned.SetRotated(*box, Kovan_Animation_WorldBoneRotation(bone), false);
+    const Kovan_Vector3& at = Kovan_Animation_WorldBonePosition(bone);
+    world.Merge({turned.minX + at.x, turned.maxX + at.x, turned.minY + at.y, turned.maxY + at.y,
+                 turned.minZ + at.z, turned.maxZ + at.z});
+  }
+  Kovan_Vector3 centre;
+  if (world.maxX >= world.minX) {
+    m_fPartRadius = world.GetRadius();
+    centre = world.Centre();
+  } else {
+    UpdatePartBounds();
+    m_fPartRadius = m_xPartBounds.GetRadius();
+    centre = position + orientation.MultiplyVector(m_xPartBounds.Centre());
+  }
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr; a = a->m_pxNext) {
+    a->GrowBoneSphere(&centre, &m_fPartRadius);
+  }
+  m_fPartRadius += (centre - m_xSphereCentre).Length();
 }
 
 Kovan_Bounds Kovan_Animation_HierarchyInstance::GetBounds(const Kovan_Vector3& position,

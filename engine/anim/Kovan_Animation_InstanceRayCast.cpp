@@ -1,43 +1,16 @@
 // The precise ray test of an animated instance: the bounding sphere first, then every
 // bone's collision object or box in the bone's own frame, then the ray-testable
 // attachments at their world placement.
-#include <array>
 #include <cmath>
 
 #include "engine/anim/Kovan_Animation_Attachment.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_WorldBones.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "engine/world/volume/Kovan_Collision_Primitives.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 
 namespace {
-
-// Shared by every instance: a ray test must not start another from inside it.
-std::array<Kovan_Vector3, kKovanAnimationMaxBones> g_axWorldBonePositions;
-std::array<Kovan_Matrix33, kKovanAnimationMaxBones> g_axWorldBoneRotations;
-
-void ComputeWorldBones(const Kovan_Animation_Hierarchy& skeleton, const Kovan_Animation_Pose& pose,
-                       const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
-  const int32_t count = skeleton.GetBoneCount();
-  const bool world = (pose.GetFlags() & kKovanPoseWorldSpace) != 0;
-  std::array<Kovan_Transform, kKovanAnimationMaxBones> model;
-  for (int32_t b = 0; b < count; ++b) {
-    // A bone past the pose's count reads as bone 0.
-    const Kovan_Transform& local = pose.Bone(b < pose.GetBoneCount() ? b : 0);
-    const int32_t parent = skeleton.GetParent(b);
-    Kovan_Transform& t = model[static_cast<size_t>(b)];
-    t = local;
-    if (!world && parent >= 0) {
-      const Kovan_Transform& up = model[static_cast<size_t>(parent)];
-      t.position = up.position + up.rotation.RotateVector(local.position);
-      t.rotation = up.rotation.Multiply(local.rotation);
-    }
-    const Kovan_Matrix33 rotation = t.rotation.ToMatrix33();
-    g_axWorldBonePositions[static_cast<size_t>(b)] =
-        world ? t.position : position + orientation.MultiplyVector(t.position);
-    g_axWorldBoneRotations[static_cast<size_t>(b)] = world ? rotation : orientation.Multiply(rotation);
-  }
-}
 
 Kovan_Bounds Scaled(const Kovan_Bounds& box, const Kovan_Vector3& scale) {
   return {box.minX * scale.x, box.maxX * scale.x, box.minY * scale.y,
@@ -58,8 +31,8 @@ void SetPartHit(Kovan_Collision_RayResult& result, float distance, int32_t part,
 // One bone of one slot: its collision object, else its valid box in the bone's frame.
 bool RayCastBone(const Kovan_Animation_Hierarchy& slot, int32_t bone, const Kovan_Collision_Ray& ray,
                  Kovan_Collision_RayResult& result) {
-  const Kovan_Vector3& at = g_axWorldBonePositions[static_cast<size_t>(bone)];
-  const Kovan_Matrix33& turn = g_axWorldBoneRotations[static_cast<size_t>(bone)];
+  const Kovan_Vector3& at = Kovan_Animation_WorldBonePosition(bone);
+  const Kovan_Matrix33& turn = Kovan_Animation_WorldBoneRotation(bone);
   const auto& meshes = slot.Skeleton().m_axBoneMeshes;
   if (static_cast<size_t>(bone) < meshes.size() && meshes[static_cast<size_t>(bone)] != nullptr) {
     if (!meshes[static_cast<size_t>(bone)]->RayTest(at, &turn, ray, result)) return false;
@@ -114,7 +87,7 @@ bool Kovan_Animation_HierarchyInstance::RayCast(const Kovan_Vector3& position,
         hit = true;
       }
     } else {
-      ComputeWorldBones(*skeleton, GetPose(), position, orientation);
+      Kovan_Animation_ComputeWorldBones(*skeleton, GetPose(), position, orientation);
       const int32_t bones = skeleton->GetBoneCount();
       for (const Kovan_Animation_Hierarchy* slot : m_apxSlots) {
         if (slot == nullptr) continue;

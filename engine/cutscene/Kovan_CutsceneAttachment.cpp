@@ -122,7 +122,7 @@ bool Kovan_CutsceneAttachment::GetMarkerTransform(Kovan_Vector3* position, Kovan
   if (model == nullptr || m_xMarker.IsEmpty()) return false;
   Kovan_Vector3 p;
   Kovan_Matrix33 r;
-  if (!model->GetMarkerTransform(Kovan_Hash_NameNoCase(m_xMarker.Text()), &p, &r, false)) return false;
+  if (!model->GetMarkerTransformByName(m_xMarker.Text(), &p, &r, false)) return false;
   if ((m_uFlags & kKovanAttachApplyOffset) != 0) {
     p = p + Kovan_Cutscene_Rotate(r, m_xOffsetPosition);
     r = m_xOffsetRotation.ToMatrix33().Multiply(r);
@@ -194,7 +194,7 @@ void Kovan_CutsceneModelAttachment::OnActiveChanged() {
   auto holder = std::make_unique<Kovan_Animation_InstanceAttachment>(m_pxModel.get(), false);
   holder->SetTag(static_cast<int32_t>(m_uTag));
   if ((m_uFlags & kKovanAttachApplyOffset) != 0) holder->SetLocalOffset(m_xOffsetPosition, m_xOffsetRotation);
-  m_bAttached = holder->AttachTo(owner, Kovan_Hash_NameNoCase(m_xMarker.Text()), true);
+  m_bAttached = holder->AttachToByName(owner, m_xMarker.Text(), true);
   if (m_bAttached) holder.release();
 }
 

@@ -198,6 +198,7 @@ void Kovan_Animation_SubmitInstance(Kovan_Animation_HierarchyInstance& instance,
     return;
   }
   instance.EvaluatePose(0, skeleton->GetBoneCount() - 1);
+  instance.UpdateBoneSphere(position, orientation);
   Kovan_Animation_Pose& pose = instance.Root().Pose();
   pose.SetFlag(kKovanPoseValid, true);
   pose.SetFlag(kKovanPoseWorldSpace, (drawFlags & kKovanDrawWorldPose) != 0);

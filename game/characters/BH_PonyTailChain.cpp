@@ -68,8 +68,8 @@ bool BH_PonyTailChain::ReadFrame(BH_PonyTailFrame* frame) const {
   Kovan_Vector3 unused;
   if (!m_pxModel->GetMarkerTransform(marker, &unused, &frame->m_xMarkerRotation, true)) return false;
   for (int32_t s = 0; s < kBHPonyTailSpheres; ++s) {
-    frame->m_abSphereFound[s] = m_pxModel->GetMarkerTransform(Kovan_Hash_NameNoCase(kSpheres[s].m_pszMarker),
-                                                              &frame->m_axSphereCentres[s], nullptr, true);
+    frame->m_abSphereFound[s] = m_pxModel->GetMarkerTransformByName(kSpheres[s].m_pszMarker, &frame->m_axSphereCentres[s],
+                                                                    nullptr, true);
   }
   return true;
 }

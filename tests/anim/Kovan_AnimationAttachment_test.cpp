@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_PinnedInstanceAttachment.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 
 namespace {
@@ -119,11 +121,17 @@ TEST_F(Kovan_AnimAttachmentTest, TwoBoundSlotsMergeTheirBoneBoxes) {
   ASSERT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true, true}));
   Kovan_Animation_HierarchyInstance body("Body");
   EXPECT_EQ(body.GetBoneBox(1), nullptr) << "one slot: bone 1 has no valid box";
+  ASSERT_NE(body.GetMergedBoneBox(0), nullptr);
+  EXPECT_EQ(body.GetMergedBoneBox(0)->maxX, 1.0f);
+  EXPECT_EQ(body.GetMergedBoneBox(2), nullptr);
   body.SetHierarchyByName("Arms", 1);
   ASSERT_NE(body.GetBoneBox(0), nullptr);
   EXPECT_EQ(body.GetBoneBox(0)->minX, -1.0f);
   EXPECT_EQ(body.GetBoneBox(0)->maxX, 3.0f);
   EXPECT_EQ(body.GetBoneBox(1), nullptr) << "a merged box without width is no box";
+  ASSERT_NE(body.GetMergedBoneBox(0), nullptr);
+  EXPECT_EQ(body.GetMergedBoneBox(0)->maxX, 3.0f);
+  EXPECT_EQ(body.GetMergedBoneBox(1), nullptr);
   EXPECT_TRUE(body.IsBoneBoxed(1));
   body.SetHierarchyByName("Nobody", 1);
   EXPECT_EQ(body.GetBoneBox(0)->maxX, 1.0f);
@@ -186,6 +194,104 @@ TEST_F(Kovan_AnimAttachmentTest, HeldModelsTakeTheAlphaAndGrowTheOwnersSphere) {
   EXPECT_NEAR(body.GetRadius(), (4.0f + r) * 0.5f, 1e-5f);
   EXPECT_NEAR(body.GetSphereCentre().x, (4.0f + r) * 0.5f, 1e-5f);
   EXPECT_NEAR(body.GetVisibilityRadius(), 4.0f + r, 1e-5f) << "reaches the far side from the old centre";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Kovan_AnimAttachmentTest, OverridesFixThePlacementInTheWorldUntilCleared) {
+  Kovan_Animation_HierarchyInstance body("Body");
+  ASSERT_TRUE(body.AttachInstance(new Kovan_Animation_HierarchyInstance("Prop"), Hash("Hand"), true, 1));
+  Kovan_Animation_Attachment* prop = body.FindAttachmentByTag(1);
+  body.m_bAdvanceBeforePlace = true;
+  body.Update({5, 0, 0}, Kovan_Matrix33{}, 0.0f, kKovanUpdateEvaluate);
+  EXPECT_FALSE(prop->IsDirty());
+  const Kovan_Quaternion fixed = Kovan_Test_AxisAngle(1.0f, {0, 0, 1});
+  prop->SetRotationOverride(fixed);
+  EXPECT_TRUE(prop->IsDirty()) << "every change asks for a new placement";
+  Kovan_Vector3 at;
+  Kovan_Matrix33 turn;
+  ASSERT_TRUE(prop->GetWorldTransform(&at, &turn));
+  EXPECT_NEAR(at.x, 5.0f, 1e-5f) << "the position still follows the pose";
+  EXPECT_NEAR(at.y, 1.5f, 1e-5f);
+  Kovan_Test_ExpectSameRotation(Kovan_Quaternion::FromMatrix33(turn), fixed, 1e-5f);
+  prop->SetPositionOverride({0, 9, 0});
+  ASSERT_TRUE(prop->GetWorldTransform(&at, nullptr));
+  EXPECT_NEAR(at.y, 9.0f, 1e-5f);
+  prop->ClearPositionOverride();
+  prop->ClearRotationOverride();
+  prop->SetLocalOffset({1, 0, 0}, Kovan_Quaternion{});
+  ASSERT_TRUE(prop->GetWorldTransform(&at, &turn));
+  EXPECT_NEAR(at.x, 6.0f, 1e-5f);
+  Kovan_Test_ExpectSameRotation(Kovan_Quaternion::FromMatrix33(turn), Kovan_Quaternion{}, 1e-5f);
+  prop->ClearLocalOffset();
+  ASSERT_TRUE(prop->GetWorldTransform(&at, nullptr));
+  EXPECT_NEAR(at.x, 5.0f, 1e-5f);
+  EXPECT_NEAR(at.y, 1.5f, 1e-5f);
+}
+
+TEST_F(Kovan_AnimAttachmentTest, NamedFormsFindWhatTheirHashesFind) {
+  Kovan_Animation_HierarchyInstance body("Body");
+  EXPECT_FALSE(body.AttachInstanceByName(new Kovan_Animation_HierarchyInstance("Prop"), nullptr, true, 1));
+  ASSERT_TRUE(body.AttachInstanceByName(new Kovan_Animation_HierarchyInstance("Prop"), "HAND", true, 1));
+  EXPECT_TRUE(body.HasMarkerByName("tip")) << "a marker only the held model has";
+  EXPECT_FALSE(body.HasMarkerByName("Tail"));
+  EXPECT_FALSE(body.HasMarkerByName(nullptr));
+  body.m_bAdvanceBeforePlace = true;
+  body.Update({}, Kovan_Matrix33{}, 0.0f, kKovanUpdateEvaluate);
+  Kovan_Vector3 byName;
+  Kovan_Vector3 byHash;
+  ASSERT_TRUE(body.GetMarkerTransformByName("Tip", &byName, nullptr, true));
+  ASSERT_TRUE(body.GetMarkerTransform(Hash("Tip"), &byHash, nullptr, true));
+  EXPECT_EQ(byName.y, byHash.y);
+  auto* spark = new Kovan_Animation_InstanceAttachment(new Kovan_Animation_HierarchyInstance("Plain"), true);
+  ASSERT_TRUE(spark->AttachToByName(&body, "foot", true));
+  EXPECT_EQ(spark->GetOwner(), &body);
+  EXPECT_EQ(spark->GetHeldHierarchyHash(), Hash("Plain"));
+  spark->SetHeldHierarchy(Hash("Prop"));
+  EXPECT_EQ(spark->GetHeldHierarchyHash(), Hash("Prop"));
+  EXPECT_EQ(Kovan_Animation_InstanceAttachment(nullptr, false).GetHeldHierarchyHash(), 0u);
+  const Kovan_Animation_Hierarchy& skeleton = *body.GetHierarchy(0);
+  EXPECT_EQ(skeleton.GetMarkerNameHash(1), Hash("Hand"));
+  EXPECT_EQ(skeleton.GetMarkerNameHash(2), 0u);
+  EXPECT_EQ(skeleton.GetMarkerNameHash(-1), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The body's hand (0.5 above bone 1, so 1.5 up) holds the prop by its bone 1, which
+// stands one unit above the prop's origin.
+TEST_F(Kovan_AnimAttachmentTest, APinnedModelHangsFromTheMarkerByItsPivotBone) {
+  Kovan_Animation_HierarchyInstance body("Body");
+  auto* prop = new Kovan_Animation_HierarchyInstance("Prop");
+  auto* pin = new Kovan_Animation_PinnedInstanceAttachment(prop, true, 1, {5, 2.5f, 0});
+  ASSERT_TRUE(pin->AttachTo(&body, Hash("Hand"), true));
+  body.m_bAdvanceBeforePlace = true;
+  const auto frame = [&body] {
+    Kovan_Time_UpdateFrame();
+    body.Update({5, 0, 0}, Kovan_Matrix33{}, 0.0f, kKovanUpdateEvaluate);
+  };
+  frame();
+  EXPECT_NEAR(prop->m_xPosition.y, 1.5f, 1e-5f) << "until it has posed, the prop sits on the marker";
+  EXPECT_EQ(pin->GetPinState() & kKovanPinnedPivotLocal, 0u);
+  frame();
+  ASSERT_EQ(pin->GetPinState() & (kKovanPinnedPivotLocal | kKovanPinnedRotationCaptured),
+            kKovanPinnedPivotLocal | kKovanPinnedRotationCaptured);
+  EXPECT_NEAR(pin->GetPivotPoint().LengthSquared(), 0.0f, 1e-8f) << "the point given was the bone's own";
+  frame();
+  Kovan_Vector3 hand;
+  Kovan_Vector3 pivot;
+  ASSERT_TRUE(body.GetMarkerTransform(Hash("Hand"), &hand, nullptr, true));
+  ASSERT_TRUE(prop->GetBoneTransform(1, &pivot, nullptr, true));
+  EXPECT_NEAR(prop->m_xPosition.y, 0.5f, 1e-5f);
+  EXPECT_NEAR((pivot - hand).Length(), 0.0f, 1e-5f) << "the pivot bone is on the marker";
+  Kovan_Animation_HierarchyInstance copy(body);
+  const auto* copied = dynamic_cast<const Kovan_Animation_PinnedInstanceAttachment*>(copy.GetFirstAttachment());
+  ASSERT_NE(copied, nullptr) << "a copy keeps the kind";
+  EXPECT_EQ(copied->GetPinState(), pin->GetPinState());
 }
 
 }  // namespace

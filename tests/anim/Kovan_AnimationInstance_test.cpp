@@ -1,5 +1,7 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 
+#include <cmath>
+
 #include "engine/anim/Kovan_Animation_Transition.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
@@ -213,6 +215,74 @@ TEST_F(Kovan_AnimQueryTest, BoundsWithoutBoxesAreThePointAtTheCentre) {
   const Kovan_Bounds bounds = instance.GetBounds({1, 2, 3}, Kovan_Matrix33{}, true);
   EXPECT_EQ(bounds.minX, bounds.maxX);
   EXPECT_EQ(bounds.minY, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Kovan_AnimInstanceTest, NamedNodesUseTheirNamesHashAsHandle) {
+  Kovan_Animation_HierarchyInstance instance("Rig");
+  Kovan_Animation_BlendNode* upper = instance.AddBlendNodeByName("Upper", kKovanNodeEnabled, 0, nullptr, nullptr);
+  ASSERT_NE(upper, nullptr);
+  EXPECT_EQ(instance.FindBlendNode(Hash("upper")), upper);
+  Kovan_Animation_Player* wave =
+      instance.StartPlayerByName("Wave", kKovanNodeEnabled, 0, Hash("Walk"), nullptr, upper);
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(instance.FindPlayer(Hash("WAVE")), wave);
+  EXPECT_EQ(instance.StartPlayerByName(nullptr, kKovanNodeEnabled, 0, Hash("Walk"), nullptr, nullptr), nullptr);
+  EXPECT_EQ(instance.AddBlendNodeByName(nullptr, kKovanNodeEnabled, 0, nullptr, nullptr), nullptr);
+  EXPECT_FALSE(instance.RemoveAnimationByName(nullptr));
+  EXPECT_TRUE(instance.RemoveAnimationByName("Wave"));
+  EXPECT_EQ(instance.FindPlayer(Hash("Wave")), nullptr);
+  EXPECT_FALSE(instance.RemoveAnimationByName("Wave"));
+}
+
+}  // namespace
+
+namespace {
+
+// The rig's two bones each carry a unit box about their own origin.
+class Kovan_AnimBoneSphereTest : public Kovan_AnimQueryTest {
+ protected:
+  void SetUp() override {
+    Kovan_AnimQueryTest::SetUp();
+    Kovan_ChunkWriter chunks;
+    Kovan_AnimWriter_AddHsbb(chunks, "Rig", {{{-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f}, 1},
+                                             {{-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f}, 1}});
+    ASSERT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true}));
+  }
+  // Posed by "Bend", placed at x = 10: the sphere from the part box, then from the bones.
+  static void PoseAndPlace(Kovan_Animation_HierarchyInstance& instance) {
+    instance.Play().Play(Kovan_Hash_NameNoCase("Bend"), 0, 0.0f, 0.0f);
+    Kovan_Time_UpdateFrame();
+    instance.Advance(0.0f, true);
+    instance.EvaluatePose(0, 1);
+    instance.ComputeBoundingSphere({10, 0, 0}, Kovan_Matrix33{});
+  }
+};
+
+TEST_F(Kovan_AnimBoneSphereTest, ThePartRadiusReachesEveryPosedBoneBoxFromTheSphereCentre) {
+  Kovan_Animation_HierarchyInstance instance("Rig");
+  PoseAndPlace(instance);
+  instance.UpdateBoneSphere({10, 0, 0}, Kovan_Matrix33{});
+  // Bend turns both bones a quarter about z: bone 0 stands at (10, 1), bone 1 at (9, 1).
+  // Their unit boxes stay axis-aligned, so together they span x 8.5..10.5, y 0.5..1.5.
+  const Kovan_Vector3 centre{9.5f, 1.0f, 0.0f};
+  const float boxes = std::sqrt(2.0f * 2.0f + 1.0f + 1.0f) * 0.5f;
+  const float expected = boxes + (centre - instance.GetSphereCentre()).Length();
+  EXPECT_NEAR(instance.GetPartRadius(), expected, 1e-4f);
+  instance.UpdateBoneSphere({50, 0, 0}, Kovan_Matrix33{});
+  EXPECT_NEAR(instance.GetPartRadius(), expected, 1e-4f) << "once per advance";
+}
+
+TEST_F(Kovan_AnimBoneSphereTest, WithoutTheFlagThePartRadiusStaysThePartBoxes) {
+  Kovan_Animation_HierarchyInstance instance("Rig");
+  instance.m_uFlags &= ~kKovanInstanceBoneSphere;
+  PoseAndPlace(instance);
+  const float before = instance.GetPartRadius();
+  instance.UpdateBoneSphere({10, 0, 0}, Kovan_Matrix33{});
+  EXPECT_EQ(instance.GetPartRadius(), before);
 }
 
 }  // namespace

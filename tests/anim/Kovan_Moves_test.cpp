@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/anim/Kovan_MoveTestBus.h"
 
@@ -348,6 +350,66 @@ TEST(MoveOrientationBlend, TheLargeTurnGoesTheLongWayAboutItsAxis) {
   const Kovan_Quaternion end = Kovan_Test_AxisAngle(0.4f, {0, 1, 0});
   EXPECT_FALSE(rooted.UpdateRooted(1.0f, end, end));
   Kovan_Test_ExpectSameRotation(rooted.GetOutput(), rooted.m_xTarget, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Kovan_MoveTest, ATableOfLinksIsTakenOnlyByAMoveWithoutLinks) {
+  Kovan_Move* step = Move(kServer, "Step");
+  step->AddLinkedMovesByHash({Hash("Guard"), Hash("Nowhere"), Hash("Climb")});
+  step->AddLinkedMovesByHash({Hash("Step")});
+  Move(kServer, "Guard")->m_bStay = true;
+  // The hand-over walks the links in hash order; only the known two were taken.
+  std::vector<uint32_t> linked;
+  for (const char* name : {"Step", "Guard", "Climb"}) {
+    if (!step->AddLinkedMove(Hash(name))) linked.push_back(Hash(name));
+  }
+  EXPECT_EQ(linked, std::vector<uint32_t>({Hash("Guard"), Hash("Climb")})) << "Step was never linked";
+  Kovan_Move* guard = Move(kServer, "Guard");
+  guard->AddLinkedMoves({Move(kServer, "Climb"), nullptr});
+  EXPECT_FALSE(guard->AddLinkedMove(Hash("Climb")));
+  guard->ClearLinkedMoves();
+  guard->AddLinkedMoves({Move(kServer, "Step")});
+  EXPECT_FALSE(guard->AddLinkedMove(Hash("Step")));
+}
+
+// An owner whose model plays the moves' animations.
+class RiggedOwner : public Owner {
+ public:
+  RiggedOwner() : m_xInstance("Rig") {}
+  Kovan_Animation_HierarchyInstance* GetInstance() const override { return &m_xInstance; }
+  mutable Kovan_Animation_HierarchyInstance m_xInstance;
+};
+
+TEST_F(Kovan_MoveAnimationTest, AMoveReadsItsAnimationsTimeAndStateFromThePlayer) {
+  RiggedOwner owner;
+  LocalController controller(&owner);
+  Kovan_Move* turn = new Kovan_Move(&controller, Hash("Turning"));
+  EXPECT_EQ(turn->GetAnimationTime(), 0.0f);
+  EXPECT_FALSE(turn->IsAnimationRunning());
+  EXPECT_EQ(turn->GetAnimationEventFlags(), 0u);
+  Kovan_MoveAnimation animation(Hash("Turn"), kKovanNodeEnabled, 0x8000, 0);
+  animation.m_fFadeIn = 0.0f;
+  turn->SetAnimation(&animation, nullptr);
+  EXPECT_TRUE(animation.HasTemplate());
+  ASSERT_TRUE(controller.StartMove(turn, nullptr));
+  for (int frame = 0; frame < 2; ++frame) {
+    Kovan_Time_UpdateFrame();
+    controller.Update(0.5f);
+  }
+  EXPECT_TRUE(turn->IsAnimationRunning());
+  EXPECT_EQ(animation.GetPlayerNode(), static_cast<Kovan_Animation_Node*>(animation.GetPlayer()));
+  EXPECT_GT(turn->GetAnimationTime(), 0.0f);
+  EXPECT_EQ(turn->GetAnimationTime(), animation.GetCurrentTime());
+}
+
+TEST_F(Kovan_MoveAnimationTest, AnAnimationWithoutAnyTemplateToPlayHasNone) {
+  Kovan_MoveAnimation animation(Hash("Turn"), 0, 0x8000, 0);
+  EXPECT_TRUE(animation.HasTemplate());
+  animation.SetTemplateHash(Hash("Nothing"));
+  EXPECT_FALSE(animation.HasTemplate()) << "no such template and no fallback loaded";
 }
 
 }  // namespace

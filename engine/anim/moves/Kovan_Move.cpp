@@ -88,6 +88,31 @@ bool Kovan_Move::AddLinkedMove(uint32_t nameHash) {
   return true;
 }
 
+void Kovan_Move::AddLinkedMoves(std::initializer_list<const Kovan_Move*> moves) {
+  if (!m_apxLinked.empty()) return;
+  for (const Kovan_Move* move : moves) {
+    if (move != nullptr) AddLinkedMove(move->GetNameHash());
+  }
+}
+
+void Kovan_Move::AddLinkedMovesByHash(std::initializer_list<uint32_t> nameHashes) {
+  if (!m_apxLinked.empty()) return;
+  for (uint32_t hash : nameHashes) AddLinkedMove(hash);
+}
+
+uint32_t Kovan_Move::GetAnimationEventFlags() const {
+  const Kovan_Animation_Player* player = m_pxAnimation != nullptr ? m_pxAnimation->GetPlayer() : nullptr;
+  return player != nullptr ? player->GetEventFlags() : 0;
+}
+
+float Kovan_Move::GetAnimationTime() const {
+  return m_pxAnimation != nullptr ? m_pxAnimation->GetCurrentTime() : 0.0f;
+}
+
+bool Kovan_Move::IsAnimationRunning() const {
+  return m_pxAnimation != nullptr && m_pxAnimation->GetState() == kKovanBlendRunning;
+}
+
 Kovan_Move* Kovan_Move::FindAutoStartLinkedMove() const {
   for (Kovan_Move* move : m_apxLinked) {
     if (move->CanAutoStart()) return move;

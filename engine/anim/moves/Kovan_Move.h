@@ -4,6 +4,7 @@
 // controller owns it, runs it while it is current, and hands over to linked moves.
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/anim/moves/Kovan_MoveComponents.h"
@@ -57,9 +58,19 @@ class Kovan_Move {
   // Links the animation; with `turnAxis`, the axis its root turns about (zero if none).
   void SetAnimation(Kovan_MoveAnimation* animation, Kovan_Vector3* turnAxis);
   bool AddLinkedMove(uint32_t nameHash);
+  // Several links at once, only while the move has none (a table is applied once);
+  // hashes the controller does not know are skipped.
+  void AddLinkedMoves(std::initializer_list<const Kovan_Move*> moves);
+  void AddLinkedMovesByHash(std::initializer_list<uint32_t> nameHashes);
   void ClearLinkedMoves() { m_apxLinked.clear(); }
   Kovan_Move* FindAutoStartLinkedMove() const;
   bool IsComponentReady(const Kovan_MoveBlend* component) const;
+
+  // The animation's player this frame: the event flags it crossed, its normalised time
+  // (0 without one), whether it is running.
+  uint32_t GetAnimationEventFlags() const;
+  float GetAnimationTime() const;
+  bool IsAnimationRunning() const;
 
   uint32_t GetNameHash() const { return m_uNameHash; }
   uint32_t PositionKind() const { return (m_uFlags >> kKovanMovePositionKindShift) & 0xFu; }

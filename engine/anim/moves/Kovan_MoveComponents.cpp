@@ -72,6 +72,8 @@ Kovan_Animation_Player* Kovan_MoveAnimation::GetPlayer() const {
   return m_pxInstance != nullptr ? m_pxInstance->FindPlayer(m_uPlayerHandle) : nullptr;
 }
 
+Kovan_Animation_Node* Kovan_MoveAnimation::GetPlayerNode() const { return GetPlayer(); }
+
 const Kovan_Animation_Template* Kovan_MoveAnimation::GetTemplate() const {
   return Kovan_Animation_GetRegistry().FindTemplate(TemplateHash());
 }

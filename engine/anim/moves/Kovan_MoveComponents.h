@@ -8,6 +8,7 @@
 #include "engine/core/math/Kovan_Quaternion.h"
 
 class Kovan_Animation_HierarchyInstance;
+class Kovan_Animation_Node;
 class Kovan_Animation_Player;
 class Kovan_Animation_Template;
 class Kovan_Move;
@@ -68,7 +69,13 @@ class Kovan_MoveAnimation : public Kovan_MoveBlend {
   virtual bool GetRootVelocityAt(float t, Kovan_Vector3* velocity) const;
   virtual bool GetRootAngularVelocityAt(float t, Kovan_Vector3* axis, float* rate) const;
   Kovan_Animation_Player* GetPlayer() const;
+  // The same player, as the node the move's tree holds.
+  Kovan_Animation_Node* GetPlayerNode() const;
   const Kovan_Animation_Template* GetTemplate() const;
+  // The next Start plays this template instead.
+  void SetTemplateHash(uint32_t templateHash) { m_uTemplate = templateHash; }
+  // Whether the registry has something to play for it (its own template or the fallback).
+  bool HasTemplate() const { return GetTemplate() != nullptr; }
   uint32_t GetPlayerHandle() const { return m_uPlayerHandle; }
   float GetCurrentTime() const;
   bool IsHeld() const;

@@ -95,7 +95,7 @@ void BH_Move_Human_Incapacitated::Fire() const {
   Kovan_Matrix33 rotation;
   BH_ActorClient* actor = BH_ClientActor_Find(guid);
   if (actor != nullptr && model != nullptr &&
-      model->GetMarkerTransform(Kovan_Hash_NameNoCase(kBHMuzzleMarker), &position, &rotation, true)) {
+      model->GetMarkerTransformByName(kBHMuzzleMarker, &position, &rotation, true)) {
     const Kovan_Vector3 forward{rotation.m[0][2], rotation.m[1][2], rotation.m[2][2]};
     actor->SetAimDirection(BH_IncapacitatedMoves_ShotDirection(forward));
   }

@@ -90,12 +90,6 @@ void BH_Move_Human::ReleaseBody() const {
   body->RestoreMotionType();
 }
 
-uint32_t BH_Move_Human::GetAnimationEventFlags() const {
-  const Kovan_MoveAnimation* animation = GetAnimation();
-  const Kovan_Animation_Player* player = animation != nullptr ? animation->GetPlayer() : nullptr;
-  return player != nullptr ? player->GetEventFlags() : 0;
-}
-
 Kovan_Move* BH_Move_Human::Update(float dt) {
   if ((m_uMoveFlags & kBHMoveCanCutShort) != 0 && (GetAnimationEventFlags() & kBHMoveEventCutShort) != 0) {
     m_uMoveFlags |= kBHMoveCutShortArmed;

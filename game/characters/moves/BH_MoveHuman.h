@@ -72,8 +72,6 @@ class BH_Move_Human : public Kovan_Move {
 
  protected:
   BH_MoveOwner* GetMoveOwner() const;
-  // This frame's animation events (0 without an animation player).
-  uint32_t GetAnimationEventFlags() const;
   // Makes the owned animation the one the owner's skeleton plays, in place of the one
   // playing (a move changing its animation while it runs); false when it cannot be made.
   bool ChooseAnimation();
