@@ -91,6 +91,18 @@ bool BH_ActorClient::GetPosition(Kovan_Vector3* position) {
   return true;
 }
 
+void BH_ActorClient::OnHealthChanged(float health) {
+  // Called before the new health is stored, so GetHealth is still the one shown.
+  const float gained = health - GetHealth();
+  if (gained > 0.0f) OnHealed(gained);
+}
+
+void BH_ActorClient::OnHealed(float amount) {
+  if (!IsControlled() || !BH_ActorRules_Get().IsLocalPlayerActor(GetGuid())) return;
+  std::printf("characters: %u heals by %.2f to %.2f\n", GetGuid(), amount, GetHealth() + amount);
+  std::fflush(stdout);
+}
+
 bool BH_ActorClient::ShowsDebugTransform() const {
   return IsControlled() && BH_ActorRules_Get().IsLocalPlayerActor(GetGuid()) &&
          Kovan_Console_GetVarBoolA("BH.Player.ShowPosition");

@@ -51,6 +51,10 @@ class BH_ActorClient : public BH_ClientObject {
   // Hits and deaths (BH_ActorHitEffects.cpp): the impact effect, a local player's kill sound.
   void OnHit(const BH_DamageEvent& event) override;
   void OnKilled(const BH_DamageEvent& event) override;
+  // A new shown health above the one shown until now is a healing by the difference.
+  void OnHealthChanged(float health) override;
+  // The health gained; the local player's controlled actor tells the run.
+  void OnHealed(float amount);
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   uint32_t GetBodyPartSurfaceType(int32_t part, bool alternate) const;
   // Whether the shape fits about the actor's place (BH_ActorProbes); false without a body.
