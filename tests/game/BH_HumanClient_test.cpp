@@ -787,10 +787,7 @@ TEST_F(HumanClientTest, SteppingOutUnderTheCoverViewHidesTheHumanWhileTheViewIsI
     services.UpdateCharacterCamera(kVictim);
     BH_SetViewMode(1);
     human.SetCoverPhase(2);
-    BH_CoverMoveMessage exit;
-    exit.m_uMove = kBHMoveExitCoverPlayer;
-    exit.m_uWord = kBHCoverWordPose;
-    exit.m_xPosition = start;
+    const BH_CoverMoveMessage exit{kBHMoveExitCoverPlayer, 0, kBHCoverWordPose, start, human.GetOrientationRef(), 0, 0};
     uint8_t payload[kBHCoverMoveBytes];
     exit.Encode(payload);
     Kovan_ReceivedMessage request;
