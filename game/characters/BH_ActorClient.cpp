@@ -1,5 +1,6 @@
 #include "game/characters/BH_ActorClient.h"
 
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <numbers>
@@ -101,6 +102,14 @@ void BH_ActorClient::OnHealed(float amount) {
   if (!IsControlled() || !BH_ActorRules_Get().IsLocalPlayerActor(GetGuid())) return;
   std::printf("characters: %u heals by %.2f to %.2f\n", GetGuid(), amount, GetHealth() + amount);
   std::fflush(stdout);
+}
+
+void BH_ActorClient::GetWeaponCounts(int32_t* loaded, int32_t* carried) const {
+  *loaded = *carried = 0;
+  const BH_ActorItem* weapon = m_pxInventory != nullptr ? m_pxInventory->Weapons().GetSelectedItem() : nullptr;
+  if (weapon == nullptr) return;
+  *loaded = weapon->m_iClip;
+  *carried = static_cast<int32_t>(std::lround(m_pxInventory->GetAmmo(weapon->m_uAmmoKind)));
 }
 
 bool BH_ActorClient::ShowsDebugTransform() const {

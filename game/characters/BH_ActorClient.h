@@ -134,6 +134,9 @@ class BH_ActorClient : public BH_ClientObject {
   int32_t GetMovementState() const { return m_iMovementState; }
   const uint8_t* GetSkinState() const { return m_auSkinState; }
   BH_ActorInventory* GetInventory() const { return m_pxInventory.get(); }
+  // The selected weapon's rounds loaded and the rounds of its ammunition the store holds,
+  // each to the nearest whole round; both 0 without a selected weapon.
+  void GetWeaponCounts(int32_t* loaded, int32_t* carried) const;
   BH_ActorBody* GetClientBody() const { return m_pxClientBody.get(); }
   // The body the local player's locomotion walks through the physics world: this
   // machine's client body, or, on the machine that runs the server (which makes no client

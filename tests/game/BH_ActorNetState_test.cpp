@@ -618,6 +618,39 @@ TEST_F(ActorNetTest, TheFirstStateMakesTheInventoryFromTheActorsNumberedItemKeys
   EXPECT_NE(client->GetInventory()->Explosives().FindItem(0x33), nullptr);
 }
 
+// The weapon counts: the selected weapon's rounds loaded and the rounds of its kind in the
+// store, to the nearest whole round; with no weapon selected, none.
+TEST_F(ActorNetTest, TheWeaponCountsAreTheSelectedWeaponsRoundsLoadedAndInTheStore) {
+  constexpr uint32_t kRifle = 7, kRounds = 0x55;
+  struct Case {
+    const char* what;
+    bool selected;
+    float stored;
+    int32_t loaded;
+    int32_t carried;
+  };
+  const Case cases[] = {{"nothing selected", false, 4.0f, 0, 0},
+                        {"a store a little over a round", true, 4.4f, 3, 4},
+                        {"a store nearer the next round", true, 4.6f, 3, 5}};
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_ActorClient* client = MakeClient(++guid);
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->GetInventory(), nullptr);
+    BH_ActorInventory& inventory = *client->GetInventory();
+    BH_ActorItem& rifle = inventory.Weapons().Add(kRifle);
+    rifle.m_iClip = 3;
+    rifle.m_uAmmoKind = kRounds;
+    inventory.AddAmmo(kRounds, c.stored);
+    if (c.selected) inventory.Weapons().Select(kRifle, true, 0);
+    int32_t loaded = -1, carried = -1;
+    client->GetWeaponCounts(&loaded, &carried);
+    EXPECT_EQ(loaded, c.loaded);
+    EXPECT_EQ(carried, c.carried);
+  }
+}
+
 TEST_F(ActorNetTest, AnActorWithoutAnEyesMarkerSeesFromOneAndAHalfAboveItsPlace) {
   BH_ActorClient* client = MakeClient();
   ASSERT_NE(client, nullptr);
