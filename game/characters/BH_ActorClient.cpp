@@ -106,7 +106,8 @@ void BH_ActorClient::OnHealed(float amount) {
 
 void BH_ActorClient::GetWeaponCounts(int32_t* loaded, int32_t* carried) const {
   *loaded = *carried = 0;
-  const BH_ActorItem* weapon = m_pxInventory != nullptr ? m_pxInventory->Weapons().GetSelectedItem() : nullptr;
+  const BH_ActorItem* weapon =
+      m_pxInventory != nullptr ? m_pxInventory->Weapons().GetSelectedItem() : nullptr;
   if (weapon == nullptr) return;
   *loaded = weapon->m_iClip;
   *carried = static_cast<int32_t>(std::lround(m_pxInventory->GetAmmo(weapon->m_uAmmoKind)));

@@ -772,7 +772,8 @@ TEST_F(HumanClientTest, SteppingOutUnderTheCoverViewHidesTheHumanWhileTheViewIsI
     float stepAway;
     float timer;
   };
-  const Case cases[] = {{"the view at his eyes", 0.0f, kBHCoverViewHideSeconds}, {"the view a metre off", 1.0f, 0.0f}};
+  const Case cases[] = {{"the view at his eyes", 0.0f, kBHCoverViewHideSeconds},
+                        {"the view a metre off", 1.0f, 0.0f}};
   BH_HumanClient& human = Human(kVictim, 1);
   BH_HumanPlayerServices& services = BH_HumanPlayerServices_Get();
   services.TakeControl(kVictim, 1);
