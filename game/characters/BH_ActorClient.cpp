@@ -1,5 +1,6 @@
 #include "game/characters/BH_ActorClient.h"
 
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <numbers>
@@ -89,6 +90,27 @@ bool BH_ActorClient::GetPosition(Kovan_Vector3* position) {
   *position = GetPositionRef();
   position->y -= kEyeHeight;
   return true;
+}
+
+void BH_ActorClient::OnHealthChanged(float health) {
+  // Called before the new health is stored, so GetHealth is still the one shown.
+  const float gained = health - GetHealth();
+  if (gained > 0.0f) OnHealed(gained);
+}
+
+void BH_ActorClient::OnHealed(float amount) {
+  if (!IsControlled() || !BH_ActorRules_Get().IsLocalPlayerActor(GetGuid())) return;
+  std::printf("characters: %u heals by %.2f to %.2f\n", GetGuid(), amount, GetHealth() + amount);
+  std::fflush(stdout);
+}
+
+void BH_ActorClient::GetWeaponCounts(int32_t* loaded, int32_t* carried) const {
+  *loaded = *carried = 0;
+  const BH_ActorItem* weapon =
+      m_pxInventory != nullptr ? m_pxInventory->Weapons().GetSelectedItem() : nullptr;
+  if (weapon == nullptr) return;
+  *loaded = weapon->m_iClip;
+  *carried = static_cast<int32_t>(std::lround(m_pxInventory->GetAmmo(weapon->m_uAmmoKind)));
 }
 
 bool BH_ActorClient::ShowsDebugTransform() const {

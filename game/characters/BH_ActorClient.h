@@ -51,6 +51,10 @@ class BH_ActorClient : public BH_ClientObject {
   // Hits and deaths (BH_ActorHitEffects.cpp): the impact effect, a local player's kill sound.
   void OnHit(const BH_DamageEvent& event) override;
   void OnKilled(const BH_DamageEvent& event) override;
+  // A new shown health above the one shown until now is a healing by the difference.
+  void OnHealthChanged(float health) override;
+  // The health gained; the local player's controlled actor tells the run.
+  void OnHealed(float amount);
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   uint32_t GetBodyPartSurfaceType(int32_t part, bool alternate) const;
   // Whether the shape fits about the actor's place (BH_ActorProbes); false without a body.
@@ -130,6 +134,9 @@ class BH_ActorClient : public BH_ClientObject {
   int32_t GetMovementState() const { return m_iMovementState; }
   const uint8_t* GetSkinState() const { return m_auSkinState; }
   BH_ActorInventory* GetInventory() const { return m_pxInventory.get(); }
+  // The selected weapon's rounds loaded and the rounds of its ammunition the store holds,
+  // each to the nearest whole round; both 0 without a selected weapon.
+  void GetWeaponCounts(int32_t* loaded, int32_t* carried) const;
   BH_ActorBody* GetClientBody() const { return m_pxClientBody.get(); }
   // The body the local player's locomotion walks through the physics world: this
   // machine's client body, or, on the machine that runs the server (which makes no client

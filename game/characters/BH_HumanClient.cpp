@@ -612,10 +612,9 @@ void BH_HumanClient::AskToThrowGrenade(uint32_t templateHash) {
 
 // The run tells the first shot and each reload.
 void BH_HumanClient::ReportWeapon(const char* action) const {
-  BH_ActorInventory* inventory = GetInventory();
-  const BH_ActorItem* weapon = inventory->Weapons().GetSelectedItem();
-  std::printf("characters: %u %s, %d rounds left, %.0f in reserve\n", GetGuid(), action, weapon->m_iClip,
-              inventory->GetAmmo(weapon->m_uAmmoKind));
+  int32_t loaded = 0, carried = 0;
+  GetWeaponCounts(&loaded, &carried);
+  std::printf("characters: %u %s, %d rounds left, %d in reserve\n", GetGuid(), action, loaded, carried);
   std::fflush(stdout);
 }
 

@@ -1,5 +1,6 @@
 #include "game/player/BH_PlayerControllerHuman.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -646,6 +647,10 @@ void BH_PlayerControl_UpdateCamera(uint32_t id) {
   constexpr const char* kStepSwitch = "BH.Player.Update";
   if (Kovan_Console_FindVarA(kStepSwitch) == nullptr || Kovan_Console_GetVarBoolA(kStepSwitch))
     camera.Update(subject, dt);
+  // Stepping out, the cover view can stand inside the character's head: the character
+  // is not drawn for as long as the view asks.
+  const float hide = camera.GetCover().TakeHideRequest();
+  if (hide > 0.0f) human.SetCoverTimer(std::max(human.GetCoverTimer(), hide));
   camera.Apply(subject, dt);
   ReportCoverView(control);
 }

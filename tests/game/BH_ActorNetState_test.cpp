@@ -3,10 +3,12 @@
 // with its history and body, hostility between client actors, the zeroed record the
 // server fills and the replicated field lists, the timed request reaching the skin, the
 // local player's place on screen; the aim limits; pickups, the weapon drop and mounting.
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
@@ -164,6 +166,47 @@ TEST_F(ActorNetTest, AControlledRecordGivesTheTeamAndTakesControlOnce) {
     // A second controlled record naming another controller does not take control again.
     ASSERT_TRUE(Apply(*client, Controlled(1002, c.flags), 1.1f));
     EXPECT_EQ(client->GetControllerGuid(), 1001u);
+  }
+}
+
+// The health a record shows, against the one shown until then, is a healing only when it
+// rises and the record is not older than the last; the local player's controlled actor
+// tells the run how much it gained.
+TEST_F(ActorNetTest, ARecordRaisingTheShownHealthHealsTheActorByTheDifference) {
+  struct Case {
+    const char* what;
+    uint32_t guid;
+    float time;
+    float health;
+    const char* line;  // null: no healing told
+  };
+  constexpr uint32_t kOther = kGuid + 1;
+  const Case cases[] = {{"a rise", kGuid, 1.0f, 55.0f, "characters: 100810 heals by 15.00 to 55.00\n"},
+                        {"a fall", kGuid, 1.1f, 30.0f, nullptr},
+                        {"the same health", kGuid, 1.2f, 30.0f, nullptr},
+                        {"an older record's rise", kGuid, 1.15f, 90.0f, nullptr},
+                        {"the last of its health", kGuid, 1.3f, 0.0f, nullptr},
+                        {"another player's actor", kOther, 1.0f, 55.0f, nullptr}};
+  g_uLocalActor = kGuid;
+  for (const uint32_t guid : {kGuid, kOther}) {
+    BH_ActorClient* client = MakeClient(guid);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(Apply(*client, Controlled(1001), 0.5f));
+    client->SetHealthValue(40.0f);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_ActorClient& client = *BH_ClientActor_Find(c.guid);
+    Kovan_Bytes record = Kovan_ActorSnapshot_Write(Controlled(1001));
+    Kovan_StoreLittleEndian32(std::bit_cast<uint32_t>(c.health), record.data() + 28);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(client.ApplyActorSnapshot(record.data(), static_cast<uint32_t>(record.size()), c.time));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    if (c.line != nullptr) {
+      EXPECT_NE(printed.find(c.line), std::string::npos) << printed;
+    } else {
+      EXPECT_EQ(printed.find("heals by"), std::string::npos) << printed;
+    }
   }
 }
 
@@ -573,6 +616,39 @@ TEST_F(ActorNetTest, TheFirstStateMakesTheInventoryFromTheActorsNumberedItemKeys
   EXPECT_NE(weapons.FindItem(0x22), nullptr);
   EXPECT_EQ(weapons.FindItem(0x44), nullptr);  // the run ends at the first missing number
   EXPECT_NE(client->GetInventory()->Explosives().FindItem(0x33), nullptr);
+}
+
+// The weapon counts: the selected weapon's rounds loaded and the rounds of its kind in the
+// store, to the nearest whole round; with no weapon selected, none.
+TEST_F(ActorNetTest, TheWeaponCountsAreTheSelectedWeaponsRoundsLoadedAndInTheStore) {
+  constexpr uint32_t kRifle = 7, kRounds = 0x55;
+  struct Case {
+    const char* what;
+    bool selected;
+    float stored;
+    int32_t loaded;
+    int32_t carried;
+  };
+  const Case cases[] = {{"nothing selected", false, 4.0f, 0, 0},
+                        {"a store a little over a round", true, 4.4f, 3, 4},
+                        {"a store nearer the next round", true, 4.6f, 3, 5}};
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_ActorClient* client = MakeClient(++guid);
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->GetInventory(), nullptr);
+    BH_ActorInventory& inventory = *client->GetInventory();
+    BH_ActorItem& rifle = inventory.Weapons().Add(kRifle);
+    rifle.m_iClip = 3;
+    rifle.m_uAmmoKind = kRounds;
+    inventory.AddAmmo(kRounds, c.stored);
+    if (c.selected) inventory.Weapons().Select(kRifle, true, 0);
+    int32_t loaded = -1, carried = -1;
+    client->GetWeaponCounts(&loaded, &carried);
+    EXPECT_EQ(loaded, c.loaded);
+    EXPECT_EQ(carried, c.carried);
+  }
 }
 
 TEST_F(ActorNetTest, AnActorWithoutAnEyesMarkerSeesFromOneAndAHalfAboveItsPlace) {

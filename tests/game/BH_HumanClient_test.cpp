@@ -29,6 +29,7 @@
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClientServices.h"
+#include "game/characters/BH_HumanCoverOps.h"
 #include "game/characters/BH_HumanLadders.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanPlayerServices.h"
@@ -761,6 +762,54 @@ TEST_F(HumanClientTest, TheFirstPersonDrawIsBracketedByTheNearRangeAndPlaneAndPu
     EXPECT_EQ(m_xServices.m_asCalls, c.calls);
     EXPECT_TRUE(human.IsVisible());
   }
+}
+
+// Stepping out of cover, a cover view still within reach of the controlled human's eyes
+// keeps him undrawn for a tenth of a second; one farther off leaves him drawn.
+TEST_F(HumanClientTest, SteppingOutUnderTheCoverViewHidesTheHumanWhileTheViewIsInHisHead) {
+  struct Case {
+    const char* what;
+    float stepAway;
+    float timer;
+  };
+  const Case cases[] = {{"the view at his eyes", 0.0f, kBHCoverViewHideSeconds},
+                        {"the view a metre off", 1.0f, 0.0f}};
+  BH_HumanClient& human = Human(kVictim, 1);
+  BH_HumanPlayerServices& services = BH_HumanPlayerServices_Get();
+  services.TakeControl(kVictim, 1);
+  ASSERT_NE(BH_PlayerControl_GetCamera(), nullptr);
+  const Kovan_Vector3 start = human.GetPositionRef();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    human.SetTransform(start, human.GetOrientationRef());
+    human.SetCoverPhase(0);
+    human.SetCoverTimer(0.0f);
+    BH_SetViewMode(4);  // the view point: the view stands at his eyes
+    services.UpdateCharacterCamera(kVictim);
+    BH_SetViewMode(1);
+    human.SetCoverPhase(2);
+    const BH_CoverMoveMessage exit{kBHMoveExitCoverPlayer, 0, kBHCoverWordPose, start, human.GetOrientationRef(), 0, 0};
+    uint8_t payload[kBHCoverMoveBytes];
+    exit.Encode(payload);
+    Kovan_ReceivedMessage request;
+    request.m_uId = kKovanMsgStartMove;
+    request.m_uSource = request.m_uDestination = kVictim;
+    request.m_pPayload = payload;
+    request.m_uSize = sizeof(payload);
+    BH_MotionController& moves = human.GetMoves()->GetController();
+    ASSERT_TRUE(moves.StartMove(moves.FindMove(kBHMoveExitCoverPlayer), &request));
+    human.SetTransform(start + Kovan_Vector3{c.stepAway, 0.0f, 0.0f}, human.GetOrientationRef());
+    services.UpdateCharacterCamera(kVictim);
+    ASSERT_EQ(BH_PlayerControl_GetCamera()->GetMode(), kBHPlayerCameraCover);
+    EXPECT_FLOAT_EQ(human.GetCoverTimer(), c.timer);
+    m_xServices.m_asCalls.clear();
+    human.RenderFirstPersonModel();
+    EXPECT_EQ(m_xServices.m_asCalls.empty(), c.timer > 0.0f);
+    moves.StopCurrentMove(true, true);
+  }
+  BH_SetViewMode(0);
+  services.ReleaseControl(kVictim);
+  Kovan_Input_ClearActionStacks();
 }
 
 TEST_F(HumanClientTest, ThePlayersServicesSeeTheClientHumansAndDrawInTheirViewsPass) {

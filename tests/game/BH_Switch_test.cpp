@@ -6,12 +6,15 @@
 // user, at their end for level logic), the use move the user's character is asked to play,
 // and the announcement's volumes and flags byte for byte.
 #include <bit>
+#include <cstring>
 #include <vector>
 
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/moves/BH_MotionController.h"
 #include "game/objects/BH_Switch.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
@@ -206,6 +209,25 @@ TEST_F(SwitchTest, TheClientAsksTheUsersCharacterToPlayTheUseMove) {
     EXPECT_EQ(character.m_axStarts[0].m_xMove.m_uFlags, 0u);
     EXPECT_EQ(character.m_axStarts[0].m_uSource, kGuid);
   }
+}
+
+// The use move is the characters' probe: the user's own moves take the request and answer
+// it, and the probe never becomes the move they play, so the user goes on as he was.
+TEST_F(SwitchTest, TheUseMoveIsAProbeTheUsersMovesAnswerWithoutPlayingIt) {
+  constexpr uint32_t kUser = 1000;
+  Place(Record(2, kBHSwitchUsable));
+  BH_SwitchClient* client = BH_SwitchClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  Kovan_Entity_SetPendingGuid(kUser);
+  BH_CharacterClient character(kBHTypeHuman);
+  ASSERT_NE(character.GetMoves(), nullptr);
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgSwitchUse, kBHSwitchUseBytes, kBHTypeSwitch, nullptr);
+  const Kovan_Bytes use = Use(true, kUser);
+  std::memcpy(message->m_pPayload, use.data(), use.size());
+  EXPECT_TRUE(client->HandleMessage(message));
+  Kovan_Message_Free(message);
+  EXPECT_TRUE(client->IsOn());
+  EXPECT_EQ(character.GetMoves()->GetController().GetCurrentMove(), nullptr);
 }
 
 TEST_F(SwitchTest, AUseRequestWithoutItsPayloadIsRefused) {
