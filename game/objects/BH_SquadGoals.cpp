@@ -5,31 +5,41 @@
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_PopulationLink.h"
+#include "game/objects/BH_Squad.h"
 
 namespace {
 
 BH_OrderZone* Goal(uint32_t guid) { return BH_OrderZone_Table().Find(guid); }
 
-// The guids the goal's event points are taken from: its lists, else its AI zone's points.
-std::vector<uint32_t> Candidates(const BH_OrderZone& goal) {
-  std::vector<uint32_t> guids = goal.GetListA();
-  guids.insert(guids.end(), goal.GetListB().begin(), goal.GetListB().end());
-  if (!guids.empty()) return guids;
+bool Counts(const BH_EventPoint* point, bool activeOnly) { return point != nullptr && (!activeOnly || point->IsActive()); }
+
+// A goal with lists names its points of each kind in a list of its own.
+int32_t Listed(const std::vector<uint32_t>& list, bool activeOnly, uint32_t* guids, int32_t capacity) {
+  int32_t count = 0;
+  for (uint32_t guid : list) {
+    if (Counts(BH_EventPoint_Table().Find(guid), activeOnly) && count < capacity) guids[count++] = guid;
+  }
+  return count;
+}
+
+// Else its points are the event points of the kind inside its AI zone.
+int32_t InZone(const BH_OrderZone& goal, int32_t kind, bool activeOnly, uint32_t* guids, int32_t capacity) {
   const BH_AIZone* zone = BH_AIZone_Table().Find(goal.GetLinkedGuid());
   if (zone == nullptr) zone = BH_AIZone_FindContaining(goal.GetPosition(), kKovanGuidNone);
-  return zone != nullptr ? zone->GetContents(kBHZoneEventPoints) : std::vector<uint32_t>{};
+  if (zone == nullptr) return 0;
+  int32_t count = 0;
+  for (uint32_t guid : zone->GetContents(kBHZoneEventPoints)) {
+    const BH_EventPoint* point = BH_EventPoint_Table().Find(guid);
+    if (Counts(point, activeOnly) && point->GetSettingA() == kind && count < capacity) guids[count++] = guid;
+  }
+  return count;
 }
 
 int32_t GoalEntities(uint32_t guid, int32_t kind, bool activeOnly, uint32_t* guids, int32_t capacity) {
   const BH_OrderZone* goal = Goal(guid);
-  if (goal == nullptr) return 0;
-  int32_t count = 0;
-  for (uint32_t candidate : Candidates(*goal)) {
-    const BH_EventPoint* point = BH_EventPoint_Table().Find(candidate);
-    if (point == nullptr || point->GetSettingA() != kind || (activeOnly && !point->IsActive())) continue;
-    if (count < capacity) guids[count++] = candidate;
-  }
-  return count;
+  if (goal == nullptr || (kind != kBHGoalKindFirst && kind != kBHGoalKindSecond)) return 0;
+  if (goal->GetListA().empty() && goal->GetListB().empty()) return InZone(*goal, kind, activeOnly, guids, capacity);
+  return Listed(kind == kBHGoalKindFirst ? goal->GetListA() : goal->GetListB(), activeOnly, guids, capacity);
 }
 
 }  // namespace

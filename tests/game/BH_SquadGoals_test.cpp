@@ -67,19 +67,20 @@ class BH_SquadGoalsTest : public BH_PopulationTest {
   }
 };
 
-// A goal's lists name its points, whatever kind each is and whichever list holds it; a
-// goal with empty lists takes the points inside the AI zone it links to, else inside the
-// zone it stands in. Only points of the kind asked for count, only active ones if asked.
+// A goal's lists name its points, the first kind's and the second's (what it names that
+// is no event point is passed over); a goal with empty lists takes the event points of
+// the kind inside the AI zone it links to, else inside the zone it stands in. Only active
+// points count when asked.
 TEST_F(BH_SquadGoalsTest, AGoalsPointsComeFromItsListsElseFromItsAIZone) {
   Point(kPoint, 1002, 1.0f);
   Point(kPoint + 1, 1003, 1.0f);
   Point(kPoint + 2, 1002, 1.0f)->SetEnabled(false);
-  Point(kPoint + 3, 0, 1.0f);
+  Point(kPoint + 3, 0, 25.0f);
   Point(kPoint + 4, 1002, 25.0f);
   Point(kPoint + 5, 1003, 45.0f);
   Zone(kZoneA, 20.0f, 30.0f);
   Zone(kZoneB, 40.0f, 50.0f);
-  Goal(kListed, 0.0f, kZoneA, {kPoint, kPoint + 3, 424242}, {kPoint + 1, kPoint + 2});
+  Goal(kListed, 0.0f, kZoneA, {kPoint, kPoint + 2, 424242}, {kPoint + 1});
   Goal(kLinked, 45.0f, kZoneA);
   Goal(kContained, 45.0f);
 
