@@ -261,7 +261,8 @@ TEST_F(BH_FollowSquadTest, AnOrderedAnchorTakesMembersWithinTwoMetresAndOnlyNear
 
 // While the anchor stays at an ordered point a marker shows it: a prop with the players'
 // marker model, kinematic, without collisions and with its body off, placed at the anchor
-// every frame. Following the player again deletes it, and so does the squad's end.
+// every frame. Following the player again deletes it, and so do the squad's end and the
+// level's.
 TEST_F(BH_FollowSquadTest, AMarkerShowsAnOrderedAnchorUntilTheSquadFollowsAgain) {
   constexpr uint32_t kMarkerModel = 0x4D41524B;
   Kovan_PropertyCategoryDesc players;
@@ -309,6 +310,12 @@ TEST_F(BH_FollowSquadTest, AMarkerShowsAnOrderedAnchorUntilTheSquadFollowsAgain)
   Kovan_Entity_DeleteSweep();
   EXPECT_EQ(BH_PhysicsObject_Find(again), nullptr);
   EXPECT_EQ(BH_FollowSquad_GetAnchorMarker(), 999u);
+
+  Place();
+  ASSERT_NE(BH_PhysicsObject_Find(orderTo(2.0f)), nullptr);
+  Kovan_Entity_DestroyAll();
+  Kovan_Entity_DeleteSweep();
+  EXPECT_EQ(BH_FollowSquad_GetAnchorMarker(), 999u) << "the level's end takes both";
 }
 
 TEST_F(BH_FollowSquadTest, AFacingPointIsTheFreeListedOneOfHighestPriorityThenNearest) {
