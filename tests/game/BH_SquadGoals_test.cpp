@@ -9,6 +9,7 @@
 
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
+#include "game/objects/BH_GameHooks.h"
 #include "tests/game/BH_PopulationTestSupport.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
@@ -120,6 +121,16 @@ TEST_F(BH_SquadGoalsTest, TheLevelFinishesAGoalAndASquadsStartAndCloseFireItsEve
   BH_Population_CloseGoal(kListed);
   EXPECT_EQ(Fired(), (std::vector<uint16_t>{kBHConditionZoneLeft}));
   EXPECT_FALSE(BH_Population_GoalFinished(kListed));
+}
+
+// The game's own hooks give the squads these answers.
+TEST_F(BH_SquadGoalsTest, TheGamesHooksAnswerTheSquadsGoalsFromTheOrderZones) {
+  BH_Hooks_Install();
+  Point(kPoint, 1002, 1.0f);
+  Goal(kListed, 0.0f, 999, {kPoint});
+  EXPECT_TRUE(BH_Population_GoalExists(kListed));
+  EXPECT_EQ(BH_Population_GoalEntities(kListed, 1002, true), std::vector<uint32_t>{kPoint});
+  BH_Hooks_Remove();
 }
 
 }  // namespace
