@@ -12,8 +12,10 @@
 
 namespace {
 
-// y grows downward: eyes a quarter unit below the marked heights see past low sills.
-constexpr float kEyeDrop = 0.25f;
+// The points and the characters stand on the floor, and y grows downward: the sight
+// lines run a quarter unit above them (y less), clear of the floor they stand on, where
+// a quarter unit below would pass under every wall standing on it.
+constexpr float kSightLift = 0.25f;
 constexpr uint32_t kBackConePosture = 0x40;
 const float kBackConeCosine = std::cos(0.7853982f);
 const float kBehindCosine = std::cos(1.5708f);
@@ -27,7 +29,7 @@ constexpr int32_t kAlignWeight = 10;
 constexpr int32_t kCrowdWeight = 4;
 constexpr int32_t kSightWeight = 5;
 
-Kovan_Vector3 Lowered(const Kovan_Vector3& point) { return {point.x, point.y + kEyeDrop, point.z}; }
+Kovan_Vector3 Raised(const Kovan_Vector3& point) { return {point.x, point.y - kSightLift, point.z}; }
 
 Kovan_Vector3 Flat(const Kovan_Vector3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -135,7 +137,7 @@ void BH_AIVisionScan::RemoveMissing() {
 
 bool BH_AIVisionScan::IsPointClear(const Kovan_FacingPointEntity& point) const {
   if ((point.GetPosition() - m_xCentre).LengthSquared() > m_fOuterRadius * m_fOuterRadius) return false;
-  return !LevelBlocks(Lowered(m_xCentre), Lowered(point.GetPosition()));
+  return !LevelBlocks(Raised(m_xCentre), Raised(point.GetPosition()));
 }
 
 void BH_AIVisionScan::Score(int32_t index, const Kovan_FacingPointEntity& point) {
@@ -167,12 +169,12 @@ int32_t BH_AIVisionScan::AlignTerm(const Kovan_FacingPointEntity& point) const {
 // Places the counted soldiers already see are worth less, twice so for those fighting.
 int32_t BH_AIVisionScan::SightTerm(const Kovan_Vector3& point) const {
   if (m_pxCensus == nullptr) return 0;
-  const Kovan_Vector3 eye = Lowered(point);
+  const Kovan_Vector3 eye = Raised(point);
   int32_t seen = 0;
   for (int32_t i = 0; i < m_pxCensus->GetListedCount(); ++i) {
     const BH_Human* soldier = BH_ServerHuman_Find(m_pxCensus->GetEntry(i).m_uSoldier);
     if (soldier == nullptr) continue;
-    const Kovan_Vector3 soldierEye = Lowered(soldier->GetPosition());
+    const Kovan_Vector3 soldierEye = Raised(soldier->GetPosition());
     if (!((soldierEye - eye).LengthSquared() <= kSightReach * kSightReach) || LevelBlocks(eye, soldierEye)) continue;
     seen += m_pxCensus->GetLevel(i) == kBHAlertCombat ? 2 : 1;
   }

@@ -12,6 +12,8 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
@@ -22,6 +24,7 @@
 #include "game/characters/BH_Human.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_DirectionArea.h"
+#include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_Soldiers.h"
 #include "game/player/BH_LocalPlayer.h"
 
@@ -43,6 +46,10 @@ constexpr uint32_t kBreachInfiltration = 1u << 1;
 constexpr float kBetterPointMargin = 4.0f;
 constexpr float kOrderedAnchorRadius = 2.0f;
 constexpr float kRouteNodeRadiusScale = 0.01f;
+// The players' tuning names the model of the marker that shows an ordered anchor.
+constexpr uint32_t kMarkerCategory = 0xE294C1B2;
+constexpr uint32_t kMarkerSet = 0x9CC4C929;
+constexpr uint32_t kMarkerModelKey = 0x6AA8EE33;
 constexpr int32_t kBreachPlaces = 8;
 constexpr int32_t kBreachPlacesNeeded = 6;
 constexpr float kBreachMoveSeconds = 1.0f;
@@ -82,6 +89,34 @@ float ReevaluateSeconds() { return Kovan_Random_FloatInRange(0.5f, 2.0f); }
 
 Kovan_FacingPointEntity* FacingPoint(uint32_t guid) { return Kovan_FacingPointTable().Find(guid); }
 
+// The one marker there is, kept by guid: it is an entity of the world, which may delete it.
+uint32_t g_uAnchorMarker = kKovanGuidNone;
+
+// A prop that only shows: kinematic, without collisions, its body switched off. Made
+// seldom (each time the squad leaves the player), so its model is read when it is made.
+BH_PhysicsObject* MakeAnchorMarker() {
+  auto* marker = new (std::nothrow) BH_PhysicsObject(Kovan_Entity_NextGuid());
+  if (marker == nullptr) return nullptr;
+  g_uAnchorMarker = marker->GetGuid();
+  marker->SetBodyMotionType(kKovanMotionKinematic, false);
+  marker->SetNoCollisions(true);
+  if (Kovan_Physics_Object* body = marker->GetBody()) body->SetDisabled(true);
+  const Kovan_PropertySet* tuning = Kovan_PropertySet_Find(kMarkerCategory, kMarkerSet);
+  marker->SetModelAndAnimation(tuning != nullptr ? tuning->GetHash(kMarkerModelKey, 0) : 0, 0);
+  return marker;
+}
+
+void PlaceAnchorMarker(const Kovan_Vector3& anchor) {
+  BH_PhysicsObject* marker = BH_PhysicsObject_Find(g_uAnchorMarker);
+  if (marker == nullptr) marker = MakeAnchorMarker();
+  if (marker != nullptr) marker->SetTransform(anchor, Kovan_Matrix33::Identity(), false);
+}
+
+void DeleteAnchorMarker() {
+  if (BH_PhysicsObject* marker = BH_PhysicsObject_Find(g_uAnchorMarker)) marker->Delete();
+  g_uAnchorMarker = kKovanGuidNone;
+}
+
 // The group of facing points (an entity group) that lists the door; null when none does.
 const Kovan_EntityGroup* GroupListingDoor(uint32_t door) {
   const Kovan_EntityGroup* found = nullptr;
@@ -103,6 +138,7 @@ BH_FollowSquad::BH_FollowSquad(uint32_t guid) : BH_Squad(guid) {
 }
 
 BH_FollowSquad::~BH_FollowSquad() {
+  DeleteAnchorMarker();
   if (g_pxCurrent == this) g_pxCurrent = nullptr;
 }
 
@@ -186,6 +222,7 @@ void BH_FollowSquad::UpdateAnchorAndArea(const BH_FollowPlayer& player) {
 void BH_FollowSquad::FrameUpdate() {
   UpdateSquad();
   SyncSlots();
+  if (!m_bFollowing) PlaceAnchorMarker(m_xAnchor);
   BH_FollowPlayer player;
   const bool hasPlayer = BH_Population_FollowPlayer(&player);
   if (hasPlayer) UpdateAnchorAndArea(player);
@@ -511,6 +548,7 @@ bool BH_FollowSquad::HandleMessage(Kovan_Message* message) {
     }
     case kBHMsgFollowPlayer:
       m_bFollowing = true;
+      DeleteAnchorMarker();
       return true;
     case kBHMsgFollowHold:
       if (m_uMode == kBHFollowPlace) SetMode(kBHFollowHolding);
@@ -550,6 +588,8 @@ void BH_FollowSquad_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
 }
 
 BH_FollowSquad* BH_FollowSquad_Current() { return g_pxCurrent; }
+
+uint32_t BH_FollowSquad_GetAnchorMarker() { return g_uAnchorMarker; }
 
 void BH_FollowSquad_AddPopulationEntries(BH_PopulationLink* link) {
   link->currentSquad = [] { return g_pxCurrent != nullptr ? g_pxCurrent->GetGuid() : kKovanGuidNone; };

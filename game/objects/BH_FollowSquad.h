@@ -3,7 +3,8 @@
 // the player's character (or stays at a point he ordered); its members take facing
 // points near the anchor, spaced by the kind of AI zone the anchor stands in, with
 // assault or infiltration timing from the player's posture; on order they stack on a
-// door and breach it (modes 3 to 8). Members hear their orders as message 0x80BD. At
+// door and breach it (modes 3 to 8); while the anchor does not follow him a marker
+// shows it. Members hear their orders as message 0x80BD. At
 // most one exists at a time: it is the squad the AI works on with the player.
 //
 // Level record: a version word (written 0), then the squad record.
@@ -154,6 +155,9 @@ class BH_FollowSquad : public BH_Squad {
 void BH_FollowSquad_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 // The one follow squad there is, or null.
 BH_FollowSquad* BH_FollowSquad_Current();
+// The prop that shows the players where the squad gathers while it does not follow
+// (made when it leaves, placed every frame, deleted when it follows again); 999 none.
+uint32_t BH_FollowSquad_GetAnchorMarker();
 // The population entries the follow squad answers from the landed game: the current
 // squad (the follow squad) and the local player (guid 1000) with his character.
 void BH_FollowSquad_AddPopulationEntries(BH_PopulationLink* link);

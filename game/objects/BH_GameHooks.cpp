@@ -57,6 +57,7 @@
 #include "game/objects/BH_PlacedMarkers.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_FollowSquad.h"
+#include "game/objects/BH_SquadGoals.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_Soldiers.h"
@@ -329,6 +330,7 @@ void BH_Hooks_Install() {
   static const BH_PopulationLink kPopulation = [] {
     BH_PopulationLink population = BH_AIZone_PopulationLink();
     BH_FollowSquad_AddPopulationEntries(&population);
+    BH_SquadGoals_AddPopulationEntries(&population);
     BH_AIAgent_AddPopulationEntries(&population);
     return population;
   }();

@@ -365,6 +365,9 @@ const char16_t* BH_PlayerEntityClient::GetName() {
 void BH_PlayerEntityClient::SetCharacter(uint32_t character) {
   if (character == m_uCharacter) return;
   m_uCharacter = character;
+  // The player at this machine plays on his character's side.
+  const BH_ActorClient* shown = BH_ClientActor_Find(character);
+  if (shown != nullptr && GetGuid() == BH_Game_GetLocalPlayerId()) BH_Game_SetPlayerFaction(shown->GetTeam());
   std::printf("player: %u controls character %u\n", GetGuid(), character);
   std::fflush(stdout);
 }

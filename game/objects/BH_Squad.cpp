@@ -491,7 +491,11 @@ void BH_Squad::Read(Kovan_Stream& stream) {
     BH_EntityGroup::Read(stream);
   }
   if (version < 0 || version > kRecordVersion) return;
-  if (!ReadSquadFields(stream, version)) m_xQueue.clear();
+  if (!ReadSquadFields(stream, version)) {
+    m_xQueue.clear();
+    return;
+  }
+  if (m_pxAgent != nullptr) m_pxAgent->Load(stream);
 }
 
 void BH_Squad::Write(Kovan_Stream& stream) const {
@@ -508,6 +512,7 @@ void BH_Squad::Write(Kovan_Stream& stream) const {
   stream.WriteUInt32(m_uLeaderOverride).WriteUInt32(m_uFacingSetCount);
   for (uint32_t set : m_auFacingSets) stream.WriteUInt32(set);
   stream.WriteBool(m_bFlag7);
+  if (m_pxAgent != nullptr) m_pxAgent->Save(stream);
 }
 
 void BH_Squad_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {

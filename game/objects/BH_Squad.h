@@ -13,7 +13,8 @@
 // current-order byte and order, the queued count and orders (each goal, mode, state,
 // flag B, flag A; version 3: goal and mode only), at 2 one old word, from 4 the leader
 // override, from 6 the facing point set count (above 4 cut to 4) and 4 guids, at 7 the
-// flag-7 byte. The squad brain's own block follows; its reader is still to come.
+// flag-7 byte. The squad brain's own block closes it at every version: the squad agent's
+// record, which it reads and writes itself (a record without it leaves the agent as made).
 //
 // A squad runs its own AI agent (BH_AIAgent_Squad, kind 5), made and activated with it.
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
@@ -71,18 +73,29 @@ class BH_AIVisionScanTest : public BH_ObjectsTest {
     desc.m_uFacingFlags = flags;
     return Make<Kovan_FacingPointEntity>(guid, Kovan_FacingPointRecord_Bytes(desc));
   }
-  // A wall across x = 5, from z = -3 to 3, from either side.
-  static void LoadWall() {
+  // A quad seen from either side through its four corners.
+  static Kovan_ToolPhenMesh Quad(std::vector<Kovan_Vector3> corners) {
     Kovan_ToolPhenMesh mesh;
-    mesh.m_axVertices = {{5.0f, -3.0f, -3.0f}, {5.0f, -3.0f, 3.0f}, {5.0f, 3.0f, 3.0f}, {5.0f, 3.0f, -3.0f}};
+    mesh.m_axVertices = std::move(corners);
     mesh.m_axFaces = {Kovan_ToolFace{0, 1, 2, 3}, Kovan_ToolFace{3, 2, 1, 0}};
     mesh.m_auFaceFlags.assign(2, 0);
     mesh.m_auSurfaceHashes.assign(2, 0);
     mesh.m_aiMaterialIndices.assign(2, 0);
+    return mesh;
+  }
+  // A wall across x = 5 from z = z0 to z1, between the heights y0 and y1 (y grows down).
+  static Kovan_ToolPhenMesh Wall(float y0, float y1, float z0 = -3.0f, float z1 = 3.0f) {
+    return Quad({{5.0f, y0, z0}, {5.0f, y0, z1}, {5.0f, y1, z1}, {5.0f, y1, z0}});
+  }
+  static Kovan_ToolPhenMesh Floor() {
+    return Quad({{-20.0f, 0.0f, -20.0f}, {20.0f, 0.0f, -20.0f}, {20.0f, 0.0f, 20.0f}, {-20.0f, 0.0f, 20.0f}});
+  }
+  static void LoadLevel(std::vector<Kovan_ToolPhenMesh> meshes) {
     Kovan_ToolPhen level;
-    level.m_axMeshes = {mesh};
+    level.m_axMeshes = std::move(meshes);
     ASSERT_TRUE(Kovan_Test_LoadLevel(level));
   }
+  static void LoadWall() { LoadLevel({Wall(-3.0f, 3.0f)}); }
   // An AI soldier (side 2 unless told) with his agent, alarmed to the level given.
   static BH_Actor* Soldier(uint32_t guid, const Kovan_Vector3& at, int32_t alertLevel, int32_t side = 2,
                            float health = 100.0f) {
@@ -281,6 +294,47 @@ TEST_F(BH_AIVisionScanTest, TheCensusCountsTheLivingAISoldiersNearTheCentre) {
   census.Update();
   EXPECT_EQ(census.GetWithinReach(), 21);
   EXPECT_EQ(census.GetListedCount(), kBHCensusMostListed);
+}
+
+// The player, his places and the soldiers stand on the floor (y = 0, y growing down): the
+// sight lines run a quarter unit above it, so a sill standing on the floor hides what is
+// behind it and a beam overhead does not, from the player and from a soldier alike.
+TEST_F(BH_AIVisionScanTest, SightLinesRunAQuarterUnitAboveTheFloorTheyStandOn) {
+  const struct {
+    const char* wall;
+    std::vector<Kovan_ToolPhenMesh> meshes;
+    bool hidden;
+  } rows[] = {{"none", {Floor()}, false},
+              {"a sill up to 0.5", {Floor(), Wall(0.0f, -0.5f)}, true},
+              {"a beam from 1 to 3 up", {Floor(), Wall(-1.0f, -3.0f)}, false}};
+  uint32_t point = kFirstPoint;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.wall);
+    Kovan_Physics_GetEnvironment().Free();
+    LoadLevel(row.meshes);
+    Point(++point, {10.0f, 0.0f, 0.0f});
+    BH_AIVisionScan scan = Started(20.0f, 0.0f);
+    scan.Update();
+    scan.Update();
+    EXPECT_EQ(BH_AIVisionScan::IsSlotHidden(SlotOf(scan, point)), row.hidden);
+    Kovan_Entity_FindServer(point)->Delete();
+    Kovan_Entity_DeleteSweep();
+  }
+
+  // A soldier at (10, 0, 10) looks at the place (0, 0, 10) across x = 5 (-5 when he sees
+  // it); the place lies before the player (-2).
+  Kovan_Physics_GetEnvironment().Free();
+  LoadLevel({Floor(), Wall(0.0f, -0.5f, 7.0f, 13.0f)});
+  Soldier(kFirstSoldier, {10.0f, 0.0f, 10.0f}, kBHAlertCalm);
+  Point(++point, {0.0f, 0.0f, 10.0f});
+  BH_AISquadCensus census;
+  census.SetEnabled(true);
+  census.Update();
+  ASSERT_EQ(census.GetListedCount(), 1);
+  BH_AIVisionScan scan = Started(20.0f, 0.0f, &census);
+  scan.Update();
+  scan.Update();
+  EXPECT_EQ(SlotOf(scan, point).m_iScore, -2) << "the sill hides the place from the soldier";
 }
 
 }  // namespace

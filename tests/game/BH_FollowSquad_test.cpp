@@ -2,13 +2,16 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/types/Kovan_EntityGroup.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
 #include "game/ai/BH_AIAgentSquad.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_FollowSquad.h"
+#include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "tests/game/BH_PopulationTestSupport.h"
 #include "tools/chunks/Kovan_LogicRecordWriter.h"
@@ -116,7 +119,7 @@ class BH_FollowSquadTest : public BH_PopulationTest {
 
   // The base set gives every kind 1.5 / 6; kind 2's derived set 0.5 / 3 and kind 5's
   // 2.5 / 9; a set under kind 3's hash that derives from another set is not read.
-  static void LoadParameters() {
+  static void LoadParameters(std::vector<Kovan_PropertyCategoryDesc> others = {}) {
     Kovan_PropertyCategoryDesc category;
     category.m_uHash = kParameterCategory;
     category.m_sName = "FollowSquad";
@@ -131,7 +134,8 @@ class BH_FollowSquadTest : public BH_PopulationTest {
         kAreaSets[5], kParameterSet, 7, {Number("Radius.Inner", 2.5f), Number("Radius.Outer", 9.0f)}, "Open"};
     Kovan_PropertySetDesc stray{kAreaSets[3], 0x0BADF00D, 7, {Number("Radius.Inner", 77.0f)}, "Stray"};
     category.m_axSets = {base, other, corridor, open, stray};
-    const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, {category});
+    others.push_back(category);
+    const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, others);
     Kovan_BufferStream in(body.data(), body.size());
     Kovan_PropertyDatabase_Read(in, static_cast<int64_t>(body.size()));
   }
@@ -253,6 +257,65 @@ TEST_F(BH_FollowSquadTest, AnOrderedAnchorTakesMembersWithinTwoMetresAndOnlyNear
   EXPECT_EQ(FloatAt(Orders(member).back(), 24), 2.0f);
   Send(kSquad, kBHMsgFollowPlayer);
   EXPECT_TRUE(squad->IsAnchorFollowing());
+}
+
+// While the anchor stays at an ordered point a marker shows it: a prop with the players'
+// marker model, kinematic, without collisions and with its body off, placed at the anchor
+// every frame. Following the player again deletes it, and so do the squad's end and the
+// level's.
+TEST_F(BH_FollowSquadTest, AMarkerShowsAnOrderedAnchorUntilTheSquadFollowsAgain) {
+  constexpr uint32_t kMarkerModel = 0x4D41524B;
+  Kovan_PropertyCategoryDesc players;
+  players.m_uHash = 0xE294C1B2;
+  players.m_sName = "Players";
+  players.m_axSets = {{0x9CC4C929,
+                       0,
+                       7,
+                       {Kovan_PropertyEntry_Make(0x6AA8EE33, Kovan_PropertyVariant::FromHash(kMarkerModel))},
+                       "Marker"}};
+  LoadParameters({players});
+  BH_FollowSquad* squad = Place();
+  Follow().m_bRouteNode = true;
+  Follow().m_fRouteRadius = 1000.0f;
+  const auto orderTo = [](float z) {
+    SendBytes(kSquad, kBHMsgFollowGoTo, Kovan_ByteWriter().F32(0.0f).F32(0.0f).F32(z).Bytes());
+    Frame(0.1);
+    return BH_FollowSquad_GetAnchorMarker();
+  };
+  Frame(0.1);
+  EXPECT_EQ(BH_FollowSquad_GetAnchorMarker(), 999u) << "following the player";
+
+  const uint32_t guid = orderTo(4.0f);
+  const BH_PhysicsObject* marker = BH_PhysicsObject_Find(guid);
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->GetModelId(), kMarkerModel);
+  EXPECT_NE(marker->GetPhysicsFlags() & kKovanPhysNoCollisions, 0u);
+  ASSERT_NE(marker->GetBody(), nullptr);
+  EXPECT_EQ(marker->GetBody()->GetMotionType(), kKovanMotionKinematic);
+  EXPECT_TRUE(marker->GetBody()->IsDisabled());
+  EXPECT_TRUE(Same(marker->GetPosition(), {0.0f, 0.0f, 4.0f}));
+  EXPECT_EQ(orderTo(-3.0f), guid) << "the one marker moves";
+  EXPECT_TRUE(Same(marker->GetPosition(), {0.0f, 0.0f, -3.0f}));
+
+  Send(kSquad, kBHMsgFollowPlayer);
+  Kovan_Entity_DeleteSweep();
+  EXPECT_EQ(BH_PhysicsObject_Find(guid), nullptr);
+  EXPECT_EQ(BH_FollowSquad_GetAnchorMarker(), 999u);
+  Frame(0.1);
+  EXPECT_EQ(BH_FollowSquad_GetAnchorMarker(), 999u);
+
+  const uint32_t again = orderTo(2.0f);
+  ASSERT_NE(BH_PhysicsObject_Find(again), nullptr);
+  squad->Delete();
+  Kovan_Entity_DeleteSweep();
+  EXPECT_EQ(BH_PhysicsObject_Find(again), nullptr);
+  EXPECT_EQ(BH_FollowSquad_GetAnchorMarker(), 999u);
+
+  Place();
+  ASSERT_NE(BH_PhysicsObject_Find(orderTo(2.0f)), nullptr);
+  Kovan_Entity_DestroyAll();
+  Kovan_Entity_DeleteSweep();
+  EXPECT_EQ(BH_FollowSquad_GetAnchorMarker(), 999u) << "the level's end takes both";
 }
 
 TEST_F(BH_FollowSquadTest, AFacingPointIsTheFreeListedOneOfHighestPriorityThenNearest) {

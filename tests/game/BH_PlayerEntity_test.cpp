@@ -24,6 +24,7 @@
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/game/BH_PopulationTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 
 namespace {
 
@@ -190,6 +191,30 @@ TEST_F(BH_PlayerEntityTest, ACharacterChangeReachesTheClientAsItsCharacter) {
   player->SetCounter(0, 2);
   Frames(2);
   EXPECT_EQ(client->GetCounter(0), 2) << "record 122";
+}
+
+// The player at this machine plays on the side of the character his entity takes here;
+// another player's entity leaves the side as it is.
+TEST_F(BH_PlayerEntityTest, TheLocalPlayersEntityGivesThePlayerItsCharactersSide) {
+  Kovan_ActorRecordDesc record;
+  record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+  record.m_uActorFlags |= kBHActorPlayerControlled;
+  record.m_iAllegiance = 2;
+  Kovan_ChunkWriter chunks;
+  Kovan_EntityChunk_Add(chunks, 0, 300001, 0x802C, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
+  Load(chunks.Finish());
+  Frames(2);
+  const BH_ActorClient* shown = BH_ClientActor_Find(300001);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->GetTeam(), 2);
+  BH_Game_SetPlayerFaction(1);
+  BH_PlayerEntityClient other(BH_Game_GetLocalPlayerId() + 1);
+  other.SetCharacter(300001);
+  EXPECT_EQ(BH_Game_GetSetup().m_iPlayerFaction, 1);
+  BH_PlayerEntityClient local(BH_Game_GetLocalPlayerId());
+  local.SetCharacter(300001);
+  EXPECT_EQ(BH_Game_GetSetup().m_iPlayerFaction, 2);
+  BH_Game_SetPlayerFaction(1);
 }
 
 TEST_F(BH_PlayerEntityTest, ADeadCharacterIsGivenUpInSinglePlayerAndKeptInMultiplayer) {

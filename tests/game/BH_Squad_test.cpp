@@ -521,4 +521,33 @@ TEST_F(BH_SquadTest, TheSquadsAgentScansOnlyOnceStartedAndRecordsTwoWordsAndTheA
   EXPECT_FALSE(in.IsInError());
 }
 
+// The squad brain's block closes the squad's record at every version and is its agent's
+// own: an agent saved inactive comes back inactive, and the squad writes it back after its
+// fields. A record that ends before the block leaves the agent as the squad made it.
+TEST_F(BH_SquadTest, TheSquadBrainsBlockClosesTheRecordAtEveryVersionAndIsReadByItsAgent) {
+  uint32_t guid = kSquad;
+  for (int32_t version = 0; version <= 7; ++version) {
+    SCOPED_TRACE(version);
+    Kovan_SquadRecordDesc desc;
+    desc.m_iVersion = version;
+    desc.m_xBrainAgent = Kovan_AgentRecord_Write({6, 0, {}});
+    const BH_Squad* squad = Place(desc, ++guid);
+    ASSERT_NE(squad, nullptr);
+    ASSERT_NE(squad->GetSquadAgent(), nullptr);
+    EXPECT_FALSE(squad->GetSquadAgent()->IsActive());
+    if (version == 7) EXPECT_EQ(BH_Test_Written(*squad), Kovan_SquadRecord_Write(desc));
+  }
+
+  Kovan_SquadRecordDesc cut;
+  cut.m_bHasCurrent = true;
+  cut.m_xCurrent = {kGoal, 2, 0, 0, 1};
+  const Kovan_Bytes whole = Kovan_SquadRecord_Write(cut);
+  const size_t block = 8 + cut.m_xBrainAgent.size();
+  const auto* squad = Create<BH_Squad>(&BH_Squad_CreateFromLevel, ++guid,
+                                       Kovan_Bytes(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(block)));
+  ASSERT_NE(squad, nullptr);
+  EXPECT_EQ(squad->GetQueue().size(), 1u) << "the squad's own fields stand";
+  EXPECT_TRUE(squad->GetSquadAgent()->IsActive());
+}
+
 }  // namespace

@@ -122,6 +122,7 @@ Kovan_Bytes Kovan_SquadRecord_Write(const Kovan_SquadRecordDesc& record) {
     for (uint32_t set : record.m_auFacingSets) out.U32(set);
   }
   if (version == 7) out.U8(record.m_bFlag7 ? 1 : 0);
+  out.U32(0).U32(0).Raw(record.m_xBrainAgent);
   return out.Bytes();
 }
 

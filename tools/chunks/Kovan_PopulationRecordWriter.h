@@ -1,7 +1,7 @@
 #pragma once
 // Writers of the AI population's records: the AI director (0x802B) with its spawn request
 // 0x8016, spawners (0x8034), squads (0x802A, versions 0 to 7, over the
-// entity group record of versions 2 and 3) with the rule payload 0x8023, spawn points (0x8039, versions 0 and
+// entity group record of versions 2 and 3, closed by the squad brain's block) with the rule payload 0x8023, spawn points (0x8039, versions 0 and
 // 2, on the oriented node record they begin with), spawn controllers (0x8038, versions 0 and 1), player
 // entities (0x8026, versions 0 to 3), checkpoints (0x8023, versions 0 to 2), direction areas (0x804B) and
 // pickup switches (0x8050, versions 0 and 1), facing point sets (0x8051) and value markers (0x803D, versions
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/math/Kovan_Quaternion.h"
+#include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LogicRecordWriter.h"
@@ -112,6 +113,9 @@ struct Kovan_SquadRecordDesc {
   uint32_t m_uFacingSetCount = 0;    // version 6 and later
   uint32_t m_auFacingSets[4] = {999, 999, 999, 999};
   bool m_bFlag7 = false;  // version 7
+  // The squad brain's block at every version: its two words (0), then this agent record;
+  // by default what a newly made squad's agent saves (active, ticking, no behaviours).
+  Kovan_Bytes m_xBrainAgent = Kovan_AgentRecord_Write({6, 0x4 | 0x8, {}});
 };
 Kovan_Bytes Kovan_SquadRecord_Write(const Kovan_SquadRecordDesc& record);
 // The follow squad's: its version word, then the squad record.
