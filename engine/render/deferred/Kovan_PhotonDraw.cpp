@@ -176,6 +176,29 @@ bool Reach(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipe
   return true;
 }
 
+// What the light's projected cube gives the light at p (white without a cube): the texel its
+// direction from the light, in the light's axes, points at; with a blurred cube, blended towards
+// that one's texel as the distance nears the blend distance (the blurred one alone from there,
+// and throughout with no blend distance).
+void CubeColour(const IDirect3DDevice9::Pipeline& pipeline, const float p[3], float out[3]) {
+  std::fill_n(out, 3, 1.0f);
+  if (Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawCubeRegister)[0] == 0.0f) return;
+  const float* position = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawPositionRegister);
+  const float offset[3] = {p[0] - position[0], p[1] - position[1], p[2] - position[2]};
+  const float* rows = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawOrientationRegister);
+  float local[3];
+  for (int32_t axis = 0; axis < 3; ++axis)
+    local[axis] = offset[0] * rows[axis] + offset[1] * rows[4 + axis] + offset[2] * rows[8 + axis];
+  float sharp[4], blurred[4];
+  Kovan_Gfx_SampleCube(pipeline, kKovanPhotonDrawCubeStage, local, sharp);
+  std::copy_n(sharp, 3, out);
+  if (Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawDualCubeRegister)[0] == 0.0f) return;
+  Kovan_Gfx_SampleCube(pipeline, kKovanPhotonDrawBlurredCubeStage, local, blurred);
+  const float blend = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawCubeBlendRegister)[0];
+  const float weight = blend > 0.0f ? std::min(std::sqrt(Dot(offset, offset)) / blend, 1.0f) : 1.0f;
+  for (int32_t channel = 0; channel < 3; ++channel) out[channel] += (blurred[channel] - sharp[channel]) * weight;
+}
+
 // The light's colour on the surface at a reached pixel, into out[0..2] (left 0 where the
 // surface faces away from the light).
 void Shade(const IDirect3DDevice9::Pipeline& pipeline, const Surface& surface, const Reached& reached,
@@ -185,9 +208,11 @@ void Shade(const IDirect3DDevice9::Pipeline& pipeline, const Surface& surface, c
   if (!(diffuse > 0.0f)) return;
   const float term = reached.term;
   const float* colour = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawColourRegister);
+  float cube[3];
+  CubeColour(pipeline, reached.p, cube);
   for (int32_t channel = 0; channel < 3; ++channel)
-    out[channel][at] =
-        std::min(1.0f, 0.5f * colour[channel] * term * (surface.albedo[channel] * diffuse + specular));
+    out[channel][at] = std::min(
+        1.0f, 0.5f * colour[channel] * cube[channel] * term * (surface.albedo[channel] * diffuse + specular));
 }
 
 // A pixel where the scene drew nothing (depth 1) or no object wrote the G-buffer is left
@@ -352,13 +377,20 @@ void RegisterConstantTables(const char* routine) {
                                              {"g_xFalloff", kKovanPhotonDrawFalloffRegister},
                                              {"g_xLightDirection", kKovanPhotonDrawDirectionRegister},
                                              {"g_bUseAngularRange", kKovanPhotonDrawConeRegister},
+                                             {"g_bUseProjCube", kKovanPhotonDrawCubeRegister},
+                                             {"g_bUseDualProjCube", kKovanPhotonDrawDualCubeRegister},
+                                             {"g_fProjCubeLerpDist", kKovanPhotonDrawCubeBlendRegister},
+                                             {"g_xLightOrientation", kKovanPhotonDrawOrientationRegister},
                                              {"g_xInvViewMatrix", kKovanPhotonDrawCameraRegister}});
 }
 
-void BindGBuffer(IDirect3DDevice9* device) {
+// The G-buffer and the light's cubes (none without) on the routine's samplers.
+void BindTextures(IDirect3DDevice9* device) {
   const auto [normalDepth, albedo] = GBufferTextures();
   device->SetTexture(kKovanPhotonDrawNormalDepthStage, normalDepth);
   device->SetTexture(kKovanPhotonDrawAlbedoStage, albedo);
+  device->SetTexture(kKovanPhotonDrawCubeStage, g_xValues.m_pxProjCube);
+  device->SetTexture(kKovanPhotonDrawBlurredCubeStage, g_xValues.m_pxProjCubeBlurred);
 }
 
 void SetLight(IDirect3DDevice9* device, const void* context) {
@@ -374,7 +406,7 @@ void SetLight(IDirect3DDevice9* device, const void* context) {
   // No parameter says the light is directional; its x, the cone switch, comes from the pass.
   const float kind[4] = {0.0f, (light.m_uFlags & kKovanLightDirectional) != 0 ? 1.0f : 0.0f, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kKovanPhotonDrawConeRegister, kind, 1);
-  BindGBuffer(device);
+  BindTextures(device);
   // Added where its shadow mask leaves light: source x (1 - mask) + scene.
   if (draw.m_bOwnShadow) device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVDESTALPHA);
 }
@@ -429,7 +461,11 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
     DrawLight(kVolumeLightRoutine, LightPixel<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, &rectangle,
               DrawVolume, draw);
   }
-  device->SetTexture(kKovanPhotonDrawNormalDepthStage, nullptr);
-  device->SetTexture(kKovanPhotonDrawAlbedoStage, nullptr);
+  for (uint32_t stage : {kKovanPhotonDrawNormalDepthStage, kKovanPhotonDrawAlbedoStage, kKovanPhotonDrawCubeStage,
+                         kKovanPhotonDrawBlurredCubeStage})
+    device->SetTexture(stage, nullptr);
   ReleaseEffectTextures();
+  // Whatever a light's textures asked for, the passes after it read their textures as stored.
+  for (DWORD sampler = 0; sampler < Kovan_D3D_SamplerCount; ++sampler)
+    device->SetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, 0);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
@@ -30,6 +32,37 @@ constexpr uint32_t kWallColumns = 24;  // the wall covers these columns; the res
 constexpr float kWall = 10.0f;         // the wall's distance along the view axis
 constexpr uint32_t kGrey = 0x80;
 const Kovan_Vector3 kWallNormal{0.0f, 0.0f, -1.0f};
+
+// The cube textures the render services hand out for slots 0 (a light's projected cube) and 1
+// (its blurred form).
+IDirect3DCubeTexture9* g_apxCubes[2] = {};
+
+// A 4-texel cube whose faces (+x, -x, +y, -y, +z, -z) are each one colour.
+IDirect3DCubeTexture9* MakeCube(const D3DCOLOR (&faces)[6]) {
+  IDirect3DCubeTexture9* cube = nullptr;
+  if (FAILED(Kovan_PC_GetD3DDevice()->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr)))
+    return nullptr;
+  for (uint32_t face = 0; face < 6; ++face) {
+    D3DLOCKED_RECT locked{};
+    cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0);
+    for (uint32_t row = 0; row < 4; ++row)
+      std::fill_n(reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch), 4,
+                  faces[face]);
+    cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+  }
+  return cube;
+}
+
+// The face a direction points at (its largest component, x before y before z on a tie), or -1
+// within 2% of an edge between two faces, where either may be read.
+int32_t CubeFaceOf(const float d[3]) {
+  float size[3];
+  for (int32_t axis = 0; axis < 3; ++axis) size[axis] = std::fabs(d[axis]);
+  const int32_t major = size[0] >= size[1] && size[0] >= size[2] ? 0 : size[1] >= size[2] ? 1 : 2;
+  for (int32_t axis = 0; axis < 3; ++axis)
+    if (axis != major && size[axis] > 0.98f * size[major]) return -1;
+  return 2 * major + (d[major] >= 0.0f ? 0 : 1);
+}
 
 class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
  protected:
@@ -339,6 +372,108 @@ TEST_F(PhotonDrawTest, ALightsEffectValuesReachItsPixelsThroughItsPass) {
     IDirect3DBaseTexture9* held = AlbedoTexture();
     ASSERT_EQ(effect->GetTexture(effect->GetParameterByName(nullptr, "g_xAlbedoBuffer"), &held), D3D_OK);
     EXPECT_EQ(held, nullptr);
+  }
+}
+
+// A light's projected cube colours it: each wall pixel takes the light's term and response
+// times the colour of the cube face its direction from the light meets in the light's own axes
+// (turned a quarter about y the light sees the wall through other faces); with a blurred cube
+// that colour goes towards the blurred cube's by distance / blend distance, the blurred one's
+// alone beyond it.
+TEST_F(PhotonDrawTest, AProjectedCubeColoursTheLightByTheFaceItsDirectionMeets) {
+  const D3DCOLOR sharp[6] = {0xFFFF4040, 0xFF40FF40, 0xFF4040FF, 0xFFFFFF40, 0xFFFF8000, 0xFF0080FF};
+  const D3DCOLOR blurred[6] = {0xFF20C878, 0xFF20C878, 0xFF20C878, 0xFF20C878, 0xFF20C878, 0xFF20C878};
+  g_apxCubes[0] = MakeCube(sharp);
+  g_apxCubes[1] = MakeCube(blurred);
+  ASSERT_NE(g_apxCubes[0], nullptr);
+  ASSERT_NE(g_apxCubes[1], nullptr);
+  Kovan_PC_GetRenderServices().getLoadedTexture = [](int32_t slot) -> IDirect3DBaseTexture9* {
+    return slot == 0 || slot == 1 ? g_apxCubes[slot] : nullptr;
+  };
+  Kovan_Matrix33 quarterTurn;  // columns: the light's axes
+  quarterTurn.m[0][0] = 0.0f, quarterTurn.m[0][2] = 1.0f, quarterTurn.m[2][0] = -1.0f, quarterTurn.m[2][2] = 0.0f;
+  struct Case {
+    const char* what;
+    Kovan_Matrix33 orientation;
+    int32_t blurredSlot;
+    float blendDistance;
+  };
+  const Case cases[] = {{"sharp cube", Kovan_Matrix33{}, -1, 0.0f},
+                        {"turned a quarter about y", quarterTurn, -1, 0.0f},
+                        {"blurred over 3 units", Kovan_Matrix33{}, 1, 3.0f},
+                        {"blurred throughout without a blend distance", Kovan_Matrix33{}, 1, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Light light;
+    light.m_xPosition = {0.0f, 0.0f, 8.5f};
+    light.m_fRadius = 5.0f;
+    light.m_xColour = {1.0f, 1.0f, 1.0f};
+    light.m_uFlags = kKovanLightOn;
+    light.m_xOrientation = c.orientation;
+    light.m_iProjectedCube = 0;
+    light.m_iBlurredCube = c.blurredSlot;
+    light.m_fCubeBlendDistance = c.blendDistance;
+    Kovan_PC_GetD3DDevice()->BeginScene();
+    DrawWall();
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
+                           Kovan_PhotonPass_LightConstants(light, 1.0f), Kovan_PhotonPass_PassNumber(light), false);
+    Kovan_PC_GetD3DDevice()->EndScene();
+    uint32_t facesSeen = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWallColumns; ++x) {
+        SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+        float p[3];
+        WallPoint(x, y, p);
+        const Kovan_Vector3 point{p[0], p[1], p[2]};
+        const Kovan_Vector3 offset = point - light.m_xPosition;
+        float local[3];
+        for (int32_t axis = 0; axis < 3; ++axis)
+          local[axis] = offset.x * c.orientation.m[0][axis] + offset.y * c.orientation.m[1][axis] +
+                        offset.z * c.orientation.m[2][axis];
+        const int32_t face = CubeFaceOf(local);
+        const float term = std::max(0.0f, 1.0f - offset.Length() / light.m_fRadius);
+        if (face < 0 || !(term > 0.0f)) continue;
+        facesSeen |= 1u << face;
+        const float weight =
+            c.blurredSlot < 0 ? 0.0f : c.blendDistance > 0.0f ? std::min(offset.Length() / c.blendDistance, 1.0f) : 1.0f;
+        for (int32_t channel = 0; channel < 3; ++channel) {
+          const int32_t shift = 16 - 8 * channel;
+          const float own = static_cast<float>((sharp[face] >> shift) & 0xFF) / 255.0f;
+          const float soft = static_cast<float>((blurred[face] >> shift) & 0xFF) / 255.0f;
+          const float expected =
+              Lit(kGrey, kGrey, own + (soft - own) * weight, term, kWallNormal, point, light.m_xPosition);
+          EXPECT_NEAR(static_cast<float>((Pixel(x, y) >> shift) & 0xFF), expected, 1.0f) << "channel " << channel;
+        }
+      }
+    }
+    EXPECT_GE(std::popcount(facesSeen), 4);
+  }
+  Kovan_PC_GetRenderServices().getLoadedTexture = nullptr;
+  for (IDirect3DCubeTexture9*& cube : g_apxCubes) cube->Release(), cube = nullptr;
+}
+
+// Every light, whatever its kind and whether its own shadow ran, leaves the 16 samplers reading
+// their textures as stored: sRGB reads switched on before it are off after its draw.
+TEST_F(PhotonDrawTest, EveryLightLeavesTheSamplersReadingWithoutSrgb) {
+  const LightCase cases[] = {{"point light", {1.0f, 0.0f, 8.0f}, 5.0f, {1.0f, 1.0f, 1.0f}, 0},
+                             {"directional light", {0.0f, 0.0f, 500.0f}, 1.0f, {1.0f, 1.0f, 1.0f}, kKovanLightDirectional},
+                             {"spot with its own shadow", {0.0f, 0.0f, 4.0f}, 9.0f, {1.0f, 1.0f, 1.0f}, kKovanLightCone}};
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (const LightCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Kovan_Light light = c.Light();
+    for (DWORD sampler = 0; sampler < 16; ++sampler) device->SetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, 1);
+    device->BeginScene();
+    DrawWall();
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
+                           Kovan_PhotonPass_LightConstants(light, 1.0f), Kovan_PhotonPass_PassNumber(light),
+                           c.kind == kKovanLightCone);
+    device->EndScene();
+    for (DWORD sampler = 0; sampler < 16; ++sampler) {
+      DWORD srgb = 1;
+      ASSERT_EQ(device->GetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, &srgb), D3D_OK);
+      EXPECT_EQ(srgb, 0u) << "sampler " << sampler;
+    }
   }
 }
 
