@@ -156,7 +156,22 @@ void Response(const IDirect3DDevice9::Pipeline& pipeline, const Surface& surface
 }
 
 using ScenePointOf = bool (*)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*);
+using ViewPointOf = bool (*)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&,
+                             const Kovan_ScenePointRays&, float*);
 using TexelOfPixel = void (*)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*);
+
+// The world point the pixel shows: its view-space point, rebuilt from the screen's and the
+// camera's values, taken to the world through the camera's rows.
+template <ViewPointOf ViewPoint>
+bool WorldPoint(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float p[3]) {
+  const float* screen = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawScreenRegister);
+  const float* tangents = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawTangentRegister);
+  float view[4] = {0.0f, 0.0f, 0.0f, 1.0f}, world[4];
+  if (!ViewPoint(in, pipeline, {screen[0], screen[1], tangents[0], tangents[1]}, view)) return false;
+  Kovan_ScenePoint_Transform(view, Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawCameraRegister), world);
+  std::copy_n(world, 3, p);
+  return true;
+}
 
 // A pixel the light may reach: the world point it shows, the light's term there and the
 // texel the G-buffer holds its surface at.
@@ -315,8 +330,9 @@ void SetFrameValues(const D3DVIEWPORT9& viewport) {
   std::memcpy(v.m_xInverseView.m, cameraWorld, sizeof cameraWorld);
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
   const float tangent = camera != nullptr ? camera->m_fVerticalTangent : 0.0f;
-  const float aspect = camera != nullptr ? camera->m_fEffectiveAspect : 1.0f;
-  const float tangents[4] = {aspect * tangent, tangent, 0.0f, 0.0f};
+  // The aspect ratio the camera's projection is made with, so that the rays rebuilt from the
+  // tangents meet the points the scene was drawn at.
+  const float tangents[4] = {Kovan_RenderCamera_GetAspectRatio() * tangent, tangent, 0.0f, 0.0f};
   CopyVector(tangents, v.m_afCameraTanHalfFov);
   const float twoOverScreen[4] = {2.0f / static_cast<float>(std::max<DWORD>(viewport.Width, 1)),
                                   2.0f / static_cast<float>(std::max<DWORD>(viewport.Height, 1)), 0.0f, 0.0f};
@@ -381,6 +397,8 @@ void RegisterConstantTables(const char* routine) {
                                              {"g_bUseDualProjCube", kKovanPhotonDrawDualCubeRegister},
                                              {"g_fProjCubeLerpDist", kKovanPhotonDrawCubeBlendRegister},
                                              {"g_xLightOrientation", kKovanPhotonDrawOrientationRegister},
+                                             {"g_xTwoOverScreen", kKovanPhotonDrawScreenRegister},
+                                             {"g_xCameraTanHalfFOV", kKovanPhotonDrawTangentRegister},
                                              {"g_xInvViewMatrix", kKovanPhotonDrawCameraRegister}});
 }
 
@@ -449,17 +467,17 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
   SetFrameValues(viewport);
   SetLightValues(light, volume, constants, pass);
   if (pass == kDirectionalPass) {
+    constexpr ScenePointOf kPoint = WorldPoint<Kovan_ScenePoint_ViewAt>;
     const LightDraw draw{&light, nullptr, ownShadow, pass};
-    Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>,
-                                      kQuadReads);
-    DrawLight(kLightRoutine, LightPixel<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>, nullptr, nullptr, draw);
+    Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<kPoint, Kovan_ScenePoint_TexelAt>, kQuadReads);
+    DrawLight(kLightRoutine, LightPixel<kPoint, Kovan_ScenePoint_TexelAt>, nullptr, nullptr, draw);
   } else {
+    constexpr ScenePointOf kPoint = WorldPoint<Kovan_ScenePoint_ViewAtClip>;
     const LightDraw draw{&light, &volume, ownShadow, pass};
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(light.m_xPosition, light.m_fRadius, viewport);
-    Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine,
-                                      LightRow<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, kVolumeReads);
-    DrawLight(kVolumeLightRoutine, LightPixel<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, &rectangle,
-              DrawVolume, draw);
+    Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine, LightRow<kPoint, Kovan_ScenePoint_TexelAtClip>,
+                                      kVolumeReads);
+    DrawLight(kVolumeLightRoutine, LightPixel<kPoint, Kovan_ScenePoint_TexelAtClip>, &rectangle, DrawVolume, draw);
   }
   for (uint32_t stage : {kKovanPhotonDrawNormalDepthStage, kKovanPhotonDrawAlbedoStage, kKovanPhotonDrawCubeStage,
                          kKovanPhotonDrawBlurredCubeStage})

@@ -32,6 +32,11 @@ inline constexpr unsigned kKovanPhotonDrawCubeRegister = 11;
 inline constexpr unsigned kKovanPhotonDrawDualCubeRegister = 12;
 inline constexpr unsigned kKovanPhotonDrawCubeBlendRegister = 13;
 inline constexpr unsigned kKovanPhotonDrawOrientationRegister = 14;
+// The screen's and the camera's values the routines rebuild each pixel's view-space point from
+// (Kovan_ScenePoint_ViewAt): 2 / the viewport's width and height ("g_xTwoOverScreen") and the
+// tangents of the camera's half fields of view ("g_xCameraTanHalfFOV").
+inline constexpr unsigned kKovanPhotonDrawScreenRegister = 18;
+inline constexpr unsigned kKovanPhotonDrawTangentRegister = 19;
 // The camera's world matrix rows 0-2 (view to world) and its position (row 3): "g_xInvViewMatrix".
 inline constexpr unsigned kKovanPhotonDrawCameraRegister = 36;
 inline constexpr unsigned kKovanPhotonDrawEyeRegister = kKovanPhotonDrawCameraRegister + 3;

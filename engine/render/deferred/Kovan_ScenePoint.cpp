@@ -13,11 +13,10 @@ namespace {
 
 void SetSceneConstants(IDirect3DDevice9* device, const D3DVIEWPORT9& viewport,
                        const D3DSURFACE_DESC& target) {
-  float inverseProjection[4][4], cameraWorld[4][4], unproject[4][4];
-  Kovan_RenderCamera_GetInverseProjection(inverseProjection);
-  Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
-  Kovan_ScenePoint_Multiply(inverseProjection, cameraWorld, unproject);
-  device->SetPixelShaderConstantF(kKovanScenePointUnprojectRegister, &unproject[0][0], 4);
+  float projection[4][4];
+  Kovan_RenderCamera_GetProjection(projection);
+  const float depthTerms[4] = {projection[2][2], projection[3][2], 0.0f, 0.0f};
+  device->SetPixelShaderConstantF(kKovanScenePointDepthTermsRegister, depthTerms, 1);
   const float view[4] = {static_cast<float>(viewport.Width), static_cast<float>(viewport.Height),
                          static_cast<float>(viewport.X), static_cast<float>(viewport.Y)};
   device->SetPixelShaderConstantF(kKovanScenePointViewportRegister, view, 1);
@@ -109,22 +108,30 @@ bool Unproject(const float clip[4], const IDirect3DDevice9::Pipeline& pipeline, 
   return true;
 }
 
-bool AtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, float p[3]) {
-  float clip[4];
-  return ClipAtViewport(u, v, pipeline, clip) && Unproject(clip, pipeline, kKovanScenePointUnprojectRegister, p);
+bool ViewAtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, const Kovan_ScenePointRays& rays,
+                    float view[3]) {
+  const ViewportPixel pixel = PixelAt(u, v, pipeline);
+  const float depth = Kovan_Gfx_SampleDepth(pipeline, kKovanScenePointDepthStage, pixel.u, pixel.v);
+  const float* terms = Kovan_ScenePoint_Register(pipeline, kKovanScenePointDepthTermsRegister);
+  if (!(depth < 1.0f) || depth == terms[0]) return false;
+  const float z = terms[1] / (depth - terms[0]);
+  view[0] = (pixel.x * rays.m_fTwoOverWidth - 1.0f) * rays.m_fTangentAcross * z;
+  view[1] = (pixel.y * rays.m_fTwoOverHeight - 1.0f) * rays.m_fTangentUp * z;
+  view[2] = z;
+  return true;
 }
 
 }  // namespace
 
-bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                         float p[3]) {
-  return AtViewport(in.texcoord[0][0], in.texcoord[0][1], pipeline, p);
+bool Kovan_ScenePoint_ViewAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                             const Kovan_ScenePointRays& rays, float view[3]) {
+  return ViewAtViewport(in.texcoord[0][0], in.texcoord[0][1], pipeline, rays, view);
 }
 
-bool Kovan_ScenePoint_AtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                             float p[3]) {
+bool Kovan_ScenePoint_ViewAtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                                 const Kovan_ScenePointRays& rays, float view[3]) {
   float u = 0.0f, v = 0.0f;
-  return ClipToViewport(in, &u, &v) && AtViewport(u, v, pipeline, p);
+  return ClipToViewport(in, &u, &v) && ViewAtViewport(u, v, pipeline, rays, view);
 }
 
 bool Kovan_ScenePoint_AtClipThrough(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,

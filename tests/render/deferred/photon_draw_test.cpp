@@ -306,15 +306,19 @@ TEST_F(PhotonDrawTest, TheWallIsLitByTheSideOfItTheGBufferHolds) {
 
 // A light reaches its pixels through the light effect's values alone: with the routine's
 // registers holding nonsense before the draw, the pass's logged "g_xLightPosScale",
-// "g_xLightColour" (faded by half before the factor 2), "g_xFalloff" and cone switch are those
-// computed from the light, its pass loads them into the routine's registers, and the wall is lit
-// by the light as placed, coloured and faded; the pass is given the G-buffer's albedo texture,
+// "g_xLightColour" (faded by half before the factor 2), "g_xFalloff", cone switch,
+// "g_xTwoOverScreen" and "g_xCameraTanHalfFOV" are those computed from the light, the viewport
+// and the camera, its pass loads them into the routine's registers, and the wall is lit by the
+// light as placed, coloured and faded at the points rebuilt from the screen and camera values; the pass is given the G-buffer's albedo texture,
 // which the effect lets go of after the light.
 TEST_F(PhotonDrawTest, ALightsEffectValuesReachItsPixelsThroughItsPass) {
   const LightCase cases[] = {{"point light", {1.5f, 0.5f, 8.0f}, 6.0f, {0.8f, 0.4f, 1.0f}, 0},
                              {"spot", {0.0f, 0.0f, 5.0f}, 9.0f, {1.0f, 0.6f, 0.2f}, kKovanLightCone}};
   constexpr float kFade = 0.5f;
   constexpr unsigned kPosition = kKovanPhotonDrawPositionRegister, kCone = kKovanPhotonDrawConeRegister;
+  constexpr unsigned kLast = kKovanPhotonDrawTangentRegister;
+  const std::vector<float> twoOverScreen{2.0f / kWidth, 2.0f / kHeight, 0.0f, 0.0f};
+  const std::vector<float> tangents{1.0f / m_afProjection[0][0], -1.0f / m_afProjection[1][1], 0.0f, 0.0f};
   Kovan_GfxControl& control = Kovan_Gfx_GetControl();
   control.loggedConstants = kKovanPhotonDrawEyeRegister + 1;
   for (const LightCase& c : cases) {
@@ -323,9 +327,9 @@ TEST_F(PhotonDrawTest, ALightsEffectValuesReachItsPixelsThroughItsPass) {
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
     device->BeginScene();
     DrawWall();
-    float nonsense[4 * (kCone - kPosition + 1)];
+    float nonsense[4 * (kLast - kPosition + 1)];
     std::fill(std::begin(nonsense), std::end(nonsense), 7.0f);
-    device->SetPixelShaderConstantF(kPosition, nonsense, kCone - kPosition + 1);
+    device->SetPixelShaderConstantF(kPosition, nonsense, kLast - kPosition + 1);
     control.drawLog.clear();
     control.logDraws = true;
     Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
@@ -349,6 +353,8 @@ TEST_F(PhotonDrawTest, ALightsEffectValuesReachItsPixelsThroughItsPass) {
       };
       expectNear(values["g_xLightPosScale"], posScale, "position and inverse radius");
       expectNear(values["g_xLightColour"], colour, "colour");
+      expectNear(values["g_xTwoOverScreen"], twoOverScreen, "two over the screen");
+      expectNear(values["g_xCameraTanHalfFOV"], tangents, "the camera's tangents");
       EXPECT_EQ(values["g_bUseAngularRange"], std::vector<float>{cone ? 1.0f : 0.0f});
       if (cone) {
         const std::vector<float>& falloff = values["g_xFalloff"];
@@ -357,12 +363,14 @@ TEST_F(PhotonDrawTest, ALightsEffectValuesReachItsPixelsThroughItsPass) {
       }
       for (const Kovan_GfxLoggedParameter& parameter : record.effect.parameters)
         if (parameter.name == "g_xAlbedoBuffer") EXPECT_EQ(parameter.texture, AlbedoTexture());
-      ASSERT_GE(record.pixelConstants.size(), 4u * (kCone + 1));
+      ASSERT_GE(record.pixelConstants.size(), 4u * (kLast + 1));
       const auto registerAt = [&](unsigned index) {
         return std::vector<float>(record.pixelConstants.begin() + 4 * index, record.pixelConstants.begin() + 4 * index + 4);
       };
       expectNear(registerAt(kPosition), posScale, "the routine's position register");
       expectNear(registerAt(kKovanPhotonDrawColourRegister), colour, "the routine's colour register");
+      expectNear(registerAt(kKovanPhotonDrawScreenRegister), twoOverScreen, "the routine's screen register");
+      expectNear(registerAt(kKovanPhotonDrawTangentRegister), tangents, "the routine's tangent register");
       EXPECT_EQ(registerAt(kCone)[0], cone ? 1.0f : 0.0f);
     }
     EXPECT_EQ(drawn, 1);
