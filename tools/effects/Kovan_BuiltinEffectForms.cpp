@@ -319,6 +319,9 @@ Kovan_GfxEffectForm FormOf(const std::string& name) {
     form.techniques[0] = Kovan_EffectForm_Technique("Technique0", 5);
     for (const char* matrix : {"g_xProjectionMatrix", "g_xInvViewMatrix"})
       form.parameters.push_back(Kovan_EffectForm_Matrix(matrix));
+    for (const char* name : {"g_fCameraTanHalfHorizFOV", "g_fCameraTanHalfVertFOV", "g_fTwoOverScreenWidth",
+                             "g_fTwoOverScreenHeight"})
+      form.parameters.push_back(Kovan_EffectForm_Float(name));
   }
   // Objects write the G-buffer in technique 0 in the sorted list's first pass, 1 in its second.
   if (name == "Object_MaterialResponse") form.techniques.push_back(Kovan_EffectForm_Technique("Technique1", 1));

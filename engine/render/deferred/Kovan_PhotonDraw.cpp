@@ -328,14 +328,10 @@ void SetFrameValues(const D3DVIEWPORT9& viewport) {
   float cameraWorld[4][4];
   Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
   std::memcpy(v.m_xInverseView.m, cameraWorld, sizeof cameraWorld);
-  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
-  const float tangent = camera != nullptr ? camera->m_fVerticalTangent : 0.0f;
-  // The aspect ratio the camera's projection is made with, so that the rays rebuilt from the
-  // tangents meet the points the scene was drawn at.
-  const float tangents[4] = {Kovan_RenderCamera_GetAspectRatio() * tangent, tangent, 0.0f, 0.0f};
+  const Kovan_ScenePointRays rays = Kovan_ScenePoint_CameraRays(viewport);
+  const float tangents[4] = {rays.m_fTangentAcross, rays.m_fTangentUp, 0.0f, 0.0f};
   CopyVector(tangents, v.m_afCameraTanHalfFov);
-  const float twoOverScreen[4] = {2.0f / static_cast<float>(std::max<DWORD>(viewport.Width, 1)),
-                                  2.0f / static_cast<float>(std::max<DWORD>(viewport.Height, 1)), 0.0f, 0.0f};
+  const float twoOverScreen[4] = {rays.m_fTwoOverWidth, rays.m_fTwoOverHeight, 0.0f, 0.0f};
   CopyVector(twoOverScreen, v.m_afTwoOverScreen);
   std::tie(v.m_pxNormalDepth, v.m_pxAlbedo) = GBufferTextures();
   v.m_xMaterial.m_abUse[kKovanMaterialSpecularSlot] = true;

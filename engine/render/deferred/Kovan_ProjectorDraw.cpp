@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -36,23 +38,31 @@ constexpr unsigned kShapeRegister = 8;
 constexpr unsigned kColourRegister = kKovanScenePointTargetRegister + 1;
 constexpr unsigned kNeutralRegister = kColourRegister + 1;
 constexpr unsigned kOrthographicRegister = kNeutralRegister + 1;
-// Then the camera's inverse projection (clip to view space), and the effect's matrices its pass
-// loads: "g_xInvViewMatrix" (view to world) and "g_xProjectionMatrix" (view to the projected texture).
-constexpr unsigned kViewUnprojectRegister = kOrthographicRegister + 1;
-constexpr unsigned kInverseViewRegister = kViewUnprojectRegister + 4;
+// Then the effect's values its pass loads: the screen's and the camera's the routine rebuilds the
+// view-space point from (Kovan_ScenePoint_RayFloatBindings), "g_xInvViewMatrix" (view to world)
+// and "g_xProjectionMatrix" (view to the projected texture).
+constexpr unsigned kRaysRegister = kOrthographicRegister + 1;
+constexpr unsigned kInverseViewRegister = kRaysRegister + 4;
 constexpr unsigned kTextureMatrixRegister = kInverseViewRegister + 4;
 
 // What the effect's parameter set sends for each projector, refilled in place before its draw.
 struct EffectValues {
   D3DXMATRIX m_xProjection;
   D3DXMATRIX m_xInverseView;
+  Kovan_ScenePointRays m_xRays;
 };
 EffectValues g_xValues{};
 
 // The set's binders, by reference to the values above.
 void AddBinders(Kovan_PC_EffectParameterSet& set) {
-  Kovan_PC_Binder_AddMatrix(set, "g_xProjectionMatrix", &g_xValues.m_xProjection.m[0][0], 1, false);
-  Kovan_PC_Binder_AddMatrix(set, "g_xInvViewMatrix", &g_xValues.m_xInverseView.m[0][0], 1, false);
+  EffectValues& v = g_xValues;
+  Kovan_PC_Binder_AddMatrix(set, "g_xProjectionMatrix", &v.m_xProjection.m[0][0], 1, false);
+  Kovan_PC_Binder_AddMatrix(set, "g_xInvViewMatrix", &v.m_xInverseView.m[0][0], 1, false);
+  const std::pair<const char*, const float*> floats[] = {{"g_fCameraTanHalfHorizFOV", &v.m_xRays.m_fTangentAcross},
+                                                         {"g_fCameraTanHalfVertFOV", &v.m_xRays.m_fTangentUp},
+                                                         {"g_fTwoOverScreenWidth", &v.m_xRays.m_fTwoOverWidth},
+                                                         {"g_fTwoOverScreenHeight", &v.m_xRays.m_fTwoOverHeight}};
+  for (const auto& [name, value] : floats) Kovan_PC_Binder_AddFloat(set, name, value, 1, false);
 }
 Kovan_DeferredParameters g_xParameters(AddBinders);
 
@@ -111,7 +121,8 @@ void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipel
   const float* neutral = Kovan_ScenePoint_Register(pipeline, kNeutralRegister);
   Neutral(neutral, out);
   float view[3];
-  if (!Kovan_ScenePoint_AtClipThrough(in, pipeline, kViewUnprojectRegister, view)) return;
+  if (!Kovan_ScenePoint_ViewAtClip(in, pipeline, Kovan_ScenePoint_RaysFromFloats(pipeline, kRaysRegister), view))
+    return;
   const float viewPoint[4] = {view[0], view[1], view[2], 1.0f};
   float p[4], texture[4];
   Kovan_ScenePoint_Transform(viewPoint, Kovan_ScenePoint_Register(pipeline, kInverseViewRegister), p);
@@ -170,9 +181,6 @@ void SetProjector(IDirect3DDevice9* device, const void* context) {
   const bool orthographic = projector.m_iProjectionType != kKovanProjectorPerspective;
   const float ortho[4] = {orthographic ? 1.0f : 0.0f, projector.m_fOrthographicSize, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kOrthographicRegister, ortho, 1);
-  float inverseProjection[4][4];
-  Kovan_RenderCamera_GetInverseProjection(inverseProjection);
-  device->SetPixelShaderConstantF(kViewUnprojectRegister, &inverseProjection[0][0], 4);
   // A light with a mask of its own is added where the mask leaves light: source x (1 - mask).
   if (draw.m_pxMode->m_bOwnShadow) device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVDESTALPHA);
 }
@@ -206,9 +214,14 @@ void Kovan_ProjectorDraw_Draw(Kovan_Projector& projector, const Kovan_ProjectorM
   Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
   std::memcpy(g_xValues.m_xInverseView.m, cameraWorld, sizeof cameraWorld);
   g_xValues.m_xProjection = TextureMatrix(projector, g_xValues.m_xInverseView);
+  D3DVIEWPORT9 viewport{};
+  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice(); device != nullptr && SUCCEEDED(device->GetViewport(&viewport)))
+    g_xValues.m_xRays = Kovan_ScenePoint_CameraRays(viewport);
   g_xParameters.For(pass.Effect()).Apply(nullptr);  // a bound set applies to its own effect
-  Kovan_Gfx_RegisterPixelConstants(kProjectorRoutine, {{"g_xInvViewMatrix", kInverseViewRegister},
-                                                       {"g_xProjectionMatrix", kTextureMatrixRegister}});
+  std::vector<Kovan_GfxConstantBinding> table = Kovan_ScenePoint_RayFloatBindings(kRaysRegister);
+  table.push_back({"g_xInvViewMatrix", kInverseViewRegister});
+  table.push_back({"g_xProjectionMatrix", kTextureMatrixRegister});
+  Kovan_Gfx_RegisterPixelConstants(kProjectorRoutine, std::move(table));
   pass.Begin();
   Kovan_ScenePoint_Draw(kProjectorRoutine, ProjectorPixel, nullptr, SetProjector, &draw, DrawFrustum);
   if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice(); device != nullptr && mode.m_bOwnShadow)

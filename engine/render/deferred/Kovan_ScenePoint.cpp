@@ -88,26 +88,6 @@ bool ClipToViewport(const Kovan_GfxPixelInput& in, float* u, float* v) {
   return true;
 }
 
-// The camera's clip-space point the pixel shows (x, y, depth, 1); false where the scene drew nothing.
-bool ClipAtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, float clip[4]) {
-  const float* viewport = Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister);
-  const ViewportPixel pixel = PixelAt(u, v, pipeline);
-  const float depth = Kovan_Gfx_SampleDepth(pipeline, kKovanScenePointDepthStage, pixel.u, pixel.v);
-  if (!(depth < 1.0f)) return false;
-  clip[0] = 2.0f * pixel.x / viewport[0] - 1.0f, clip[1] = 1.0f - 2.0f * pixel.y / viewport[1];
-  clip[2] = depth, clip[3] = 1.0f;
-  return true;
-}
-
-// The clip-space point taken through the rows from register `first` on, divided by its w.
-bool Unproject(const float clip[4], const IDirect3DDevice9::Pipeline& pipeline, unsigned first, float p[3]) {
-  float point[4];
-  Kovan_ScenePoint_Transform(clip, Kovan_ScenePoint_Register(pipeline, first), point);
-  if (point[3] == 0.0f) return false;
-  for (int32_t axis = 0; axis < 3; ++axis) p[axis] = point[axis] / point[3];
-  return true;
-}
-
 bool ViewAtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, const Kovan_ScenePointRays& rays,
                     float view[3]) {
   const ViewportPixel pixel = PixelAt(u, v, pipeline);
@@ -134,10 +114,24 @@ bool Kovan_ScenePoint_ViewAtClip(const Kovan_GfxPixelInput& in, const IDirect3DD
   return ClipToViewport(in, &u, &v) && ViewAtViewport(u, v, pipeline, rays, view);
 }
 
-bool Kovan_ScenePoint_AtClipThrough(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                                    unsigned first, float p[3]) {
-  float u = 0.0f, v = 0.0f, clip[4];
-  return ClipToViewport(in, &u, &v) && ClipAtViewport(u, v, pipeline, clip) && Unproject(clip, pipeline, first, p);
+Kovan_ScenePointRays Kovan_ScenePoint_CameraRays(const D3DVIEWPORT9& viewport) {
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  const float tangent = camera != nullptr ? camera->m_fVerticalTangent : 0.0f;
+  return {2.0f / static_cast<float>(std::max<DWORD>(viewport.Width, 1)),
+          2.0f / static_cast<float>(std::max<DWORD>(viewport.Height, 1)),
+          Kovan_RenderCamera_GetAspectRatio() * tangent, tangent};
+}
+
+std::vector<Kovan_GfxConstantBinding> Kovan_ScenePoint_RayFloatBindings(unsigned first) {
+  return {{"g_fTwoOverScreenWidth", first},
+          {"g_fTwoOverScreenHeight", first + 1},
+          {"g_fCameraTanHalfHorizFOV", first + 2},
+          {"g_fCameraTanHalfVertFOV", first + 3}};
+}
+
+Kovan_ScenePointRays Kovan_ScenePoint_RaysFromFloats(const IDirect3DDevice9::Pipeline& pipeline, unsigned first) {
+  return {Kovan_ScenePoint_Register(pipeline, first)[0], Kovan_ScenePoint_Register(pipeline, first + 1)[0],
+          Kovan_ScenePoint_Register(pipeline, first + 2)[0], Kovan_ScenePoint_Register(pipeline, first + 3)[0]};
 }
 
 void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]) {

@@ -9,6 +9,8 @@
 //
 // Main thread only.
 
+#include <vector>
+
 #include "engine/core/math/Kovan_Vector.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
@@ -27,6 +29,14 @@ const float* Kovan_ScenePoint_Register(const IDirect3DDevice9::Pipeline& pipelin
 struct Kovan_ScenePointRays {
   float m_fTwoOverWidth, m_fTwoOverHeight, m_fTangentAcross, m_fTangentUp;
 };
+// The current camera's rays over `viewport`; the tangent across takes the aspect ratio the
+// camera's projection is made with, so that the rays meet the points the scene was drawn at.
+Kovan_ScenePointRays Kovan_ScenePoint_CameraRays(const D3DVIEWPORT9& viewport);
+// A pass that sends the rays as four floats ("g_fTwoOverScreenWidth", "g_fTwoOverScreenHeight",
+// "g_fCameraTanHalfHorizFOV", "g_fCameraTanHalfVertFOV") has its routine's constant table load
+// each into the x of a register from `first` on, in that order, and reads them back from there.
+std::vector<Kovan_GfxConstantBinding> Kovan_ScenePoint_RayFloatBindings(unsigned first);
+Kovan_ScenePointRays Kovan_ScenePoint_RaysFromFloats(const IDirect3DDevice9::Pipeline& pipeline, unsigned first);
 // The camera's view-space point of the pixel (x, y) of the viewport, at the view depth z its
 // stored depth gives: ((x 2 / width - 1) tangent across z, (y 2 / height - 1) tangent up z, z)
 // (the view's y grows downwards as the rows do); false where the scene drew nothing (depth 1).
@@ -36,10 +46,6 @@ bool Kovan_ScenePoint_ViewAt(const Kovan_GfxPixelInput& in, const IDirect3DDevic
                              const Kovan_ScenePointRays& rays, float view[3]);
 bool Kovan_ScenePoint_ViewAtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
                                  const Kovan_ScenePointRays& rays, float view[3]);
-// The same point taken from the camera's clip space through the matrix whose rows are in
-// registers `first` .. first + 3 (a pass's own: to the camera's view space, say).
-bool Kovan_ScenePoint_AtClipThrough(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                                    unsigned first, float p[3]);
 // The row vector `point` times the 4 x 4 matrix of `rows` (sixteen floats, row by row).
 void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]);
 // The centre of the pixel's texel in the target (u, v): where the scene set's textures hold

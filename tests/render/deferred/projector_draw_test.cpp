@@ -3,13 +3,16 @@
 // projection and the four plain blend kinds), seen from outside its frustum and from inside
 // it, and an orthographic light throwing a box of parallel rays. Each pixel is the blend of the
 // wall and the pass's colour at the wall point its ray meets, computed from docs/LIGHTING.md
-// ("Projector pass") and the cone weight (the box's weight for the orthographic one).
+// ("Projector pass") and the cone weight (the box's weight for the orthographic one), the
+// wall points rebuilt from the screen's and the camera's values the effect is given.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Kovan_RenderCamera.h"
@@ -74,6 +77,26 @@ void ExpectTheTextureMatrix(const Kovan_GfxDrawRecord& record, const Kovan_Proje
       for (int32_t row = 0; row < 4; ++row) texture[column] += inView[row] * (*matrix)[static_cast<size_t>(row * 4 + column)];
     EXPECT_NEAR(texture[0] / texture[3], point.u, 1e-4f);
     EXPECT_NEAR(texture[1] / texture[3], point.v, 1e-4f);
+  }
+}
+
+// The screen's and the camera's values the projector's routine rebuilds its points from: the
+// effect is given 2 / the viewport's width and height and the camera's tangents across and up
+// (those of the projection the scene was drawn with), and its pass loads them into the routine's
+// registers 14 to 17 (each in x).
+void ExpectTheScreenAndCameraValues(const Kovan_GfxDrawRecord& record, const float projection[4][4]) {
+  const std::pair<const char*, float> expected[] = {{"g_fTwoOverScreenWidth", 2.0f / kWidth},
+                                                    {"g_fTwoOverScreenHeight", 2.0f / kHeight},
+                                                    {"g_fCameraTanHalfHorizFOV", 1.0f / projection[0][0]},
+                                                    {"g_fCameraTanHalfVertFOV", -1.0f / projection[1][1]}};
+  ASSERT_GE(record.pixelConstants.size(), 18u * 4u);
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const auto& [name, value] = expected[i];
+    const auto logged = std::find_if(record.effect.parameters.begin(), record.effect.parameters.end(),
+                                     [&](const Kovan_GfxLoggedParameter& parameter) { return parameter.name == name; });
+    ASSERT_NE(logged, record.effect.parameters.end()) << name;
+    EXPECT_EQ(logged->values, std::vector<float>{value}) << name;
+    EXPECT_EQ(record.pixelConstants[(14 + i) * 4], value) << name << " in its register";
   }
 }
 
@@ -154,6 +177,7 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
       if (record.effect.pass != c.pass) continue;
       ++inPass;
       ExpectTheTextureMatrix(record, projector, c.orthographicSize);
+      ExpectTheScreenAndCameraValues(record, m_afProjection);
     }
     EXPECT_EQ(inPass, 1) << "the frustum drawn in the mode's pass";
     const uint32_t n = mode.m_uNeutralColour;
