@@ -120,6 +120,19 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
     p[2] = kWall;
   }
 
+  // Calls check(x, y, point) for every pixel of the first `columns` columns, with the wall point it shows.
+  template <typename Check>
+  void ForEachWallPixel(uint32_t columns, Check check) const {
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < columns; ++x) {
+        SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+        float p[3];
+        WallPoint(x, y, p);
+        check(x, y, Kovan_Vector3{p[0], p[1], p[2]});
+      }
+    }
+  }
+
   // A case's light: on, of `kind` (0 a point light); a spot points along +z (its orientation's
   // third axis), its cone's edge 30 degrees out.
   struct LightCase {
@@ -152,27 +165,21 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
     const bool directional = (light.m_uFlags & kKovanLightDirectional) != 0;
     const float colour[3] = {light.m_xColour.x * fade, light.m_xColour.y * fade, light.m_xColour.z * fade};
     int32_t lit = 0;
-    for (uint32_t y = 0; y < kHeight; ++y) {
-      for (uint32_t x = 0; x < kWidth; ++x) {
-        SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
-        float p[3];
-        WallPoint(x, y, p);
-        const Kovan_Vector3 point{p[0], p[1], p[2]};
-        const Kovan_Vector3 toLight = light.m_xPosition - point;
-        const float d = toLight.Length();
-        float term = directional ? 1.0f : std::max(0.0f, 1.0f - d / light.m_fRadius);
-        if ((light.m_uFlags & kKovanLightCone) != 0)
-          term *= std::clamp((-toLight.z / d - 0.866f) / (0.95f - 0.866f), 0.0f, 1.0f);
-        if (x >= kWallColumns) term = 0.0f;
-        const Kovan_Vector3 source = directional ? point + towards : light.m_xPosition;
-        for (int32_t channel = 0; channel < 3; ++channel) {
-          const float expected = Lit(kGrey, kGrey, colour[channel], term, kWallNormal, point, source);
-          const float drawn = static_cast<float>((Pixel(x, y) >> (16 - 8 * channel)) & 0xFF);
-          EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
-        }
-        if (term > 0.0f) ++lit;
+    ForEachWallPixel(kWidth, [&](uint32_t x, uint32_t y, const Kovan_Vector3& point) {
+      const Kovan_Vector3 toLight = light.m_xPosition - point;
+      const float d = toLight.Length();
+      float term = directional ? 1.0f : std::max(0.0f, 1.0f - d / light.m_fRadius);
+      if ((light.m_uFlags & kKovanLightCone) != 0)
+        term *= std::clamp((-toLight.z / d - 0.866f) / (0.95f - 0.866f), 0.0f, 1.0f);
+      if (x >= kWallColumns) term = 0.0f;
+      const Kovan_Vector3 source = directional ? point + towards : light.m_xPosition;
+      for (int32_t channel = 0; channel < 3; ++channel) {
+        const float expected = Lit(kGrey, kGrey, colour[channel], term, kWallNormal, point, source);
+        const float drawn = static_cast<float>((Pixel(x, y) >> (16 - 8 * channel)) & 0xFF);
+        EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
       }
-    }
+      if (term > 0.0f) ++lit;
+    });
     return lit;
   }
 };
@@ -427,33 +434,27 @@ TEST_F(PhotonDrawTest, AProjectedCubeColoursTheLightByTheFaceItsDirectionMeets) 
                            Kovan_PhotonPass_LightConstants(light, 1.0f), Kovan_PhotonPass_PassNumber(light), false);
     Kovan_PC_GetD3DDevice()->EndScene();
     uint32_t facesSeen = 0;
-    for (uint32_t y = 0; y < kHeight; ++y) {
-      for (uint32_t x = 0; x < kWallColumns; ++x) {
-        SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
-        float p[3];
-        WallPoint(x, y, p);
-        const Kovan_Vector3 point{p[0], p[1], p[2]};
-        const Kovan_Vector3 offset = point - light.m_xPosition;
-        float local[3];
-        for (int32_t axis = 0; axis < 3; ++axis)
-          local[axis] = offset.x * c.orientation.m[0][axis] + offset.y * c.orientation.m[1][axis] +
-                        offset.z * c.orientation.m[2][axis];
-        const int32_t face = CubeFaceOf(local);
-        const float term = std::max(0.0f, 1.0f - offset.Length() / light.m_fRadius);
-        if (face < 0 || !(term > 0.0f)) continue;
-        facesSeen |= 1u << face;
-        const float weight =
-            c.blurredSlot < 0 ? 0.0f : c.blendDistance > 0.0f ? std::min(offset.Length() / c.blendDistance, 1.0f) : 1.0f;
-        for (int32_t channel = 0; channel < 3; ++channel) {
-          const int32_t shift = 16 - 8 * channel;
-          const float own = static_cast<float>((sharp[face] >> shift) & 0xFF) / 255.0f;
-          const float soft = static_cast<float>((blurred[face] >> shift) & 0xFF) / 255.0f;
-          const float expected =
-              Lit(kGrey, kGrey, own + (soft - own) * weight, term, kWallNormal, point, light.m_xPosition);
-          EXPECT_NEAR(static_cast<float>((Pixel(x, y) >> shift) & 0xFF), expected, 1.0f) << "channel " << channel;
-        }
+    ForEachWallPixel(kWallColumns, [&](uint32_t x, uint32_t y, const Kovan_Vector3& point) {
+      const Kovan_Vector3 offset = point - light.m_xPosition;
+      float local[3];
+      for (int32_t axis = 0; axis < 3; ++axis)
+        local[axis] = offset.x * c.orientation.m[0][axis] + offset.y * c.orientation.m[1][axis] +
+                      offset.z * c.orientation.m[2][axis];
+      const int32_t face = CubeFaceOf(local);
+      const float term = std::max(0.0f, 1.0f - offset.Length() / light.m_fRadius);
+      if (face < 0 || !(term > 0.0f)) return;
+      facesSeen |= 1u << face;
+      const float weight =
+          c.blurredSlot < 0 ? 0.0f : c.blendDistance > 0.0f ? std::min(offset.Length() / c.blendDistance, 1.0f) : 1.0f;
+      for (int32_t channel = 0; channel < 3; ++channel) {
+        const int32_t shift = 16 - 8 * channel;
+        const float own = static_cast<float>((sharp[face] >> shift) & 0xFF) / 255.0f;
+        const float soft = static_cast<float>((blurred[face] >> shift) & 0xFF) / 255.0f;
+        const float expected =
+            Lit(kGrey, kGrey, own + (soft - own) * weight, term, kWallNormal, point, light.m_xPosition);
+        EXPECT_NEAR(static_cast<float>((Pixel(x, y) >> shift) & 0xFF), expected, 1.0f) << "channel " << channel;
       }
-    }
+    });
     EXPECT_GE(std::popcount(facesSeen), 4);
   }
   Kovan_PC_GetRenderServices().getLoadedTexture = nullptr;
