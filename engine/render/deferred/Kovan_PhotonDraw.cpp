@@ -314,13 +314,6 @@ constexpr uint64_t kVolumeReads = kQuadReads | Kovan_Gfx_ReadsTexcoord(0, 2);
 
 void CopyVector(const float* from, float* to) { std::copy_n(from, 4, to); }
 
-// The scene set's G-buffer textures, both null without them.
-std::pair<IDirect3DBaseTexture9*, IDirect3DBaseTexture9*> GBufferTextures() {
-  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
-  if (set == nullptr || set->m_uTargetCount <= kKovanGBufferAlbedoTarget) return {nullptr, nullptr};
-  return {set->m_apxTextures[kKovanGBufferNormalDepthTarget], set->m_apxTextures[kKovanGBufferAlbedoTarget]};
-}
-
 // The camera's and the screen's values, the G-buffer and the material record's specular switch
 // and materials texture.
 void SetFrameValues(const D3DVIEWPORT9& viewport) {
@@ -333,7 +326,7 @@ void SetFrameValues(const D3DVIEWPORT9& viewport) {
   CopyVector(tangents, v.m_afCameraTanHalfFov);
   const float twoOverScreen[4] = {rays.m_fTwoOverWidth, rays.m_fTwoOverHeight, 0.0f, 0.0f};
   CopyVector(twoOverScreen, v.m_afTwoOverScreen);
-  std::tie(v.m_pxNormalDepth, v.m_pxAlbedo) = GBufferTextures();
+  std::tie(v.m_pxNormalDepth, v.m_pxAlbedo) = Kovan_ScenePoint_GBufferTextures();
   v.m_xMaterial.m_abUse[kKovanMaterialSpecularSlot] = true;
   v.m_xMaterial.SetMaterialsTexture();
 }
@@ -400,7 +393,7 @@ void RegisterConstantTables(const char* routine) {
 
 // The G-buffer and the light's cubes (none without) on the routine's samplers.
 void BindTextures(IDirect3DDevice9* device) {
-  const auto [normalDepth, albedo] = GBufferTextures();
+  const auto [normalDepth, albedo] = Kovan_ScenePoint_GBufferTextures();
   device->SetTexture(kKovanPhotonDrawNormalDepthStage, normalDepth);
   device->SetTexture(kKovanPhotonDrawAlbedoStage, albedo);
   device->SetTexture(kKovanPhotonDrawCubeStage, g_xValues.m_pxProjCube);

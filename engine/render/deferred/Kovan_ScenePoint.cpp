@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/deferred/Kovan_DeferredQuad.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx/Kovan_GfxDepthSample.h"
 
@@ -196,6 +198,12 @@ void Kovan_ScenePoint_Draw(const char* routineName, Kovan_GfxPixelRoutine routin
     if (depth != nullptr) depth->Release();
   }
   target->Release();
+}
+
+std::pair<IDirect3DBaseTexture9*, IDirect3DBaseTexture9*> Kovan_ScenePoint_GBufferTextures() {
+  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
+  if (set == nullptr || set->m_uTargetCount <= kKovanGBufferAlbedoTarget) return {nullptr, nullptr};
+  return {set->m_apxTextures[kKovanGBufferNormalDepthTarget], set->m_apxTextures[kKovanGBufferAlbedoTarget]};
 }
 
 void Kovan_ScenePoint_Multiply(const float a[4][4], const float b[4][4], float out[4][4]) {

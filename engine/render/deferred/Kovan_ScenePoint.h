@@ -9,6 +9,7 @@
 //
 // Main thread only.
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/math/Kovan_Vector.h"
@@ -72,6 +73,9 @@ void Kovan_ScenePoint_Draw(const char* routineName, Kovan_GfxPixelRoutine routin
 // whole viewport when a corner lies at or behind the near plane.
 RECT Kovan_ScenePoint_SphereRectangle(const Kovan_Vector3& centre, float radius,
                                       const D3DVIEWPORT9& viewport);
+
+// The scene set's G-buffer textures (normal-depth, albedo), both null without them.
+std::pair<IDirect3DBaseTexture9*, IDirect3DBaseTexture9*> Kovan_ScenePoint_GBufferTextures();
 
 // Row-vector 4 x 4 product a x b.
 void Kovan_ScenePoint_Multiply(const float a[4][4], const float b[4][4], float out[4][4]);
