@@ -10,7 +10,6 @@
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
-#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/deferred/Kovan_DeferredParameters.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
@@ -22,7 +21,6 @@
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_PC_EffectBinders.h"
 #include "engine/render/lighting/Kovan_PC_MaterialConstants.h"
-#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
 
 namespace {
