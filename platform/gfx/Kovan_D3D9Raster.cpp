@@ -1141,8 +1141,10 @@ struct RoutineViews {
   const Pipeline* pipeline = nullptr;
   uint32_t made = 0;       // bit k: views[k] is made
   uint8_t madeDepth[Kovan_D3D_SamplerCount] = {};  // bit f of stage k: depths[k][f] is made
+  uint8_t madeFace[Kovan_D3D_SamplerCount] = {};   // bit f of stage k: faces[k][f] is made
   Kovan_GfxTextureView views[Kovan_D3D_SamplerCount];
   Kovan_GfxDepthView depths[Kovan_D3D_SamplerCount][Kovan_Gfx_CubeFaces];
+  Kovan_GfxTextureView faces[Kovan_D3D_SamplerCount][Kovan_Gfx_CubeFaces];
 
   const Kovan_GfxTextureView& Of(uint32_t stage) {
     if ((made & (1u << stage)) == 0) {
@@ -1158,6 +1160,13 @@ struct RoutineViews {
     }
     return depths[stage][face];
   }
+  const Kovan_GfxTextureView& FaceOf(uint32_t stage, uint32_t face) {
+    if ((madeFace[stage] & (1u << face)) == 0) {
+      faces[stage][face] = Kovan_Gfx_ViewOfStage(*pipeline, stage, face);
+      madeFace[stage] = static_cast<uint8_t>(madeFace[stage] | (1u << face));
+    }
+    return faces[stage][face];
+  }
 };
 
 RoutineViews& ThreadRoutineViews() {
@@ -1172,6 +1181,7 @@ class RoutineViewsScope {
     views.pipeline = &pipeline;
     views.made = 0;
     std::fill(std::begin(views.madeDepth), std::end(views.madeDepth), uint8_t{0});
+    std::fill(std::begin(views.madeFace), std::end(views.madeFace), uint8_t{0});
   }
   ~RoutineViewsScope() { ThreadRoutineViews().pipeline = nullptr; }
   RoutineViewsScope(const RoutineViewsScope&) = delete;
@@ -1644,6 +1654,47 @@ void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage
   const uint32_t word = views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount
                             ? Kovan_Gfx_SampleOne(views.Of(stage), u, v)
                             : Kovan_Gfx_SampleOne(Kovan_Gfx_ViewOfStage(pipeline, stage), u, v);
+  Kovan_Gfx_UnpackColour(word, out);
+}
+
+namespace {
+
+// The cube face `direction` points at and its coordinates there (Kovan_Gfx_SampleCube).
+struct CubeTexel {
+  uint32_t face;
+  float u, v;
+};
+CubeTexel CubeTexelOf(const float d[3]) {
+  const float ax = std::fabs(d[0]), ay = std::fabs(d[1]), az = std::fabs(d[2]);
+  CubeTexel texel{};
+  float s = 0.0f, t = 0.0f, major = 0.0f;
+  if (ax >= ay && ax >= az) {
+    texel.face = d[0] >= 0.0f ? 0 : 1;
+    s = d[0] >= 0.0f ? -d[2] : d[2], t = -d[1], major = ax;
+  } else if (ay >= az) {
+    texel.face = d[1] >= 0.0f ? 2 : 3;
+    s = d[0], t = d[1] >= 0.0f ? d[2] : -d[2], major = ay;
+  } else {
+    texel.face = d[2] >= 0.0f ? 4 : 5;
+    s = d[2] >= 0.0f ? d[0] : -d[0], t = -d[1], major = az;
+  }
+  texel.u = (s / major + 1.0f) * 0.5f;
+  texel.v = (t / major + 1.0f) * 0.5f;
+  return texel;
+}
+
+}  // namespace
+
+void Kovan_Gfx_SampleCube(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float direction[3],
+                          float out[4]) {
+  const bool none = stage >= Kovan_D3D_SamplerCount || pipeline.textures[stage] == nullptr ||
+                    !(std::fabs(direction[0]) + std::fabs(direction[1]) + std::fabs(direction[2]) > 0.0f);
+  if (none) return Kovan_Gfx_UnpackColour(0xFFFFFFFFu, out);
+  const CubeTexel texel = CubeTexelOf(direction);
+  RoutineViews& views = ThreadRoutineViews();
+  const uint32_t word = views.pipeline == &pipeline
+                            ? Kovan_Gfx_SampleOne(views.FaceOf(stage, texel.face), texel.u, texel.v)
+                            : Kovan_Gfx_SampleOne(Kovan_Gfx_ViewOfStage(pipeline, stage, texel.face), texel.u, texel.v);
   Kovan_Gfx_UnpackColour(word, out);
 }
 

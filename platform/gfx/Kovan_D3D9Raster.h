@@ -109,6 +109,14 @@ const std::string* Kovan_Gfx_MissingRoutine(const IDirect3DDevice9::Pipeline& pi
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]);
 
+// Texel of the cube texture on sampler `stage` that `direction` (from the cube's centre)
+// points at, read as Kovan_Gfx_Sample reads the face of the direction's largest component m
+// (x before y before z on a tie; faces +x, -x, +y, -y, +z, -z) at u = (s / |m| + 1) / 2,
+// v = (t / |m| + 1) / 2, with (s, t) = +x (-z, -y), -x (z, -y), +y (x, z), -y (x, -z),
+// +z (x, -y), -z (-x, -y). Opaque white without a texture or for a zero direction.
+void Kovan_Gfx_SampleCube(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float direction[3],
+                          float out[4]);
+
 // The words of sampler `stage` for a row routine's pixels 0 .. count-1, pixel i at
 // u = coordinates.At(uComponent, i), v = coordinates.At(vComponent, i): each the word
 // Kovan_Gfx_Sample unpacks there.

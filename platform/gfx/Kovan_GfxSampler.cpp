@@ -292,11 +292,12 @@ void WithSampler(const Kovan_GfxTextureView& view, Loop loop) {
 
 }  // namespace
 
-Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
+Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                                           uint32_t face) {
   Kovan_GfxTextureView view;
   if (stage >= Kovan_D3D_SamplerCount || pipeline.textures[stage] == nullptr) return view;
   IDirect3DBaseTexture9* texture = pipeline.textures[stage];
-  IDirect3DSurface9* level = texture->Level(0, texture->GetLOD());
+  IDirect3DSurface9* level = texture->Level(face, texture->GetLOD());
   if (level == nullptr || level->Width() == 0 || level->Height() == 0) return view;
   const IDirect3DSurface9::Decoded& decoded = level->DecodedTexels();
   view.texels = decoded.texels.data();

@@ -21,9 +21,11 @@ struct Kovan_GfxTextureView {
   bool uniform = false;  // every texel holds the same word
 };
 
-// The view of sampler `stage`'s texture (its most detailed sampled level), decoding it
-// first if it changed; an empty view without a texture.
-Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage);
+// The view of sampler `stage`'s texture (its most detailed sampled level; of a cube texture
+// face `face`'s), decoding it first if it changed; an empty view without a texture or for a
+// face the texture lacks.
+Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                                           uint32_t face = 0);
 
 inline constexpr int kKovanGfxTexelFractionBits = 16;
 

@@ -239,6 +239,22 @@ std::vector<Kovan_GfxEffectParameterForm> PhotonParameters() {
   return parameters;
 }
 
+// What the projector pass gives its passes for each projector, beside the material record's inputs.
+std::vector<Kovan_GfxEffectParameterForm> ProjectorParameters() {
+  std::vector<Kovan_GfxEffectParameterForm> parameters;
+  for (const char* name : {"g_xProjectionMatrix", "g_xInvViewMatrix"}) parameters.push_back(Kovan_EffectForm_Matrix(name));
+  for (const char* name : {"g_xNearPlane", "g_xNeutralColour", "g_xProjectorPosition", "g_xProjectionDirection",
+                           "g_xDetailTextureScaleAndOffset", "g_xFalloff", "g_xLightColour"})
+    parameters.push_back(Kovan_EffectForm_Vector(name));
+  for (const char* name : {"g_fCameraTanHalfHorizFOV", "g_fCameraTanHalfVertFOV", "g_fTwoOverScreenWidth",
+                           "g_fTwoOverScreenHeight", "g_fDistanceFade"})
+    parameters.push_back(Kovan_EffectForm_Float(name));
+  for (const char* name : {"g_xNormalDepthBuffer", "g_xAlbedoBuffer", "g_xProjectedTexture", "g_xDetailTexture"})
+    parameters.push_back(Kovan_EffectForm_Texture(name));
+  parameters.push_back(Kovan_EffectForm_Bool("g_bUseDetailTexture"));
+  return parameters;
+}
+
 // The water effect's material inputs: the material textures of both layers with their
 // switches, the materials texture's row and scale, and the material's ambient lighting.
 std::vector<Kovan_GfxEffectParameterForm> MaterialParameters() {
@@ -317,8 +333,8 @@ Kovan_GfxEffectForm FormOf(const std::string& name) {
   }
   if (name == "ApplyProjectedTexture_MaterialResponse") {
     form.techniques[0] = Kovan_EffectForm_Technique("Technique0", 5);
-    for (const char* matrix : {"g_xProjectionMatrix", "g_xInvViewMatrix"})
-      form.parameters.push_back(Kovan_EffectForm_Matrix(matrix));
+    for (Kovan_GfxEffectParameterForm& parameter : ProjectorParameters()) form.parameters.push_back(parameter);
+    for (Kovan_GfxEffectParameterForm& parameter : MaterialParameters()) form.parameters.push_back(parameter);
   }
   // Objects write the G-buffer in technique 0 in the sorted list's first pass, 1 in its second.
   if (name == "Object_MaterialResponse") form.techniques.push_back(Kovan_EffectForm_Technique("Technique1", 1));

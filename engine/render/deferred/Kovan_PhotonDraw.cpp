@@ -10,7 +10,6 @@
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
-#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/deferred/Kovan_DeferredParameters.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
@@ -22,7 +21,6 @@
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_PC_EffectBinders.h"
 #include "engine/render/lighting/Kovan_PC_MaterialConstants.h"
-#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
 
 namespace {
@@ -156,7 +154,22 @@ void Response(const IDirect3DDevice9::Pipeline& pipeline, const Surface& surface
 }
 
 using ScenePointOf = bool (*)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*);
+using ViewPointOf = bool (*)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&,
+                             const Kovan_ScenePointRays&, float*);
 using TexelOfPixel = void (*)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*);
+
+// The world point the pixel shows: its view-space point, rebuilt from the screen's and the
+// camera's values, taken to the world through the camera's rows.
+template <ViewPointOf ViewPoint>
+bool WorldPoint(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float p[3]) {
+  const float* screen = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawScreenRegister);
+  const float* tangents = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawTangentRegister);
+  float view[4] = {0.0f, 0.0f, 0.0f, 1.0f}, world[4];
+  if (!ViewPoint(in, pipeline, {screen[0], screen[1], tangents[0], tangents[1]}, view)) return false;
+  Kovan_ScenePoint_Transform(view, Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawCameraRegister), world);
+  std::copy_n(world, 3, p);
+  return true;
+}
 
 // A pixel the light may reach: the world point it shows, the light's term there and the
 // texel the G-buffer holds its surface at.
@@ -176,6 +189,29 @@ bool Reach(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipe
   return true;
 }
 
+// What the light's projected cube gives the light at p (white without a cube): the texel its
+// direction from the light, in the light's axes, points at; with a blurred cube, blended towards
+// that one's texel as the distance nears the blend distance (the blurred one alone from there,
+// and throughout with no blend distance).
+void CubeColour(const IDirect3DDevice9::Pipeline& pipeline, const float p[3], float out[3]) {
+  std::fill_n(out, 3, 1.0f);
+  if (Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawCubeRegister)[0] == 0.0f) return;
+  const float* position = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawPositionRegister);
+  const float offset[3] = {p[0] - position[0], p[1] - position[1], p[2] - position[2]};
+  const float* rows = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawOrientationRegister);
+  float local[3];
+  for (int32_t axis = 0; axis < 3; ++axis)
+    local[axis] = offset[0] * rows[axis] + offset[1] * rows[4 + axis] + offset[2] * rows[8 + axis];
+  float sharp[4], blurred[4];
+  Kovan_Gfx_SampleCube(pipeline, kKovanPhotonDrawCubeStage, local, sharp);
+  std::copy_n(sharp, 3, out);
+  if (Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawDualCubeRegister)[0] == 0.0f) return;
+  Kovan_Gfx_SampleCube(pipeline, kKovanPhotonDrawBlurredCubeStage, local, blurred);
+  const float blend = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawCubeBlendRegister)[0];
+  const float weight = blend > 0.0f ? std::min(std::sqrt(Dot(offset, offset)) / blend, 1.0f) : 1.0f;
+  for (int32_t channel = 0; channel < 3; ++channel) out[channel] += (blurred[channel] - sharp[channel]) * weight;
+}
+
 // The light's colour on the surface at a reached pixel, into out[0..2] (left 0 where the
 // surface faces away from the light).
 void Shade(const IDirect3DDevice9::Pipeline& pipeline, const Surface& surface, const Reached& reached,
@@ -185,9 +221,11 @@ void Shade(const IDirect3DDevice9::Pipeline& pipeline, const Surface& surface, c
   if (!(diffuse > 0.0f)) return;
   const float term = reached.term;
   const float* colour = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawColourRegister);
+  float cube[3];
+  CubeColour(pipeline, reached.p, cube);
   for (int32_t channel = 0; channel < 3; ++channel)
-    out[channel][at] =
-        std::min(1.0f, 0.5f * colour[channel] * term * (surface.albedo[channel] * diffuse + specular));
+    out[channel][at] = std::min(
+        1.0f, 0.5f * colour[channel] * cube[channel] * term * (surface.albedo[channel] * diffuse + specular));
 }
 
 // A pixel where the scene drew nothing (depth 1) or no object wrote the G-buffer is left
@@ -274,13 +312,6 @@ constexpr uint64_t kVolumeReads = kQuadReads | Kovan_Gfx_ReadsTexcoord(0, 2);
 
 void CopyVector(const float* from, float* to) { std::copy_n(from, 4, to); }
 
-// The scene set's G-buffer textures, both null without them.
-std::pair<IDirect3DBaseTexture9*, IDirect3DBaseTexture9*> GBufferTextures() {
-  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
-  if (set == nullptr || set->m_uTargetCount <= kKovanGBufferAlbedoTarget) return {nullptr, nullptr};
-  return {set->m_apxTextures[kKovanGBufferNormalDepthTarget], set->m_apxTextures[kKovanGBufferAlbedoTarget]};
-}
-
 // The camera's and the screen's values, the G-buffer and the material record's specular switch
 // and materials texture.
 void SetFrameValues(const D3DVIEWPORT9& viewport) {
@@ -288,15 +319,12 @@ void SetFrameValues(const D3DVIEWPORT9& viewport) {
   float cameraWorld[4][4];
   Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
   std::memcpy(v.m_xInverseView.m, cameraWorld, sizeof cameraWorld);
-  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
-  const float tangent = camera != nullptr ? camera->m_fVerticalTangent : 0.0f;
-  const float aspect = camera != nullptr ? camera->m_fEffectiveAspect : 1.0f;
-  const float tangents[4] = {aspect * tangent, tangent, 0.0f, 0.0f};
+  const Kovan_ScenePointRays rays = Kovan_ScenePoint_CameraRays(viewport);
+  const float tangents[4] = {rays.m_fTangentAcross, rays.m_fTangentUp, 0.0f, 0.0f};
   CopyVector(tangents, v.m_afCameraTanHalfFov);
-  const float twoOverScreen[4] = {2.0f / static_cast<float>(std::max<DWORD>(viewport.Width, 1)),
-                                  2.0f / static_cast<float>(std::max<DWORD>(viewport.Height, 1)), 0.0f, 0.0f};
+  const float twoOverScreen[4] = {rays.m_fTwoOverWidth, rays.m_fTwoOverHeight, 0.0f, 0.0f};
   CopyVector(twoOverScreen, v.m_afTwoOverScreen);
-  std::tie(v.m_pxNormalDepth, v.m_pxAlbedo) = GBufferTextures();
+  std::tie(v.m_pxNormalDepth, v.m_pxAlbedo) = Kovan_ScenePoint_GBufferTextures();
   v.m_xMaterial.m_abUse[kKovanMaterialSpecularSlot] = true;
   v.m_xMaterial.SetMaterialsTexture();
 }
@@ -352,13 +380,22 @@ void RegisterConstantTables(const char* routine) {
                                              {"g_xFalloff", kKovanPhotonDrawFalloffRegister},
                                              {"g_xLightDirection", kKovanPhotonDrawDirectionRegister},
                                              {"g_bUseAngularRange", kKovanPhotonDrawConeRegister},
+                                             {"g_bUseProjCube", kKovanPhotonDrawCubeRegister},
+                                             {"g_bUseDualProjCube", kKovanPhotonDrawDualCubeRegister},
+                                             {"g_fProjCubeLerpDist", kKovanPhotonDrawCubeBlendRegister},
+                                             {"g_xLightOrientation", kKovanPhotonDrawOrientationRegister},
+                                             {"g_xTwoOverScreen", kKovanPhotonDrawScreenRegister},
+                                             {"g_xCameraTanHalfFOV", kKovanPhotonDrawTangentRegister},
                                              {"g_xInvViewMatrix", kKovanPhotonDrawCameraRegister}});
 }
 
-void BindGBuffer(IDirect3DDevice9* device) {
-  const auto [normalDepth, albedo] = GBufferTextures();
+// The G-buffer and the light's cubes (none without) on the routine's samplers.
+void BindTextures(IDirect3DDevice9* device) {
+  const auto [normalDepth, albedo] = Kovan_ScenePoint_GBufferTextures();
   device->SetTexture(kKovanPhotonDrawNormalDepthStage, normalDepth);
   device->SetTexture(kKovanPhotonDrawAlbedoStage, albedo);
+  device->SetTexture(kKovanPhotonDrawCubeStage, g_xValues.m_pxProjCube);
+  device->SetTexture(kKovanPhotonDrawBlurredCubeStage, g_xValues.m_pxProjCubeBlurred);
 }
 
 void SetLight(IDirect3DDevice9* device, const void* context) {
@@ -374,7 +411,7 @@ void SetLight(IDirect3DDevice9* device, const void* context) {
   // No parameter says the light is directional; its x, the cone switch, comes from the pass.
   const float kind[4] = {0.0f, (light.m_uFlags & kKovanLightDirectional) != 0 ? 1.0f : 0.0f, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kKovanPhotonDrawConeRegister, kind, 1);
-  BindGBuffer(device);
+  BindTextures(device);
   // Added where its shadow mask leaves light: source x (1 - mask) + scene.
   if (draw.m_bOwnShadow) device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVDESTALPHA);
 }
@@ -417,19 +454,23 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
   SetFrameValues(viewport);
   SetLightValues(light, volume, constants, pass);
   if (pass == kDirectionalPass) {
+    constexpr ScenePointOf kPoint = WorldPoint<Kovan_ScenePoint_ViewAt>;
     const LightDraw draw{&light, nullptr, ownShadow, pass};
-    Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>,
-                                      kQuadReads);
-    DrawLight(kLightRoutine, LightPixel<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>, nullptr, nullptr, draw);
+    Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<kPoint, Kovan_ScenePoint_TexelAt>, kQuadReads);
+    DrawLight(kLightRoutine, LightPixel<kPoint, Kovan_ScenePoint_TexelAt>, nullptr, nullptr, draw);
   } else {
+    constexpr ScenePointOf kPoint = WorldPoint<Kovan_ScenePoint_ViewAtClip>;
     const LightDraw draw{&light, &volume, ownShadow, pass};
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(light.m_xPosition, light.m_fRadius, viewport);
-    Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine,
-                                      LightRow<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, kVolumeReads);
-    DrawLight(kVolumeLightRoutine, LightPixel<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, &rectangle,
-              DrawVolume, draw);
+    Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine, LightRow<kPoint, Kovan_ScenePoint_TexelAtClip>,
+                                      kVolumeReads);
+    DrawLight(kVolumeLightRoutine, LightPixel<kPoint, Kovan_ScenePoint_TexelAtClip>, &rectangle, DrawVolume, draw);
   }
-  device->SetTexture(kKovanPhotonDrawNormalDepthStage, nullptr);
-  device->SetTexture(kKovanPhotonDrawAlbedoStage, nullptr);
+  for (uint32_t stage : {kKovanPhotonDrawNormalDepthStage, kKovanPhotonDrawAlbedoStage, kKovanPhotonDrawCubeStage,
+                         kKovanPhotonDrawBlurredCubeStage})
+    device->SetTexture(stage, nullptr);
   ReleaseEffectTextures();
+  // Whatever a light's textures asked for, the passes after it read their textures as stored.
+  for (DWORD sampler = 0; sampler < Kovan_D3D_SamplerCount; ++sampler)
+    device->SetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, 0);
 }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -18,6 +22,7 @@
 #include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/lighting/Kovan_PC_EffectBinders.h"
+#include "engine/render/lighting/Kovan_PC_MaterialConstants.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
 
@@ -27,32 +32,67 @@ constexpr const char* kProjectorRoutine = "ps_deferred_projector";
 constexpr uint32_t kTextureStage = 1;
 // The pass that writes a projector's own shadow mask before its shadows are applied.
 constexpr uint32_t kMaskPass = 0;
-// Pixel registers beside the scene point's: the position, the three axes, (far, aspect,
-// half tangent, 1 with a texture), the colour (rgb x intensity, fade), the neutral colour,
-// (1 for an orthographic projection, its half height, 0, 0).
+// Pixel registers beside the scene point's: the position ("g_xProjectorPosition"), the three
+// axes, (far, aspect, half tangent, 1 with a texture), the colour ("g_xLightColour": rgb x
+// intensity), the neutral colour ("g_xNeutralColour"), (1 for an orthographic projection, its
+// half height, 0, 0).
 constexpr unsigned kPositionRegister = 4;
 constexpr unsigned kAxisRegister = 5;
 constexpr unsigned kShapeRegister = 8;
 constexpr unsigned kColourRegister = kKovanScenePointTargetRegister + 1;
 constexpr unsigned kNeutralRegister = kColourRegister + 1;
 constexpr unsigned kOrthographicRegister = kNeutralRegister + 1;
-// Then the camera's inverse projection (clip to view space), and the effect's matrices its pass
-// loads: "g_xInvViewMatrix" (view to world) and "g_xProjectionMatrix" (view to the projected texture).
-constexpr unsigned kViewUnprojectRegister = kOrthographicRegister + 1;
-constexpr unsigned kInverseViewRegister = kViewUnprojectRegister + 4;
+// Then the effect's values its pass loads: the screen's and the camera's the routine rebuilds the
+// view-space point from (Kovan_ScenePoint_RayFloatBindings), "g_xInvViewMatrix" (view to world)
+// and "g_xProjectionMatrix" (view to the projected texture).
+constexpr unsigned kRaysRegister = kOrthographicRegister + 1;
+constexpr unsigned kInverseViewRegister = kRaysRegister + 4;
 constexpr unsigned kTextureMatrixRegister = kInverseViewRegister + 4;
+// Twice the distance fade in x ("g_fDistanceFade").
+constexpr unsigned kFadeRegister = kTextureMatrixRegister + 4;
+// Samplers the projection's textures are read through: the projected texture's and the detail
+// texture's read a border of 0 past their edges; sRGB reads are switched off after a projector.
+constexpr uint32_t kBorderedStages[] = {kTextureStage, 2}, kProjectedSrgbStages[] = {1, 3};
 
 // What the effect's parameter set sends for each projector, refilled in place before its draw.
 struct EffectValues {
-  D3DXMATRIX m_xProjection;
-  D3DXMATRIX m_xInverseView;
+  D3DXMATRIX m_xProjection, m_xInverseView;
+  float m_afNearPlane[4], m_afNeutral[4], m_afPosition[4], m_afDirection[4], m_afDetail[4], m_afFalloff[4],
+      m_afColour[4];
+  Kovan_ScenePointRays m_xRays;
+  float m_fDistanceFade;
+  IDirect3DBaseTexture9 *m_pxNormalDepth, *m_pxAlbedo, *m_pxProjected, *m_pxDetail;
+  bool m_bUseDetail;
+  Kovan_PC_MaterialConstants m_xMaterial;
 };
 EffectValues g_xValues{};
 
-// The set's binders, by reference to the values above.
+// The set's binders in the effect's order (matrices, vectors, floats, textures, bools, then the
+// material record's), by reference to the values above.
 void AddBinders(Kovan_PC_EffectParameterSet& set) {
-  Kovan_PC_Binder_AddMatrix(set, "g_xProjectionMatrix", &g_xValues.m_xProjection.m[0][0], 1, false);
-  Kovan_PC_Binder_AddMatrix(set, "g_xInvViewMatrix", &g_xValues.m_xInverseView.m[0][0], 1, false);
+  EffectValues& v = g_xValues;
+  Kovan_PC_Binder_AddMatrix(set, "g_xProjectionMatrix", &v.m_xProjection.m[0][0], 1, false);
+  Kovan_PC_Binder_AddMatrix(set, "g_xInvViewMatrix", &v.m_xInverseView.m[0][0], 1, false);
+  const std::pair<const char*, const float*> vectors[] = {
+      {"g_xNearPlane", v.m_afNearPlane},           {"g_xNeutralColour", v.m_afNeutral},
+      {"g_xProjectorPosition", v.m_afPosition},    {"g_xProjectionDirection", v.m_afDirection},
+      {"g_xDetailTextureScaleAndOffset", v.m_afDetail}, {"g_xFalloff", v.m_afFalloff},
+      {"g_xLightColour", v.m_afColour}};
+  for (const auto& [name, value] : vectors) Kovan_PC_Binder_AddVector(set, name, value, 1, false);
+  const std::pair<const char*, const float*> floats[] = {{"g_fCameraTanHalfHorizFOV", &v.m_xRays.m_fTangentAcross},
+                                                         {"g_fCameraTanHalfVertFOV", &v.m_xRays.m_fTangentUp},
+                                                         {"g_fTwoOverScreenWidth", &v.m_xRays.m_fTwoOverWidth},
+                                                         {"g_fTwoOverScreenHeight", &v.m_xRays.m_fTwoOverHeight},
+                                                         {"g_fDistanceFade", &v.m_fDistanceFade}};
+  for (const auto& [name, value] : floats) Kovan_PC_Binder_AddFloat(set, name, value, 1, false);
+  const std::pair<const char*, IDirect3DBaseTexture9* const*> textures[] = {
+      {"g_xNormalDepthBuffer", &v.m_pxNormalDepth},
+      {"g_xAlbedoBuffer", &v.m_pxAlbedo},
+      {"g_xProjectedTexture", &v.m_pxProjected},
+      {"g_xDetailTexture", &v.m_pxDetail}};
+  for (const auto& [name, value] : textures) Kovan_PC_Binder_AddTexture(set, name, value, 1, false);
+  Kovan_PC_Binder_AddBool(set, "g_bUseDetailTexture", &v.m_bUseDetail, 1, false);
+  v.m_xMaterial.Register(set);
 }
 Kovan_DeferredParameters g_xParameters(AddBinders);
 
@@ -81,7 +121,6 @@ D3DXMATRIX TextureMatrix(const Kovan_Projector& projector, const D3DXMATRIX& inv
 struct ProjectorDraw {
   const Kovan_Projector* m_pxProjector;
   const Kovan_ProjectorMode* m_pxMode;
-  float m_fFade;
   Kovan_PhotonVolume m_xVolume;
 };
 
@@ -111,7 +150,8 @@ void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipel
   const float* neutral = Kovan_ScenePoint_Register(pipeline, kNeutralRegister);
   Neutral(neutral, out);
   float view[3];
-  if (!Kovan_ScenePoint_AtClipThrough(in, pipeline, kViewUnprojectRegister, view)) return;
+  if (!Kovan_ScenePoint_ViewAtClip(in, pipeline, Kovan_ScenePoint_RaysFromFloats(pipeline, kRaysRegister), view))
+    return;
   const float viewPoint[4] = {view[0], view[1], view[2], 1.0f};
   float p[4], texture[4];
   Kovan_ScenePoint_Transform(viewPoint, Kovan_ScenePoint_Register(pipeline, kInverseViewRegister), p);
@@ -130,7 +170,8 @@ void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipel
   float texel[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   if (shape[3] != 0.0f) Kovan_Gfx_Sample(pipeline, kTextureStage, projection.u, projection.v, texel);
   const float* colour = Kovan_ScenePoint_Register(pipeline, kColourRegister);
-  const float amount = std::min(projection.weight, 1.0f) * colour[3] * texel[3];
+  const float fade = 0.5f * Kovan_ScenePoint_Register(pipeline, kFadeRegister)[0];
+  const float amount = std::min(projection.weight, 1.0f) * fade * texel[3];
   for (int32_t channel = 0; channel < 3; ++channel)
     out[channel] = std::clamp(
         neutral[channel] + (colour[channel] * texel[channel] - neutral[channel]) * amount, 0.0f, 1.0f);
@@ -146,35 +187,110 @@ void SetProjector(IDirect3DDevice9* device, const void* context) {
   states.SetDepthTest(true);
   states.SetDepthWrite(false);
   states.SetStencilTest(false);
-  const float position[4] = {projector.m_xPosition.x, projector.m_xPosition.y, projector.m_xPosition.z, 1.0f};
-  device->SetPixelShaderConstantF(kPositionRegister, position, 1);
   for (int32_t axis = 0; axis < 3; ++axis) {
     const Kovan_Vector3 a = projector.m_xOrientation.GetColumn(axis);
     const float row[4] = {a.x, a.y, a.z, 0.0f};
     device->SetPixelShaderConstantF(kAxisRegister + static_cast<unsigned>(axis), row, 1);
   }
+  for (uint32_t stage : kBorderedStages) device->SetSamplerState(stage, D3DSAMP_BORDERCOLOR, 0);
   const bool textured = projector.m_iProjectedTexture >= 0;
   const float shape[4] = {projector.m_fFar, projector.m_fAspect, std::tan(projector.m_fFieldOfView * 0.5f),
                           textured ? 1.0f : 0.0f};
   device->SetPixelShaderConstantF(kShapeRegister, shape, 1);
   if (textured) Kovan_PC_RequestTexture(static_cast<int32_t>(kTextureStage), projector.m_iProjectedTexture);
-  const Kovan_Vector3& c = projector.m_xColour;
-  const float intensity = projector.m_fIntensity;
-  const float colour[4] = {c.x * intensity, c.y * intensity, c.z * intensity, draw.m_fFade};
-  device->SetPixelShaderConstantF(kColourRegister, colour, 1);
-  const uint32_t n = draw.m_pxMode->m_uNeutralColour;
-  const float neutral[4] = {static_cast<float>((n >> 16) & 0xFF) / 255.0f,
-                            static_cast<float>((n >> 8) & 0xFF) / 255.0f,
-                            static_cast<float>(n & 0xFF) / 255.0f, 0.0f};
-  device->SetPixelShaderConstantF(kNeutralRegister, neutral, 1);
   const bool orthographic = projector.m_iProjectionType != kKovanProjectorPerspective;
   const float ortho[4] = {orthographic ? 1.0f : 0.0f, projector.m_fOrthographicSize, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kOrthographicRegister, ortho, 1);
-  float inverseProjection[4][4];
-  Kovan_RenderCamera_GetInverseProjection(inverseProjection);
-  device->SetPixelShaderConstantF(kViewUnprojectRegister, &inverseProjection[0][0], 4);
   // A light with a mask of its own is added where the mask leaves light: source x (1 - mask).
   if (draw.m_pxMode->m_bOwnShadow) device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVDESTALPHA);
+}
+
+// A colour word's channels as floats (red, green, blue, alpha).
+void Channels(uint32_t argb, float out[4]) {
+  for (int32_t channel = 0; channel < 3; ++channel)
+    out[channel] = static_cast<float>((argb >> (16 - 8 * channel)) & 0xFF) / 255.0f;
+  out[3] = static_cast<float>(argb >> 24) / 255.0f;
+}
+
+void SetVector(float* out, float x, float y, float z, float w) {
+  const float values[4] = {x, y, z, w};
+  std::copy_n(values, 4, out);
+}
+
+// The plane through the near plane's centre across the projection direction, in the camera's view
+// space, scaled to run from 0 on the near plane to 1 on the far plane.
+void SetNearPlane(const Kovan_Projector& projector, float out[4]) {
+  float view[4][4];
+  Kovan_RenderCamera_GetViewMatrix(view);
+  const Kovan_Vector3 direction = projector.Direction();
+  const Kovan_Vector3 centre = projector.m_xPosition + direction * projector.m_fNear;
+  float normal[3], point[3];
+  for (int32_t column = 0; column < 3; ++column) {
+    normal[column] = direction.x * view[0][column] + direction.y * view[1][column] + direction.z * view[2][column];
+    point[column] = centre.x * view[0][column] + centre.y * view[1][column] + centre.z * view[2][column] +
+                    view[3][column];
+  }
+  const float depth = projector.m_fFar - projector.m_fNear;
+  const float offset = normal[0] * point[0] + normal[1] * point[1] + normal[2] * point[2];
+  SetVector(out, normal[0] / depth, normal[1] / depth, normal[2] / depth, -offset / depth);
+}
+
+// The values the effect is given for a projector: the camera's and the screen's, the projector's
+// own, the scene set's G-buffer and the projector's textures, and the material record's specular
+// switch and materials texture.
+void SetEffectValues(const Kovan_Projector& projector, const Kovan_ProjectorMode& mode, float fade) {
+  EffectValues& v = g_xValues;
+  float cameraWorld[4][4];
+  Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
+  std::memcpy(v.m_xInverseView.m, cameraWorld, sizeof cameraWorld);
+  v.m_xProjection = TextureMatrix(projector, v.m_xInverseView);
+  D3DVIEWPORT9 viewport{};
+  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice(); device != nullptr && SUCCEEDED(device->GetViewport(&viewport)))
+    v.m_xRays = Kovan_ScenePoint_CameraRays(viewport);
+  SetNearPlane(projector, v.m_afNearPlane);
+  Channels(mode.m_uNeutralColour, v.m_afNeutral);
+  const Kovan_Vector3& p = projector.m_xPosition;
+  const Kovan_Vector3 d = projector.Direction();
+  const Kovan_Vector3& c = projector.m_xColour;
+  SetVector(v.m_afPosition, p.x, p.y, p.z, 1.0f);
+  SetVector(v.m_afDirection, d.x, d.y, d.z, 1.0f);
+  // The detail values' fourth component is the Part's to leave: it keeps what it held.
+  v.m_afDetail[0] = projector.m_afDetailOffset[0];
+  v.m_afDetail[1] = projector.m_afDetailOffset[1];
+  v.m_afDetail[2] = projector.m_fDetailScale;
+  SetVector(v.m_afFalloff, projector.m_afFalloff[0], projector.m_afFalloff[1], projector.m_fConeOffset,
+            projector.m_fConeScale);
+  const float intensity = projector.m_fIntensity;
+  SetVector(v.m_afColour, c.x * intensity, c.y * intensity, c.z * intensity, 1.0f);
+  v.m_fDistanceFade = 2.0f * fade;
+  std::tie(v.m_pxNormalDepth, v.m_pxAlbedo) = Kovan_ScenePoint_GBufferTextures();
+  v.m_pxProjected = projector.m_iProjectedTexture >= 0 ? Kovan_PC_GetTexture(projector.m_iProjectedTexture) : nullptr;
+  v.m_pxDetail = projector.m_iDetailTexture >= 0 ? Kovan_PC_GetTexture(projector.m_iDetailTexture) : nullptr;
+  v.m_bUseDetail = projector.m_iDetailTexture != -1;
+  v.m_xMaterial.m_abUse[kKovanMaterialSpecularSlot] = true;
+  v.m_xMaterial.SetMaterialsTexture();
+}
+
+// The effect lets go of the scene's and the projector's textures after the projector: it holds
+// what it is given.
+void ReleaseEffectTextures(Kovan_PC_EffectParameterSet& set) {
+  EffectValues& v = g_xValues;
+  v.m_pxNormalDepth = v.m_pxAlbedo = v.m_pxProjected = v.m_pxDetail = nullptr;
+  v.m_xMaterial.m_pxMaterialsTexture = nullptr;
+  set.Apply(nullptr);
+}
+
+// The routine's constant table: the effect's values it reads.
+void RegisterConstantTable() {
+  std::vector<Kovan_GfxConstantBinding> table = Kovan_ScenePoint_RayFloatBindings(kRaysRegister);
+  const Kovan_GfxConstantBinding values[] = {{"g_xProjectorPosition", kPositionRegister},
+                                             {"g_xLightColour", kColourRegister},
+                                             {"g_xNeutralColour", kNeutralRegister},
+                                             {"g_xInvViewMatrix", kInverseViewRegister},
+                                             {"g_xProjectionMatrix", kTextureMatrixRegister},
+                                             {"g_fDistanceFade", kFadeRegister}};
+  table.insert(table.end(), std::begin(values), std::end(values));
+  Kovan_Gfx_RegisterPixelConstants(kProjectorRoutine, std::move(table));
 }
 
 void DrawFrustum(IDirect3DDevice9* device, const void* context) {
@@ -185,7 +301,7 @@ void DrawFrustum(IDirect3DDevice9* device, const void* context) {
 
 void Kovan_ProjectorDraw_Draw(Kovan_Projector& projector, const Kovan_ProjectorMode& mode, float fade,
                               bool cameraInside) {
-  ProjectorDraw draw{&projector, &mode, fade, {}};
+  ProjectorDraw draw{&projector, &mode, {}};
   draw.m_xVolume.m_eKind = Kovan_PhotonVolumeKind::Box;
   draw.m_xVolume.m_bCameraInside = cameraInside;
   std::copy(projector.m_axCorners, projector.m_axCorners + 8, draw.m_xVolume.m_axCorners);
@@ -202,15 +318,15 @@ void Kovan_ProjectorDraw_Draw(Kovan_Projector& projector, const Kovan_ProjectorM
   }
   Kovan_PC_EffectPassScope pass(kKovanProjectorDrawEffect, 0, static_cast<uint32_t>(mode.m_iPass));
   if (pass.Effect() == nullptr) return;
-  float cameraWorld[4][4];
-  Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
-  std::memcpy(g_xValues.m_xInverseView.m, cameraWorld, sizeof cameraWorld);
-  g_xValues.m_xProjection = TextureMatrix(projector, g_xValues.m_xInverseView);
-  g_xParameters.For(pass.Effect()).Apply(nullptr);  // a bound set applies to its own effect
-  Kovan_Gfx_RegisterPixelConstants(kProjectorRoutine, {{"g_xInvViewMatrix", kInverseViewRegister},
-                                                       {"g_xProjectionMatrix", kTextureMatrixRegister}});
+  SetEffectValues(projector, mode, fade);
+  Kovan_PC_EffectParameterSet& set = g_xParameters.For(pass.Effect());
+  set.Apply(nullptr);  // a bound set applies to its own effect
+  RegisterConstantTable();
   pass.Begin();
   Kovan_ScenePoint_Draw(kProjectorRoutine, ProjectorPixel, nullptr, SetProjector, &draw, DrawFrustum);
-  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice(); device != nullptr && mode.m_bOwnShadow)
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  ReleaseEffectTextures(set);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return;
+  if (mode.m_bOwnShadow) device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  for (uint32_t stage : kProjectedSrgbStages) device->SetSamplerState(stage, D3DSAMP_SRGBTEXTURE, 0);
 }

@@ -13,8 +13,12 @@ struct Kovan_ProjectorMode;
 
 // The effect projectors draw through: technique 0, pass 0 a projector's own shadow mask, then
 // the projector in its mode's pass (1 a light, 2 coloured, 3 blended, 4 a second light), given
-// "g_xInvViewMatrix" and "g_xProjectionMatrix" (the camera's view space to the projected texture,
-// which the routine samples through); nothing without the effect.
+// the camera's, the screen's, the projector's, the G-buffer's and the material record's values
+// through its parameter set; the routine reads its position, colour, neutral colour and fade,
+// the screen's and the camera's values and "g_xInvViewMatrix" and "g_xProjectionMatrix" (the
+// camera's view space to the projected texture, which it samples through) from the pass. The
+// effect holds no G-buffer texture after the draw, and samplers 1 and 3 read without sRGB.
+// Nothing without the effect.
 inline constexpr const char* kKovanProjectorDrawEffect = "ApplyProjectedTexture_MaterialResponse";
 
 // A Kovan_ProjectorDeviceDraw.

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/deferred/Kovan_DeferredQuad.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx/Kovan_GfxDepthSample.h"
 
@@ -13,11 +15,10 @@ namespace {
 
 void SetSceneConstants(IDirect3DDevice9* device, const D3DVIEWPORT9& viewport,
                        const D3DSURFACE_DESC& target) {
-  float inverseProjection[4][4], cameraWorld[4][4], unproject[4][4];
-  Kovan_RenderCamera_GetInverseProjection(inverseProjection);
-  Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
-  Kovan_ScenePoint_Multiply(inverseProjection, cameraWorld, unproject);
-  device->SetPixelShaderConstantF(kKovanScenePointUnprojectRegister, &unproject[0][0], 4);
+  float projection[4][4];
+  Kovan_RenderCamera_GetProjection(projection);
+  const float depthTerms[4] = {projection[2][2], projection[3][2], 0.0f, 0.0f};
+  device->SetPixelShaderConstantF(kKovanScenePointDepthTermsRegister, depthTerms, 1);
   const float view[4] = {static_cast<float>(viewport.Width), static_cast<float>(viewport.Height),
                          static_cast<float>(viewport.X), static_cast<float>(viewport.Y)};
   device->SetPixelShaderConstantF(kKovanScenePointViewportRegister, view, 1);
@@ -89,48 +90,50 @@ bool ClipToViewport(const Kovan_GfxPixelInput& in, float* u, float* v) {
   return true;
 }
 
-// The camera's clip-space point the pixel shows (x, y, depth, 1); false where the scene drew nothing.
-bool ClipAtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, float clip[4]) {
-  const float* viewport = Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister);
+bool ViewAtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, const Kovan_ScenePointRays& rays,
+                    float view[3]) {
   const ViewportPixel pixel = PixelAt(u, v, pipeline);
   const float depth = Kovan_Gfx_SampleDepth(pipeline, kKovanScenePointDepthStage, pixel.u, pixel.v);
-  if (!(depth < 1.0f)) return false;
-  clip[0] = 2.0f * pixel.x / viewport[0] - 1.0f, clip[1] = 1.0f - 2.0f * pixel.y / viewport[1];
-  clip[2] = depth, clip[3] = 1.0f;
+  const float* terms = Kovan_ScenePoint_Register(pipeline, kKovanScenePointDepthTermsRegister);
+  if (!(depth < 1.0f) || depth == terms[0]) return false;
+  const float z = terms[1] / (depth - terms[0]);
+  view[0] = (pixel.x * rays.m_fTwoOverWidth - 1.0f) * rays.m_fTangentAcross * z;
+  view[1] = (pixel.y * rays.m_fTwoOverHeight - 1.0f) * rays.m_fTangentUp * z;
+  view[2] = z;
   return true;
-}
-
-// The clip-space point taken through the rows from register `first` on, divided by its w.
-bool Unproject(const float clip[4], const IDirect3DDevice9::Pipeline& pipeline, unsigned first, float p[3]) {
-  float point[4];
-  Kovan_ScenePoint_Transform(clip, Kovan_ScenePoint_Register(pipeline, first), point);
-  if (point[3] == 0.0f) return false;
-  for (int32_t axis = 0; axis < 3; ++axis) p[axis] = point[axis] / point[3];
-  return true;
-}
-
-bool AtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, float p[3]) {
-  float clip[4];
-  return ClipAtViewport(u, v, pipeline, clip) && Unproject(clip, pipeline, kKovanScenePointUnprojectRegister, p);
 }
 
 }  // namespace
 
-bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                         float p[3]) {
-  return AtViewport(in.texcoord[0][0], in.texcoord[0][1], pipeline, p);
+bool Kovan_ScenePoint_ViewAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                             const Kovan_ScenePointRays& rays, float view[3]) {
+  return ViewAtViewport(in.texcoord[0][0], in.texcoord[0][1], pipeline, rays, view);
 }
 
-bool Kovan_ScenePoint_AtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                             float p[3]) {
+bool Kovan_ScenePoint_ViewAtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                                 const Kovan_ScenePointRays& rays, float view[3]) {
   float u = 0.0f, v = 0.0f;
-  return ClipToViewport(in, &u, &v) && AtViewport(u, v, pipeline, p);
+  return ClipToViewport(in, &u, &v) && ViewAtViewport(u, v, pipeline, rays, view);
 }
 
-bool Kovan_ScenePoint_AtClipThrough(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                                    unsigned first, float p[3]) {
-  float u = 0.0f, v = 0.0f, clip[4];
-  return ClipToViewport(in, &u, &v) && ClipAtViewport(u, v, pipeline, clip) && Unproject(clip, pipeline, first, p);
+Kovan_ScenePointRays Kovan_ScenePoint_CameraRays(const D3DVIEWPORT9& viewport) {
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  const float tangent = camera != nullptr ? camera->m_fVerticalTangent : 0.0f;
+  return {2.0f / static_cast<float>(std::max<DWORD>(viewport.Width, 1)),
+          2.0f / static_cast<float>(std::max<DWORD>(viewport.Height, 1)),
+          Kovan_RenderCamera_GetAspectRatio() * tangent, tangent};
+}
+
+std::vector<Kovan_GfxConstantBinding> Kovan_ScenePoint_RayFloatBindings(unsigned first) {
+  return {{"g_fTwoOverScreenWidth", first},
+          {"g_fTwoOverScreenHeight", first + 1},
+          {"g_fCameraTanHalfHorizFOV", first + 2},
+          {"g_fCameraTanHalfVertFOV", first + 3}};
+}
+
+Kovan_ScenePointRays Kovan_ScenePoint_RaysFromFloats(const IDirect3DDevice9::Pipeline& pipeline, unsigned first) {
+  return {Kovan_ScenePoint_Register(pipeline, first)[0], Kovan_ScenePoint_Register(pipeline, first + 1)[0],
+          Kovan_ScenePoint_Register(pipeline, first + 2)[0], Kovan_ScenePoint_Register(pipeline, first + 3)[0]};
 }
 
 void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]) {
@@ -195,6 +198,12 @@ void Kovan_ScenePoint_Draw(const char* routineName, Kovan_GfxPixelRoutine routin
     if (depth != nullptr) depth->Release();
   }
   target->Release();
+}
+
+std::pair<IDirect3DBaseTexture9*, IDirect3DBaseTexture9*> Kovan_ScenePoint_GBufferTextures() {
+  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
+  if (set == nullptr || set->m_uTargetCount <= kKovanGBufferAlbedoTarget) return {nullptr, nullptr};
+  return {set->m_apxTextures[kKovanGBufferNormalDepthTarget], set->m_apxTextures[kKovanGBufferAlbedoTarget]};
 }
 
 void Kovan_ScenePoint_Multiply(const float a[4][4], const float b[4][4], float out[4][4]) {

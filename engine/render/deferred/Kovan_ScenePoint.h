@@ -3,17 +3,20 @@
 // point its pixel shows from the scene set's depth texture (docs/LIGHTING.md, "Light
 // pass"), and a pass draws a quad over a rectangle of the current viewport with
 // that texture on stage 0 and no depth surface bound (the depths are read, not tested
-// against), or geometry of its own tested against the scene's depths (not written). Registers c0..c3 hold the
-// matrix from clip space to the world (rows), c9 the viewport (width, height, left, top) and c10 the target's
-// (width, height, 0, 0).
+// against), or geometry of its own tested against the scene's depths (not written). Register c0 holds the
+// camera's depth terms (a, b, 0, 0), whose view depth z = b / (depth - a) a stored depth gives, c9 the
+// viewport (width, height, left, top) and c10 the target's (width, height, 0, 0).
 //
 // Main thread only.
+
+#include <utility>
+#include <vector>
 
 #include "engine/core/math/Kovan_Vector.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 
-inline constexpr unsigned kKovanScenePointUnprojectRegister = 0;
+inline constexpr unsigned kKovanScenePointDepthTermsRegister = 0;
 inline constexpr unsigned kKovanScenePointViewportRegister = 9;
 inline constexpr unsigned kKovanScenePointTargetRegister = 10;
 inline constexpr uint32_t kKovanScenePointDepthStage = 0;
@@ -21,21 +24,33 @@ inline constexpr uint32_t kKovanScenePointDepthStage = 0;
 // The register's four floats.
 const float* Kovan_ScenePoint_Register(const IDirect3DDevice9::Pipeline& pipeline, unsigned index);
 
-// The world point of the pixel; false where the scene drew nothing (depth 1). The quad gives
-// the pixel its place in the viewport in texture coordinates 0 (u, v); geometry of a pass's
-// own gives its clip position (x, y, w) there instead (AtClip).
-bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                         float p[3]);
-bool Kovan_ScenePoint_AtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                             float p[3]);
-// The same point taken from the camera's clip space through the matrix whose rows are in
-// registers `first` .. first + 3 (a pass's own: to the camera's view space, say) in place of c0..c3.
-bool Kovan_ScenePoint_AtClipThrough(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                                    unsigned first, float p[3]);
+// What a routine rebuilds its pixels' view-space points from (its pass's values): 2 / the
+// viewport's width and height, and the camera's tangents of its half fields of view across
+// (aspect x tan(half vertical)) and up (tan(half vertical)).
+struct Kovan_ScenePointRays {
+  float m_fTwoOverWidth, m_fTwoOverHeight, m_fTangentAcross, m_fTangentUp;
+};
+// The current camera's rays over `viewport`; the tangent across takes the aspect ratio the
+// camera's projection is made with, so that the rays meet the points the scene was drawn at.
+Kovan_ScenePointRays Kovan_ScenePoint_CameraRays(const D3DVIEWPORT9& viewport);
+// A pass that sends the rays as four floats ("g_fTwoOverScreenWidth", "g_fTwoOverScreenHeight",
+// "g_fCameraTanHalfHorizFOV", "g_fCameraTanHalfVertFOV") has its routine's constant table load
+// each into the x of a register from `first` on, in that order, and reads them back from there.
+std::vector<Kovan_GfxConstantBinding> Kovan_ScenePoint_RayFloatBindings(unsigned first);
+Kovan_ScenePointRays Kovan_ScenePoint_RaysFromFloats(const IDirect3DDevice9::Pipeline& pipeline, unsigned first);
+// The camera's view-space point of the pixel (x, y) of the viewport, at the view depth z its
+// stored depth gives: ((x 2 / width - 1) tangent across z, (y 2 / height - 1) tangent up z, z)
+// (the view's y grows downwards as the rows do); false where the scene drew nothing (depth 1).
+// The quad gives the pixel its place in the viewport in texture coordinates 0 (u, v); geometry
+// of a pass's own gives its clip position (x, y, w) there instead (ViewAtClip).
+bool Kovan_ScenePoint_ViewAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                             const Kovan_ScenePointRays& rays, float view[3]);
+bool Kovan_ScenePoint_ViewAtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                                 const Kovan_ScenePointRays& rays, float view[3]);
 // The row vector `point` times the 4 x 4 matrix of `rows` (sixteen floats, row by row).
 void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]);
 // The centre of the pixel's texel in the target (u, v): where the scene set's textures hold
-// what the pixel shows. Only where At / AtClip found a point.
+// what the pixel shows. Only where ViewAt / ViewAtClip found a point.
 void Kovan_ScenePoint_TexelAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
                               float texel[2]);
 void Kovan_ScenePoint_TexelAtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
@@ -58,6 +73,9 @@ void Kovan_ScenePoint_Draw(const char* routineName, Kovan_GfxPixelRoutine routin
 // whole viewport when a corner lies at or behind the near plane.
 RECT Kovan_ScenePoint_SphereRectangle(const Kovan_Vector3& centre, float radius,
                                       const D3DVIEWPORT9& viewport);
+
+// The scene set's G-buffer textures (normal-depth, albedo), both null without them.
+std::pair<IDirect3DBaseTexture9*, IDirect3DBaseTexture9*> Kovan_ScenePoint_GBufferTextures();
 
 // Row-vector 4 x 4 product a x b.
 void Kovan_ScenePoint_Multiply(const float a[4][4], const float b[4][4], float out[4][4]);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -34,10 +35,11 @@ constexpr int32_t kSourceOverDest = 1;  // blend preset: source alpha / inverse 
 constexpr int32_t kSourceAlphaAdd = 5;  // blend preset: source alpha / one (the mask's, under maximum)
 constexpr DWORD kAlphaOnly = 8, kAllChannels = 0xF;
 constexpr uint32_t kFloatTechnique = 0, kDepthTextureTechnique = 2, kCubeTechnique = 4;
-// The pass's own registers past the maps' (a cube's 37 at most): the camera's inverse
-// projection (clip to view space), and the effect's view-to-world matrix a cube's routine reads.
-constexpr unsigned kViewUnprojectRegister = kShadowRegister + kKovanShadowCubeRegisters;
-constexpr unsigned kViewToWorldRegister = kViewUnprojectRegister + 4;
+// The pass's own registers past the maps' (a cube's 37 at most): the screen's and the camera's
+// values the routines rebuild the view-space point from (Kovan_ScenePoint_RayFloatBindings), and
+// the effect's view-to-world matrix a cube's routine reads.
+constexpr unsigned kRaysRegister = kShadowRegister + kKovanShadowCubeRegisters;
+constexpr unsigned kViewToWorldRegister = kRaysRegister + 4;
 int32_t g_iApplied = 0;
 int32_t g_iNoisyApplied = 0;  // of them, turned by the kernel texture's noise
 
@@ -102,7 +104,7 @@ struct Application {
 void ApplyPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   out[0] = out[1] = out[2] = out[3] = 0.0f;
   float p[3];
-  if (Kovan_ScenePoint_AtClipThrough(in, pipeline, kViewUnprojectRegister, p))
+  if (Kovan_ScenePoint_ViewAtClip(in, pipeline, Kovan_ScenePoint_RaysFromFloats(pipeline, kRaysRegister), p))
     out[3] = 1.0f - Kovan_ShadowMaps_LightAt(pipeline, kShadowRegister, p);
 }
 
@@ -110,22 +112,21 @@ void ApplyPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
 void ApplyCubePixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   out[0] = out[1] = out[2] = out[3] = 0.0f;
   float view[3], world[4];
-  if (!Kovan_ScenePoint_AtClipThrough(in, pipeline, kViewUnprojectRegister, view)) return;
+  if (!Kovan_ScenePoint_ViewAtClip(in, pipeline, Kovan_ScenePoint_RaysFromFloats(pipeline, kRaysRegister), view))
+    return;
   const float point[4] = {view[0], view[1], view[2], 1.0f};
   Kovan_ScenePoint_Transform(point, Kovan_ScenePoint_Register(pipeline, kViewToWorldRegister), world);
   out[3] = 1.0f - Kovan_ShadowMaps_CubeLightAt(pipeline, kShadowRegister, world);
 }
 
-// The routines' constant tables: the effect's matrices they read.
+// The routines' constant tables: the effect's screen and camera values and the matrices they read.
 void RegisterConstantTables() {
-  Kovan_Gfx_RegisterPixelConstants(kApplyRoutine, {{"g_xCameraViewSpaceToLightClipSpace", kShadowRegister + 1}});
-  Kovan_Gfx_RegisterPixelConstants(kApplyCubeRoutine, {{"g_xCameraViewSpaceToWorldSpace", kViewToWorldRegister}});
-}
-
-void SetViewUnproject(IDirect3DDevice9* device) {
-  float inverseProjection[4][4];
-  Kovan_RenderCamera_GetInverseProjection(inverseProjection);
-  device->SetPixelShaderConstantF(kViewUnprojectRegister, &inverseProjection[0][0], 4);
+  std::vector<Kovan_GfxConstantBinding> apply = Kovan_ScenePoint_RayFloatBindings(kRaysRegister);
+  std::vector<Kovan_GfxConstantBinding> cube = apply;
+  apply.push_back({"g_xCameraViewSpaceToLightClipSpace", kShadowRegister + 1});
+  cube.push_back({"g_xCameraViewSpaceToWorldSpace", kViewToWorldRegister});
+  Kovan_Gfx_RegisterPixelConstants(kApplyRoutine, std::move(apply));
+  Kovan_Gfx_RegisterPixelConstants(kApplyCubeRoutine, std::move(cube));
 }
 
 void ClearMaskPixel(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float out[4]) {
@@ -149,14 +150,12 @@ void SetRunStates(IDirect3DDevice9* device, const Run& run) {
 void SetApply(IDirect3DDevice9* device, const void* context) {
   const auto& application = *static_cast<const Application*>(context);
   SetRunStates(device, application.m_xRun);
-  SetViewUnproject(device);
   Kovan_ShadowMaps_Bind(device, kShadowRegister, IsCaster, application.m_pxCaster);
 }
 
 void SetApplyCube(IDirect3DDevice9* device, const void* context) {
   const auto& application = *static_cast<const Application*>(context);
   SetRunStates(device, application.m_xRun);
-  SetViewUnproject(device);
   Kovan_ShadowMaps_BindCube(device, kShadowRegister, *application.m_pxCaster);
 }
 
@@ -226,13 +225,11 @@ void SetEffectValues(Kovan_PC_Effect& effect, const Kovan_ShadowCaster& caster, 
   const float radius = Kovan_ShadowMaps_FilterRadius(caster);
   EffectValues& v = g_xValues;
   SetMatrices(caster, mapSize);
-  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
-  v.m_fTanHalfVertical = camera != nullptr ? camera->m_fVerticalTangent : 0.0f;
-  v.m_fTanHalfHorizontal = camera != nullptr ? camera->m_fVerticalTangent * camera->m_fEffectiveAspect : 0.0f;
   D3DVIEWPORT9 viewport{};
   if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice(); device != nullptr && SUCCEEDED(device->GetViewport(&viewport))) {
-    v.m_fTwoOverWidth = 2.0f / static_cast<float>(std::max<DWORD>(viewport.Width, 1));
-    v.m_fTwoOverHeight = 2.0f / static_cast<float>(std::max<DWORD>(viewport.Height, 1));
+    const Kovan_ScenePointRays rays = Kovan_ScenePoint_CameraRays(viewport);
+    v.m_fTwoOverWidth = rays.m_fTwoOverWidth, v.m_fTwoOverHeight = rays.m_fTwoOverHeight;
+    v.m_fTanHalfHorizontal = rays.m_fTangentAcross, v.m_fTanHalfVertical = rays.m_fTangentUp;
   }
   v.m_bCreatingMask = run.IsMask();
   v.m_bUseNoise = radius > 0.0f && (caster.m_uShadowFlags & kKovanShadowNoise) != 0;

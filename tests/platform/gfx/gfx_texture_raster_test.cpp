@@ -348,4 +348,54 @@ TEST_F(GfxTextureRasterTest, SamplingFollowsEveryChangeOfTheLevel) {
   backBuffer->Release();
 }
 
+// A cube texture is read on the face of the direction's largest component, at the texel its
+// other two components point at across that face (each face's (s, t) as the device documents),
+// x before y before z on a tie; no texture or a zero direction reads white.
+TEST(GfxCubeSampleTest, ADirectionReadsTheTexelItPointsAtOnItsFace) {
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  IDirect3DDevice9* device = MakeTestDevice(d3d, 4, 4);
+  ASSERT_NE(device, nullptr);
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(device->CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), D3D_OK);
+  // Texel (x, y) of face f: red 40 f, green 100 x + 1, blue 100 y + 1.
+  const auto texelOf = [](uint32_t face, uint32_t x, uint32_t y) {
+    return 0xFF000000u | (40u * face) << 16 | (100u * x + 1) << 8 | (100u * y + 1);
+  };
+  for (uint32_t face = 0; face < 6; ++face) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0), D3D_OK);
+    for (uint32_t y = 0; y < 2; ++y)
+      for (uint32_t x = 0; x < 2; ++x)
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] = texelOf(face, x, y);
+    cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+  }
+  struct Case {
+    float direction[3];
+    uint32_t face, x, y;
+  };
+  const Case cases[] = {
+      {{2.0f, -0.5f, -0.5f}, 0, 1, 1},  {{2.0f, 0.5f, 0.5f}, 0, 0, 0},   {{-2.0f, -0.5f, 0.5f}, 1, 1, 1},
+      {{0.5f, 3.0f, 0.5f}, 2, 1, 1},    {{0.5f, -3.0f, 0.5f}, 3, 1, 0},  {{-0.5f, 0.5f, 1.0f}, 4, 0, 0},
+      {{-0.5f, -0.5f, -1.0f}, 5, 1, 1}, {{1.0f, 1.0f, 1.0f}, 0, 0, 0},   {{0.2f, -1.0f, 1.0f}, 3, 1, 0},
+  };
+  device->SetTexture(0, cube);
+  const IDirect3DDevice9::Pipeline& pipeline = device->GetPipeline();
+  for (const Case& c : cases) {
+    float colour[4];
+    Kovan_Gfx_SampleCube(pipeline, 0, c.direction, colour);
+    EXPECT_EQ(Kovan_Gfx_PackColour(colour), texelOf(c.face, c.x, c.y))
+        << "direction " << c.direction[0] << ", " << c.direction[1] << ", " << c.direction[2];
+  }
+  const float none[3] = {0.0f, 0.0f, 0.0f}, ahead[3] = {0.0f, 0.0f, 1.0f};
+  float colour[4];
+  Kovan_Gfx_SampleCube(pipeline, 0, none, colour);
+  EXPECT_EQ(Kovan_Gfx_PackColour(colour), 0xFFFFFFFFu);
+  device->SetTexture(0, nullptr);
+  Kovan_Gfx_SampleCube(pipeline, 0, ahead, colour);
+  EXPECT_EQ(Kovan_Gfx_PackColour(colour), 0xFFFFFFFFu);
+  cube->Release();
+  device->Release();
+  d3d->Release();
+}
+
 }  // namespace

@@ -3,15 +3,20 @@
 // projection and the four plain blend kinds), seen from outside its frustum and from inside
 // it, and an orthographic light throwing a box of parallel rays. Each pixel is the blend of the
 // wall and the pass's colour at the wall point its ray meets, computed from docs/LIGHTING.md
-// ("Projector pass") and the cone weight (the box's weight for the orthographic one).
+// ("Projector pass") and the cone weight (the box's weight for the orthographic one), the
+// wall points rebuilt from the screen's and the camera's values the effect is given.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/deferred/Kovan_ProjectorDraw.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
@@ -74,6 +79,26 @@ void ExpectTheTextureMatrix(const Kovan_GfxDrawRecord& record, const Kovan_Proje
       for (int32_t row = 0; row < 4; ++row) texture[column] += inView[row] * (*matrix)[static_cast<size_t>(row * 4 + column)];
     EXPECT_NEAR(texture[0] / texture[3], point.u, 1e-4f);
     EXPECT_NEAR(texture[1] / texture[3], point.v, 1e-4f);
+  }
+}
+
+// The screen's and the camera's values the projector's routine rebuilds its points from: the
+// effect is given 2 / the viewport's width and height and the camera's tangents across and up
+// (those of the projection the scene was drawn with), and its pass loads them into the routine's
+// registers 14 to 17 (each in x).
+void ExpectTheScreenAndCameraValues(const Kovan_GfxDrawRecord& record, const float projection[4][4]) {
+  const std::pair<const char*, float> expected[] = {{"g_fTwoOverScreenWidth", 2.0f / kWidth},
+                                                    {"g_fTwoOverScreenHeight", 2.0f / kHeight},
+                                                    {"g_fCameraTanHalfHorizFOV", 1.0f / projection[0][0]},
+                                                    {"g_fCameraTanHalfVertFOV", -1.0f / projection[1][1]}};
+  ASSERT_GE(record.pixelConstants.size(), 18u * 4u);
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const auto& [name, value] = expected[i];
+    const auto logged = std::find_if(record.effect.parameters.begin(), record.effect.parameters.end(),
+                                     [&](const Kovan_GfxLoggedParameter& parameter) { return parameter.name == name; });
+    ASSERT_NE(logged, record.effect.parameters.end()) << name;
+    EXPECT_EQ(logged->values, std::vector<float>{value}) << name;
+    EXPECT_EQ(record.pixelConstants[(14 + i) * 4], value) << name << " in its register";
   }
 }
 
@@ -154,6 +179,7 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
       if (record.effect.pass != c.pass) continue;
       ++inPass;
       ExpectTheTextureMatrix(record, projector, c.orthographicSize);
+      ExpectTheScreenAndCameraValues(record, m_afProjection);
     }
     EXPECT_EQ(inPass, 1) << "the frustum drawn in the mode's pass";
     const uint32_t n = mode.m_uNeutralColour;
@@ -184,6 +210,102 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
       }
     }
     EXPECT_GT(covered, 20);
+  }
+}
+
+// A projector reaches its pixels through the projector effect's values: with the routine's
+// registers holding nonsense before the draw, the pass logs each value of its table computed
+// from the projector (its position and direction, colour times intensity, twice the fade, the
+// neutral colour of its mode, its falloff and cone values, its detail offset and scale, the near
+// plane in the camera's view space running from 0 there to 1 at the far plane, no detail
+// texture), loads the position, colour, neutral colour and fade into the routine's registers,
+// and the wall under it is lit by the colour faded by half. After the draw the effect holds
+// neither G-buffer texture and samplers 1 and 3 read without sRGB.
+TEST_F(ProjectorDrawTest, AProjectorsEffectValuesReachItsPixelsThroughItsPass) {
+  Kovan_Projector projector;
+  projector.m_xPosition = {0.0f, 0.0f, 4.0f};
+  projector.m_bLight = true;
+  projector.m_fFieldOfView = 0.8f;
+  projector.m_fFar = 16.0f;
+  projector.m_xColour = kColour;
+  projector.m_fIntensity = 1.5f;
+  projector.m_afFalloff[0] = 0.75f, projector.m_afFalloff[1] = 2.0f;
+  projector.m_fConeOffset = -0.5f, projector.m_fConeScale = 3.0f;
+  projector.m_afDetailOffset[0] = 0.25f, projector.m_afDetailOffset[1] = 0.125f;
+  projector.m_fDetailScale = 6.0f;
+  projector.UpdateFrustum();
+  constexpr float kFade = 0.5f;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (DWORD sampler : {1u, 3u}) device->SetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, 1);
+  device->BeginScene();
+  DrawWall();
+  const float nonsense[4] = {7.0f, 7.0f, 7.0f, 7.0f};
+  for (unsigned index : {4u, 11u, 12u, 26u}) device->SetPixelShaderConstantF(index, nonsense, 1);
+  Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  control.logDraws = true;
+  control.loggedConstants = 27;
+  control.drawLog.clear();
+  Kovan_ProjectorDraw_Draw(projector, Kovan_ProjectorPass_ChooseMode(projector), kFade, false);
+  control.logDraws = false;
+  device->EndScene();
+  const float depth = projector.m_fFar - projector.m_fNear;
+  const struct {
+    const char* name;
+    std::vector<float> value;
+    int32_t reg;  // the routine's register it is loaded into, or -1
+  } expected[] = {
+      {"g_xProjectorPosition", {0.0f, 0.0f, 4.0f, 1.0f}, 4},
+      {"g_xLightColour", {kColour.x * 1.5f, kColour.y * 1.5f, kColour.z * 1.5f, 1.0f}, 11},
+      {"g_xNeutralColour", {0.0f, 0.0f, 0.0f, 0.0f}, 12},
+      {"g_fDistanceFade", {2.0f * kFade}, 26},
+      {"g_xProjectionDirection", {0.0f, 0.0f, 1.0f, 1.0f}, -1},
+      {"g_xFalloff", {0.75f, 2.0f, -0.5f, 3.0f}, -1},
+      {"g_xNearPlane", {0.0f, 0.0f, 1.0f / depth, -(4.0f + projector.m_fNear) / depth}, -1},
+      {"g_bUseDetailTexture", {0.0f}, -1},
+  };
+  const Kovan_GfxDrawRecord* drawn = nullptr;
+  for (const Kovan_GfxDrawRecord& record : control.drawLog)
+    if (record.kind == Kovan_GfxRecordKind::Draw && record.hasEffect && record.effect.pass == 1) drawn = &record;
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_GE(drawn->pixelConstants.size(), 27u * 4u);
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.name);
+    const auto logged = std::find_if(drawn->effect.parameters.begin(), drawn->effect.parameters.end(),
+                                     [&](const Kovan_GfxLoggedParameter& parameter) { return parameter.name == e.name; });
+    ASSERT_NE(logged, drawn->effect.parameters.end());
+    ASSERT_EQ(logged->values.size(), e.value.size());
+    for (size_t i = 0; i < e.value.size(); ++i) {
+      EXPECT_NEAR(logged->values[i], e.value[i], 1e-6f) << "[" << i << "]";
+      if (e.reg >= 0) EXPECT_NEAR(drawn->pixelConstants[static_cast<size_t>(e.reg) * 4 + i], e.value[i], 1e-6f);
+    }
+  }
+  const auto detail = std::find_if(drawn->effect.parameters.begin(), drawn->effect.parameters.end(),
+                                   [](const Kovan_GfxLoggedParameter& parameter) {
+                                     return parameter.name == "g_xDetailTextureScaleAndOffset";
+                                   });
+  ASSERT_NE(detail, drawn->effect.parameters.end());
+  ASSERT_EQ(detail->values.size(), 4u);
+  EXPECT_EQ(std::vector<float>(detail->values.begin(), detail->values.begin() + 3),
+            (std::vector<float>{0.25f, 0.125f, 6.0f}));
+  // The wall's point on the projector's axis, under the projection at half its weight.
+  const float a = std::min(projector.WeightAt(WallPoint(kWidth / 2, kHeight / 2)), 1.0f) * kFade;
+  ASSERT_GT(a, 0.0f);
+  const float colour[3] = {kColour.x * 1.5f, kColour.y * 1.5f, kColour.z * 1.5f};
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const float wanted = std::min(1.0f, kGrey / 255.0f + colour[channel] * a) * 255.0f;
+    EXPECT_NEAR(static_cast<float>((Pixel(kWidth / 2, kHeight / 2) >> (16 - 8 * channel)) & 0xFF), wanted, 1.5f)
+        << "channel " << channel;
+  }
+  ID3DXEffect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(kKovanProjectorDrawEffect))->m_pxEffect;
+  for (const char* buffer : {"g_xNormalDepthBuffer", "g_xAlbedoBuffer"}) {
+    IDirect3DBaseTexture9* held = nullptr;
+    ASSERT_EQ(effect->GetTexture(effect->GetParameterByName(nullptr, buffer), &held), D3D_OK);
+    EXPECT_EQ(held, nullptr) << buffer;
+  }
+  for (DWORD sampler : {1u, 3u}) {
+    DWORD srgb = 1;
+    device->GetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, &srgb);
+    EXPECT_EQ(srgb, 0u) << "sampler " << sampler;
   }
 }
 

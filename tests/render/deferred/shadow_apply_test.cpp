@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
@@ -590,7 +591,9 @@ TEST_F(ShadowApplyTest, DarkeningBlendsOverTheSceneAndAnOwnShadowIsKeptInTheAlph
 // the texture transform with the half-texel offset of a 512 map; the apply routine's registers
 // (c12..c15) hold the view-to-light-clip matrix, and once the run is over the effect holds no map.
 TEST_F(ShadowApplyTest, TheApplyEffectIsGivenTheCastersMatricesAndItsRoutineReadsThem) {
-  Kovan_Gfx_GetControl().loggedConstants = 16;
+  // The routine's registers past the cube's: the screen's and the camera's values, each in x.
+  constexpr unsigned kRays = 11 + kKovanShadowCubeRegisters;
+  Kovan_Gfx_GetControl().loggedConstants = kRays + 4;
   const Kovan_Light& light = AddSpot(kKovanShadowIndividual);
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   BeginOpaqueScene();
@@ -652,9 +655,18 @@ TEST_F(ShadowApplyTest, TheApplyEffectIsGivenTheCastersMatricesAndItsRoutineRead
     EXPECT_EQ(value("g_bCreatingShadowMask").values, std::vector<float>{1.0f});
     EXPECT_EQ(value("g_xShadowBuffer").texture, Kovan_ShadowMaps_GetTexture(Kovan_Shadow_GetTarget(0).m_iMap));
     EXPECT_EQ(value("g_xKernelRotationTexture").texture, Kovan_ShadowMaps_GetKernelTexture());
-    ASSERT_GE(record.pixelConstants.size(), 16u * 4u);
+    ASSERT_GE(record.pixelConstants.size(), (kRays + 4u) * 4u);
     expectNear(std::vector<float>(record.pixelConstants.begin() + 12 * 4, record.pixelConstants.begin() + 16 * 4),
                &viewToLightClip.m[0][0], "the routine's registers");
+    // The points the routine takes to the map are rebuilt from these (the projection's own tangents).
+    const std::pair<const char*, float> rays[] = {{"g_fTwoOverScreenWidth", 2.0f / kWidth},
+                                                  {"g_fTwoOverScreenHeight", 2.0f / kHeight},
+                                                  {"g_fCameraTanHalfHorizFOV", 1.0f / projection[0][0]},
+                                                  {"g_fCameraTanHalfVertFOV", -1.0f / projection[1][1]}};
+    for (unsigned i = 0; i < 4; ++i) {
+      EXPECT_EQ(value(rays[i].first).values, std::vector<float>{rays[i].second}) << rays[i].first;
+      EXPECT_EQ(record.pixelConstants[(kRays + i) * 4], rays[i].second) << rays[i].first << " in its register";
+    }
   }
   EXPECT_EQ(applied, 1);
   ID3DXEffect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("ApplyShadows"))->m_pxEffect;
