@@ -2075,6 +2075,44 @@ TEST_F(LevelFrameTest, TheLiftStandsInTheFrameWhereItsPathPutsItAtAFixedTime) {
   ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_lift");
 }
 
+// In the reviewed view the lift's car, two flat quads, stands whole before the back wall at
+// its foot: hiding it changes every pixel well inside the part of its quads above the floor
+// and nothing well outside them (a car in the wall's plane would fight the wall for its
+// depths and show as a speckle of both).
+struct LiftBeforeTheWall {
+  static inline bool hidden = false;
+  static inline Kovan_Vector3 shownAt;
+  static void Look() {
+    if (auto* client = BH_PathMoverClient_Find(kKovanSampleLiftGuid); client != nullptr) {
+      shownAt = client->GetPositionRef();
+      if (hidden) client->SetHidden(kKovanHideByCutscene, true);
+    }
+    // The start point's camera stands still, so the last frame's projection is this frame's.
+    LiftOnItsPath::viewProjection = Kovan_PC_GetViewProjectionMatrix();
+  }
+};
+
+TEST_F(LevelFrameTest, TheLiftStandsWholeBeforeTheBackWallInTheReviewedView) {
+  LevelRun::withoutBurst = true;
+  LevelRun::withCommon = true;
+  LevelRun::beforeRender = LiftBeforeTheWall::Look;
+  Kovan_ScreenImage shown[2];
+  for (bool hidden : {false, true}) {
+    LiftBeforeTheWall::hidden = hidden;
+    LevelRun::frames.clear();
+    Run();
+    ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
+    shown[hidden ? 1 : 0] = LevelRun::frames.back();
+  }
+  Kovan_Vector3 corners[8];
+  for (int corner = 0; corner < 8; ++corner) {
+    const float* c = kKovanSampleTwoBonesCorners[corner];
+    corners[corner] = LiftBeforeTheWall::shownAt + Kovan_Vector3{c[0], c[1], c[2]};
+    corners[corner].y = std::min(corners[corner].y, 0.0f);  // the floor hides the rest
+  }
+  ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_lift_before_the_wall");
+}
+
 // The sample's strike, armed by the level's start event a second in, blasts the
 // destructible prop beside the door 0.3 s later into its damaged form, the two-bone figure,
 // and throws it about. The forty-fourth frame is the fourth in which its client shows the
