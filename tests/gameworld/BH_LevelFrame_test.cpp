@@ -287,6 +287,17 @@ class LevelFrameTest : public ::testing::Test {
     Kovan_Process_SetCurrentDirectory(m_sWorkingDirectory.c_str());
   }
   static void Run() { ASSERT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow -mute", win::SW_SHOWNORMAL), 0); }
+  // The program run twice, `hidden` false and then true for the run's look to read, and the
+  // last frame of each: shown[0] without hiding, shown[1] with.
+  static void RunShownAndHidden(bool& hidden, Kovan_ScreenImage (&shown)[2]) {
+    for (bool hide : {false, true}) {
+      hidden = hide;
+      LevelRun::frames.clear();
+      Run();
+      ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(LevelRun::frameCount));
+      shown[hide ? 1 : 0] = LevelRun::frames.back();
+    }
+  }
 
   static inline fs::path s_xContent;
   static inline bool s_bContentWritten = false;
@@ -1996,6 +2007,13 @@ struct LiftOnItsPath {
     // The camera stands still, so the last frame's projection is this frame's.
     viewProjection = Kovan_PC_GetViewProjectionMatrix();
   }
+  // The two-bone figure's eight quad corners with its origin at `at`.
+  static void PlaceCorners(const Kovan_Vector3& at, Kovan_Vector3 (&corners)[8]) {
+    for (int corner = 0; corner < 8; ++corner) {
+      const float* c = kKovanSampleTwoBonesCorners[corner];
+      corners[corner] = at + Kovan_Vector3{c[0], c[1], c[2]};
+    }
+  }
   static void ToScreen(const Kovan_Vector3& world, uint32_t width, uint32_t height, float out[2]) {
     const float placed[4] = {world.x, world.y, world.z, 1.0f};
     float clip[4];
@@ -2058,20 +2076,11 @@ TEST_F(LevelFrameTest, TheLiftStandsInTheFrameWhereItsPathPutsItAtAFixedTime) {
   LevelRun::withoutBurst = true;
   LevelRun::beforeRender = LiftOnItsPath::Look;
   Kovan_ScreenImage shown[2];
-  for (bool hidden : {false, true}) {
-    LiftOnItsPath::hidden = hidden;
-    LevelRun::frames.clear();
-    Run();
-    ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(LiftOnItsPath::kFrames));
-    shown[hidden ? 1 : 0] = LevelRun::frames.back();
-  }
+  RunShownAndHidden(LiftOnItsPath::hidden, shown);
   // The first path takes 2 s.
   EXPECT_NEAR(LiftOnItsPath::moverFraction, LiftOnItsPath::kRideSeconds / 2.0f, 1e-3f);
   Kovan_Vector3 corners[8];
-  for (int corner = 0; corner < 8; ++corner) {
-    const float* c = kKovanSampleTwoBonesCorners[corner];
-    corners[corner] = LiftOnItsPath::pathPoint + Kovan_Vector3{c[0], c[1], c[2]};
-  }
+  LiftOnItsPath::PlaceCorners(LiftOnItsPath::pathPoint, corners);
   ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_lift");
 }
 
@@ -2097,19 +2106,10 @@ TEST_F(LevelFrameTest, TheLiftStandsWholeBeforeTheBackWallInTheReviewedView) {
   LevelRun::withCommon = true;
   LevelRun::beforeRender = LiftBeforeTheWall::Look;
   Kovan_ScreenImage shown[2];
-  for (bool hidden : {false, true}) {
-    LiftBeforeTheWall::hidden = hidden;
-    LevelRun::frames.clear();
-    Run();
-    ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
-    shown[hidden ? 1 : 0] = LevelRun::frames.back();
-  }
+  RunShownAndHidden(LiftBeforeTheWall::hidden, shown);
   Kovan_Vector3 corners[8];
-  for (int corner = 0; corner < 8; ++corner) {
-    const float* c = kKovanSampleTwoBonesCorners[corner];
-    corners[corner] = LiftBeforeTheWall::shownAt + Kovan_Vector3{c[0], c[1], c[2]};
-    corners[corner].y = std::min(corners[corner].y, 0.0f);  // the floor hides the rest
-  }
+  LiftOnItsPath::PlaceCorners(LiftBeforeTheWall::shownAt, corners);
+  for (Kovan_Vector3& corner : corners) corner.y = std::min(corner.y, 0.0f);  // the floor hides the rest
   ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_lift_before_the_wall");
 }
 
