@@ -2,7 +2,8 @@
 // template's light curves through the run and goes once its radius curve has nothing
 // positive left ahead, one light per live particle at the particle (its age read on the
 // curves), none for an effect spawned without lights; every one of them found by the
-// nearest-light query around it.
+// nearest-light query around it. An effect that outlives a level reset (which clears the
+// light pool) never moves or removes a light another owner made after the reset.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -138,6 +139,45 @@ TEST_F(PFXEffectLights, OneLightPerParticleSitsAtItsParticleWithTheCurvesAtItsAg
   effect->Stop(true);
   EXPECT_EQ(Kovan_Light_CountDynamic(), 0);
 }
+
+// The lone light and the per-particle lights both keep handles across the reset.
+struct OutlivedResetCase {
+  const char* m_szName;
+  uint32_t m_uFlags;
+  uint32_t m_uParticles;
+};
+
+class PFXLightsOutlivingAReset : public PFXEffectLights,
+                                 public ::testing::WithParamInterface<OutlivedResetCase> {};
+
+TEST_P(PFXLightsOutlivingAReset, LeaveALightMadeAfterTheResetAlone) {
+  Kovan_PFX_Effect* effect = SpawnLit({4.0f, 4.0f}, GetParam().m_uFlags | kKovanPFXEffectLooping,
+                                      GetParam().m_uParticles);
+  ASSERT_NE(effect, nullptr);
+  Frame(0.1f);
+  Frame(0.1f);
+  ASSERT_GT(Kovan_Light_CountDynamic(), 0);
+  Kovan_Light_LevelReset();
+  Kovan_Light* other = Kovan_Light_Create();
+  ASSERT_NE(other, nullptr);
+  const Kovan_Vector3 otherPlace{50.0f, 60.0f, 70.0f};
+  other->m_xPosition = otherPlace;
+  other->m_fRadius = 9.0f;
+  const int32_t otherHandle = other->m_iHandle;
+  Frame(0.1f);
+  ExpectAt(other->m_xPosition, otherPlace);
+  EXPECT_FLOAT_EQ(other->m_fRadius, 9.0f);
+  effect->Kill();
+  EXPECT_EQ(Kovan_Light_Find(otherHandle), other);
+  EXPECT_EQ(Kovan_Light_CountDynamic(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PFXLightsOutlivingAReset,
+                         ::testing::Values(OutlivedResetCase{"Lone", 0, 0},
+                                           OutlivedResetCase{"PerParticle", kKovanPFXEffectLightPerParticle, 3}),
+                         [](const ::testing::TestParamInfo<OutlivedResetCase>& info) {
+                           return info.param.m_szName;
+                         });
 
 TEST_F(PFXEffectLights, AnEffectSpawnedWithoutLightsGivesOffNone) {
   Kovan_PFX_Effect* effect = SpawnLit({4.0f}, 0, 0, 0xF | kKovanPFXNoLights);

@@ -287,6 +287,17 @@ class LevelFrameTest : public ::testing::Test {
     Kovan_Process_SetCurrentDirectory(m_sWorkingDirectory.c_str());
   }
   static void Run() { ASSERT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow -mute", win::SW_SHOWNORMAL), 0); }
+  // The program run twice, `hidden` false and then true for the run's look to read, and the
+  // last frame of each: shown[0] without hiding, shown[1] with.
+  static void RunShownAndHidden(bool& hidden, Kovan_ScreenImage (&shown)[2]) {
+    for (bool hide : {false, true}) {
+      hidden = hide;
+      LevelRun::frames.clear();
+      Run();
+      ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(LevelRun::frameCount));
+      shown[hide ? 1 : 0] = LevelRun::frames.back();
+    }
+  }
 
   static inline fs::path s_xContent;
   static inline bool s_bContentWritten = false;
@@ -1996,6 +2007,13 @@ struct LiftOnItsPath {
     // The camera stands still, so the last frame's projection is this frame's.
     viewProjection = Kovan_PC_GetViewProjectionMatrix();
   }
+  // The two-bone figure's eight quad corners with its origin at `at`.
+  static void PlaceCorners(const Kovan_Vector3& at, Kovan_Vector3 (&corners)[8]) {
+    for (int corner = 0; corner < 8; ++corner) {
+      const float* c = kKovanSampleTwoBonesCorners[corner];
+      corners[corner] = at + Kovan_Vector3{c[0], c[1], c[2]};
+    }
+  }
   static void ToScreen(const Kovan_Vector3& world, uint32_t width, uint32_t height, float out[2]) {
     const float placed[4] = {world.x, world.y, world.z, 1.0f};
     float clip[4];
@@ -2058,21 +2076,41 @@ TEST_F(LevelFrameTest, TheLiftStandsInTheFrameWhereItsPathPutsItAtAFixedTime) {
   LevelRun::withoutBurst = true;
   LevelRun::beforeRender = LiftOnItsPath::Look;
   Kovan_ScreenImage shown[2];
-  for (bool hidden : {false, true}) {
-    LiftOnItsPath::hidden = hidden;
-    LevelRun::frames.clear();
-    Run();
-    ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(LiftOnItsPath::kFrames));
-    shown[hidden ? 1 : 0] = LevelRun::frames.back();
-  }
+  RunShownAndHidden(LiftOnItsPath::hidden, shown);
   // The first path takes 2 s.
   EXPECT_NEAR(LiftOnItsPath::moverFraction, LiftOnItsPath::kRideSeconds / 2.0f, 1e-3f);
   Kovan_Vector3 corners[8];
-  for (int corner = 0; corner < 8; ++corner) {
-    const float* c = kKovanSampleTwoBonesCorners[corner];
-    corners[corner] = LiftOnItsPath::pathPoint + Kovan_Vector3{c[0], c[1], c[2]};
-  }
+  LiftOnItsPath::PlaceCorners(LiftOnItsPath::pathPoint, corners);
   ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_lift");
+}
+
+// In the reviewed view the lift's car, two flat quads, stands whole before the back wall at
+// its foot: hiding it changes every pixel well inside the part of its quads above the floor
+// and nothing well outside them (a car in the wall's plane would fight the wall for its
+// depths and show as a speckle of both).
+struct LiftBeforeTheWall {
+  static inline bool hidden = false;
+  static inline Kovan_Vector3 shownAt;
+  static void Look() {
+    if (auto* client = BH_PathMoverClient_Find(kKovanSampleLiftGuid); client != nullptr) {
+      shownAt = client->GetPositionRef();
+      if (hidden) client->SetHidden(kKovanHideByCutscene, true);
+    }
+    // The start point's camera stands still, so the last frame's projection is this frame's.
+    LiftOnItsPath::viewProjection = Kovan_PC_GetViewProjectionMatrix();
+  }
+};
+
+TEST_F(LevelFrameTest, TheLiftStandsWholeBeforeTheBackWallInTheReviewedView) {
+  LevelRun::withoutBurst = true;
+  LevelRun::withCommon = true;
+  LevelRun::beforeRender = LiftBeforeTheWall::Look;
+  Kovan_ScreenImage shown[2];
+  RunShownAndHidden(LiftBeforeTheWall::hidden, shown);
+  Kovan_Vector3 corners[8];
+  LiftOnItsPath::PlaceCorners(LiftBeforeTheWall::shownAt, corners);
+  for (Kovan_Vector3& corner : corners) corner.y = std::min(corner.y, 0.0f);  // the floor hides the rest
+  ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_lift_before_the_wall");
 }
 
 // The sample's strike, armed by the level's start event a second in, blasts the

@@ -156,6 +156,21 @@ TEST_F(LightingLightsTest, ThePoolHandsOutHandlesByBlock) {
   EXPECT_EQ(Kovan_Light_CountDynamic(), 1);
 }
 
+// A level reset clears the pool: handles kept from before it name nothing afterwards,
+// however many lights are made again, and a new start of the system counts from 0.
+TEST_F(LightingLightsTest, HandlesFromBeforeAResetNameNothingAfterIt) {
+  std::vector<int32_t> before;
+  for (int32_t i = 0; i < 20; ++i) before.push_back(Kovan_Light_Create()->m_iHandle);
+  Kovan_Light_LevelReset();
+  for (int32_t i = 0; i < 20; ++i) ASSERT_NE(Kovan_Light_Create(), nullptr);
+  for (int32_t handle : before) EXPECT_EQ(Kovan_Light_Find(handle), nullptr) << handle;
+  Kovan_Light_Destroy(Kovan_Light_Find(before[0]));
+  EXPECT_EQ(Kovan_Light_CountDynamic(), 20);
+  Kovan_Light_SystemShutdown();
+  Kovan_Light_SystemInit();
+  EXPECT_EQ(Kovan_Light_Create()->m_iHandle, 0);
+}
+
 Kovan_Light* PlaceLight(const Kovan_Vector3& position, float radius, float brightness) {
   Kovan_Light* light = Kovan_Light_Create();
   light->m_xPosition = position;

@@ -25,6 +25,9 @@ class RenderFixture : public ::testing::Test {
   }
   void TearDown() override {
     Kovan_PC_RenderShutdown();
+    // A case that loads effects from a source root must not leave later fixtures loading
+    // from it.
+    Kovan_PC_Effect_ClearSourceRoots();
     Kovan_PC_ResetRenderServices();
     Kovan_Gfx_ResetControl();
     Kovan_GfxLog_SetEcho(true);

@@ -71,14 +71,19 @@ void AddPoints(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kFacingGuid, kTypeFacingPoint, Kovan_FacingPointRecord_Bytes(facing));
 }
 
-// The shaft at the hall's side: ground, first floor and roof; a marker at each path's
-// middle. The lift stops at the ground and the roof and passes the first floor.
+// The lift's shaft at the hall's side, half a unit before the back wall (z = 10): the car is
+// two flat quads, and in the wall's plane its faces and the wall's would fight for the same
+// depths (a speckle of both at the wall's foot).
+constexpr float kShaftX = 10.0f, kShaftZ = 9.5f;
+
+// The shaft: ground, first floor and roof; a marker at each path's middle. The lift stops
+// at the ground and the roof and passes the first floor.
 void AddLiftPaths(Kovan_ChunkWriter& chunks) {
   const float heights[] = {0.0f, 4.0f, 8.0f};
   for (uint32_t i = 0; i < 3; ++i) {
     Kovan_NodeRecordDesc node;
     node.m_uFlags = i == 1 ? kNodeListed : kNodeListed | kNodeStops;
-    node.m_xPosition = {10.0f, heights[i], 10.0f};
+    node.m_xPosition = {kShaftX, heights[i], kShaftZ};
     if (i < 2) node.m_auLinks = {kKovanSampleLiftPathGuid + i};
     Kovan_EntityChunk_Add(chunks, 0, kFirstLiftNode + i, kTypeNode, Kovan_NodeRecord_Bytes(node));
   }
@@ -86,7 +91,7 @@ void AddLiftPaths(Kovan_ChunkWriter& chunks) {
     Kovan_TimedPathRecordDesc path;
     path.m_xPath.m_uStartNode = kFirstLiftNode + i;
     path.m_xPath.m_uEndNode = kFirstLiftNode + i + 1;
-    path.m_xPath.m_axPoints = {{10.0f, heights[i], 10.0f}, {10.0f, heights[i + 1], 10.0f}};
+    path.m_xPath.m_axPoints = {{kShaftX, heights[i], kShaftZ}, {kShaftX, heights[i + 1], kShaftZ}};
     path.m_xPath.m_axMarkers = {{2.0f, 0xFFFF, 0}};
     path.m_xTiming.m_fSpeed = 2.0f;
     path.m_xTiming.m_fDuration = 2.0f;
@@ -102,7 +107,7 @@ void AddLift(Kovan_ChunkWriter& chunks) {
   mover.m_uFlags = kMoverMoving;
   mover.m_uPath = kKovanSampleLiftPathGuid;
   Kovan_ServerObjectRecordDesc server;
-  server.m_xPhysics.m_xPosition = {10.0f, 0.0f, 10.0f};
+  server.m_xPhysics.m_xPosition = {kShaftX, 0.0f, kShaftZ};
   server.m_xPhysics.m_uModelId = Kovan_Hash_NameNoCase(kKovanSampleTwoBonesModel);
   server.m_xPhysics.m_uPhysicsFlags = kPhysicsHasModel;
   server.m_xPhysics.m_fHealth = 100.0f;

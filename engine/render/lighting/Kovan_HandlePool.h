@@ -4,11 +4,14 @@
 // k covers the handles base + k x capacity .. + capacity - 1 (the smallest such range no
 // block uses). Each block's slot table keeps the slots in use in [0, used) and the free
 // ones after them, so a released slot is the next one handed out. A one-entry cache
-// answers repeated finds of the same handle.
+// answers repeated finds of the same handle. A clear moves the base past every block there
+// was, so a handle kept from before it names nothing afterwards.
 //
 // Main thread only.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 template <typename T, int32_t Capacity>
@@ -36,7 +39,7 @@ class Kovan_HandlePool {
     bool Covers(int32_t handle) const { return handle >= m_iFirst && handle < m_iFirst + Capacity; }
   };
 
-  explicit Kovan_HandlePool(int32_t base = 0) : m_iBase(base) {}
+  explicit Kovan_HandlePool(int32_t base = 0) : m_iFirstBase(base), m_iBase(base) {}
 
   // A free handle, adding a block when every block is full; -1 when none can be had.
   int32_t Alloc() {
@@ -71,11 +74,21 @@ class Kovan_HandlePool {
     --block->m_iUsed;
   }
 
+  // Frees every block. Owners that outlive the clear (an effect dying after a level reset)
+  // may still hold handles: the blocks made afterwards take handles past all of them, so
+  // such a handle finds nothing rather than another owner's record.
   void Clear() {
+    m_iBase = BaseAfterClear();
     // Unlinked one by one so that a long list does not recurse in the destructors.
     while (m_pxHead != nullptr) m_pxHead = std::move(m_pxHead->m_pxNext);
     m_iCachedHandle = -1;
     m_pxCached = nullptr;
+  }
+
+  // Clears and hands out handles from the first base again: the owning system starts anew.
+  void Restart() {
+    Clear();
+    m_iBase = m_iFirstBase;
   }
 
   Block* FindBlock(int32_t handle) {
@@ -108,6 +121,15 @@ class Kovan_HandlePool {
     return block.m_iFirst + slot;
   }
 
+  // Past the end of the highest block; back to the first base once that passes half the
+  // handle range, so that the search for a free range in AddBlock cannot overflow.
+  int32_t BaseAfterClear() const {
+    int32_t end = m_iBase;
+    for (const Block* block = m_pxHead.get(); block != nullptr; block = block->m_pxNext.get())
+      end = std::max(end, block->m_iFirst + Capacity);
+    return end <= std::numeric_limits<int32_t>::max() / 2 ? end : m_iFirstBase;
+  }
+
   Block* AddBlock() {
     int32_t first = m_iBase;
     while (FindBlock(first) != nullptr) first += Capacity;
@@ -120,6 +142,7 @@ class Kovan_HandlePool {
   }
 
   std::unique_ptr<Block> m_pxHead;
+  int32_t m_iFirstBase;
   int32_t m_iBase;
   int32_t m_iCachedHandle = -1;
   T* m_pxCached = nullptr;

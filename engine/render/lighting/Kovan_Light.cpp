@@ -195,7 +195,7 @@ Kovan_Bounds Kovan_Light::TreeBox() const {
 
 void Kovan_Light_SystemInit() {
   LightSystem& s = System();
-  s.m_xPool.Clear();
+  s.m_xPool.Restart();
   s.m_axStatic.clear();
   s.m_xStaticTree.Free();
   s.m_xTree.Clear();
