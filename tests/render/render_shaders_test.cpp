@@ -64,14 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShaderLevelTest,
                                            LevelCase{3u << 20, "2", "0"}, LevelCase{2u << 20, "0", "0"},
                                            LevelCase{3u << 24, "0", "2"}));
 
-// Cases that load shaders from a source root leave the effects loading from no root.
-class ShaderTest : public RenderFixture {
- protected:
-  void TearDown() override {
-    Kovan_PC_Effect_ClearSourceRoots();
-    RenderFixture::TearDown();
-  }
-};
+class ShaderTest : public RenderFixture {};
 
 TEST_F(ShaderTest, PermutationIsCompiledOnceAndCached) {
   const std::filesystem::path root = std::filesystem::temp_directory_path() / "kovan_permutations";
