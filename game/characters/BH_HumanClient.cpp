@@ -358,7 +358,6 @@ void BH_HumanClient::AimWith(const BH_AimSetRequest& request) {
   BH_EquipmentSkin* skin = GetHumanSkin();
   if (skin == nullptr) return;
   skin->SetAimSet(request);
-  skin->PlayAimPlayers(true);
   if (!request.m_bKeep) SetAimSetChosen();
 }
 

@@ -298,21 +298,32 @@ void BH_HumanSkin::ShareRegionDuration() {
   }
 }
 
-void BH_HumanSkin::PlayAimPlayers(bool play) {
+template <typename Change>
+void BH_HumanSkin::ForEachAimPlayer(Change&& change) {
   Kovan_Animation_HierarchyInstance* instance = GetInstance();
   if (instance == nullptr) return;
   for (int32_t side = 0; side < 2; ++side) {
     for (uint32_t handle : {kSidePlayers[side][0], kSidePlayers[side][1], kBHSkinRegionPlayers[side][0],
                             kBHSkinRegionPlayers[side][1]}) {
-      Kovan_Animation_Player* player = instance->FindPlayer(handle);
-      if (player == nullptr) continue;
-      if (play) {
-        player->RequestPlay();
-      } else {
-        player->RequestPause();
-      }
+      if (Kovan_Animation_Player* player = instance->FindPlayer(handle)) change(*player);
     }
   }
+}
+
+void BH_HumanSkin::PlayAimPlayers(bool play) {
+  ForEachAimPlayer([play](Kovan_Animation_Player& player) {
+    if (play) {
+      player.RequestPlay();
+    } else {
+      player.RequestPause();
+    }
+  });
+}
+
+void BH_HumanSkin::LoopAimPlayers(bool loop) {
+  ForEachAimPlayer([loop](Kovan_Animation_Player& player) {
+    player.m_uFlags = loop ? player.m_uFlags | kKovanNodeLooped : player.m_uFlags & ~kKovanNodeLooped;
+  });
 }
 
 BH_AimLook BH_HumanSkin::ChooseAimLook(float fade) const {

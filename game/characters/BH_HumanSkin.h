@@ -172,6 +172,8 @@ class BH_HumanSkin : public BH_CharacterSkin {
   const BH_CharacterAnimSet* GetAimSet(int32_t side) const { return m_apxAimSets[side]; }
   // The aim sets' players (each side's posture, second and region players) run or hold.
   void PlayAimPlayers(bool play);
+  // The same players loop, or play once and stop at their end.
+  void LoopAimPlayers(bool loop);
   float GetAimBlend() const { return m_fAimBlend; }
   // The aim layer plays at full weight while it is enabled (the aim blend weighs its two
   // sides); the ladder, rope, finishing, incapacitated and investigation moves disable it.
@@ -198,6 +200,8 @@ class BH_HumanSkin : public BH_CharacterSkin {
 
  private:
   void PlayAimSets(const BH_AimSetRequest& request);
+  template <typename Change>
+  void ForEachAimPlayer(Change&& change);
   void PlayRegionPair(int32_t side, const BH_MoveRegionTable& regions, float fade);
   void ShareRegionDuration();
   void WeighSides();
