@@ -108,6 +108,8 @@ class BH_AimRegionChoice {
   BH_MoveRegionMatch m_xMatch;
 };
 
+// Each side's posture and second players under the aim node.
+inline constexpr uint32_t kBHSkinAimSidePlayers[2][2] = {{0x5ef4b37c, 0x5ef4b37d}, {0x5ef4b37e, 0x5ef4b37f}};
 // A side's region players: the segment's two animations, the later over the earlier by
 // the angle's fraction, both running for the duration the four share.
 inline constexpr uint32_t kBHSkinRegionPlayers[2][2] = {{0x241f7a00, 0x241f7a01}, {0x241f7a02, 0x241f7a03}};

@@ -290,4 +290,36 @@ TEST_F(HumanSkinFrameTest, AnAimSetPlaysItsSidesOnTheAimLayerUnlessTheHumanIsOnA
     EXPECT_EQ(instance->FindPlayer(handle), nullptr) << std::hex << handle;
 }
 
+// An animation the registry lacks would play the bind pose over the weapon's aim: a side
+// whose posture is missing starts only what it has.
+TEST_F(HumanSkinFrameTest, AnAimSetsAnimationsTheRegistryLacksStartNoPlayers) {
+  const uint32_t stand = H(kKovanSampleHumanStand), missing = H("Sample.NoSuchAnimation");
+  Kovan_PropertySetDesc aims;
+  aims.m_uSetHash = 0x51;
+  aims.m_axEntries = {Kovan_PropertyEntry_Make(H("Low:Posture"), Kovan_PropertyVariant::FromHash(missing)),
+                      Kovan_PropertyEntry_Make(H("Low:Secondary"), Kovan_PropertyVariant::FromHash(stand)),
+                      Kovan_PropertyEntry_Make(H("High:Posture"), Kovan_PropertyVariant::FromHash(stand)),
+                      Kovan_PropertyEntry_Make(H("High:Secondary"), Kovan_PropertyVariant::FromHash(missing))};
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = 0x52;
+  category.m_axSets = {aims};
+  LoadSample({category});
+  const Kovan_PropertySet& set = *Kovan_PropertySet_Find(0x52, 0x51);
+  const BH_CharacterAnimSet low(set, "Low"), high(set, "High");
+  Soldier soldier;
+  BH_EquipmentEffects none;
+  BH_EquipmentSkin skin(kGuid, &soldier, &none);
+  skin.Build(*Kovan_PropertySet_Find(kActorCategory, H(kKovanSampleHumanSet)));
+  Kovan_Animation_HierarchyInstance* instance = skin.GetInstance();
+  ASSERT_NE(instance, nullptr);
+  BH_AimSetRequest request;
+  request.m_apxSets[0] = &low;
+  request.m_apxSets[1] = &high;
+  skin.SetAimSet(request);
+  EXPECT_EQ(instance->FindPlayer(kBHSkinAimSidePlayers[0][0]), nullptr) << "side 0's missing posture";
+  EXPECT_NE(instance->FindPlayer(kBHSkinAimSidePlayers[0][1]), nullptr) << "side 0's second";
+  EXPECT_NE(instance->FindPlayer(kBHSkinAimSidePlayers[1][0]), nullptr) << "side 1's posture";
+  EXPECT_EQ(instance->FindPlayer(kBHSkinAimSidePlayers[1][1]), nullptr) << "side 1's missing second";
+}
+
 }  // namespace
