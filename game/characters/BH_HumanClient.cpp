@@ -342,9 +342,51 @@ uint32_t BH_HumanClient::GetMountedWeaponKey() const {
   return turret != nullptr ? BH_HumanItems_GetAimingWeaponKey(turret->GetInventory()) : 0u;
 }
 
+int32_t BH_HumanClient::GetCoverViewState() const {
+  BH_ActorMoves* moves = GetMoves();
+  const auto* move =
+      moves != nullptr ? dynamic_cast<const BH_Move_Human*>(moves->GetController().GetCurrentMove()) : nullptr;
+  return move != nullptr ? move->GetCameraMode() : -1;
+}
+
+Kovan_Vector3 BH_HumanClient::GetLookDirection() const {
+  if (const BH_ActorClient* target = m_uAimTarget != 999 ? BH_ClientActor_Find(m_uAimTarget) : nullptr) {
+    Kovan_Vector3 toward = target->GetLatestPosition() - GetLatestPosition();
+    if (toward.Normalise() > 0.0f) return toward;
+  }
+  return GetAimDirection();
+}
+
+bool BH_HumanClient::GetRigCoverLook(BH_RigCoverLook* look) const {
+  Kovan_Vector3 normal;
+  if (!m_xCover.GetNormal(&normal) || normal.Normalise() <= 0.0f) return false;
+  const Kovan_Vector3 direction = GetLookDirection();
+  // The cover's forward axis is the way the human faces in it: into the cover.
+  look->m_fAngle = std::acos(std::clamp(Kovan_Dot(direction, -normal), -1.0f, 1.0f));
+  look->m_fHeight = std::asin(std::clamp(direction.y, -1.0f, 1.0f));
+  BH_ActorMoves* moves = GetMoves();
+  const Kovan_Move* move = moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
+  look->m_bHasMove = move != nullptr;
+  look->m_bIdleInCover = move != nullptr && move->GetNameHash() == kBHMoveIdleInCoverPlayer;
+  look->m_iCoverState = GetCoverViewState();
+  look->m_bBlindFiring = m_xCover.m_bBlindFiring;
+  look->m_bFacingRight = m_xCover.m_bFacingRight;
+  look->m_bPeekingOverTop = m_bPeekingOverTop;
+  look->m_bCrouchRequested = IsCrouching();
+  look->m_bShunting = m_bCoverShunting;
+  constexpr const char* kSideTracking = "BH.Player.Cover.HeadTrackRainbowStyle";
+  look->m_bSideTracking =
+      Kovan_Console_FindVarA(kSideTracking) != nullptr && Kovan_Console_GetVarFloatA(kSideTracking) != 0.0f;
+  // Items keep no readying state yet: a weapon is unready while its clip is empty.
+  const BH_ActorItem* weapon = GetInventory() != nullptr ? GetInventory()->Weapons().GetSelectedItem() : nullptr;
+  look->m_bWeaponUnready = weapon != nullptr && weapon->m_iClipSize > 0 && weapon->m_iClip <= 0;
+  look->m_bInKillMove = IsInKillMove();
+  return true;
+}
+
 BH_CoverLookState BH_HumanClient::GetCoverLookState() const {
   BH_CoverLookState state;
-  state.m_iCoverState = static_cast<int32_t>(m_uCoverPhase);
+  state.m_iCoverState = GetCoverViewState();
   state.m_bStanding = !IsCrouching();
   state.m_bLeft = !m_xCover.m_bFacingRight;
   state.m_bTop = m_bPeekingOverTop;
@@ -372,8 +414,13 @@ void BH_HumanClient::UpdateAimAndLook() {
   // A human seen for the first time already holds its weapon up; a change of weapon or
   // stance comes in over the fade.
   skin->SetWeaponAim(GetSelectedWeaponKey(), !IsCrouching(), skin->GetWeaponAim() == 0);
-  const Kovan_Vector3 local = GetOrientationRef().Transposed().MultiplyVector(GetAimDirection());
-  m_xRig.UpdateLookLayers(local, kBHLookPitchLimit, skin->GetYawLimit());
+  BH_RigCoverLook cover;
+  if (IsLocalPlayersCharacter() && IsInCover() && GetRigCoverLook(&cover)) {
+    m_xRig.UpdateCoverLook(cover, Kovan_Time_GetClock().gameDelta);
+  } else {
+    const Kovan_Vector3 local = GetOrientationRef().Transposed().MultiplyVector(GetLookDirection());
+    m_xRig.UpdateLookLayers(local, kBHLookPitchLimit, skin->GetYawLimit());
+  }
   ReportAim(*skin);
 }
 

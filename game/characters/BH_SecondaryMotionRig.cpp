@@ -181,6 +181,72 @@ void BH_SecondaryMotionRig::PlayLook(int32_t layer, uint32_t animation, float fa
 
 void BH_SecondaryMotionRig::UpdateLookLayers(const Kovan_Vector3& local, float pitchLimit, float yawLimit) {
   BH_Rig_LookParameters(local, pitchLimit, yawLimit, &m_afLookParameters[0], &m_afLookParameters[1]);
+  PoseLookLayers();
+}
+
+// In cover the look follows the cover, not the body: by how far it is from the cover's
+// forward axis (q, 0 ahead to 1 behind) and how high it looks, each cover state its own way.
+void BH_SecondaryMotionRig::UpdateCoverLook(const BH_RigCoverLook& look, float dt) {
+  const float tilt = (1.0f - look.m_fHeight) * 0.5f;
+  const float level = std::clamp(0.5f - look.m_fHeight, 0.0f, 1.0f);
+  const float q = std::clamp(look.m_fAngle / kPi, 0.0f, 1.0f);
+  // The angle in degrees from the faced side's edge of the cover.
+  const float degrees = look.m_fAngle / kDegree;
+  const float fromSide = look.m_bFacingRight ? 180.0f - degrees : degrees;
+  float pitch = 0.5f, yaw = 0.5f;
+  switch (look.m_bHasMove ? look.m_iCoverState : -1) {
+    case 0:
+      pitch = look.m_bBlindFiring && !look.m_bIdleInCover ? tilt : level;
+      yaw = look.m_bBlindFiring && !look.m_bIdleInCover ? q : CoverYaw(look, dt);
+      break;
+    case 2:
+      if (!look.m_bBlindFiring) break;
+      pitch = tilt;
+      yaw = (180.0f - std::min(135.0f, std::max(10.0f, fromSide))) / 180.0f;
+      break;
+    case 3:
+    case 4:
+    case 7: {
+      const float bound = look.m_bPeekingOverTop   ? 180.0f
+                          : look.m_bCrouchRequested ? 85.0f
+                          : look.m_bFacingRight     ? 90.0f
+                                                    : 135.0f;
+      const float from = look.m_bPeekingOverTop ? degrees : fromSide;
+      pitch = tilt;
+      yaw = (180.0f - std::min(bound, std::max(0.0f, from))) / 180.0f;
+      break;
+    }
+    case 8:
+      if (look.m_bWeaponUnready) break;
+      pitch = tilt;
+      yaw = look.m_bPeekingOverTop ? 1.0f - q : q;
+      break;
+    default:
+      break;
+  }
+  if (look.m_bInKillMove) pitch = yaw = 0.5f;
+  m_afLookParameters[0] = pitch;
+  m_afLookParameters[1] = yaw;
+  PoseLookLayers();
+}
+
+// State 0 outside blind fire: the idle follows the look across the cover (or, tracking a
+// side, swings to the side the view shunts toward); other moves ease toward the faced side.
+float BH_SecondaryMotionRig::CoverYaw(const BH_RigCoverLook& look, float dt) {
+  const float q = std::clamp(look.m_fAngle / kPi, 0.0f, 1.0f);
+  const float current = m_afLookParameters[1];
+  if (look.m_bIdleInCover) {
+    if (!look.m_bSideTracking) return 1.0f - q;
+    const float side = look.m_bShunting ? 1.0f - q : current;
+    m_bCoverSide = side > 0.5f;
+    const float step = 4.0f * dt;
+    return std::clamp(m_bCoverSide ? current + step : current - step, 0.0f, 1.0f);
+  }
+  const float goal = look.m_bShunting ? q : look.m_bFacingRight ? 0.45f : 0.55f;
+  return current + (goal - current) * 10.0f * dt;
+}
+
+void BH_SecondaryMotionRig::PoseLookLayers() {
   if (m_pxInstance == nullptr) return;
   for (int32_t layer = 0; layer < 2; ++layer) {
     Kovan_Animation_Player* player =

@@ -63,6 +63,24 @@ struct BH_RigBody {
   bool m_bHoldTurns = false;  // state bit 24: the timer runs but nothing plays
 };
 
+// What the look of the local player's character in cover follows. The cover state is the
+// camera mode of the current cover move (the cover view the move asks for).
+struct BH_RigCoverLook {
+  bool m_bHasMove = false;
+  bool m_bIdleInCover = false;  // the current move is the player's idle in cover
+  int32_t m_iCoverState = 0;
+  bool m_bBlindFiring = false;
+  bool m_bFacingRight = false;
+  bool m_bPeekingOverTop = false;
+  bool m_bCrouchRequested = false;
+  bool m_bShunting = false;      // the cover view shunts sideways
+  bool m_bSideTracking = false;  // the side-tracking console switch
+  bool m_bWeaponUnready = false;  // the weapon is being readied or its move's item is unloaded
+  bool m_bInKillMove = false;
+  float m_fAngle = 0.0f;   // radians (0..pi) between the look and the cover's forward axis
+  float m_fHeight = 0.0f;  // the arcsine of the look's y (down) in the cover's frame
+};
+
 class BH_SecondaryMotionRig {
  public:
   explicit BH_SecondaryMotionRig(bool localPlayer) : m_bLocalPlayer(localPlayer) {}
@@ -102,6 +120,10 @@ class BH_SecondaryMotionRig {
   void SetLookLayers(uint32_t pitch, uint32_t yaw, float fade, bool follows);
   // The layers posed for a look direction in the character's frame.
   void UpdateLookLayers(const Kovan_Vector3& local, float pitchLimit, float yawLimit);
+  // The layers posed for the local player's look in cover (over `dt` where the yaw eases).
+  void UpdateCoverLook(const BH_RigCoverLook& look, float dt);
+  // The side the side-tracking cover look has chosen (true: the larger yaw).
+  bool GetCoverSide() const { return m_bCoverSide; }
   uint32_t GetPitchAnimation() const { return m_auLookAnimations[0]; }
   uint32_t GetYawAnimation() const { return m_auLookAnimations[1]; }
   float GetPitchParameter() const { return m_afLookParameters[0]; }
@@ -110,6 +132,8 @@ class BH_SecondaryMotionRig {
  private:
   void PlayTurn(const BH_RigTurnChoice& choice);
   void PlayLook(int32_t layer, uint32_t animation, float fade, bool follows);
+  void PoseLookLayers();
+  float CoverYaw(const BH_RigCoverLook& look, float dt);
 
   bool m_bLocalPlayer;
   uint32_t m_auTurnAnimations[kBHRigTurnSlots] = {};
@@ -126,4 +150,5 @@ class BH_SecondaryMotionRig {
   uint32_t m_auLookAnimations[2] = {};
   uint32_t m_auLookPlayers[2] = {};  // 0: the layer follows no look
   float m_afLookParameters[2] = {0.5f, 0.5f};
+  bool m_bCoverSide = false;
 };

@@ -646,6 +646,8 @@ void BH_PlayerControl_UpdateCamera(uint32_t id) {
   constexpr const char* kStepSwitch = "BH.Player.Update";
   if (Kovan_Console_FindVarA(kStepSwitch) == nullptr || Kovan_Console_GetVarBoolA(kStepSwitch))
     camera.Update(subject, dt);
+  // The human's look in cover swings with the view's sideways shunts.
+  human.SetCoverShunting(mode == kBHPlayerCameraCover && camera.GetCover().IsShunting());
   camera.Apply(subject, dt);
   ReportCoverView(control);
 }
