@@ -34,6 +34,7 @@
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanState.h"
 #include "game/characters/BH_MantleControl.h"
+#include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
@@ -51,6 +52,10 @@ BH_GuidTable<BH_HumanClient> g_xHumanClients;
 BH_AimAssistTuning g_xAimTuning;
 
 constexpr float kStickDeadZone = 0.05f;
+// The local player's character turns by the rig only while it stands about still.
+constexpr float kRigStillSpeed = 0.05f;
+// Client state bit 24 (the server's behaviour bit 6): the rig's turns wait.
+constexpr uint32_t kRigHoldTurns = 1u << 24;
 constexpr float kStickWalk = 0.33f;
 constexpr float kStickRun = 0.66f;
 constexpr uint32_t kMoveInCoverRun = 0xad43062c;
@@ -384,6 +389,31 @@ bool BH_HumanClient::GetRigCoverLook(BH_RigCoverLook* look) const {
   return true;
 }
 
+BH_RigBody BH_HumanClient::GetRigBody() {
+  BH_RigBody body;
+  const Kovan_Vector3 look = GetLookDirection();
+  body.m_fLookYaw = std::atan2(look.x, look.z);
+  const Kovan_Matrix33& m = GetOrientationRef();
+  const float s = -m.m[1][2];
+  body.m_fBodyYaw = s > -1.0f && s < 1.0f ? std::atan2(m.m[0][2], m.m[2][2])
+                    : s <= -1.0f          ? std::atan2(-m.m[2][0], m.m[0][0])
+                                          : std::atan2(m.m[0][1], m.m[2][1]);
+  BH_ActorMoves* moves = GetMoves();
+  const Kovan_Move* move = moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
+  // A move that places and turns the body itself leaves it no turn of the rig's.
+  const bool placedByMove = move != nullptr && move->PositionKind() != 0 &&
+                            ((move->m_uFlags >> kKovanMoveOrientationKindShift) & 0xFu) != 0;
+  const uint32_t flags = GetStateFlags();
+  Kovan_Vector3 velocity;
+  GetVelocity(&velocity);
+  body.m_bCancel = placedByMove || (flags & kBHClientRestingMask) == 0 ||
+                   (IsLocalPlayersCharacter() && velocity.LengthSquared() > kRigStillSpeed * kRigStillSpeed) ||
+                   (flags & kBHClientStepping) != 0;
+  body.m_bWait = IsFalling() || (move != nullptr && move->GetNameHash() == kBHMoveLanding);
+  body.m_bHoldTurns = (flags & kRigHoldTurns) != 0;
+  return body;
+}
+
 BH_CoverLookState BH_HumanClient::GetCoverLookState() const {
   BH_CoverLookState state;
   state.m_iCoverState = GetCoverViewState();
@@ -449,6 +479,7 @@ void BH_HumanClient::FrameUpdate() {
   const bool local = IsLocalPlayersCharacter();
   m_xRig.SetLocalPlayer(local);
   m_xRig.Update(dt);
+  if (GetHealth() > 0.0f) m_xRig.AutoTurn(dt, GetRigBody());
   UpdateAimAndLook();
   if (local) BH_HumanCover_Update(*this, m_xCoverControls);
   UpdateMantle();

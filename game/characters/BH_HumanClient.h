@@ -116,6 +116,8 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   int32_t GetCoverViewState() const;
   // Where the human looks: toward the target aim assist holds, else along its aim.
   Kovan_Vector3 GetLookDirection() const;
+  // What the rig's own turning reads of the body this frame.
+  BH_RigBody GetRigBody();
   // What the local player's look in cover follows; false without a cover segment.
   bool GetRigCoverLook(BH_RigCoverLook* look) const;
   // The local player's cover view shunts sideways (the camera tells it each frame).

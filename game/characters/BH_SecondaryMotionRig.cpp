@@ -27,6 +27,9 @@ constexpr uint32_t kLookLayers[2] = {kBHRigPitchLayer, kBHRigYawLayer};
 // Over every other layer: the looks are laid on the pose the rest make.
 constexpr uint32_t kLookLayerFlags = 0x10001, kLookPriority = 0x8000;
 constexpr uint32_t kLookPlayerFlags = 0x100000d;
+// A turn plays once over the whole body, its root's motion taken for the body's.
+constexpr uint32_t kTurnPlayerFlags = 0xfc0000d, kTurnPriority = 0x8000;
+constexpr float kTurnFade = 0.2f;
 
 bool HasNaN(const Kovan_Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 
@@ -72,7 +75,8 @@ bool BH_SecondaryMotionRig::HandleTurnMessage(const uint8_t* payload, uint32_t s
   return true;
 }
 
-// The local player's character is turned by its input: the turn only marks it.
+// The local player's character is turned by its input: the turn only marks it. Any other
+// plays the turn over its model, its root turning the body, faded in and out.
 void BH_SecondaryMotionRig::PlayTurn(const BH_RigTurnChoice& choice) {
   if (m_bLocalPlayer) {
     m_bManualTurn = true;
@@ -81,11 +85,37 @@ void BH_SecondaryMotionRig::PlayTurn(const BH_RigTurnChoice& choice) {
   }
   m_uTurnAnimation = choice.m_uAnimation;
   m_fTurnRate = choice.m_fRate;
+  m_bTurnPlaying = false;
+  if (m_pxInstance == nullptr) return;
+  Kovan_Animation_Player* player =
+      m_pxInstance->StartPlayer(kBHRigTurnPlayer, kTurnPlayerFlags, kTurnPriority, choice.m_uAnimation,
+                                std::make_unique<Kovan_Animation_FadeTransition>(kTurnFade, kTurnFade, false), nullptr);
+  if (player == nullptr) return;
+  if (player->GetTemplate() == nullptr) {
+    m_pxInstance->RemoveAnimation(kBHRigTurnPlayer);
+    return;
+  }
+  player->RequestPlay();
+  m_bTurnPlaying = true;
+}
+
+Kovan_Animation_Player* BH_SecondaryMotionRig::FindTurnPlayer() const {
+  return m_bTurnPlaying && m_pxInstance != nullptr ? m_pxInstance->FindPlayer(kBHRigTurnPlayer) : nullptr;
+}
+
+bool BH_SecondaryMotionRig::IsTurning() {
+  if (m_bManualTurn) return true;
+  const Kovan_Animation_Player* player = FindTurnPlayer();
+  m_bTurnPlaying = player != nullptr && player->GetState() == kKovanPlayerPlaying;
+  return m_bTurnPlaying;
 }
 
 void BH_SecondaryMotionRig::CancelTurn() {
   m_bManualTurn = false;
   m_uTurnAnimation = 0;
+  if (Kovan_Animation_Player* player = FindTurnPlayer(); player != nullptr && player->GetState() == kKovanPlayerPlaying)
+    player->SetTime(1.0f, false);
+  m_bTurnPlaying = false;
 }
 
 void BH_SecondaryMotionRig::Update(float dt) {
@@ -181,6 +211,16 @@ void BH_SecondaryMotionRig::PlayLook(int32_t layer, uint32_t animation, float fa
 
 void BH_SecondaryMotionRig::UpdateLookLayers(const Kovan_Vector3& local, float pitchLimit, float yawLimit) {
   BH_Rig_LookParameters(local, pitchLimit, yawLimit, &m_afLookParameters[0], &m_afLookParameters[1]);
+  if (const Kovan_Animation_Player* turn = FindTurnPlayer();
+      turn != nullptr && turn->GetState() == kKovanPlayerPlaying && turn->GetPreviousTransition() != nullptr) {
+    const float w = turn->GetPreviousTransition()->m_fWeight;
+    float& yaw = m_afLookParameters[1];
+    if (w <= 0.0f) {
+      yaw = 0.5f;
+    } else if (w < 1.0f) {
+      yaw = (1.0f - w) * 0.5f + w * yaw;
+    }
+  }
   PoseLookLayers();
 }
 
