@@ -122,8 +122,8 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   bool GetRigCoverLook(BH_RigCoverLook* look) const;
   // The local player's cover view shunts sideways (the camera tells it each frame).
   void SetCoverShunting(bool shunting) { m_bCoverShunting = shunting; }
-  // The stance graph's set for the skin's aim blend, its players set playing; the aim-set
-  // flag follows.
+  // The stance graph's set for the skin's aim blend (the graph runs or holds its players);
+  // the aim-set flag follows.
   void AimWith(const BH_AimSetRequest& request);
 
   // The client character's draw, which the first-person pass brackets.

@@ -51,8 +51,7 @@ float BH_HumanWeaponStanceOwner::GetClientMoveBlendOut() const {
   return animation != nullptr ? animation->m_fFadeOut : 0.0f;
 }
 
-void BH_HumanWeaponStanceOwner::FollowClientStance(uint32_t stance) {
-  (void)stance;
+void BH_HumanWeaponStanceOwner::FollowClientMovement() {
   BH_HumanClient* client = FindClient();
   if (client == nullptr) return;
   const auto with = [](uint32_t flags, uint32_t bit, bool on) { return on ? flags | bit : flags & ~bit; };

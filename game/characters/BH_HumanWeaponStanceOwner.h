@@ -30,7 +30,7 @@ class BH_HumanWeaponStanceOwner : public BH_ActorWeaponStanceOwner {
   bool HasClientMoves() const override;
   float GetClientMoveBlendOut() const override;
   // The client steps while the graph moves, takes bit 9 while slow and sprints while fast.
-  void FollowClientStance(uint32_t stance) override;
+  void FollowClientMovement() override;
   void PlayClientRegions(bool play) override;
   void LoopClientRegions(bool loop) override;
 

@@ -122,7 +122,7 @@ int32_t BH_StanceGraph::UpdateStance(uint32_t stance) {
   if (const BH_StanceAnimation* set = GetStanceAnimation(leaving ? m_uStanceAfterMove : stance)) {
     m_pxOwner->AimClientWith(*set, IsSettledStance(stance), m_fFacingAngle, m_fBlendTime,
                              (m_uFlags & kBHStanceBlendWithoutAnimation) == 0);
-    m_pxOwner->FollowClientStance(stance);
+    m_pxOwner->FollowClientMovement();
     m_pxOwner->PlayClientRegions(!leaving);
   }
   if (!HasPendingPath() && IsSettledStance(stance)) {

@@ -75,9 +75,8 @@ class BH_StanceOwner {
   virtual bool HasClientMoves() const { return true; }
   // How long the client's current move fades out (0: it has no move, or no fade).
   virtual float GetClientMoveBlendOut() const { return 0.0f; }
-  // The client takes the stance and follows the character's movement bits: stepping, bit 9
-  // and sprinting.
-  virtual void FollowClientStance(uint32_t stance) { (void)stance; }
+  // The client follows the character's movement bits: stepping, bit 9 and sprinting.
+  virtual void FollowClientMovement() {}
   // The skin's region players run or hold, and loop or play once.
   virtual void PlayClientRegions(bool play) { (void)play; }
   virtual void LoopClientRegions(bool loop) { (void)loop; }

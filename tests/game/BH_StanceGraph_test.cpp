@@ -36,15 +36,15 @@ class Owner : public BH_StanceOwner {
   bool HasClientMoves() const override { return m_bMoves; }
   float GetClientMoveBlendOut() const override { return m_fBlendOut; }
   bool IsSkinAnimationFinished() const override { return m_bSkinFinished; }
-  void FollowClientStance(uint32_t stance) override { m_auFollowed.push_back(stance); }
+  void FollowClientMovement() override { m_sRegions += 'F'; }
   void PlayClientRegions(bool play) override { m_sRegions += play ? 'P' : 'H'; }
   void LoopClientRegions(bool loop) override { m_sRegions += loop ? 'L' : 'O'; }
   bool m_bSkin = true;
   bool m_bMoves = true;
   float m_fBlendOut = 0.0f;
   bool m_bSkinFinished = true;
-  std::vector<uint32_t> m_auFollowed;
-  // What the region players were told, in order: P play, H hold, L loop, O once.
+  // What the client was told, in order: F follow the movement bits, and its region players
+  // P play, H hold, L loop, O once.
   std::string m_sRegions;
   struct Aim {
     const BH_StanceAnimation* set;
@@ -259,8 +259,7 @@ TEST_F(StanceGraphTest, AMoveLongerThanItsFadeOutShowsTheNextStancesSetWithItsPl
     EXPECT_FALSE(owner.m_axAims[0].keep);
     EXPECT_EQ(owner.m_axAims[0].fade, 0.0f);
     EXPECT_TRUE(owner.m_axAims[1].keep) << "then carried on";
-    EXPECT_EQ(owner.m_sRegions, "HLHL") << "held, looping, never set playing";
-    EXPECT_EQ(owner.m_auFollowed, (std::vector<uint32_t>{kBHStanceInMove, kBHStanceInMove}));
+    EXPECT_EQ(owner.m_sRegions, "FHLFHL") << "followed; held, looping, never set playing";
     EXPECT_EQ(graph.GetCurrentStance(), kBHStanceInMove) << "only the move's end leaves it";
   }
 }
@@ -292,7 +291,7 @@ TEST_F(StanceGraphTest, AStanceWaitingForItsAnimationPlaysItOnceAndASettledOneLo
   m_xGraph.RequestStance(5);
   m_xGraph.Update(0.1f);
   EXPECT_EQ(m_xGraph.GetCurrentStance(), kAnimatedStance) << "its animation has not finished";
-  EXPECT_EQ(m_xOwner.m_sRegions, "PO");
+  EXPECT_EQ(m_xOwner.m_sRegions, "FPO");
   m_xOwner.m_bSkinFinished = true;
   m_xOwner.m_sRegions.clear();
   m_xGraph.Update(0.1f);
