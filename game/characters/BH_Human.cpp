@@ -26,6 +26,7 @@
 #include "game/characters/BH_HumanServices.h"
 #include "game/characters/BH_HumanWeaponStanceOwner.h"
 #include "game/characters/BH_StanceGraph.h"
+#include "game/characters/moves/BH_IncapacitatedMoves.h"
 #include "game/characters/moves/BH_LadderMoves.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Grenade.h"
@@ -420,6 +421,9 @@ bool BH_Human::HandleMessage(Kovan_Message* message) {
     case kBHMsgForClient:
       Kovan_Message_SendCopy(message, kKovanRouteSourceClient, GetGuid(), true, true);
       return true;
+    case kBHMsgIncapacitatedFire:
+      FireAgain();
+      return true;
     case kBHMsgItemUseNotice:
       TakeRoundCount(message->m_pPayload, message->m_uLength);
       return BH_Character::HandleMessage(message);
@@ -475,6 +479,14 @@ void BH_Human::ThrowRequestedGrenade(const uint8_t* payload, uint32_t length) {
 
 // The machine that controls the human counts its shots; the weapon here holds what that
 // machine's clip holds, so a weapon dropped at death carries the rounds truly left.
+// A shot from the ground starts the weapon's firing again. Items keep no states of their
+// own yet: the shot is one more round off the weapon the human aims with (its first when
+// the server selected none, as for an AI soldier).
+void BH_Human::FireAgain() {
+  BH_ActorItem* weapon = BH_HumanItems_GetAimingWeapon(GetInventory());
+  if (weapon != nullptr && weapon->m_iClipSize > 0 && weapon->m_iClip > 0) --weapon->m_iClip;
+}
+
 void BH_Human::TakeRoundCount(const uint8_t* payload, uint32_t length) {
   BH_ItemNotice notice;
   if (!BH_ItemNotice::Decode(payload, length, &notice) || notice.m_uGroup != kBHGroupWeapon ||

@@ -215,6 +215,7 @@ class BH_Human : public BH_Character {
 
   void ApplyControllerState(const uint8_t* payload, uint32_t length);
   void TakeRoundCount(const uint8_t* payload, uint32_t length);
+  void FireAgain();
   void ThrowRequestedGrenade(const uint8_t* payload, uint32_t length);
   void DropWeaponAtDeath(const BH_DamageEvent& event);
   void ChangePosture(uint32_t bit, bool on, bool stanceChange);

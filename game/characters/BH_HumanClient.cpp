@@ -34,6 +34,7 @@
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanState.h"
 #include "game/characters/BH_MantleControl.h"
+#include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
@@ -51,6 +52,10 @@ BH_GuidTable<BH_HumanClient> g_xHumanClients;
 BH_AimAssistTuning g_xAimTuning;
 
 constexpr float kStickDeadZone = 0.05f;
+// The local player's character turns by the rig only while it stands about still.
+constexpr float kRigStillSpeed = 0.05f;
+// Client state bit 24 (the server's behaviour bit 6): the rig's turns wait.
+constexpr uint32_t kRigHoldTurns = 1u << 24;
 constexpr float kStickWalk = 0.33f;
 constexpr float kStickRun = 0.66f;
 constexpr uint32_t kMoveInCoverRun = 0xad43062c;
@@ -342,9 +347,76 @@ uint32_t BH_HumanClient::GetMountedWeaponKey() const {
   return turret != nullptr ? BH_HumanItems_GetAimingWeaponKey(turret->GetInventory()) : 0u;
 }
 
+int32_t BH_HumanClient::GetCoverViewState() const {
+  BH_ActorMoves* moves = GetMoves();
+  const auto* move =
+      moves != nullptr ? dynamic_cast<const BH_Move_Human*>(moves->GetController().GetCurrentMove()) : nullptr;
+  return move != nullptr ? move->GetCameraMode() : -1;
+}
+
+Kovan_Vector3 BH_HumanClient::GetLookDirection() const {
+  if (const BH_ActorClient* target = m_uAimTarget != 999 ? BH_ClientActor_Find(m_uAimTarget) : nullptr) {
+    Kovan_Vector3 toward = target->GetLatestPosition() - GetLatestPosition();
+    if (toward.Normalise() > 0.0f) return toward;
+  }
+  return GetAimDirection();
+}
+
+bool BH_HumanClient::GetRigCoverLook(BH_RigCoverLook* look) const {
+  Kovan_Vector3 normal;
+  if (!m_xCover.GetNormal(&normal) || normal.Normalise() <= 0.0f) return false;
+  const Kovan_Vector3 direction = GetLookDirection();
+  // The cover's forward axis is the way the human faces in it: into the cover.
+  look->m_fAngle = std::acos(std::clamp(Kovan_Dot(direction, -normal), -1.0f, 1.0f));
+  look->m_fHeight = std::asin(std::clamp(direction.y, -1.0f, 1.0f));
+  BH_ActorMoves* moves = GetMoves();
+  const Kovan_Move* move = moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
+  look->m_bHasMove = move != nullptr;
+  look->m_bIdleInCover = move != nullptr && move->GetNameHash() == kBHMoveIdleInCoverPlayer;
+  look->m_iCoverState = GetCoverViewState();
+  look->m_bBlindFiring = m_xCover.m_bBlindFiring;
+  look->m_bFacingRight = m_xCover.m_bFacingRight;
+  look->m_bPeekingOverTop = m_bPeekingOverTop;
+  look->m_bCrouchRequested = IsCrouching();
+  look->m_bShunting = m_bCoverShunting;
+  constexpr const char* kSideTracking = "BH.Player.Cover.HeadTrackRainbowStyle";
+  look->m_bSideTracking =
+      Kovan_Console_FindVarA(kSideTracking) != nullptr && Kovan_Console_GetVarFloatA(kSideTracking) != 0.0f;
+  // Items keep no readying state yet: a weapon is unready while its clip is empty.
+  const BH_ActorItem* weapon = GetInventory() != nullptr ? GetInventory()->Weapons().GetSelectedItem() : nullptr;
+  look->m_bWeaponUnready = weapon != nullptr && weapon->m_iClipSize > 0 && weapon->m_iClip <= 0;
+  look->m_bInKillMove = IsInKillMove();
+  return true;
+}
+
+BH_RigBody BH_HumanClient::GetRigBody() {
+  BH_RigBody body;
+  const Kovan_Vector3 look = GetLookDirection();
+  body.m_fLookYaw = std::atan2(look.x, look.z);
+  const Kovan_Matrix33& m = GetOrientationRef();
+  const float s = -m.m[1][2];
+  body.m_fBodyYaw = s > -1.0f && s < 1.0f ? std::atan2(m.m[0][2], m.m[2][2])
+                    : s <= -1.0f          ? std::atan2(-m.m[2][0], m.m[0][0])
+                                          : std::atan2(m.m[0][1], m.m[2][1]);
+  BH_ActorMoves* moves = GetMoves();
+  const Kovan_Move* move = moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
+  // A move that places and turns the body itself leaves it no turn of the rig's.
+  const bool placedByMove = move != nullptr && move->PositionKind() != 0 &&
+                            ((move->m_uFlags >> kKovanMoveOrientationKindShift) & 0xFu) != 0;
+  const uint32_t flags = GetStateFlags();
+  Kovan_Vector3 velocity;
+  GetVelocity(&velocity);
+  body.m_bCancel = placedByMove || (flags & kBHClientRestingMask) == 0 ||
+                   (IsLocalPlayersCharacter() && velocity.LengthSquared() > kRigStillSpeed * kRigStillSpeed) ||
+                   (flags & kBHClientStepping) != 0;
+  body.m_bWait = IsFalling() || (move != nullptr && move->GetNameHash() == kBHMoveLanding);
+  body.m_bHoldTurns = (flags & kRigHoldTurns) != 0;
+  return body;
+}
+
 BH_CoverLookState BH_HumanClient::GetCoverLookState() const {
   BH_CoverLookState state;
-  state.m_iCoverState = static_cast<int32_t>(m_uCoverPhase);
+  state.m_iCoverState = GetCoverViewState();
   state.m_bStanding = !IsCrouching();
   state.m_bLeft = !m_xCover.m_bFacingRight;
   state.m_bTop = m_bPeekingOverTop;
@@ -358,7 +430,6 @@ void BH_HumanClient::AimWith(const BH_AimSetRequest& request) {
   BH_EquipmentSkin* skin = GetHumanSkin();
   if (skin == nullptr) return;
   skin->SetAimSet(request);
-  skin->PlayAimPlayers(true);
   if (!request.m_bKeep) SetAimSetChosen();
 }
 
@@ -373,8 +444,13 @@ void BH_HumanClient::UpdateAimAndLook() {
   // A human seen for the first time already holds its weapon up; a change of weapon or
   // stance comes in over the fade.
   skin->SetWeaponAim(GetSelectedWeaponKey(), !IsCrouching(), skin->GetWeaponAim() == 0);
-  const Kovan_Vector3 local = GetOrientationRef().Transposed().MultiplyVector(GetAimDirection());
-  m_xRig.UpdateLookLayers(local, kBHLookPitchLimit, skin->GetYawLimit());
+  BH_RigCoverLook cover;
+  if (IsLocalPlayersCharacter() && IsInCover() && GetRigCoverLook(&cover)) {
+    m_xRig.UpdateCoverLook(cover, Kovan_Time_GetClock().gameDelta);
+  } else {
+    const Kovan_Vector3 local = GetOrientationRef().Transposed().MultiplyVector(GetLookDirection());
+    m_xRig.UpdateLookLayers(local, kBHLookPitchLimit, skin->GetYawLimit());
+  }
   ReportAim(*skin);
 }
 
@@ -403,6 +479,7 @@ void BH_HumanClient::FrameUpdate() {
   const bool local = IsLocalPlayersCharacter();
   m_xRig.SetLocalPlayer(local);
   m_xRig.Update(dt);
+  if (GetHealth() > 0.0f) m_xRig.AutoTurn(dt, GetRigBody());
   UpdateAimAndLook();
   if (local) BH_HumanCover_Update(*this, m_xCoverControls);
   UpdateMantle();

@@ -111,8 +111,19 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   // The weapon of the sentry gun the human uses; 0 while it uses none.
   uint32_t GetMountedWeaponKey() const override;
   BH_CoverLookState GetCoverLookState() const override;
-  // The stance graph's set for the skin's aim blend, its players set playing; the aim-set
-  // flag follows.
+  // The cover view the current move asks for (its camera mode): the state the cover look
+  // follows. -1 without a move or for a move that asks none.
+  int32_t GetCoverViewState() const;
+  // Where the human looks: toward the target aim assist holds, else along its aim.
+  Kovan_Vector3 GetLookDirection() const;
+  // What the rig's own turning reads of the body this frame.
+  BH_RigBody GetRigBody();
+  // What the local player's look in cover follows; false without a cover segment.
+  bool GetRigCoverLook(BH_RigCoverLook* look) const;
+  // The local player's cover view shunts sideways (the camera tells it each frame).
+  void SetCoverShunting(bool shunting) { m_bCoverShunting = shunting; }
+  // The stance graph's set for the skin's aim blend (the graph runs or holds its players);
+  // the aim-set flag follows.
   void AimWith(const BH_AimSetRequest& request);
 
   // The client character's draw, which the first-person pass brackets.
@@ -298,6 +309,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   bool m_bPeekingOverTop = false;
   bool m_bCoverFollowFlag = false;
   bool m_bThirdExposure = false;
+  bool m_bCoverShunting = false;
   BH_HumanCover m_xCover;
   BH_CoverControls m_xCoverControls;
   BH_SecondaryMotionRig m_xRig{false};

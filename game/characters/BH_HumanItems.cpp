@@ -49,11 +49,16 @@ const Kovan_PropertySet* BH_HumanItems_GetWeaponProperties(BH_ActorInventory* in
   return weapon != nullptr ? Kovan_PropertySet_Find(kBHItemsCategory, weapon->m_uPickupKey) : nullptr;
 }
 
-uint32_t BH_HumanItems_GetAimingWeaponKey(BH_ActorInventory* inventory) {
-  if (inventory == nullptr) return 0;
+BH_ActorItem* BH_HumanItems_GetAimingWeapon(BH_ActorInventory* inventory) {
+  if (inventory == nullptr) return nullptr;
   BH_ActorItemGroup& weapons = inventory->Weapons();
-  if (weapons.GetSelectedItem() != nullptr) return weapons.GetSelectedItemKey();
-  return weapons.IsEmpty() ? 0u : weapons.GetItems().front().m_uPickupKey;
+  if (BH_ActorItem* selected = weapons.GetSelectedItem()) return selected;
+  return weapons.IsEmpty() ? nullptr : weapons.FindItem(weapons.GetItems().front().m_uId);
+}
+
+uint32_t BH_HumanItems_GetAimingWeaponKey(BH_ActorInventory* inventory) {
+  const BH_ActorItem* weapon = BH_HumanItems_GetAimingWeapon(inventory);
+  return weapon != nullptr ? weapon->m_uPickupKey : 0u;
 }
 
 uint32_t BH_HumanItems_GetWeaponModel(BH_ActorInventory* inventory, bool firstPerson) {

@@ -35,6 +35,8 @@ uint32_t BH_HumanItems_GetWeaponModel(BH_ActorInventory* inventory, bool firstPe
 // The weapon's key an actor aims with: the selected one, else the first it carries (an AI
 // actor's server selects none and aims with its first); 0 without an inventory or weapons.
 uint32_t BH_HumanItems_GetAimingWeaponKey(BH_ActorInventory* inventory);
+// That weapon itself; null without one.
+BH_ActorItem* BH_HumanItems_GetAimingWeapon(BH_ActorInventory* inventory);
 // Selects the weapon after the current one (the first after the last, or when none is
 // current); false when the group holds no other weapon to change to.
 bool BH_HumanItems_SelectNextWeapon(BH_ActorItemGroup& weapons);

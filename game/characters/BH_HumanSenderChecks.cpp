@@ -4,6 +4,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/moves/BH_IncapacitatedMoves.h"
 #include "game/characters/moves/BH_LadderMoves.h"
 
 namespace {
@@ -59,6 +60,9 @@ bool BH_HumanSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgLeaveSentryGun:
     case kBHMsgItemUseNotice:
     case kBHMsgSpawnEntity:
+    // Every machine plays a human's shot from the ground; only its controller's counts
+    // (the host's own for an AI soldier), or each machine would fire it once more.
+    case kBHMsgIncapacitatedFire:
       return FromController(message, *human) || Refuse(message, "not the controlling machine");
     case kBHMsgFinishOff:
     case kBHMsgDieNow:

@@ -1,7 +1,8 @@
 #pragma once
 // What a remote machine may ask of the host's humans: its controller state (0x8074), a
-// ladder grab (0x80BA), its climbing stick (0x80BC) and taking or leaving a sentry gun
-// (0x8046, 0x8047) only from the machine of the player that controls the human; the
+// ladder grab (0x80BA), its climbing stick (0x80BC), a shot from the ground (0x80B4) and
+// taking or leaving a sentry gun (0x8046, 0x8047) only from the machine of the player that
+// controls the human; the
 // finishing blow (0x80B2) and the instant death (0x80B5) only from the host, or from that
 // machine about the human itself (the human's guid as source); the single-player
 // resurrection (0x80CA) never from a client. Payloads shorter than their records (0x8074

@@ -34,7 +34,6 @@ constexpr int32_t kCoverStateIdle = 0, kCoverStateMoving = 2, kCoverStatePeekEnt
 
 constexpr uint32_t kAimLayerFlags = 13, kAimNodeFlags = 7, kAimPriority = 0x20000;
 constexpr uint32_t kSideNodes[2][2] = {{0x241f7966, 0x16b469f0}, {0x241f7967, 0x16b469f1}};
-constexpr uint32_t kSidePlayers[2][2] = {{0x5ef4b37c, 0x5ef4b37d}, {0x5ef4b37e, 0x5ef4b37f}};
 constexpr uint32_t kAimPostureFlags = 0x01c0000d, kAimFastFlag = 0x00010000;
 constexpr uint32_t kAimSecondFlags = 13;
 constexpr uint32_t kRegionNodes[2] = {0x241f7a04, 0x241f7a05};
@@ -54,6 +53,13 @@ std::unique_ptr<Kovan_Animation_Transition> FadeIn(float seconds) {
 
 float TemplateLength(const Kovan_Animation_Player* player) {
   return player != nullptr && player->GetTemplate() != nullptr ? player->GetTemplate()->m_fLength : 0.0f;
+}
+
+// A player of an animation the registry does not hold samples the bind pose: over the
+// weapon's aim below it, it would stand the human with its arms down. Such a set's
+// animations play nothing.
+bool IsKnownAnimation(uint32_t animation) {
+  return animation != 0 && Kovan_Animation_GetRegistry().FindTemplate(animation) != nullptr;
 }
 
 std::unique_ptr<Kovan_Animation_Transition> FullWeight() {
@@ -255,9 +261,9 @@ void BH_HumanSkin::PlayRegionPair(int32_t side, const BH_MoveRegionTable& region
   if (inner == nullptr || match.m_iPair < 0) return;
   const uint32_t* animations = regions.GetRegion(match.m_iRegion).m_auAnimations + match.m_iPair;
   Kovan_Animation_Player* later = instance->FindPlayer(kBHSkinRegionPlayers[side][1]);
-  if (later != nullptr && match.m_iRegion == m_aiPlayedRegion[side] &&
-      match.m_iPair == m_aiPlayedSegment[side]) {
-    later->GetPreviousTransition()->m_fWeight = match.m_fFraction;
+  if (match.m_iRegion == m_aiPlayedRegion[side] && match.m_iPair == m_aiPlayedSegment[side] &&
+      (later != nullptr || !IsKnownAnimation(animations[0]) || !IsKnownAnimation(animations[1]))) {
+    if (later != nullptr) later->GetPreviousTransition()->m_fWeight = match.m_fFraction;
     return;
   }
   const float in = m_aiPlayedRegion[side] < 0                  ? fade
@@ -266,6 +272,7 @@ void BH_HumanSkin::PlayRegionPair(int32_t side, const BH_MoveRegionTable& region
   m_aiPlayedRegion[side] = match.m_iRegion;
   m_aiPlayedSegment[side] = match.m_iPair;
   instance->RemoveAnimation(kRegionNodes[side]);
+  if (!IsKnownAnimation(animations[0]) || !IsKnownAnimation(animations[1])) return;
   Kovan_Animation_BlendNode* node =
       instance->AddBlendNode(kRegionNodes[side], kAimNodeFlags, kAimPriority, FadeIn(in), inner);
   if (node == nullptr) return;
@@ -298,21 +305,32 @@ void BH_HumanSkin::ShareRegionDuration() {
   }
 }
 
-void BH_HumanSkin::PlayAimPlayers(bool play) {
+template <typename Change>
+void BH_HumanSkin::ForEachAimPlayer(Change&& change) {
   Kovan_Animation_HierarchyInstance* instance = GetInstance();
   if (instance == nullptr) return;
   for (int32_t side = 0; side < 2; ++side) {
-    for (uint32_t handle : {kSidePlayers[side][0], kSidePlayers[side][1], kBHSkinRegionPlayers[side][0],
+    for (uint32_t handle : {kBHSkinAimSidePlayers[side][0], kBHSkinAimSidePlayers[side][1], kBHSkinRegionPlayers[side][0],
                             kBHSkinRegionPlayers[side][1]}) {
-      Kovan_Animation_Player* player = instance->FindPlayer(handle);
-      if (player == nullptr) continue;
-      if (play) {
-        player->RequestPlay();
-      } else {
-        player->RequestPause();
-      }
+      if (Kovan_Animation_Player* player = instance->FindPlayer(handle)) change(*player);
     }
   }
+}
+
+void BH_HumanSkin::PlayAimPlayers(bool play) {
+  ForEachAimPlayer([play](Kovan_Animation_Player& player) {
+    if (play) {
+      player.RequestPlay();
+    } else {
+      player.RequestPause();
+    }
+  });
+}
+
+void BH_HumanSkin::LoopAimPlayers(bool loop) {
+  ForEachAimPlayer([loop](Kovan_Animation_Player& player) {
+    player.m_uFlags = loop ? player.m_uFlags | kKovanNodeLooped : player.m_uFlags & ~kKovanNodeLooped;
+  });
 }
 
 BH_AimLook BH_HumanSkin::ChooseAimLook(float fade) const {
@@ -387,7 +405,7 @@ void BH_HumanSkin::PlayAimSets(const BH_AimSetRequest& request) {
   Kovan_Animation_HierarchyInstance* instance = GetInstance();
   Kovan_Animation_BlendNode* layer = instance != nullptr ? instance->FindBlendNode(kBHSkinAimLayer) : nullptr;
   if (layer == nullptr) return;
-  const Kovan_Animation_Player* carried = instance->FindPlayer(kSidePlayers[0][0]);
+  const Kovan_Animation_Player* carried = instance->FindPlayer(kBHSkinAimSidePlayers[0][0]);
   // A player's time is the fraction of its length played.
   const float start = request.m_bKeep && carried != nullptr ? carried->GetTime() : 0.0f;
   instance->RemoveAnimation(kBHSkinAimNode);
@@ -407,12 +425,14 @@ void BH_HumanSkin::PlayAimSets(const BH_AimSetRequest& request) {
     if (inner == nullptr) continue;
     const uint32_t fast = request.m_bFast ? kAimFastFlag : 0u;
     if (Kovan_Animation_Player* posture =
-            instance->StartPlayer(kSidePlayers[side][0], kAimPostureFlags | fast, kAimPriority,
-                                  set->Get(kBHAnimPosture), FullWeight(), inner)) {
+            IsKnownAnimation(set->Get(kBHAnimPosture))
+                ? instance->StartPlayer(kBHSkinAimSidePlayers[side][0], kAimPostureFlags | fast, kAimPriority,
+                                        set->Get(kBHAnimPosture), FullWeight(), inner)
+                : nullptr) {
       posture->SetStartFraction(start);
     }
-    if (const uint32_t second = set->Get(kBHAnimSecondary))
-      instance->StartPlayer(kSidePlayers[side][1], kAimSecondFlags | fast, kAimPriority, second, FullWeight(),
+    if (const uint32_t second = set->Get(kBHAnimSecondary); IsKnownAnimation(second))
+      instance->StartPlayer(kBHSkinAimSidePlayers[side][1], kAimSecondFlags | fast, kAimPriority, second, FullWeight(),
                             inner);
   }
 }

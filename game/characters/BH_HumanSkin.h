@@ -108,6 +108,8 @@ class BH_AimRegionChoice {
   BH_MoveRegionMatch m_xMatch;
 };
 
+// Each side's posture and second players under the aim node.
+inline constexpr uint32_t kBHSkinAimSidePlayers[2][2] = {{0x5ef4b37c, 0x5ef4b37d}, {0x5ef4b37e, 0x5ef4b37f}};
 // A side's region players: the segment's two animations, the later over the earlier by
 // the angle's fraction, both running for the duration the four share.
 inline constexpr uint32_t kBHSkinRegionPlayers[2][2] = {{0x241f7a00, 0x241f7a01}, {0x241f7a02, 0x241f7a03}};
@@ -172,6 +174,8 @@ class BH_HumanSkin : public BH_CharacterSkin {
   const BH_CharacterAnimSet* GetAimSet(int32_t side) const { return m_apxAimSets[side]; }
   // The aim sets' players (each side's posture, second and region players) run or hold.
   void PlayAimPlayers(bool play);
+  // The same players loop, or play once and stop at their end.
+  void LoopAimPlayers(bool loop);
   float GetAimBlend() const { return m_fAimBlend; }
   // The aim layer plays at full weight while it is enabled (the aim blend weighs its two
   // sides); the ladder, rope, finishing, incapacitated and investigation moves disable it.
@@ -198,6 +202,8 @@ class BH_HumanSkin : public BH_CharacterSkin {
 
  private:
   void PlayAimSets(const BH_AimSetRequest& request);
+  template <typename Change>
+  void ForEachAimPlayer(Change&& change);
   void PlayRegionPair(int32_t side, const BH_MoveRegionTable& regions, float fade);
   void ShareRegionDuration();
   void WeighSides();

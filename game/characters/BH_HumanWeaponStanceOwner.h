@@ -11,6 +11,7 @@
 #include "game/characters/BH_ActorWeaponStanceOwner.h"
 
 class BH_Human;
+class BH_HumanClient;
 
 class BH_HumanWeaponStanceOwner : public BH_ActorWeaponStanceOwner {
  public:
@@ -25,9 +26,19 @@ class BH_HumanWeaponStanceOwner : public BH_ActorWeaponStanceOwner {
   void AimClientWith(const BH_StanceAnimation& set, bool fast, float facingAngle, float fade,
                      bool keep) override;
 
+  bool HasClientSkin() const override;
+  bool HasClientMoves() const override;
+  float GetClientMoveBlendOut() const override;
+  // The client steps while the graph moves, takes bit 9 while slow and sprints while fast.
+  void FollowClientMovement() override;
+  void PlayClientRegions(bool play) override;
+  void LoopClientRegions(bool loop) override;
+
   uint32_t GetMovementBits() const { return m_uMovement; }
 
  private:
+  BH_HumanClient* FindClient() const;
+
   BH_Human* m_pxHuman;
   uint32_t m_uMovement = 0;
 };

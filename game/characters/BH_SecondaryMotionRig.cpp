@@ -27,6 +27,9 @@ constexpr uint32_t kLookLayers[2] = {kBHRigPitchLayer, kBHRigYawLayer};
 // Over every other layer: the looks are laid on the pose the rest make.
 constexpr uint32_t kLookLayerFlags = 0x10001, kLookPriority = 0x8000;
 constexpr uint32_t kLookPlayerFlags = 0x100000d;
+// A turn plays once over the whole body, its root's motion taken for the body's.
+constexpr uint32_t kTurnPlayerFlags = 0xfc0000d, kTurnPriority = 0x8000;
+constexpr float kTurnFade = 0.2f;
 
 bool HasNaN(const Kovan_Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 
@@ -72,7 +75,8 @@ bool BH_SecondaryMotionRig::HandleTurnMessage(const uint8_t* payload, uint32_t s
   return true;
 }
 
-// The local player's character is turned by its input: the turn only marks it.
+// The local player's character is turned by its input: the turn only marks it. Any other
+// plays the turn over its model, its root turning the body, faded in and out.
 void BH_SecondaryMotionRig::PlayTurn(const BH_RigTurnChoice& choice) {
   if (m_bLocalPlayer) {
     m_bManualTurn = true;
@@ -81,11 +85,37 @@ void BH_SecondaryMotionRig::PlayTurn(const BH_RigTurnChoice& choice) {
   }
   m_uTurnAnimation = choice.m_uAnimation;
   m_fTurnRate = choice.m_fRate;
+  m_bTurnPlaying = false;
+  if (m_pxInstance == nullptr) return;
+  Kovan_Animation_Player* player =
+      m_pxInstance->StartPlayer(kBHRigTurnPlayer, kTurnPlayerFlags, kTurnPriority, choice.m_uAnimation,
+                                std::make_unique<Kovan_Animation_FadeTransition>(kTurnFade, kTurnFade, false), nullptr);
+  if (player == nullptr) return;
+  if (player->GetTemplate() == nullptr) {
+    m_pxInstance->RemoveAnimation(kBHRigTurnPlayer);
+    return;
+  }
+  player->RequestPlay();
+  m_bTurnPlaying = true;
+}
+
+Kovan_Animation_Player* BH_SecondaryMotionRig::FindTurnPlayer() const {
+  return m_bTurnPlaying && m_pxInstance != nullptr ? m_pxInstance->FindPlayer(kBHRigTurnPlayer) : nullptr;
+}
+
+bool BH_SecondaryMotionRig::IsTurning() {
+  if (m_bManualTurn) return true;
+  const Kovan_Animation_Player* player = FindTurnPlayer();
+  m_bTurnPlaying = player != nullptr && player->GetState() == kKovanPlayerPlaying;
+  return m_bTurnPlaying;
 }
 
 void BH_SecondaryMotionRig::CancelTurn() {
   m_bManualTurn = false;
   m_uTurnAnimation = 0;
+  if (Kovan_Animation_Player* player = FindTurnPlayer(); player != nullptr && player->GetState() == kKovanPlayerPlaying)
+    player->SetTime(1.0f, false);
+  m_bTurnPlaying = false;
 }
 
 void BH_SecondaryMotionRig::Update(float dt) {
@@ -181,6 +211,82 @@ void BH_SecondaryMotionRig::PlayLook(int32_t layer, uint32_t animation, float fa
 
 void BH_SecondaryMotionRig::UpdateLookLayers(const Kovan_Vector3& local, float pitchLimit, float yawLimit) {
   BH_Rig_LookParameters(local, pitchLimit, yawLimit, &m_afLookParameters[0], &m_afLookParameters[1]);
+  if (const Kovan_Animation_Player* turn = FindTurnPlayer();
+      turn != nullptr && turn->GetState() == kKovanPlayerPlaying && turn->GetPreviousTransition() != nullptr) {
+    const float w = turn->GetPreviousTransition()->m_fWeight;
+    float& yaw = m_afLookParameters[1];
+    if (w <= 0.0f) {
+      yaw = 0.5f;
+    } else if (w < 1.0f) {
+      yaw = (1.0f - w) * 0.5f + w * yaw;
+    }
+  }
+  PoseLookLayers();
+}
+
+// In cover the look follows the cover, not the body: by how far it is from the cover's
+// forward axis (q, 0 ahead to 1 behind) and how high it looks, each cover state its own way.
+void BH_SecondaryMotionRig::UpdateCoverLook(const BH_RigCoverLook& look, float dt) {
+  const float tilt = (1.0f - look.m_fHeight) * 0.5f;
+  const float level = std::clamp(0.5f - look.m_fHeight, 0.0f, 1.0f);
+  const float q = std::clamp(look.m_fAngle / kPi, 0.0f, 1.0f);
+  // The angle in degrees from the faced side's edge of the cover.
+  const float degrees = look.m_fAngle / kDegree;
+  const float fromSide = look.m_bFacingRight ? 180.0f - degrees : degrees;
+  float pitch = 0.5f, yaw = 0.5f;
+  switch (look.m_bHasMove ? look.m_iCoverState : -1) {
+    case 0:
+      pitch = look.m_bBlindFiring && !look.m_bIdleInCover ? tilt : level;
+      yaw = look.m_bBlindFiring && !look.m_bIdleInCover ? q : CoverYaw(look, dt);
+      break;
+    case 2:
+      if (!look.m_bBlindFiring) break;
+      pitch = tilt;
+      yaw = (180.0f - std::min(135.0f, std::max(10.0f, fromSide))) / 180.0f;
+      break;
+    case 3:
+    case 4:
+    case 7: {
+      const float bound = look.m_bPeekingOverTop   ? 180.0f
+                          : look.m_bCrouchRequested ? 85.0f
+                          : look.m_bFacingRight     ? 90.0f
+                                                    : 135.0f;
+      const float from = look.m_bPeekingOverTop ? degrees : fromSide;
+      pitch = tilt;
+      yaw = (180.0f - std::min(bound, std::max(0.0f, from))) / 180.0f;
+      break;
+    }
+    case 8:
+      if (look.m_bWeaponUnready) break;
+      pitch = tilt;
+      yaw = look.m_bPeekingOverTop ? 1.0f - q : q;
+      break;
+    default:
+      break;
+  }
+  if (look.m_bInKillMove) pitch = yaw = 0.5f;
+  m_afLookParameters[0] = pitch;
+  m_afLookParameters[1] = yaw;
+  PoseLookLayers();
+}
+
+// State 0 outside blind fire: the idle follows the look across the cover (or, tracking a
+// side, swings to the side the view shunts toward); other moves ease toward the faced side.
+float BH_SecondaryMotionRig::CoverYaw(const BH_RigCoverLook& look, float dt) {
+  const float q = std::clamp(look.m_fAngle / kPi, 0.0f, 1.0f);
+  const float current = m_afLookParameters[1];
+  if (look.m_bIdleInCover) {
+    if (!look.m_bSideTracking) return 1.0f - q;
+    const float side = look.m_bShunting ? 1.0f - q : current;
+    m_bCoverSide = side > 0.5f;
+    const float step = 4.0f * dt;
+    return std::clamp(m_bCoverSide ? current + step : current - step, 0.0f, 1.0f);
+  }
+  const float goal = look.m_bShunting ? q : look.m_bFacingRight ? 0.45f : 0.55f;
+  return current + (goal - current) * 10.0f * dt;
+}
+
+void BH_SecondaryMotionRig::PoseLookLayers() {
   if (m_pxInstance == nullptr) return;
   for (int32_t layer = 0; layer < 2; ++layer) {
     Kovan_Animation_Player* player =

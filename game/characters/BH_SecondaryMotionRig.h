@@ -13,6 +13,7 @@
 #include "engine/core/math/Kovan_Vector.h"
 
 class Kovan_Animation_HierarchyInstance;
+class Kovan_Animation_Player;
 
 inline constexpr uint16_t kBHMsgRigTurn = 0x80D2;
 inline constexpr uint32_t kBHRigTurnBytes = 4;
@@ -22,8 +23,9 @@ inline constexpr float kBHRigManualTurnSeconds = 0.6666667f;
 inline constexpr uint32_t kBHRigYawLayer = 0xe2362e26;
 inline constexpr uint32_t kBHRigPitchLayer = 0xe2362e27;
 inline constexpr uint32_t kBHRigRestLook = 0xc1ff0752;
-// The players on the pitch and the yaw layer.
+// The players on the pitch and the yaw layer, and the turn's.
 inline constexpr uint32_t kBHRigLookPlayers[2] = {0xc1ff0753, 0xc1ff0754};
+inline constexpr uint32_t kBHRigTurnPlayer = 0xc1ff0755;
 // The look's pitch reaches the layer's ends a quarter turn up and down.
 inline constexpr float kBHLookPitchLimit = 1.5707964f;
 
@@ -63,6 +65,24 @@ struct BH_RigBody {
   bool m_bHoldTurns = false;  // state bit 24: the timer runs but nothing plays
 };
 
+// What the look of the local player's character in cover follows. The cover state is the
+// camera mode of the current cover move (the cover view the move asks for).
+struct BH_RigCoverLook {
+  bool m_bHasMove = false;
+  bool m_bIdleInCover = false;  // the current move is the player's idle in cover
+  int32_t m_iCoverState = 0;
+  bool m_bBlindFiring = false;
+  bool m_bFacingRight = false;
+  bool m_bPeekingOverTop = false;
+  bool m_bCrouchRequested = false;
+  bool m_bShunting = false;      // the cover view shunts sideways
+  bool m_bSideTracking = false;  // the side-tracking console switch
+  bool m_bWeaponUnready = false;  // the weapon is being readied or its move's item is unloaded
+  bool m_bInKillMove = false;
+  float m_fAngle = 0.0f;   // radians (0..pi) between the look and the cover's forward axis
+  float m_fHeight = 0.0f;  // the arcsine of the look's y (down) in the cover's frame
+};
+
 class BH_SecondaryMotionRig {
  public:
   explicit BH_SecondaryMotionRig(bool localPlayer) : m_bLocalPlayer(localPlayer) {}
@@ -73,8 +93,10 @@ class BH_SecondaryMotionRig {
   BH_RigTurnChoice TurnBy(float angle);
   // 0x80D2: the angle as a float; false (nothing turns) for fewer than 4 bytes.
   bool HandleTurnMessage(const uint8_t* payload, uint32_t size);
-  // The local player's character while its input turns it.
-  bool IsTurning() const { return m_bManualTurn; }
+  // The local player's character while its input turns it, any other while its turn
+  // animation plays on the model (a turn that stopped is forgotten).
+  bool IsTurning();
+  // A playing turn ends at once.
   void CancelTurn();
   // The manual turn's hold runs out.
   void Update(float dt);
@@ -100,8 +122,14 @@ class BH_SecondaryMotionRig {
   // false (a kill move or a ladder holds the character) an animation rests half way and
   // follows no look.
   void SetLookLayers(uint32_t pitch, uint32_t yaw, float fade, bool follows);
-  // The layers posed for a look direction in the character's frame.
+  // The layers posed for a look direction in the character's frame. While a turn
+  // animation blends in or out the yaw eases back toward ahead by its weight: the body's
+  // turn carries the look.
   void UpdateLookLayers(const Kovan_Vector3& local, float pitchLimit, float yawLimit);
+  // The layers posed for the local player's look in cover (over `dt` where the yaw eases).
+  void UpdateCoverLook(const BH_RigCoverLook& look, float dt);
+  // The side the side-tracking cover look has chosen (true: the larger yaw).
+  bool GetCoverSide() const { return m_bCoverSide; }
   uint32_t GetPitchAnimation() const { return m_auLookAnimations[0]; }
   uint32_t GetYawAnimation() const { return m_auLookAnimations[1]; }
   float GetPitchParameter() const { return m_afLookParameters[0]; }
@@ -110,10 +138,14 @@ class BH_SecondaryMotionRig {
  private:
   void PlayTurn(const BH_RigTurnChoice& choice);
   void PlayLook(int32_t layer, uint32_t animation, float fade, bool follows);
+  void PoseLookLayers();
+  Kovan_Animation_Player* FindTurnPlayer() const;
+  float CoverYaw(const BH_RigCoverLook& look, float dt);
 
   bool m_bLocalPlayer;
   uint32_t m_auTurnAnimations[kBHRigTurnSlots] = {};
   uint32_t m_uTurnAnimation = 0;
+  bool m_bTurnPlaying = false;  // the turn's player was started on the model
   float m_fTurnAngle = 0.0f;
   float m_fTurnRate = 0.0f;
   float m_fTurnTimer = 0.0f;
@@ -126,4 +158,5 @@ class BH_SecondaryMotionRig {
   uint32_t m_auLookAnimations[2] = {};
   uint32_t m_auLookPlayers[2] = {};  // 0: the layer follows no look
   float m_afLookParameters[2] = {0.5f, 0.5f};
+  bool m_bCoverSide = false;
 };

@@ -14,6 +14,7 @@ namespace {
 constexpr float kDirectBlend = 0.2f;
 constexpr float kEdgelessBlend = 0.05f;
 constexpr float kStillSetBlend = 0.5f;
+constexpr float kDefaultMoveBlendOut = 0.3f;
 constexpr float kNoCostYet = 1e30f;
 constexpr int32_t kNoParent = -1;
 constexpr uint8_t kOpen = 0x1;
@@ -105,15 +106,45 @@ void BH_StanceGraph::EnterStance(uint32_t stance) {
 }
 
 // The client's skin takes the stance's set once a frame; a set the stance was entered with
-// comes in once over the blend, and later frames carry it on.
+// comes in once over the blend, and later frames carry it on. Once a move has been playing
+// longer than it takes to fade out, the skin already shows the stance that follows it,
+// its region players held until the move is over.
 int32_t BH_StanceGraph::UpdateStance(uint32_t stance) {
-  if (const BH_StanceAnimation* set = GetStanceAnimation(stance)) {
+  if (!m_pxOwner->HasClientSkin()) return 0;
+  const bool inMove = stance == kBHStanceInMove || stance == kBHStanceInGamescene;
+  if (inMove && !m_pxOwner->HasClientMoves()) {
+    SetStance(kBHStanceDead);
+    return 0;
+  }
+  const bool leaving = inMove && IsLeavingMove();
+  if (!leaving) m_uFlags &= ~kBHStanceLeavingMove;
+  if (TracksFacing(stance)) TakeFacing();
+  if (const BH_StanceAnimation* set = GetStanceAnimation(leaving ? m_uStanceAfterMove : stance)) {
     m_pxOwner->AimClientWith(*set, IsSettledStance(stance), m_fFacingAngle, m_fBlendTime,
                              (m_uFlags & kBHStanceBlendWithoutAnimation) == 0);
+    m_pxOwner->FollowClientMovement();
+    m_pxOwner->PlayClientRegions(!leaving);
+  }
+  if (!HasPendingPath() && IsSettledStance(stance)) {
+    m_pxOwner->LoopClientRegions(true);
+    if (!leaving) m_pxOwner->PlayClientRegions(true);
+  } else if (HasPendingPath() && !CanLeaveStance()) {
+    m_pxOwner->LoopClientRegions(false);
   }
   m_uFlags &= ~kBHStanceBlendWithoutAnimation;
   m_fBlendTime = 0.0f;
   return 0;
+}
+
+bool BH_StanceGraph::IsLeavingMove() {
+  const float blendOut = m_pxOwner->GetClientMoveBlendOut();
+  if (m_fTimeInStance <= (blendOut > 0.0f ? blendOut : kDefaultMoveBlendOut)) return false;
+  // The first frame of leaving brings the next set in anew; later ones carry it on.
+  m_fBlendTime = 0.0f;
+  m_uFlags = (m_uFlags & kBHStanceLeavingMove) == 0 ? m_uFlags | kBHStanceBlendWithoutAnimation
+                                                     : m_uFlags & ~kBHStanceBlendWithoutAnimation;
+  m_uFlags |= kBHStanceLeavingMove;
+  return true;
 }
 
 bool BH_StanceGraph::ExitStance(uint32_t stance) {

@@ -69,6 +69,17 @@ class BH_StanceOwner {
     (void)fade;
     (void)keep;
   }
+  // The client's skin and moves: without the skin the graph poses nothing; a move or a
+  // gamescene stance without moves to end it falls back to dead.
+  virtual bool HasClientSkin() const { return true; }
+  virtual bool HasClientMoves() const { return true; }
+  // How long the client's current move fades out (0: it has no move, or no fade).
+  virtual float GetClientMoveBlendOut() const { return 0.0f; }
+  // The client follows the character's movement bits: stepping, bit 9 and sprinting.
+  virtual void FollowClientMovement() {}
+  // The skin's region players run or hold, and loop or play once.
+  virtual void PlayClientRegions(bool play) { (void)play; }
+  virtual void LoopClientRegions(bool loop) { (void)loop; }
 };
 
 class BH_StanceGraph {
@@ -118,6 +129,8 @@ class BH_StanceGraph {
   void ClearPath() { m_uPathStep = m_uPathLength = 0; }
   void RaiseBlend(float seconds, bool announce);
   void TakeFacing();
+  // In a move or gamescene stance: whether this frame leaves the move.
+  bool IsLeavingMove();
 
   BH_StanceOwner* m_pxOwner;
   uint32_t m_uPendingMove = 0;

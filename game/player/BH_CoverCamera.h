@@ -63,6 +63,11 @@ class BH_CoverCamera {
   bool GetCoverSideValue(const BH_CameraSubject& subject, float* value) const;
 
   int32_t GetType() const { return m_iType; }
+  // The view shunts sideways: toward the shoulder or back from it.
+  bool IsShunting() const {
+    return m_iType == kBHCoverViewShuntToShoulder || m_iType == kBHCoverViewShuntBackMirrored ||
+           m_iType == kBHCoverViewShuntBack;
+  }
   float GetTransitionTimer() const { return m_fTimer; }
   float GetReliefTimer() const { return m_fRelief; }
   float GetPitch() const { return m_fPitch; }

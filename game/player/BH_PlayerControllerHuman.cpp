@@ -651,6 +651,8 @@ void BH_PlayerControl_UpdateCamera(uint32_t id) {
   // is not drawn for as long as the view asks.
   const float hide = camera.GetCover().TakeHideRequest();
   if (hide > 0.0f) human.SetCoverTimer(std::max(human.GetCoverTimer(), hide));
+  // The human's look in cover swings with the view's sideways shunts.
+  human.SetCoverShunting(mode == kBHPlayerCameraCover && camera.GetCover().IsShunting());
   camera.Apply(subject, dt);
   ReportCoverView(control);
 }

@@ -1,7 +1,8 @@
 // The sample level through the engine's own start-up: every soldier the level makes holds
-// its rifle's aim animation on the skin's aim layer; those the AI runs play their stance's
-// set under the aim node and look where they aim: their look layers hold the rifle
+// its rifle's aim animation on the skin's aim layer; those the AI runs aim with their
+// stance's set and look where they aim: their look layers hold the rifle
 // stances' tilt and turn, frozen at the times the aim direction in their own frame gives.
+// The pose each draws with holds the rifle up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +11,14 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Node.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/math/Kovan_Quaternion.h"
+#include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_AnimTables.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_StanceAnims.h"
 #include "game/characters/BH_StanceGraph.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "tests/game/BH_SampleRunSupport.h"
@@ -30,6 +34,7 @@ struct AimRun {
   int32_t withStanceSet = 0;
   int32_t lookingWithTheRifle = 0;
   int32_t lookingWhereAimed = 0;
+  int32_t raisingTheRifle = 0;  // riflemen whose drawn pose holds the rifle's aim
 };
 
 AimRun g_xRun;
@@ -49,10 +54,37 @@ bool LooksWhereItAims(BH_HumanClient& human, Kovan_Animation_HierarchyInstance& 
   return true;
 }
 
-void Inspect(BH_HumanClient& human) {
+// The pose the frame draws: the rifle's aim raises the right arm whatever plays over it.
+bool RaisesTheRifle(BH_HumanClient& human, Kovan_Animation_HierarchyInstance& model) {
+  Kovan_Matrix33 facing;
+  human.GetLatestOrientationMatrix(&facing);
+  model.Update(human.GetLatestPosition(), facing, 0.0f, kKovanUpdateEvaluateOnly | kKovanDrawEvenUnseen);
+  Kovan_Vector3 position;
+  Kovan_Matrix33 arm;
+  if (!model.GetBoneTransform(kKovanSampleRifleAimBone, &position, &arm, false)) return false;
+  Kovan_Quaternion raised;
+  raised.SetAxisAngle(kKovanSampleRifleAimTurn, {1.0f, 0.0f, 0.0f});
+  const Kovan_Matrix33 expected = raised.ToMatrix33();
+  for (int32_t row = 0; row < 3; ++row) {
+    for (int32_t column = 0; column < 3; ++column) {
+      // The tracks keep their rotations packed: a few thousandths off.
+      if (std::fabs(arm.m[row][column] - expected.m[row][column]) > 0.01f) return false;
+    }
+  }
+  return true;
+}
+
+// The model of a human holding the sample's rifle; null for any other.
+Kovan_Animation_HierarchyInstance* RiflemansModel(BH_HumanClient& human) {
   BH_EquipmentSkin* skin = human.GetHumanSkin();
   Kovan_Animation_HierarchyInstance* model = skin != nullptr ? skin->GetInstance() : nullptr;
-  if (model == nullptr || human.GetSelectedWeaponKey() != H(kKovanSampleWeapon)) return;
+  return model != nullptr && human.GetSelectedWeaponKey() == H(kKovanSampleWeapon) ? model : nullptr;
+}
+
+void Inspect(BH_HumanClient& human) {
+  BH_EquipmentSkin* skin = human.GetHumanSkin();
+  Kovan_Animation_HierarchyInstance* model = RiflemansModel(human);
+  if (model == nullptr) return;
   ++g_xRun.riflemen;
   const Kovan_Animation_Player* aim = model->FindPlayer(kBHSkinWeaponAimPlayer);
   if (aim != nullptr && aim->GetTemplateHash() == H(kKovanSampleRifleAim) && aim->GetTemplate() != nullptr)
@@ -60,13 +92,18 @@ void Inspect(BH_HumanClient& human) {
   const BH_Actor* server = BH_ServerActor_Find(human.GetGuid());
   if (server == nullptr || server->GetStanceGraph() == nullptr) return;
   ++g_xRun.aiSoldiers;
-  if (skin->GetAimSet(0) != nullptr && model->FindBlendNode(kBHSkinAimNode) != nullptr)
+  // The sample names no animations for the rifle's stance sets: they aim the skin and
+  // play nothing over the rifle's aim (an aim node left empty goes).
+  const BH_StanceGraph& graph = *server->GetStanceGraph();
+  const auto* set = dynamic_cast<const BH_StanceAnimSet*>(graph.GetStanceAnimation(graph.GetCurrentStance()));
+  if (set != nullptr && skin->GetAimSet(0) == &set->GetSet() && model->FindPlayer(kBHSkinAimSidePlayers[0][0]) == nullptr)
     ++g_xRun.withStanceSet;
   const BH_SecondaryMotionRig& rig = human.GetRig();
   if (rig.GetPitchAnimation() == H(kKovanSampleLookTilt) && rig.GetYawAnimation() == H(kKovanSampleLookTurn))
     ++g_xRun.lookingWithTheRifle;
   if (LooksWhereItAims(human, *model)) ++g_xRun.lookingWhereAimed;
 }
+
 
 bool AimFrame() {
   if (!BH_SampleRun_Begin()) return false;
@@ -83,7 +120,12 @@ bool AimFrame() {
     Kovan_Entity_ServerPass(true);
   }
   for (int32_t i = 0; i < BH_ClientHuman_Count(); ++i) {
-    if (BH_HumanClient* human = BH_ClientHuman_At(i)) Inspect(*human);
+    BH_HumanClient* human = BH_ClientHuman_At(i);
+    if (human == nullptr) continue;
+    Inspect(*human);
+    // Posed last: the evaluation updates the model's nodes.
+    if (Kovan_Animation_HierarchyInstance* model = RiflemansModel(*human); model != nullptr && RaisesTheRifle(*human, *model))
+      ++g_xRun.raisingTheRifle;
   }
   Kovan_Level_Reset();
   BH_AnimTables_EndLevel();
@@ -103,6 +145,8 @@ TEST(BH_HumanAimSample, EverySoldierHoldsItsRiflesAimAndTheAisLookWhereTheyAim) 
   EXPECT_EQ(g_xRun.withStanceSet, g_xRun.aiSoldiers);
   EXPECT_EQ(g_xRun.lookingWithTheRifle, g_xRun.aiSoldiers);
   EXPECT_EQ(g_xRun.lookingWhereAimed, g_xRun.aiSoldiers);
+  EXPECT_EQ(g_xRun.raisingTheRifle, g_xRun.riflemen)
+      << "a stance's set naming animations the sample does not hold leaves the aim as it is";
 }
 
 }  // namespace

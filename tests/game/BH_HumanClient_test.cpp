@@ -628,6 +628,36 @@ TEST_F(HumanClientTest, AimAssistTakesTheBestReachableTargetAndSlowsDownBetweenA
   EXPECT_EQ(player.GetAimTarget(), 999u) << "leaving the sights drops the target";
 }
 
+// The head turns to the target aim assist holds; without one it looks along the aim.
+TEST_F(HumanClientTest, TheLookFollowsTheAimAssistTargetWhileOneIsHeldElseTheAim) {
+  BH_HumanClient& player = Human(kVictim, 1);
+  BH_HumanClient& enemy = Human(kEnemy);
+  player.SetTransform({1.0f, 0.0f, 1.0f}, Kovan_Matrix33::Identity());
+  enemy.SetTransform({4.0f, 0.0f, 5.0f}, Kovan_Matrix33::Identity());
+  player.SetAimDirection({0.0f, 0.0f, 1.0f});
+  BH_AimCandidate seen;
+  seen.m_uGuid = kEnemy;
+  seen.m_afScreen[0] = seen.m_afScreen[1] = 0.5f;
+  seen.m_xWorld = {0.0f, 0.0f, 10.0f};
+  struct Case {
+    const char* what;
+    std::vector<BH_AimCandidate> visible;
+    Kovan_Vector3 look;
+  } cases[] = {
+      {"no target: along the aim", {}, {0.0f, 0.0f, 1.0f}},
+      {"toward the target", {seen}, {0.6f, 0.0f, 0.8f}},
+  };
+  for (const Case& c : cases) {
+    m_xServices.m_axVisible = c.visible;
+    Kovan_Vector3 point;
+    player.FindAimTarget(&point, 50.0f);
+    const Kovan_Vector3 look = player.GetLookDirection();
+    EXPECT_NEAR(look.x, c.look.x, 1e-5f) << c.what;
+    EXPECT_NEAR(look.y, c.look.y, 1e-5f) << c.what;
+    EXPECT_NEAR(look.z, c.look.z, 1e-5f) << c.what;
+  }
+}
+
 TEST_F(HumanClientTest, IronSightsFadeInOverAFifthOfASecondAndASecondRequestChangesNothing) {
   BH_HumanClient& human = Human(kVictim);
   EXPECT_TRUE(human.SetIronSights(true, false));

@@ -130,6 +130,37 @@ TEST_F(HumanCoverControllerTest, EntersMovesAlongAndLeavesLowCover) {
   EXPECT_EQ(m_pxHuman->GetCover().GetSegmentId(), 0u);
 }
 
+// Idling in cover the look follows the cover: the idle's view, the angle off the cover's
+// forward axis (into the cover) and the look's height.
+TEST_F(HumanCoverControllerTest, TheLookInCoverReadsTheIdlesViewAndTheAngleOffTheCover) {
+  BH_RigCoverLook look;
+  EXPECT_FALSE(m_pxHuman->GetRigCoverLook(&look)) << "no segment yet";
+  Frame(false);
+  Frame(true);
+  for (int32_t i = 0; i < 9; ++i) Frame(false);
+  ASSERT_EQ(Current(), kBHMoveIdleInCoverPlayer);
+  Kovan_Vector3 normal;
+  ASSERT_TRUE(m_pxHuman->GetCover().GetNormal(&normal));
+  normal.Normalise();
+  const struct {
+    const char* what;
+    Kovan_Vector3 aim;
+    float angle, height;
+  } cases[] = {
+      {"into the cover", -normal, 0.0f, 0.0f},
+      {"away from it", normal, 3.1415927f, 0.0f},
+      {"straight up (y points down)", {0.0f, -1.0f, 0.0f}, 1.5707964f, -1.5707964f},
+  };
+  for (const auto& c : cases) {
+    m_pxHuman->SetAimDirection(c.aim);
+    ASSERT_TRUE(m_pxHuman->GetRigCoverLook(&look)) << c.what;
+    EXPECT_TRUE(look.m_bHasMove && look.m_bIdleInCover) << c.what;
+    EXPECT_EQ(look.m_iCoverState, 0) << "the idle's view";
+    EXPECT_NEAR(look.m_fAngle, c.angle, 1e-3f) << c.what;
+    EXPECT_NEAR(look.m_fHeight, c.height, 1e-3f) << c.what;
+  }
+}
+
 // A throw in cover plays the blind throw from the idle and the throw over the top while
 // peeking; outside cover it plays nothing.
 TEST_F(HumanCoverControllerTest, AThrowInCoverIsBlindUnlessTheHumanPeeks) {

@@ -2,6 +2,7 @@
 // controlling client, another client and the host, and the payloads too short to read.
 #include "game/characters/BH_HumanSenderChecks.h"
 
+#include "game/characters/moves/BH_IncapacitatedMoves.h"
 #include "game/characters/moves/BH_LadderMoves.h"
 
 #include "game/objects/BH_GameHooks.h"
@@ -71,6 +72,9 @@ TEST_F(HumanSenderCheckTest, OnlyTheControllingMachineSteersAndOnlyTheHostDecide
       {"rounds counted by the controller", kBHMsgItemUseNotice, 16, kGuid, kController, true},
       {"rounds counted by another client", kBHMsgItemUseNotice, 16, kGuid, kStranger, false},
       {"a count of 15 bytes from the controller", kBHMsgItemUseNotice, 15, kGuid, kController, false},
+      {"a shot from the ground on the controller's machine", kBHMsgIncapacitatedFire, 0, kGuid, kController, true},
+      {"a shot from the ground on another client", kBHMsgIncapacitatedFire, 0, kGuid, kStranger, false},
+      {"a shot from the ground on the host", kBHMsgIncapacitatedFire, 0, kGuid, kHost, true},
       {"the lead asked for by the controller", kBHMsgLeadSquad, 0, kGuid, kController, false},
       {"the lead asked for by the host", kBHMsgLeadSquad, 0, kGuid, kHost, true},
       {"an area to sweep from another client", kBHMsgSweepArea, 12, kGuid, kStranger, false},

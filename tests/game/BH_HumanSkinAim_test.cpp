@@ -83,7 +83,7 @@ class HumanSkinAimTest : public Kovan_AnimRegistryTest {
     Kovan_Test_LoadRigAnd({Still("Left", 0.0f, 1.0f), Still("Right", 1.0f, 3.0f),
                            Still("Aim.Pose", 0.2f, 1.0f), Still("Look.Tilt", 0.0f, 2.0f, true),
                            Still("Look.Turn", 0.0f, 2.0f, true), Still("Rifle_CoverStand: Aim", 0.3f, 1.0f),
-                           Still("Rifle_CoverCrouch: Aim", 0.4f, 1.0f)});
+                           Still("Rifle_CoverCrouch: Aim", 0.4f, 1.0f), Still("Turn.Right", 1.5f, 1.0f)});
     Kovan_PropertySetDesc actor;
     actor.m_uSetHash = kResource;
     actor.m_axEntries = {Kovan_PropertyEntry_Make(0xbe7967bf, Kovan_PropertyVariant::FromHash(H("Rig")))};
@@ -285,6 +285,38 @@ TEST_F(HumanSkinAimTest, TheLookLayersAreFrozenWhereTheLookDirectionPutsThem) {
   const float before = rest->GetTime();
   rig.UpdateLookLayers({1, 0, 0}, quarter, quarter);
   EXPECT_EQ(rest->GetTime(), before) << "and the look no longer poses it";
+}
+
+// A turn plays over the model and, while it blends in, eases the look back toward ahead by
+// its weight: the body's turn carries the look. A turn the registry lacks plays nothing.
+TEST_F(HumanSkinAimTest, ATurnPlaysOnTheModelAndTheLookEasesAheadWhileItBlendsIn) {
+  Aim(45.0f, false);
+  BH_SecondaryMotionRig& rig = m_xAimer.m_xRig;
+  const float quarter = std::numbers::pi_v<float> / 2.0f;
+  const uint32_t turns[kBHRigTurnSlots] = {0, 0, H("Turn.Missing"), H("Turn.Right"), 0, 0};
+  rig.SetTurnAnimations(turns);
+  rig.TurnBy(-1.0f);
+  EXPECT_EQ(Player(kBHRigTurnPlayer), nullptr) << "the left turn's animation is missing";
+  EXPECT_FALSE(rig.IsTurning());
+
+  rig.TurnBy(1.0f);
+  Instance()->Advance(0.1f, true);
+  const Kovan_Animation_Player* turn = Player(kBHRigTurnPlayer);
+  ASSERT_NE(turn, nullptr);
+  EXPECT_EQ(turn->GetTemplateHash(), H("Turn.Right"));
+  EXPECT_TRUE(rig.IsTurning());
+  const float w = turn->GetPreviousTransition()->m_fWeight;
+  ASSERT_GT(w, 0.0f);
+  ASSERT_LT(w, 1.0f) << "half way into its fade";
+  rig.UpdateLookLayers({-1, 0, 0}, quarter, quarter);
+  EXPECT_NEAR(rig.GetYawParameter(), (1.0f - w) * 0.5f + w * 0.999f, 1e-5f);
+  EXPECT_NEAR(Player(kBHRigLookPlayers[1])->GetTime(), rig.GetYawParameter(), 1e-4f);
+  EXPECT_NEAR(rig.GetPitchParameter(), 0.5f, 1e-5f) << "the pitch keeps to the look";
+
+  rig.CancelTurn();
+  EXPECT_FALSE(rig.IsTurning());
+  rig.UpdateLookLayers({-1, 0, 0}, quarter, quarter);
+  EXPECT_NEAR(rig.GetYawParameter(), 0.999f, 1e-5f) << "no turn: the whole look";
 }
 
 // Asked to play, the sides' players run; a pair carried on through a rebuild starts where

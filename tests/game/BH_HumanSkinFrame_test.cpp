@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
@@ -119,6 +120,25 @@ class HumanSkinFrameTest : public LevelRenderFixture {
     Kovan_SampleHumanTables_AddProperties(categories);
     categories.insert(categories.end(), more.begin(), more.end());
     BH_Test_LoadProperties(categories);
+  }
+
+  // The sample with one more set of aim sets: each key ("Low:Posture", ...) naming its
+  // animation.
+  const Kovan_PropertySet& LoadAimSets(const std::vector<std::pair<const char*, uint32_t>>& keys) {
+    Kovan_PropertySetDesc aims;
+    aims.m_uSetHash = 0x51;
+    for (const auto& [key, animation] : keys)
+      aims.m_axEntries.push_back(Kovan_PropertyEntry_Make(H(key), Kovan_PropertyVariant::FromHash(animation)));
+    Kovan_PropertyCategoryDesc category;
+    category.m_uHash = 0x52;
+    category.m_axSets = {aims};
+    LoadSample({category});
+    return *Kovan_PropertySet_Find(0x52, 0x51);
+  }
+  // The skin built on the sample's human; its model.
+  static Kovan_Animation_HierarchyInstance* Build(BH_EquipmentSkin& skin) {
+    skin.Build(*Kovan_PropertySet_Find(kActorCategory, H(kKovanSampleHumanSet)));
+    return skin.GetInstance();
   }
 
   // The texel the figure's texture coordinate (0.25, 0.25) samples.
@@ -240,22 +260,13 @@ TEST_F(HumanSkinFrameTest, TheEyesAreTheFiguresEyesMarkerWhereTheHumanStands) {
 // both sides play under the aim node, and on a ladder the node stays empty.
 TEST_F(HumanSkinFrameTest, AnAimSetPlaysItsSidesOnTheAimLayerUnlessTheHumanIsOnALadder) {
   const uint32_t stand = H(kKovanSampleHumanStand);
-  Kovan_PropertySetDesc aims;
-  aims.m_uSetHash = 0x51;
-  aims.m_axEntries = {Kovan_PropertyEntry_Make(H("Low:Posture"), Kovan_PropertyVariant::FromHash(stand)),
-                      Kovan_PropertyEntry_Make(H("High:Posture"), Kovan_PropertyVariant::FromHash(stand)),
-                      Kovan_PropertyEntry_Make(H("High:Secondary"), Kovan_PropertyVariant::FromHash(stand))};
-  Kovan_PropertyCategoryDesc category;
-  category.m_uHash = 0x52;
-  category.m_axSets = {aims};
-  LoadSample({category});
-  const Kovan_PropertySet& set = *Kovan_PropertySet_Find(0x52, 0x51);
+  const Kovan_PropertySet& set =
+      LoadAimSets({{"Low:Posture", stand}, {"High:Posture", stand}, {"High:Secondary", stand}});
   const BH_CharacterAnimSet low(set, "Low"), high(set, "High");
   Soldier soldier;
   BH_EquipmentEffects none;
   BH_EquipmentSkin skin(kGuid, &soldier, &none);
-  skin.Build(*Kovan_PropertySet_Find(kActorCategory, H(kKovanSampleHumanSet)));
-  Kovan_Animation_HierarchyInstance* instance = skin.GetInstance();
+  Kovan_Animation_HierarchyInstance* instance = Build(skin);
   ASSERT_NE(instance, nullptr);
   ASSERT_NE(instance->FindBlendNode(kBHSkinAimLayer), nullptr);
   BH_AimSetRequest request;
@@ -288,6 +299,31 @@ TEST_F(HumanSkinFrameTest, AnAimSetPlaysItsSidesOnTheAimLayerUnlessTheHumanIsOnA
   EXPECT_NE(instance->FindBlendNode(kBHSkinAimNode), nullptr) << "the aim node, empty";
   for (uint32_t handle : {0x5ef4b37cu, 0x5ef4b37du, 0x5ef4b37eu, 0x5ef4b37fu})
     EXPECT_EQ(instance->FindPlayer(handle), nullptr) << std::hex << handle;
+}
+
+// An animation the registry lacks would play the bind pose over the weapon's aim: a side
+// whose posture is missing starts only what it has.
+TEST_F(HumanSkinFrameTest, AnAimSetsAnimationsTheRegistryLacksStartNoPlayers) {
+  const uint32_t stand = H(kKovanSampleHumanStand), missing = H("Sample.NoSuchAnimation");
+  const BH_CharacterAnimSet low(LoadAimSets({{"Low:Posture", missing},
+                                             {"Low:Secondary", stand},
+                                             {"High:Posture", stand},
+                                             {"High:Secondary", missing}}),
+                                "Low");
+  const BH_CharacterAnimSet high(*Kovan_PropertySet_Find(0x52, 0x51), "High");
+  Soldier soldier;
+  BH_EquipmentEffects none;
+  BH_EquipmentSkin skin(kGuid, &soldier, &none);
+  Kovan_Animation_HierarchyInstance* instance = Build(skin);
+  ASSERT_NE(instance, nullptr);
+  BH_AimSetRequest request;
+  request.m_apxSets[0] = &low;
+  request.m_apxSets[1] = &high;
+  skin.SetAimSet(request);
+  EXPECT_EQ(instance->FindPlayer(kBHSkinAimSidePlayers[0][0]), nullptr) << "side 0's missing posture";
+  EXPECT_NE(instance->FindPlayer(kBHSkinAimSidePlayers[0][1]), nullptr) << "side 0's second";
+  EXPECT_NE(instance->FindPlayer(kBHSkinAimSidePlayers[1][0]), nullptr) << "side 1's posture";
+  EXPECT_EQ(instance->FindPlayer(kBHSkinAimSidePlayers[1][1]), nullptr) << "side 1's missing second";
 }
 
 }  // namespace

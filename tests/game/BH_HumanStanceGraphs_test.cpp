@@ -144,8 +144,9 @@ TEST_F(HumanStanceGraphsTest, TheCrouchStancesCrouchTheHumanAndTheMovingOneMakes
 
 // The owner reads the posture word as the stance word (an AI human is alert after loading,
 // which picks the first table; the posture mode is the cover variant), the basic human's
-// variant as its row, and hands the cover variant to the client human of its guid.
-TEST_F(HumanStanceGraphsTest, TheOwnerReadsThePostureAndVariantAndTellsTheClientItsCoverVariant) {
+// variant as its row, and hands the cover variant and the movement bits to the client
+// human of its guid.
+TEST_F(HumanStanceGraphsTest, TheOwnerReadsThePostureAndVariantAndTellsTheClientItsCoverVariantAndMovement) {
   BH_Human* human = LoadOne(kBHTypeBasicHuman, Record());
   ASSERT_NE(human, nullptr);
   BH_HumanWeaponStanceOwner owner(human);
@@ -162,6 +163,27 @@ TEST_F(HumanStanceGraphsTest, TheOwnerReadsThePostureAndVariantAndTellsTheClient
   ASSERT_NE(client, nullptr);
   owner.SetClientCoverVariant(3);
   EXPECT_EQ(client->GetCoverVariant(), 3u);
+
+  // The client steps while the graph moves, takes bit 9 while slow and sprints while fast;
+  // its other state bits stay.
+  const uint32_t movement = kBHClientStepping | kBHClientFlag9 | kBHClientSprinting;
+  const uint32_t others = client->GetStateFlags() & ~movement;
+  struct Case {
+    uint32_t bits;
+    uint32_t client;
+  } cases[] = {
+      {kBHMovementMoving | kBHMovementSlow, kBHClientStepping | kBHClientFlag9},
+      {kBHMovementMoving | kBHMovementFast, kBHClientStepping | kBHClientSprinting},
+      {kBHMovementMoving, kBHClientStepping},
+      {0, 0},
+  };
+  for (const Case& c : cases) {
+    owner.SetMovementBits(kBHMovementMoving | kBHMovementSlow | kBHMovementFast, false);
+    owner.SetMovementBits(c.bits, true);
+    owner.FollowClientMovement();
+    EXPECT_EQ(client->GetStateFlags() & movement, c.client) << c.bits;
+    EXPECT_EQ(client->GetStateFlags() & ~movement, others) << c.bits;
+  }
 }
 
 // The moving bit alone decides whether the human is heard: the pace bits come and go

@@ -14,6 +14,7 @@
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_FastRopeProp.h"
+#include "game/characters/moves/BH_IncapacitatedMoves.h"
 #include "game/characters/moves/BH_LadderMoves.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_Grenade.h"
@@ -619,6 +620,33 @@ TEST_F(HumanTest, TheServersWeaponKeepsTheRoundsTheShootersNoticeCounts) {
     rifle.m_iClip = 12;
     Send(kBHMsgItemUseNotice, kGuid, kGuid, 0x8033, c.payload);
     EXPECT_EQ(rifle.m_iClip, c.clip) << c.what;
+  }
+}
+
+// A shot from the ground fires the weapon once more: a round off the selected one, or off
+// the first an AI soldier carries while its server selected none.
+TEST_F(HumanTest, AShotFromTheGroundSpendsARoundOfTheWeaponTheHumanAimsWith) {
+  struct Case {
+    const char* what;
+    bool selected;
+    int32_t clipSize;
+    int32_t clip;
+    int32_t after;
+  } cases[] = {
+      {"the selected rifle", true, 30, 12, 11},
+      {"no weapon selected: the first", false, 30, 12, 11},
+      {"an empty clip", true, 30, 0, 0},
+      {"a weapon counting no rounds", true, 0, 0, 0},
+  };
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    BH_TestHuman* human = Place(++guid, Record());
+    BH_ActorItem& rifle = human->GetInventory()->Weapons().Add(kRifle);
+    rifle.m_iClipSize = c.clipSize;
+    rifle.m_iClip = c.clip;
+    if (c.selected) human->GetInventory()->Weapons().Select(kRifle, true, 0);
+    Send(kBHMsgIncapacitatedFire, guid, guid, 0x8033, {});
+    EXPECT_EQ(rifle.m_iClip, c.after) << c.what;
   }
 }
 

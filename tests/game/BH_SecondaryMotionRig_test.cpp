@@ -179,4 +179,66 @@ TEST(SecondaryMotionRigTest, HeldTurnsKeepTheTimerRunningBeyondAHalfTurn) {
   EXPECT_EQ(local.GetTurnAnimation(), 0u);
 }
 
+// The local player's look in cover by the cover view its move asks for, looking 45 degrees
+// off the cover's forward axis (q = 0.25) and a little down (l = 0.2); the eased yaws start
+// from 0.5 and take a twentieth of a second.
+TEST(SecondaryMotionRigTest, TheCoverLookFollowsTheCoverViewOfTheCurrentMove) {
+  struct Case {
+    const char* what;
+    BH_RigCoverLook look;
+    float pitch, yaw;
+    bool side;
+  };
+  const auto with = [](int32_t state, auto&& change) {
+    BH_RigCoverLook look;
+    look.m_bHasMove = true;
+    look.m_iCoverState = state;
+    look.m_fAngle = kPi / 4.0f;
+    look.m_fHeight = 0.2f;
+    change(look);
+    return look;
+  };
+  const auto same = [](BH_RigCoverLook&) {};
+  const Case cases[] = {
+      {"no move", with(0, [](BH_RigCoverLook& l) { l.m_bHasMove = false; }), 0.5f, 0.5f, false},
+      {"idling: across the cover", with(0, [](BH_RigCoverLook& l) { l.m_bIdleInCover = true; }), 0.3f, 0.75f,
+       false},
+      {"idling, tracking the shunted side",
+       with(0, [](BH_RigCoverLook& l) { l.m_bIdleInCover = l.m_bSideTracking = l.m_bShunting = true; }), 0.3f,
+       0.7f, true},
+      {"idling, tracking without a shunt",
+       with(0, [](BH_RigCoverLook& l) { l.m_bIdleInCover = l.m_bSideTracking = true; }), 0.3f, 0.3f, false},
+      {"another move, blind firing", with(0, [](BH_RigCoverLook& l) { l.m_bBlindFiring = true; }), 0.4f, 0.25f,
+       false},
+      {"another move eases toward the left's 0.55", with(0, same), 0.3f, 0.525f, false},
+      {"another move eases toward the shunt's q", with(0, [](BH_RigCoverLook& l) { l.m_bShunting = true; }), 0.3f,
+       0.375f, false},
+      {"blind fire facing right", with(2, [](BH_RigCoverLook& l) { l.m_bBlindFiring = l.m_bFacingRight = true; }),
+       0.4f, 0.25f, false},
+      {"blind fire facing left", with(2, [](BH_RigCoverLook& l) { l.m_bBlindFiring = true; }), 0.4f, 0.75f, false},
+      {"state 2 without blind fire", with(2, same), 0.5f, 0.5f, false},
+      {"peeking left", with(4, same), 0.4f, 0.75f, false},
+      {"peeking right: kept within 90 degrees", with(4, [](BH_RigCoverLook& l) { l.m_bFacingRight = true; }), 0.4f,
+       0.5f, false},
+      {"entering a peek crouched: within 85",
+       with(3, [](BH_RigCoverLook& l) { l.m_fAngle = kPi; l.m_bCrouchRequested = true; }), 0.4f, 95.0f / 180.0f,
+       false},
+      {"stepping out over the top: the whole half turn",
+       with(7, [](BH_RigCoverLook& l) { l.m_fAngle = kPi; l.m_bPeekingOverTop = true; }), 0.4f, 0.0f, false},
+      {"aiming", with(8, same), 0.4f, 0.25f, false},
+      {"aiming over the top", with(8, [](BH_RigCoverLook& l) { l.m_bPeekingOverTop = true; }), 0.4f, 0.75f, false},
+      {"aiming with the weapon unready", with(8, [](BH_RigCoverLook& l) { l.m_bWeaponUnready = true; }), 0.5f, 0.5f,
+       false},
+      {"a view the table does not name", with(5, same), 0.5f, 0.5f, false},
+      {"in a kill move", with(4, [](BH_RigCoverLook& l) { l.m_bInKillMove = true; }), 0.5f, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    BH_SecondaryMotionRig rig(true);
+    rig.UpdateCoverLook(c.look, 0.05f);
+    EXPECT_NEAR(rig.GetPitchParameter(), c.pitch, 1e-5f) << c.what;
+    EXPECT_NEAR(rig.GetYawParameter(), c.yaw, 1e-5f) << c.what;
+    EXPECT_EQ(rig.GetCoverSide(), c.side) << c.what;
+  }
+}
+
 }  // namespace

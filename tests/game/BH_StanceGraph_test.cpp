@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,20 @@ class Owner : public BH_StanceOwner {
                      bool keep) override {
     m_axAims.push_back({&set, fast, facingAngle, fade, keep});
   }
+  bool HasClientSkin() const override { return m_bSkin; }
+  bool HasClientMoves() const override { return m_bMoves; }
+  float GetClientMoveBlendOut() const override { return m_fBlendOut; }
+  bool IsSkinAnimationFinished() const override { return m_bSkinFinished; }
+  void FollowClientMovement() override { m_sRegions += 'F'; }
+  void PlayClientRegions(bool play) override { m_sRegions += play ? 'P' : 'H'; }
+  void LoopClientRegions(bool loop) override { m_sRegions += loop ? 'L' : 'O'; }
+  bool m_bSkin = true;
+  bool m_bMoves = true;
+  float m_fBlendOut = 0.0f;
+  bool m_bSkinFinished = true;
+  // What the client was told, in order: F follow the movement bits, and its region players
+  // P play, H hold, L loop, O once.
+  std::string m_sRegions;
   struct Aim {
     const BH_StanceAnimation* set;
     bool fast;
@@ -206,6 +221,82 @@ TEST_F(StanceGraphTest, AStancesSetAimsTheClientOnceAsNewThenCarriedOn) {
   m_xGraph.SetStance(kBHStanceIdle);
   m_xGraph.Update(0.1f);
   EXPECT_EQ(m_xOwner.m_axAims.size(), 2u) << "idle has no set here";
+}
+
+// A move shows the stance after it once it has played longer than its fade-out (0.3 s
+// when it has none): that set comes in anew on the first such frame and carries on after,
+// with the region players held until the move ends.
+TEST_F(StanceGraphTest, AMoveLongerThanItsFadeOutShowsTheNextStancesSetWithItsPlayersHeld) {
+  Kovan_MoveMessage move;
+  move.m_uMove = 0xabcd;
+  uint8_t bytes[kKovanMovePayloadBytes];
+  move.Encode(bytes);
+  struct Case {
+    const char* what;
+    float blendOut;
+    float step;
+    size_t aims;
+  } cases[] = {
+      {"inside the default 0.3 s", 0.0f, 0.1f, 0},
+      {"past the default 0.3 s", 0.0f, 0.35f, 2},
+      {"inside the move's own 0.5 s", 0.5f, 0.2f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Owner owner;
+    owner.m_fBlendOut = c.blendOut;
+    TestGraph graph(&owner);
+    graph.StartMove(bytes, sizeof(bytes), kAnimatedStance);
+    graph.Update(c.step);
+    graph.Update(c.step);
+    ASSERT_EQ(owner.m_axAims.size(), c.aims);
+    if (c.aims == 0) {
+      EXPECT_EQ(owner.m_sRegions, "LPLP") << "a settled stance with no path loops and plays";
+      continue;
+    }
+    EXPECT_EQ(owner.m_axAims[0].set, &graph.m_xAnimation) << "the stance after the move";
+    EXPECT_TRUE(owner.m_axAims[0].fast) << "InMove is settled";
+    EXPECT_FALSE(owner.m_axAims[0].keep);
+    EXPECT_EQ(owner.m_axAims[0].fade, 0.0f);
+    EXPECT_TRUE(owner.m_axAims[1].keep) << "then carried on";
+    EXPECT_EQ(owner.m_sRegions, "FHLFHL") << "followed; held, looping, never set playing";
+    EXPECT_EQ(graph.GetCurrentStance(), kBHStanceInMove) << "only the move's end leaves it";
+  }
+}
+
+TEST_F(StanceGraphTest, WithoutTheClientsMovesAMoveStanceFallsBackToDeadAndWithoutItsSkinNothingIsPosed) {
+  Kovan_MoveMessage move;
+  move.m_uMove = 0xabcd;
+  uint8_t bytes[kKovanMovePayloadBytes];
+  move.Encode(bytes);
+  m_xGraph.StartMove(bytes, sizeof(bytes), kAnimatedStance);
+  m_xOwner.m_bSkin = false;
+  m_xOwner.m_bMoves = false;
+  m_xGraph.Update(0.5f);
+  EXPECT_EQ(m_xGraph.GetCurrentStance(), kBHStanceInMove) << "no skin: the graph poses and checks nothing";
+  EXPECT_TRUE(m_xOwner.m_sRegions.empty());
+  m_xOwner.m_bSkin = true;
+  m_xGraph.Update(0.5f);
+  EXPECT_EQ(m_xGraph.GetCurrentStance(), kBHStanceDead);
+  EXPECT_TRUE(m_xOwner.m_axAims.empty());
+}
+
+// A stance waiting for its animation before the next step plays its players once, so the
+// animation can end; settled again, they loop.
+TEST_F(StanceGraphTest, AStanceWaitingForItsAnimationPlaysItOnceAndASettledOneLoops) {
+  m_xGraph.SetStance(kAnimatedStance);
+  m_xGraph.Link(kAnimatedStance, 5);
+  m_xGraph.m_xEdges[{kAnimatedStance, 5}].m_bWait = true;
+  m_xOwner.m_bSkinFinished = false;
+  m_xGraph.RequestStance(5);
+  m_xGraph.Update(0.1f);
+  EXPECT_EQ(m_xGraph.GetCurrentStance(), kAnimatedStance) << "its animation has not finished";
+  EXPECT_EQ(m_xOwner.m_sRegions, "FPO");
+  m_xOwner.m_bSkinFinished = true;
+  m_xOwner.m_sRegions.clear();
+  m_xGraph.Update(0.1f);
+  EXPECT_EQ(m_xGraph.GetCurrentStance(), 5u);
+  EXPECT_EQ(m_xOwner.m_sRegions, "LP") << "stance 5 is settled and the path done";
 }
 
 }  // namespace

@@ -148,7 +148,8 @@ Kovan_Animation_Template KillMoveVictim(const char* name) {
 
 // The rifle held up to the shoulder: the right arm raised level in front.
 Kovan_Animation_Template RifleAim() {
-  return Posed(kKovanSampleRifleAim, [](int32_t bone, float) { return bone == kRightArm ? -1.5f : 0.0f; });
+  return Posed(kKovanSampleRifleAim,
+               [](int32_t bone, float) { return bone == kKovanSampleRifleAimBone ? kKovanSampleRifleAimTurn : 0.0f; });
 }
 
 // The head's look from its lowest to its highest (tilt) or from right to left (turn),

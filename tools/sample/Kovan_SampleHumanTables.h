@@ -14,6 +14,10 @@ inline constexpr const char* kKovanSampleWeapon = "Sample.Rifle";
 // The rifle's aim (its cover set's "Stand: Aim") and the look its stances tilt and turn
 // the head with.
 inline constexpr const char* kKovanSampleRifleAim = "Sample.Rifle_CoverStand: Aim";
+// The aim raises the figure's right arm (bone 4) level in front: turned by this many
+// radians about the figure's x axis.
+inline constexpr int32_t kKovanSampleRifleAimBone = 4;
+inline constexpr float kKovanSampleRifleAimTurn = -1.5f;
 inline constexpr const char* kKovanSampleLookTilt = "Sample.Rifle_LookTilt";
 inline constexpr const char* kKovanSampleLookTurn = "Sample.Rifle_LookTurn";
 inline constexpr float kKovanSampleRifleRate = 8.0f;
