@@ -8,6 +8,7 @@
 #include "engine/app/jobs/Kovan_JobChannel.h"
 #include "engine/fx/Kovan_BotanicalAffectors.h"
 #include "engine/fx/Kovan_BotanicalBuffers.h"
+#include "engine/fx/Kovan_BotanicalPasses.h"
 #include "engine/fx/Kovan_BotanicalRender.h"
 #include "engine/fx/Kovan_FoliageFade.h"
 #include "platform/kernel/Kovan_Thread.h"
@@ -287,6 +288,7 @@ void Kovan_Botanical_Init() {
     }
   }
   Kovan_Console_RegisterBoolVar(kThreadedSwitch, &g.m_bThreaded, 0, 0);
+  Kovan_Botanical_RegisterRenderVars();
   Kovan_FoliageFade_Register();
   Kovan_Botanical_DeviceStart();
 }
@@ -307,6 +309,7 @@ void Kovan_Botanical_Shutdown() {
   Kovan_Botanical_GetSystem().Release();
   Kovan_Botanical_ForgetLastSwitch();
   Kovan_Console_UnregisterVarByName(kThreadedSwitch, false);
+  Kovan_Botanical_UnregisterRenderVars();
   Kovan_FoliageFade_Unregister();
   Kovan_Botanical_DeviceStop();
   g.m_bThreaded = true;

@@ -5,15 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/Kovan_Hash.h"
 #include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_BotanicalBuffers.h"
 #include "engine/fx/Kovan_BotanicalImposter.h"
+#include "engine/fx/Kovan_BotanicalPasses.h"
 #include "engine/fx/Kovan_BotanicalRoutines.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_DynamicBuffer.h"
-#include "engine/render/Kovan_PC_Effect.h"
-#include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/fsfx/Kovan_Render_IndexRangeMerger.h"
@@ -71,17 +69,6 @@ Kovan_Vector3 SpringOffset(Kovan_Botanical_Group& group, uint32_t instance) {
   if (spring != kKovanBotanicalNone && instance < group.m_uStateCount)
     std::memcpy(&tip, group.StateRecord(instance) + spring, sizeof(tip));
   return tip;
-}
-
-Kovan_Vector3 Normalised(const Kovan_Vector3& v) {
-  const float length = v.Length();
-  return length > 0.0f ? v * (1.0f / length) : v;
-}
-
-// Column c of the camera's orientation: right, up and forwards for 0, 1, 2.
-Kovan_Vector3 CameraAxis(const Kovan_RenderCamera& camera, int32_t c) {
-  const auto& m = camera.m_afOrientation;
-  return Normalised({m[0][c], m[1][c], m[2][c]});
 }
 
 Kovan_Vector3 Eye(const Kovan_RenderCamera& camera) {
@@ -149,15 +136,6 @@ std::vector<SetFrame> CollectFrame(const Kovan_RenderCamera& camera) {
   return frames;
 }
 
-// Runs `draw` under the named effect's first technique (when the effect exists).
-template <typename Draw>
-void UnderEffect(const char* name, Draw draw) {
-  Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(name));
-  if (effect != nullptr) Kovan_PC_Effect_MakeCurrent(effect, 0);
-  draw();
-  if (effect != nullptr) Kovan_PC_Effect_EndIfCurrent(effect);
-}
-
 void SetRegister(IDirect3DDevice9* device, UINT r, const Kovan_Vector3& v, float w) {
   const float values[4] = {v.x, v.y, v.z, w};
   device->SetVertexShaderConstantF(r, values, 1);
@@ -221,32 +199,37 @@ bool ReserveInstances(uint32_t capacity) {
 }
 
 // The set's instances that the batch draws (by their model in the LOD and their parameter
-// in its window), in runs of at most the capacity.
-void DrawBatch(IDirect3DDevice9* device, const SetFrame& frame, size_t lod, uint32_t variant, int32_t list,
-               const Kovan_Botanical_MeshBatch& batch) {
+// in its window), under the batch's pass in runs of at most the capacity.
+void DrawBatch(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const SetFrame& frame, size_t lod,
+               uint32_t variant, int32_t list, const Kovan_Botanical_MeshBatch& batch) {
   Render& r = TheRender();
   const Kovan_Botanical_Lod& l = frame.m_pxSet->m_axLods[lod];
   const Kovan_Botanical_BatchHeader& header = batch.m_xHeader;
   r.m_axRecords.clear();
-  auto flush = [&] {
-    if (!r.m_axRecords.empty())
-      DrawInstanced(device, list, batch, r.m_axRecords.data(), static_cast<uint32_t>(r.m_axRecords.size()));
-    r.m_axRecords.clear();
-  };
   for (const DrawnInstance& d : frame.m_axDrawn) {
     const uint16_t model = ModelValue(*d.m_pxGroup, d.m_uIndex, lod);
     if (model == kKovanBotanicalNoModel || model >= l.m_auVariantOfModel.size() ||
         l.m_auVariantOfModel[model] != variant || d.m_fLod < header.m_fLodStart || d.m_fLod >= header.m_fLodEnd)
       continue;
-    if (r.m_axRecords.size() == r.m_uCapacity) flush();
     r.m_axRecords.push_back(InstanceRecord(d, Fade(header, d.m_fLod)));
     ++r.m_xLastDraw.m_iBatches;
     if (list == kKovanBotanicalBillboards) ++r.m_xLastDraw.m_iBillboards;
   }
-  flush();
+  if (r.m_axRecords.empty()) return;
+  Kovan_Botanical_SetBatchStates(list, header);
+  const bool billboards = list == kKovanBotanicalBillboards;
+  Kovan_BotanicalPass pass(billboards ? "Bot_Billboard_Prelighting_Pass" : "Bot_3D_Prelighting_Pass",
+                           Kovan_BotanicalProgram::Instanced);
+  Kovan_Botanical_SetBatchValues(pass, list, header, camera);
+  device->SetVertexDeclaration(Kovan_Botanical_GetDeclaration(billboards ? kKovanBotanicalBillboardDeclaration
+                                                                         : kKovanBotanicalMeshDeclaration));
+  if (!pass.Begin()) return;
+  const auto count = static_cast<uint32_t>(r.m_axRecords.size());
+  for (uint32_t first = 0; first < count; first += r.m_uCapacity)
+    DrawInstanced(device, list, batch, r.m_axRecords.data() + first, std::min(r.m_uCapacity, count - first));
 }
 
-void DrawList(IDirect3DDevice9* device, const SetFrame& frame, int32_t list) {
+void DrawList(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const SetFrame& frame, int32_t list) {
   const Kovan_Botanical_Set& set = *frame.m_pxSet;
   SetRegister(device, kKovanBotanicalRestRegister, {}, 0.0f);
   if (set.m_pxParams != nullptr) {
@@ -258,29 +241,13 @@ void DrawList(IDirect3DDevice9* device, const SetFrame& frame, int32_t list) {
     const Kovan_Botanical_Lod& l = set.m_axLods[lod];
     for (uint32_t v = 0; v < l.m_axVariants.size(); ++v)
       for (const Kovan_Botanical_MeshBatch& batch : l.m_axVariants[v].m_axMeshes[list])
-        if (batch.m_auIndices.size() >= 3) DrawBatch(device, frame, lod, v, list, batch);
+        if (batch.m_auIndices.size() >= 3) DrawBatch(device, camera, frame, lod, v, list, batch);
   }
 }
 
 void DrawMeshes(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const std::vector<SetFrame>& frames) {
-  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
-  const Kovan_SFX_Programs programs(device, Kovan_Botanical_GetPrograms(Kovan_BotanicalProgram::Instanced));
-  programs.SetView();
-  SetRegister(device, kKovanBotanicalRightRegister, CameraAxis(camera, 0), 0.0f);
-  SetRegister(device, kKovanBotanicalUpRegister, CameraAxis(camera, 1), 0.0f);
-  device->SetVertexDeclaration(Kovan_Botanical_GetDeclaration(kKovanBotanicalMeshDeclaration));
-  UnderEffect("Bot_3D_Prelighting_Pass", [&] {
-    for (int32_t list : {kKovanBotanicalOneSided, kKovanBotanicalDualSided}) {
-      states.SetCullMode(list == kKovanBotanicalOneSided ? 1 : 0);
-      for (const SetFrame& frame : frames) DrawList(device, frame, list);
-    }
-  });
-  states.SetCullMode(0);
-  SetRegister(device, kKovanBotanicalRightRegister, CameraAxis(camera, 0), 1.0f);
-  device->SetVertexDeclaration(Kovan_Botanical_GetDeclaration(kKovanBotanicalBillboardDeclaration));
-  UnderEffect("Bot_Billboard_Prelighting_Pass", [&] {
-    for (const SetFrame& frame : frames) DrawList(device, frame, kKovanBotanicalBillboards);
-  });
+  for (int32_t list : {kKovanBotanicalOneSided, kKovanBotanicalDualSided, kKovanBotanicalBillboards})
+    for (const SetFrame& frame : frames) DrawList(device, camera, frame, list);
 }
 
 // The range merger's flush: one run of far groups' quads, in pieces the 16-bit draw takes.
@@ -320,11 +287,6 @@ void DrawRanges(IDirect3DDevice9* device, const std::vector<Kovan_Render_IndexRa
   r.m_xMerger.Clear();
 }
 
-const char* ImposterEffect(int32_t views, bool sways) {
-  if (views == 1) return sways ? "Bot_Imposter1_Interactive_Prelighting_Pass" : "Bot_Imposter1_Prelighting_Pass";
-  return sways ? "Bot_Imposter2_Interactive_Prelighting_Pass" : "Bot_Imposter2_Prelighting_Pass";
-}
-
 // What an imposter pass draws: ranges of quads through an index buffer, distances at a scale.
 struct QuadRanges {
   IDirect3DIndexBuffer9* m_pxIndices = nullptr;
@@ -343,14 +305,17 @@ void DrawImposterBatch(IDirect3DDevice9* device, const Kovan_RenderCamera& camer
       quads.m_pxIndices == nullptr || (sways && sway == nullptr))
     return;
   const Kovan_BotanicalImposterData data = Kovan_Botanical_ImposterData(batch, choice, set.m_afTuning, quads.m_fScale);
-  device->SetVertexShaderConstantF(kKovanBotanicalImposterDataRegister, &data.m_afRegisters[0][0],
-                                   kKovanBotanicalImposterRegisters);
+  Kovan_Botanical_SetImposterStates(batch, choice);
+  const bool twoViews = choice.Count() == 2;
+  Kovan_BotanicalPass pass(Kovan_Botanical_ImposterEffect(choice.Count(), sways),
+                           twoViews ? Kovan_BotanicalProgram::TwoViewImposter : Kovan_BotanicalProgram::Imposter);
+  Kovan_Botanical_SetImposterValues(pass, batch, choice, data, camera);
   device->SetVertexDeclaration(Kovan_Botanical_GetDeclaration(sways ? kKovanBotanicalSwayingImposterDeclaration
                                                                     : kKovanBotanicalImposterDeclaration));
   device->SetStreamSourceFreq(0, 1);
   device->SetStreamSource(1, sways ? sway : nullptr, 0, 16);
   device->SetIndices(quads.m_pxIndices);
-  UnderEffect(ImposterEffect(choice.Count(), sways), [&] { DrawRanges(device, quads.m_axRanges); });
+  if (pass.Begin()) DrawRanges(device, quads.m_axRanges);
   device->SetStreamSource(1, nullptr, 0, 0);
 }
 
@@ -429,10 +394,6 @@ void DrawInstanceImposters(IDirect3DDevice9* device, const Kovan_RenderCamera& c
 
 void DrawImposters(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const std::vector<SetFrame>& frames) {
   if (Kovan_Botanical_GetBuffer(kKovanBotanicalImposterRecord).m_pxIndices == nullptr) return;
-  const Kovan_SFX_Programs programs(device, Kovan_Botanical_GetPrograms(Kovan_BotanicalProgram::Imposter));
-  programs.SetView();
-  SetRegister(device, kKovanBotanicalRightRegister, CameraAxis(camera, 0), 1.0f);
-  SetRegister(device, kKovanBotanicalUpRegister, CameraAxis(camera, 1), 1.0f);
   SetRegister(device, kKovanBotanicalEyeRegister, Eye(camera), 1.0f);
   for (const SetFrame& frame : frames) {
     if (!frame.m_pxSet->m_bImposters) continue;
@@ -469,20 +430,17 @@ void Kovan_Botanical_RenderFrame() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
   if (!Kovan_Render_IsSwitchOn(kKovanSwitchBotanicals) || Kovan_Botanical_GetFade() <= 0.0f ||
-      device == nullptr || camera == nullptr || Kovan_Botanical_GetDeclaration(kKovanBotanicalMeshDeclaration) == nullptr)
+      !Kovan_Botanical_IsShown() || device == nullptr || camera == nullptr ||
+      Kovan_Botanical_GetDeclaration(kKovanBotanicalMeshDeclaration) == nullptr)
     return;
   const std::vector<SetFrame> frames = CollectFrame(*camera);
   if (!ReserveInstances(r.m_uCapacity)) return;
-  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
-  states.SetAlphaBlend(false);
-  states.SetDepthTest(true);
-  states.SetDepthWrite(true);
+  Kovan_Botanical_BeginStates();
   Kovan_PC_ApplyCurrentView();
   DrawMeshes(device, *camera, frames);
   DrawImposters(device, *camera, frames);
-  device->SetStreamSourceFreq(0, 1);
-  device->SetStreamSourceFreq(1, 1);
   device->SetStreamSource(1, nullptr, 0, 0);
+  Kovan_Botanical_RestoreStates();
   GrowCapacity(frames);
 }
 

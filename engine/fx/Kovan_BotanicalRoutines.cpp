@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
 
@@ -9,6 +10,9 @@ namespace {
 
 constexpr char kInstancedRoutine[] = "vs_bot_instanced";
 constexpr char kImposterRoutine[] = "vs_bot_imposter";
+constexpr char kTwoViewPixelRoutine[] = "ps_bot_imposter2";
+constexpr UINT kCrossFadeRegister = 1;  // of the imposter registers
+constexpr DWORD kSecondViewStage = 1;
 
 const float* Register(const float* constants, UINT r) { return constants + 4 * r; }
 
@@ -23,7 +27,7 @@ void InstancedVertex(const Kovan_GfxVertexInput& in, const float* constants, Kov
   float bent[3];
   for (int c = 0; c < 3; ++c) bent[c] = in.position[c] + spring[c] * height;
   const float* rows = in.morePositions[0];
-  const float scale = std::sqrt(Dot3(rows, rows)) * right[3];
+  const float scale = std::sqrt(Dot3(rows, rows));
   float world[3];
   for (int r = 0; r < 3; ++r) {
     const float* row = in.morePositions[r];
@@ -59,9 +63,19 @@ void ImposterVertex(const Kovan_GfxVertexInput& in, const float* constants, Kova
   }
 }
 
+// The first view's texel blended into the second's by the cross-fade, tinted by the colour.
+void TwoViewPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const float fade = pipeline.pixelConstants[4 * (kKovanBotanicalPixelImposterDataRegister + kCrossFadeRegister)];
+  float first[4], second[4];
+  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], first);
+  Kovan_Gfx_Sample(pipeline, kSecondViewStage, in.texcoord[1][0], in.texcoord[1][1], second);
+  for (int c = 0; c < 4; ++c) out[c] = (first[c] + (second[c] - first[c]) * fade) * in.colour[0][c];
+}
+
 struct Programs {
   Kovan_SFX_RoutinePair m_xInstanced;
   Kovan_SFX_RoutinePair m_xImposter;
+  Kovan_SFX_RoutinePair m_xTwoViewImposter;
 };
 
 Programs& ThePrograms() {
@@ -69,17 +83,47 @@ Programs& ThePrograms() {
   return programs;
 }
 
+struct ProgramForm {
+  const char* m_pcVertex;
+  Kovan_GfxVertexRoutine m_pfnVertex;
+  const char* m_pcPixel;
+  Kovan_GfxPixelRoutine m_pfnPixel;
+};
+
+ProgramForm FormOf(Kovan_BotanicalProgram program) {
+  if (program == Kovan_BotanicalProgram::Instanced)
+    return {kInstancedRoutine, InstancedVertex, kKovanSFXTexturedPixelRoutine, Kovan_SFX_TexturedPixel};
+  const bool twoViews = program == Kovan_BotanicalProgram::TwoViewImposter;
+  return {kImposterRoutine, ImposterVertex, twoViews ? kTwoViewPixelRoutine : kKovanSFXTexturedPixelRoutine,
+          twoViews ? TwoViewPixel : Kovan_SFX_TexturedPixel};
+}
+
+Kovan_SFX_RoutinePair& PairOf(Kovan_BotanicalProgram program) {
+  Programs& p = ThePrograms();
+  if (program == Kovan_BotanicalProgram::Instanced) return p.m_xInstanced;
+  return program == Kovan_BotanicalProgram::Imposter ? p.m_xImposter : p.m_xTwoViewImposter;
+}
+
+// The effect parameters the routines read, as their passes' shaders would take them.
+void BindEffectParameters() {
+  const std::vector<Kovan_GfxConstantBinding> axes = {{"g_xCameraRightVector", kKovanBotanicalRightRegister},
+                                                      {"g_xCameraUpVector", kKovanBotanicalUpRegister}};
+  std::vector<Kovan_GfxConstantBinding> imposter = axes;
+  imposter.push_back({"g_xImposterData", kKovanBotanicalImposterDataRegister});
+  Kovan_Gfx_RegisterVertexConstants(kInstancedRoutine, axes);
+  Kovan_Gfx_RegisterVertexConstants(kImposterRoutine, imposter);
+  Kovan_Gfx_RegisterPixelConstants(kTwoViewPixelRoutine, {{"g_xImposterData", kKovanBotanicalPixelImposterDataRegister}});
+}
+
 }  // namespace
 
 const Kovan_SFX_RoutinePair& Kovan_Botanical_GetPrograms(Kovan_BotanicalProgram program) {
-  Programs& p = ThePrograms();
+  Kovan_SFX_RoutinePair& pair = PairOf(program);
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  Kovan_SFX_RoutinePair& pair = program == Kovan_BotanicalProgram::Instanced ? p.m_xInstanced : p.m_xImposter;
-  if (device != nullptr) {
-    const bool instanced = program == Kovan_BotanicalProgram::Instanced;
-    Kovan_SFX_CreateRoutinePair(device, instanced ? kInstancedRoutine : kImposterRoutine,
-                                instanced ? InstancedVertex : ImposterVertex, kKovanSFXTexturedPixelRoutine,
-                                Kovan_SFX_TexturedPixel, &pair);
+  if (device != nullptr && pair.m_pxVertex == nullptr) {
+    const ProgramForm form = FormOf(program);
+    BindEffectParameters();
+    Kovan_SFX_CreateRoutinePair(device, form.m_pcVertex, form.m_pfnVertex, form.m_pcPixel, form.m_pfnPixel, &pair);
   }
   return pair;
 }
@@ -87,4 +131,5 @@ const Kovan_SFX_RoutinePair& Kovan_Botanical_GetPrograms(Kovan_BotanicalProgram 
 void Kovan_Botanical_ReleasePrograms() {
   Kovan_SFX_ReleaseRoutinePair(&ThePrograms().m_xInstanced);
   Kovan_SFX_ReleaseRoutinePair(&ThePrograms().m_xImposter);
+  Kovan_SFX_ReleaseRoutinePair(&ThePrograms().m_xTwoViewImposter);
 }

@@ -225,6 +225,21 @@ void Kovan_PC_RenderStates::SetAlphaTest(bool on) {
   RenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
 }
 
+void Kovan_PC_RenderStates::SetAlphaTestRef(bool on, int32_t reference) {
+  if (m_bAlphaTest == on && m_iAlphaReference == reference) return;
+  m_iAlphaReference = reference;
+  SetAlphaTest(on);
+}
+
+void Kovan_PC_RenderStates::SetTextureCached(int32_t stage, int32_t slot) {
+  if (stage < 0 || stage >= Kovan_PC_StageCount) return;
+  if (slot == Kovan_PC_TextureStale) {
+    m_aiTextureSlot[stage] = Kovan_PC_TextureStale;
+    return;
+  }
+  if (m_aiTextureSlot[stage] != slot) SetTexture(stage, slot);
+}
+
 void Kovan_PC_RenderStates::SetLighting(bool on) {
   m_bLighting = on;
   RenderState(D3DRS_LIGHTING, on ? 1 : 0);

@@ -42,6 +42,12 @@ struct Kovan_PC_RenderStates {
   void SetBlendMode(int32_t preset);
   void SetTextureCombine(int32_t preset);
   void SetAlphaTest(bool on);
+  // Alpha testing and its reference together, the device written only when either differs
+  // from the cache.
+  void SetAlphaTestRef(bool on, int32_t reference);
+  // Binds the slot to the stage unless the cache has it bound already; Kovan_PC_TextureStale
+  // only forgets the cached slot (the next request binds whatever it names).
+  void SetTextureCached(int32_t stage, int32_t slot);
   void SetLighting(bool on);
   void SetCullMode(int32_t mode);
   // The defaults, applied through the setters.

@@ -824,20 +824,34 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT v
   return D3D_OK;
 }
 
-void IDirect3DDevice9::LoadEffectConstants() {
-  if (m_pxEffect == nullptr || m_xPipeline.pixelShader == nullptr) return;
-  const std::vector<Kovan_GfxConstantBinding>* table = Kovan_Gfx_FindPixelConstants(m_xPipeline.pixelShader->RoutineName());
-  if (table == nullptr) return;
-  std::vector<float>& registers = m_xPipeline.pixelConstants;
-  for (const Kovan_GfxConstantBinding& binding : *table) {
-    const auto parameter = std::find_if(m_pxEffect->parameters.begin(), m_pxEffect->parameters.end(),
+namespace {
+
+// Each parameter of the table that the pass has, copied into the registers from its first on.
+void LoadBoundParameters(const Kovan_GfxEffectContext& effect, const std::vector<Kovan_GfxConstantBinding>& table,
+                         std::vector<float>* registers) {
+  for (const Kovan_GfxConstantBinding& binding : table) {
+    const auto parameter = std::find_if(effect.parameters.begin(), effect.parameters.end(),
                                         [&](const Kovan_GfxLoggedParameter& p) { return p.name == binding.parameter; });
-    if (parameter == m_pxEffect->parameters.end()) continue;
+    if (parameter == effect.parameters.end()) continue;
     const size_t first = static_cast<size_t>(binding.first) * 4;
-    if (first >= registers.size()) continue;
-    const size_t count = std::min(parameter->values.size(), registers.size() - first);
-    std::copy_n(parameter->values.begin(), count, registers.begin() + static_cast<std::ptrdiff_t>(first));
+    if (first >= registers->size()) continue;
+    const size_t count = std::min(parameter->values.size(), registers->size() - first);
+    std::copy_n(parameter->values.begin(), count, registers->begin() + static_cast<std::ptrdiff_t>(first));
   }
+}
+
+}  // namespace
+
+void IDirect3DDevice9::LoadEffectConstants() {
+  if (m_pxEffect == nullptr) return;
+  const std::vector<Kovan_GfxConstantBinding>* vertex =
+      m_xPipeline.vertexShader != nullptr ? Kovan_Gfx_FindVertexConstants(m_xPipeline.vertexShader->RoutineName())
+                                          : nullptr;
+  if (vertex != nullptr) LoadBoundParameters(*m_pxEffect, *vertex, &m_xPipeline.vertexConstants);
+  const std::vector<Kovan_GfxConstantBinding>* pixel =
+      m_xPipeline.pixelShader != nullptr ? Kovan_Gfx_FindPixelConstants(m_xPipeline.pixelShader->RoutineName())
+                                         : nullptr;
+  if (pixel != nullptr) LoadBoundParameters(*m_pxEffect, *pixel, &m_xPipeline.pixelConstants);
 }
 
 // With stream 0's frequency set to indexed data the geometry is drawn once an instance,

@@ -219,7 +219,8 @@ class IDirect3DDevice9 {
   IDirect3DDevice9& operator=(const IDirect3DDevice9&) = delete;
 
   void ResetPipeline();
-  // Loads the current effect pass's parameters into the registers the pixel routine's table names.
+  // Loads the current effect pass's parameters into the registers the vertex and pixel
+  // routines' tables name.
   void LoadEffectConstants();
   void BindImplicitTargets();
   bool IsDrawable() const;

@@ -38,6 +38,21 @@ struct RowRoutine {
   uint64_t reads = 0;  // Kovan_Gfx_ReadsTexcoord and Kovan_Gfx_ReadsColour bits
 };
 
+// The effect parameters each routine's registers take, one map per kind of routine.
+struct PixelConstantTable {
+  std::vector<Kovan_GfxConstantBinding> bindings;
+};
+struct VertexConstantTable {
+  std::vector<Kovan_GfxConstantBinding> bindings;
+};
+
+template <typename Table>
+const std::vector<Kovan_GfxConstantBinding>* FindConstantTable(const std::string& routine) {
+  const auto& tables = Routines<Table>();
+  const auto found = tables.find(routine);
+  return found != tables.end() ? &found->second.bindings : nullptr;
+}
+
 float ReadFloat(const uint8_t* p) {
   float value = 0.0f;
   const uint32_t bits = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -1587,13 +1602,19 @@ void Kovan_Gfx_RegisterPixelRowRoutine(const std::string& name, Kovan_GfxPixelRo
 }
 
 void Kovan_Gfx_RegisterPixelConstants(const std::string& routine, std::vector<Kovan_GfxConstantBinding> bindings) {
-  Routines<std::vector<Kovan_GfxConstantBinding>>()[routine] = std::move(bindings);
+  Routines<PixelConstantTable>()[routine].bindings = std::move(bindings);
 }
 
 const std::vector<Kovan_GfxConstantBinding>* Kovan_Gfx_FindPixelConstants(const std::string& routine) {
-  const auto& tables = Routines<std::vector<Kovan_GfxConstantBinding>>();
-  const auto found = tables.find(routine);
-  return found != tables.end() ? &found->second : nullptr;
+  return FindConstantTable<PixelConstantTable>(routine);
+}
+
+void Kovan_Gfx_RegisterVertexConstants(const std::string& routine, std::vector<Kovan_GfxConstantBinding> bindings) {
+  Routines<VertexConstantTable>()[routine].bindings = std::move(bindings);
+}
+
+const std::vector<Kovan_GfxConstantBinding>* Kovan_Gfx_FindVertexConstants(const std::string& routine) {
+  return FindConstantTable<VertexConstantTable>(routine);
 }
 
 Kovan_GfxVertexRoutine Kovan_Gfx_FindVertexRoutine(const std::string& name) {

@@ -98,6 +98,9 @@ struct Kovan_GfxConstantBinding {
 void Kovan_Gfx_RegisterPixelConstants(const std::string& routine, std::vector<Kovan_GfxConstantBinding> bindings);
 // Null for a routine without a table.
 const std::vector<Kovan_GfxConstantBinding>* Kovan_Gfx_FindPixelConstants(const std::string& routine);
+// The same for a vertex routine's float registers.
+void Kovan_Gfx_RegisterVertexConstants(const std::string& routine, std::vector<Kovan_GfxConstantBinding> bindings);
+const std::vector<Kovan_GfxConstantBinding>* Kovan_Gfx_FindVertexConstants(const std::string& routine);
 
 // The routine name of the first bound shader (vertex, then pixel) that has no routine;
 // null when every bound shader has one.

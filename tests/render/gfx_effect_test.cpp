@@ -147,60 +147,118 @@ void PassPosition(const Kovan_GfxVertexInput& in, const float*, Kovan_GfxVertexO
   out->position[3] = 1.0f;
 }
 
+// A 4x4 device drawing a full-screen quad through the named vertex and pixel routines, and
+// an effect of the form made on it; Draw gives pixel (1, 1).
+class RoutineQuad {
+ public:
+  RoutineQuad(const char* vertex, const char* pixel) : m_pxD3D(Direct3DCreate9(D3D_SDK_VERSION)) {
+    m_pxDevice = MakeTestDevice(m_pxD3D, 4, 4);
+    if (m_pxDevice == nullptr) return;
+    const std::vector<DWORD> pixelForm = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), pixel);
+    const std::vector<DWORD> vertexForm = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), vertex);
+    m_pxDevice->CreatePixelShader(pixelForm.data(), &m_pxPixel);
+    m_pxDevice->CreateVertexShader(vertexForm.data(), &m_pxVertex);
+  }
+  ~RoutineQuad() {
+    if (m_pxEffect != nullptr) m_pxEffect->Release();
+    if (m_pxPixel != nullptr) m_pxPixel->Release();
+    if (m_pxVertex != nullptr) m_pxVertex->Release();
+    if (m_pxDevice != nullptr) m_pxDevice->Release();
+    m_pxD3D->Release();
+    Kovan_Gfx_ResetControl();
+  }
+  RoutineQuad(const RoutineQuad&) = delete;
+  RoutineQuad& operator=(const RoutineQuad&) = delete;
+  bool Ready() const { return m_pxPixel != nullptr && m_pxVertex != nullptr; }
+  IDirect3DDevice9* Device() const { return m_pxDevice; }
+  ID3DXEffect* MakeEffect(const Kovan_GfxEffectForm& form) {
+    const std::vector<uint8_t> bytes = Kovan_EffectForm_Write(form);
+    D3DXCreateEffect(m_pxDevice, bytes.data(), static_cast<UINT>(bytes.size()), nullptr, nullptr, 0, nullptr,
+                     &m_pxEffect, nullptr);
+    return m_pxEffect;
+  }
+  uint32_t Draw() const {
+    const float quad[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    m_pxDevice->BeginScene();
+    m_pxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_pxDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    m_pxDevice->SetFVF(D3DFVF_XYZ);
+    m_pxDevice->SetVertexShader(m_pxVertex);
+    m_pxDevice->SetPixelShader(m_pxPixel);
+    m_pxDevice->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]);
+    m_pxDevice->EndScene();
+    return m_pxDevice->GetPipeline().renderTargets[0]->ReadPixel(1, 1);
+  }
+
+ private:
+  IDirect3D9* m_pxD3D;
+  IDirect3DDevice9* m_pxDevice = nullptr;
+  IDirect3DPixelShader9* m_pxPixel = nullptr;
+  IDirect3DVertexShader9* m_pxVertex = nullptr;
+  ID3DXEffect* m_pxEffect = nullptr;
+};
+
 TEST(GfxEffectConstantsTest, APassLoadsTheParametersItsPixelRoutineNamesIntoItsRegisters) {
-  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  IDirect3DDevice9* device = MakeTestDevice(d3d, 4, 4);
-  ASSERT_NE(device, nullptr);
   Kovan_Gfx_RegisterPixelRoutine("test_show_registers", ShowRegisters);
   Kovan_Gfx_RegisterVertexRoutine("test_pass_position", PassPosition);
   Kovan_Gfx_RegisterPixelConstants("test_show_registers", {{"g_xMatrix", 2}, {"g_fScale", 6}, {"g_fAbsent", 7}});
-  IDirect3DPixelShader9* pixelShader = nullptr;
-  IDirect3DVertexShader9* vertexShader = nullptr;
-  const std::vector<DWORD> pixelForm = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), "test_show_registers");
-  const std::vector<DWORD> vertexForm = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), "test_pass_position");
-  ASSERT_EQ(device->CreatePixelShader(pixelForm.data(), &pixelShader), D3D_OK);
-  ASSERT_EQ(device->CreateVertexShader(vertexForm.data(), &vertexShader), D3D_OK);
+  RoutineQuad quad("test_pass_position", "test_show_registers");
+  ASSERT_TRUE(quad.Ready());
   Kovan_GfxEffectForm form;
   form.parameters = {Kovan_EffectForm_Matrix("g_xMatrix"), Kovan_EffectForm_Float("g_fScale")};
   form.techniques = {Kovan_EffectForm_Technique("Main", 1)};
-  const std::vector<uint8_t> bytes = Kovan_EffectForm_Write(form);
-  ID3DXEffect* effect = nullptr;
-  ASSERT_EQ(D3DXCreateEffect(device, bytes.data(), static_cast<UINT>(bytes.size()), nullptr, nullptr, 0, nullptr,
-                             &effect, nullptr),
-            D3D_OK);
+  ID3DXEffect* effect = quad.MakeEffect(form);
+  ASSERT_NE(effect, nullptr);
   D3DXMATRIX matrix{};
   matrix.m[0][1] = 51.0f / 255.0f, matrix.m[3][3] = 102.0f / 255.0f;
   effect->SetMatrix(effect->GetParameterByName(nullptr, "g_xMatrix"), &matrix);
   effect->SetFloat(effect->GetParameterByName(nullptr, "g_fScale"), 204.0f / 255.0f);
   const float set[4 * 6] = {0.0f};
   float alpha[4] = {1.0f, 0.0f, 0.0f, 0.0f};
-  device->SetPixelShaderConstantF(2, set, 5);
-  device->SetPixelShaderConstantF(7, alpha, 1);
-  const float quad[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-  const auto draw = [&] {
-    device->BeginScene();
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device->SetFVF(D3DFVF_XYZ);
-    device->SetVertexShader(vertexShader);
-    device->SetPixelShader(pixelShader);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]);
-    device->EndScene();
-    return device->GetPipeline().renderTargets[0]->ReadPixel(1, 1);
-  };
+  quad.Device()->SetPixelShaderConstantF(2, set, 5);
+  quad.Device()->SetPixelShaderConstantF(7, alpha, 1);
   // Outside a pass the registers hold what was set.
-  EXPECT_EQ(draw(), 0xFF000000u);
+  EXPECT_EQ(quad.Draw(), 0xFF000000u);
   UINT passes = 0;
   ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
   ASSERT_EQ(effect->BeginPass(0), D3D_OK);
-  EXPECT_EQ(draw(), 0xFF3366CCu);
+  EXPECT_EQ(quad.Draw(), 0xFF3366CCu);
   effect->End();
-  effect->Release();
-  pixelShader->Release();
-  vertexShader->Release();
-  device->Release();
-  d3d->Release();
-  Kovan_Gfx_ResetControl();
+}
+
+// A vertex routine's table names an array of two vectors at c3: the routine colours its
+// vertices with c4 (the array's second element), which the pixel routine shows. Outside a
+// pass c4 holds what was set; inside, the array's values, element by element.
+void ColourFromRegisterFour(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+  PassPosition(in, constants, out);
+  for (int32_t c = 0; c < 4; ++c) out->colour[0][c] = constants[4 * 4 + c];
+}
+
+void ShowColour(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&, float out[4]) {
+  for (int32_t c = 0; c < 4; ++c) out[c] = in.colour[0][c];
+}
+
+TEST(GfxEffectConstantsTest, APassLoadsTheArrayItsVertexRoutineNamesIntoItsRegisters) {
+  Kovan_Gfx_RegisterVertexRoutine("test_colour_from_c4", ColourFromRegisterFour);
+  Kovan_Gfx_RegisterPixelRoutine("test_show_colour", ShowColour);
+  Kovan_Gfx_RegisterVertexConstants("test_colour_from_c4", {{"g_xPair", 3}});
+  RoutineQuad quad("test_colour_from_c4", "test_show_colour");
+  ASSERT_TRUE(quad.Ready());
+  Kovan_GfxEffectForm form;
+  form.parameters = {Kovan_EffectForm_Parameter("g_xPair", D3DXPT_FLOAT, D3DXPC_VECTOR, 1, 4, 2)};
+  form.techniques = {Kovan_EffectForm_Technique("Main", 1)};
+  ID3DXEffect* effect = quad.MakeEffect(form);
+  ASSERT_NE(effect, nullptr);
+  const float pair[8] = {1.0f, 1.0f, 1.0f, 1.0f, 51.0f / 255.0f, 102.0f / 255.0f, 153.0f / 255.0f, 1.0f};
+  ASSERT_EQ(effect->SetValue(effect->GetParameterByName(nullptr, "g_xPair"), pair, sizeof(pair)), D3D_OK);
+  const float before[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  quad.Device()->SetVertexShaderConstantF(4, before, 1);
+  EXPECT_EQ(quad.Draw(), 0xFF00FF00u);
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  EXPECT_EQ(quad.Draw(), 0xFF336699u);
+  effect->End();
 }
 
 }  // namespace

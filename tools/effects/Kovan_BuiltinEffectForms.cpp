@@ -292,6 +292,20 @@ std::vector<Kovan_GfxEffectParameterForm> WaterParameters() {
   return parameters;
 }
 
+// The foliage passes' inputs beside their batch's material: the self-illumination switch, the
+// camera's axes, the dual-sided lighting blend of the mesh pass and the imposter passes'
+// eighteen registers.
+std::vector<Kovan_GfxEffectParameterForm> BotanicalParameters(const std::string& name) {
+  std::vector<Kovan_GfxEffectParameterForm> parameters = MaterialParameters();
+  parameters.push_back(Kovan_EffectForm_Bool("g_bUseSelfIlluminationGraphFXFlag"));
+  for (const char* axis : {"g_xCameraRightVector", "g_xCameraUpVector", "g_xCameraForwardsVector"})
+    parameters.push_back(Kovan_EffectForm_Vector(axis));
+  if (name == "Bot_3D_Prelighting_Pass") parameters.push_back(Kovan_EffectForm_Float("g_fDualSidedLightingLerp"));
+  if (name.starts_with("Bot_Imposter"))
+    parameters.push_back(Kovan_EffectForm_Parameter("g_xImposterData", D3DXPT_FLOAT, D3DXPC_VECTOR, 1, 4, 18));
+  return parameters;
+}
+
 Kovan_GfxEffectForm FormOf(const std::string& name) {
   if (name == "HDR") return HDRForm();
   Kovan_GfxEffectForm form = SceneForm();
@@ -311,6 +325,9 @@ Kovan_GfxEffectForm FormOf(const std::string& name) {
   if (name == "Env_Water") {
     for (Kovan_GfxEffectParameterForm& parameter : MaterialParameters()) form.parameters.push_back(parameter);
     for (Kovan_GfxEffectParameterForm& parameter : WaterParameters()) form.parameters.push_back(parameter);
+  }
+  if (name.starts_with("Bot_")) {
+    for (Kovan_GfxEffectParameterForm& parameter : BotanicalParameters(name)) form.parameters.push_back(parameter);
   }
   if (name == "PFX_FastPath" || name == "PFX_SlowPath") {
     for (Kovan_GfxEffectParameterForm& parameter : ParticleParameters(name == "PFX_FastPath")) {

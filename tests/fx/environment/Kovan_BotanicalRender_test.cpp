@@ -7,16 +7,31 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_BotanicalChunk.h"
 #include "engine/fx/Kovan_BotanicalBuffers.h"
+#include "engine/fx/Kovan_BotanicalImposter.h"
+#include "engine/fx/Kovan_BotanicalPasses.h"
 #include "engine/fx/Kovan_BotanicalRender.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
 #include "tests/fx/Kovan_FxDeviceTestSupport.h"
 #include "tools/fx/Kovan_BotanicalChunkWriter.h"
 
 namespace {
+
+// The textures the test's materials name, by slot.
+std::vector<IDirect3DTexture9*> g_apxTextures;
+
+IDirect3DBaseTexture9* TestTexture(int32_t slot) {
+  return slot >= 0 && static_cast<size_t>(slot) < g_apxTextures.size() ? g_apxTextures[static_cast<size_t>(slot)]
+                                                                       : nullptr;
+}
 
 class BotanicalRender : public Kovan_FxDeviceTest {
  protected:
@@ -30,7 +45,43 @@ class BotanicalRender : public Kovan_FxDeviceTest {
     Kovan_Botanical_GetSystem().Release();
     Kovan_Botanical_DeviceStop();
     Kovan_Botanical_SetFade(1.0f);
+    Kovan_RenderMaterial_Clear(true);
+    Kovan_PC_GetRenderServices().getLoadedTexture = nullptr;
+    for (IDirect3DTexture9* texture : g_apxTextures) texture->Release();
+    g_apxTextures.clear();
     Kovan_FxDeviceTest::TearDown();
+  }
+  // A texture of one row of texels (point sampled), given the next slot; returns the slot.
+  static int32_t AddTexture(const std::vector<uint32_t>& texels) {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(Device()->CreateTexture(static_cast<UINT>(texels.size()), 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                      &texture, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    std::memcpy(locked.pBits, texels.data(), texels.size() * sizeof(uint32_t));
+    texture->UnlockRect(0);
+    g_apxTextures.push_back(texture);
+    Kovan_PC_GetRenderServices().getLoadedTexture = TestTexture;
+    return static_cast<int32_t>(g_apxTextures.size()) - 1;
+  }
+  static void AddMaterial(uint32_t hash, int32_t albedo, uint32_t flags) {
+    Kovan_RenderMaterial* material = Kovan_RenderMaterial_Create(hash);
+    ASSERT_NE(material, nullptr);
+    material->m_aiTextureSlots[0] = albedo;
+    material->m_uFlags = flags;
+  }
+  // The foliage's draws in the device's log (those through one of its effects).
+  static std::vector<Kovan_GfxDrawRecord> FoliageDraws() {
+    std::vector<Kovan_GfxDrawRecord> draws;
+    for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog)
+      if (record.kind == Kovan_GfxRecordKind::Draw && record.effect.effect.starts_with("Bot_")) draws.push_back(record);
+    return draws;
+  }
+  static std::vector<float> Parameter(const Kovan_GfxDrawRecord& record, const std::string& name) {
+    for (const Kovan_GfxLoggedParameter& parameter : record.effect.parameters)
+      if (parameter.name == name) return parameter.values;
+    return {};
   }
   // The render chunk of the sets and groups, loaded.
   static void LoadChunk(const std::vector<Kovan_BotanicalSetDesc>& sets,
@@ -404,6 +455,174 @@ TEST_F(BotanicalImposters, AGroupThatWouldCrossTheRunsEndStartsANewRun) {
   uint32_t last = 0;
   std::memcpy(&last, quads.m_pxIndices->Data() + quads.m_pxIndices->Size() - 4, sizeof(last));
   EXPECT_EQ(last, 65539u) << "the last quad's fourth corner";
+}
+
+// Two views facing the camera: the quad blends the first view's texture (red) into the
+// second's (blue) by the registers' cross-fade, which reach the device through the pass's
+// "g_xImposterData".
+TEST_F(BotanicalImposters, TwoViewsAreBlendedByTheirCrossFade) {
+  constexpr uint32_t kRedView = 0x5EED0010, kBlueView = 0x5EED0011;
+  AddMaterial(kRedView, AddTexture({0xFFFF0000u}), 0);
+  AddMaterial(kBlueView, AddTexture({0xFF0000FFu}), 0);
+  Kovan_BotanicalSetDesc set = FarSet(0.6f, {0, 0, -1}, false);
+  Kovan_Botanical_ImposterBatch& batch = set.m_axLods[0].m_axVariants[0].m_axImposters[0];
+  batch.m_axViews[0].m_uMaterial = kRedView;
+  Kovan_Botanical_ImposterView turned = batch.m_axViews[0];
+  turned.m_xDirection = {0.6f, 0.0f, -0.8f};  // 0.6435 rad off: weight 0.32
+  turned.m_uMaterial = kBlueView;
+  batch.m_axViews.push_back(turned);
+  Load(set);
+  Kovan_Gfx_GetControl().logDraws = true;
+  Kovan_Botanical_RenderFrame();
+
+  const Kovan_BotanicalImposterChoice choice =
+      Kovan_Botanical_ChooseViews(batch, Kovan_RenderCamera_GetCurrent()->m_afOrientation);
+  ASSERT_EQ(choice.Count(), 2);
+  EXPECT_EQ(choice.m_aiViews[0], 0);
+  const std::vector<Kovan_GfxDrawRecord> draws = FoliageDraws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].effect.effect, "Bot_Imposter2_Prelighting_Pass");
+  const std::vector<float> registers = Parameter(draws[0], "g_xImposterData");
+  ASSERT_EQ(registers.size(), 72u);
+  const float fade = registers[4];
+  ASSERT_GT(fade, 0.1f);
+  ASSERT_LT(fade, 0.9f);
+  const float blend[4] = {1.0f - fade, 0.0f, fade, 1.0f};
+  ExpectOnlyRectangle(QuadCorners(kBase), Kovan_Gfx_PackColour(blend) & 0xFFFFFF);
+}
+
+// A card batch takes its material: the albedo on stage 0 (tinting the card's green), the
+// self-illumination switch from the flag word's bit 3, and default constants when the batch
+// names a material that does not exist. The dual-sided list draws unculled and alpha tested,
+// with the console's lighting blend.
+struct MaterialCase {
+  const char* m_szName;
+  bool m_bMaterial;
+  uint32_t m_uAlbedo;  // 0: no texture
+  uint32_t m_uFlags;
+  uint32_t m_uColour;
+  bool m_bSelfLit;
+};
+
+void PrintTo(const MaterialCase& c, std::ostream* out) { *out << c.m_szName; }
+
+class BotanicalMaterials : public BotanicalRender, public testing::WithParamInterface<MaterialCase> {};
+
+TEST_P(BotanicalMaterials, ACardIsDrawnWithItsBatchsMaterial) {
+  const MaterialCase& c = GetParam();
+  constexpr uint32_t kMaterial = 0x5EED0001;
+  if (c.m_bMaterial) AddMaterial(kMaterial, c.m_uAlbedo != 0 ? AddTexture({c.m_uAlbedo}) : -1, c.m_uFlags);
+  Kovan_BotanicalSetDesc set = GreenCardSet(1.0f, 1.0f, 2.0f);
+  set.m_axLods[0].m_axVariants[0].m_axMeshes[kKovanBotanicalDualSided][0].m_xHeader.m_uMaterial = kMaterial;
+  const Kovan_Vector3 base{0.0f, 1.0f, 4.0f};
+  Kovan_BotanicalGroupDesc group;
+  group.m_uSetId = 1;
+  group.m_xBounds = Kovan_Bounds::FromMinMax(base - Kovan_Vector3{2, 3, 2}, base + Kovan_Vector3{2, 1, 2});
+  group.m_axInstances.push_back(Kovan_Botanical_UprightInstance(base));
+  LoadChunk({set}, {group});
+  Kovan_Gfx_GetControl().logDraws = true;
+  Kovan_Botanical_RenderFrame();
+
+  std::vector<Kovan_Vector3> corners;
+  for (float x : {-0.5f, 0.5f})
+    for (float y : {0.0f, -2.0f}) corners.push_back(base + Kovan_Vector3{x, y, 0.0f});
+  ExpectOnlyRectangle(corners, c.m_uColour);
+  const std::vector<Kovan_GfxDrawRecord> draws = FoliageDraws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].effect.effect, "Bot_3D_Prelighting_Pass");
+  EXPECT_EQ(Parameter(draws[0], "g_bUseSelfIlluminationGraphFXFlag"), std::vector<float>{c.m_bSelfLit ? 1.0f : 0.0f});
+  EXPECT_EQ(Parameter(draws[0], "g_bUseAlbedo"), std::vector<float>{c.m_uAlbedo != 0 ? 1.0f : 0.0f});
+  EXPECT_EQ(Parameter(draws[0], "g_fDualSidedLightingLerp"), std::vector<float>{0.35f});
+  EXPECT_EQ(draws[0].cullMode, static_cast<DWORD>(D3DCULL_NONE));
+  EXPECT_EQ(draws[0].alphaTest, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, BotanicalMaterials,
+                         testing::Values(MaterialCase{"TexturedAndSelfLit", true, 0xFFFF80FFu, 0x8, 0x008000, true},
+                                         MaterialCase{"UntexturedFlagsOtherThanBit3", true, 0, 0x7, 0x00FF00, false},
+                                         MaterialCase{"NoSuchMaterial", false, 0, 0, 0x00FF00, false}),
+                         [](const testing::TestParamInfo<MaterialCase>& info) { return info.param.m_szName; });
+
+// After a frame whose passes set their states, the fixed-function ones are back; a frame in
+// which nothing was drawn leaves the states as it found them.
+TEST_F(BotanicalRender, TheStatesAPassSetAreUndoneAfterTheFrame) {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  const auto& pipeline = Device()->GetPipeline();
+  states.SetTextureCombine(3);
+  states.SetCullMode(Kovan_PC_CullClockwise);
+  Kovan_Botanical_RenderFrame();  // nothing loaded, nothing drawn
+  EXPECT_EQ(states.m_iCombinePreset, 3);
+  EXPECT_EQ(states.m_iCullMode, Kovan_PC_CullClockwise);
+
+  LoadPlants();
+  Device()->SetSamplerState(5, D3DSAMP_SRGBTEXTURE, 1);
+  Kovan_Gfx_GetControl().logDraws = true;
+  Kovan_Botanical_RenderFrame();
+  ASSERT_FALSE(FoliageDraws().empty());
+  EXPECT_EQ(FoliageDraws()[0].alphaTest, 1u) << "drawn alpha tested";
+  EXPECT_EQ(states.m_iCombinePreset, 14);
+  EXPECT_FALSE(states.m_bAlphaTest);
+  EXPECT_EQ(states.m_iAlphaReference, 10);
+  EXPECT_EQ(states.m_iCullMode, Kovan_PC_CullNone);
+  EXPECT_TRUE(states.m_bDepthTest);
+  EXPECT_TRUE(states.m_bDepthWrite);
+  EXPECT_EQ(states.m_iDepthFunc, 0);
+  EXPECT_EQ(pipeline.fvf, static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX2));
+  EXPECT_EQ(pipeline.declaration, nullptr);
+  EXPECT_EQ(pipeline.streams[0].frequency, 1u);
+  EXPECT_EQ(pipeline.streams[1].frequency, 1u);
+  for (int32_t sampler = 0; sampler < Kovan_PC_StageCount; ++sampler)
+    EXPECT_EQ(pipeline.samplerStates[sampler][D3DSAMP_SRGBTEXTURE], 0u) << sampler;
+}
+
+// The render states' two helpers touch the device only for a change: the alpha test with its
+// reference, and a stage's slot (which the stale value only forgets).
+TEST_F(BotanicalRender, TheCachedStateHelpersWriteOnlyChanges) {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  const auto& pipeline = Device()->GetPipeline();
+  states.SetAlphaTestRef(true, 40);
+  EXPECT_EQ(pipeline.renderStates[D3DRS_ALPHAREF], 40u);
+  Device()->SetRenderState(D3DRS_ALPHAREF, 7);  // behind the cache's back
+  states.SetAlphaTestRef(true, 40);
+  EXPECT_EQ(pipeline.renderStates[D3DRS_ALPHAREF], 7u) << "unchanged: not written";
+  states.SetAlphaTestRef(false, 40);
+  EXPECT_EQ(pipeline.renderStates[D3DRS_ALPHATESTENABLE], 0u);
+
+  const int32_t slot = AddTexture({0xFF0000FFu});
+  states.SetTextureCached(2, slot);
+  EXPECT_EQ(pipeline.textures[2], TestTexture(slot));
+  Device()->SetTexture(2, nullptr);
+  states.SetTextureCached(2, slot);
+  EXPECT_EQ(pipeline.textures[2], nullptr) << "cached: not bound again";
+  states.SetTextureCached(2, Kovan_PC_TextureStale);
+  EXPECT_EQ(states.m_aiTextureSlot[2], Kovan_PC_TextureStale);
+  EXPECT_EQ(pipeline.textures[2], nullptr) << "forgetting binds nothing";
+  states.SetTextureCached(2, slot);
+  EXPECT_EQ(pipeline.textures[2], TestTexture(slot));
+}
+
+// The console's switches: "Render.Botanical.Show" off skips the whole drawing (no plant
+// flagged drawn), and the dual-sided pass takes the lighting blend set there.
+TEST_F(BotanicalRender, TheConsoleHidesTheFoliageAndSetsTheDualSidedBlend) {
+  Kovan_Console_Init();
+  Kovan_Botanical_RegisterRenderVars();
+  LoadPlants();
+  ASSERT_TRUE(Kovan_Console_SetVarBool("Render.Botanical.Show", false));
+  Kovan_Botanical_RenderFrame();
+  EXPECT_EQ(Kovan_Botanical_GetLastDraw().m_iInstances, 0);
+  EXPECT_EQ(Kovan_Botanical_GetSystem().GetGroup(0)->m_axInstances[0].m_uDrawn, 0);
+  EXPECT_EQ(GreenPixels(), 0u);
+
+  ASSERT_TRUE(Kovan_Console_SetVarBool("Render.Botanical.Show", true));
+  ASSERT_TRUE(Kovan_Console_SetVarFloat("Render.Botanical.DualSidedLightingLerp", 0.75f));
+  EXPECT_FALSE(Kovan_Console_SetVarFloat("Render.Botanical.DualSidedLightingLerp", 1.5f)) << "range 0 to 1";
+  Kovan_Gfx_GetControl().logDraws = true;
+  Kovan_Botanical_RenderFrame();
+  ASSERT_FALSE(FoliageDraws().empty());
+  EXPECT_EQ(Parameter(FoliageDraws()[0], "g_fDualSidedLightingLerp"), std::vector<float>{0.75f});
+  Kovan_Botanical_UnregisterRenderVars();
+  Kovan_Console_Shutdown();
+  EXPECT_TRUE(Kovan_Botanical_IsShown());
 }
 
 }  // namespace
