@@ -64,15 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShaderLevelTest,
                                            LevelCase{3u << 20, "2", "0"}, LevelCase{2u << 20, "0", "0"},
                                            LevelCase{3u << 24, "0", "2"}));
 
-// A case that points the effects at source roots must not leave them there: every later
-// start of the renderer would look for effect files instead of its built-in forms.
-class ShaderTest : public RenderFixture {
- protected:
-  void TearDown() override {
-    Kovan_PC_Effect_ClearSourceRoots();
-    RenderFixture::TearDown();
-  }
-};
+class ShaderTest : public RenderFixture {};
 
 TEST_F(ShaderTest, PermutationIsCompiledOnceAndCached) {
   const std::filesystem::path root = std::filesystem::temp_directory_path() / "kovan_permutations";
