@@ -180,11 +180,22 @@ struct BlastCase {
 
 class BlastFalloffTest : public AttackRecordsTest, public ::testing::WithParamInterface<BlastCase> {};
 
-TEST_P(BlastFalloffTest, TheTargetLosesItsShareOfTheDamage) {
+// The push shares the damage's falloff and drives the body straight away from the centre,
+// once: the body's velocity change is the blast's push times the share.
+TEST_P(BlastFalloffTest, TheTargetLosesItsShareOfTheDamageAndIsPushedAwayByItsShare) {
   const BlastCase& c = GetParam();
+  constexpr float kPush = 8.0f;
   Target* target = Add(0, {c.m_fNearSide + kHalf, 0.0f, 0.0f});
-  Blast(c.m_fInner, c.m_fOuter).ApplyAt(nullptr, {0.0f, 0.0f, 0.0f});
+  target->GetBody()->SetGravityEnabled(false);
+  BH_BlastRecord blast = Blast(c.m_fInner, c.m_fOuter);
+  blast.m_fPush = kPush;
+  blast.ApplyAt(nullptr, {0.0f, 0.0f, 0.0f});
   EXPECT_FLOAT_EQ(target->Lost(), c.m_fLost);
+  const Kovan_Vector3 pushed = target->GetVelocity();
+  EXPECT_NEAR(pushed.x, kPush * c.m_fLost / blast.m_fDamage, 1e-4f);
+  EXPECT_NEAR(pushed.y, 0.0f, 1e-6f);
+  EXPECT_NEAR(pushed.z, 0.0f, 1e-6f);
+  EXPECT_NEAR(target->GetAngularVelocity().Length(), 0.0f, 1e-5f) << "pushed off its centre";
 }
 
 INSTANTIATE_TEST_SUITE_P(
