@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
@@ -15,6 +16,7 @@
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/objects/BH_AttackRecords.h"
@@ -290,6 +292,34 @@ TEST_F(AttackRecordsTest, AShotMeetingAWallFirstDamagesNothingAndLeavesAnImpact)
   EXPECT_FLOAT_EQ(target->Lost(), 0.0f);
   EXPECT_EQ(Dispatched(kBHMsgSurfaceImpact), 1);
   EXPECT_EQ(Dispatched(kBHMsgFoliageSegment), 1);
+}
+
+std::vector<std::pair<int32_t, uint16_t>>& QueuedForRemotes() {
+  static std::vector<std::pair<int32_t, uint16_t>> queued;
+  return queued;
+}
+
+// On a networked host with one other machine, the wall's impact is shown on this machine
+// and queued for the other, once each; the shot's trace, a single-player effect, goes
+// nowhere.
+TEST_F(AttackRecordsTest, AnImpactReachesThisMachineAndIsQueuedForTheOtherOnANetworkedHost) {
+  static Kovan_NetMessagingFunctions net = {};
+  net.AddToSendQueue = [](int32_t machine, Kovan_Message* message) {
+    QueuedForRemotes().push_back({machine, message->m_uId});
+  };
+  QueuedForRemotes().clear();
+  Kovan_Net_SetMessagingFunctions(&net);
+  Kovan_Net_SessionEnd();
+  StartSession(true, 1, 2);
+  const int32_t remote = Kovan_Net_AddMachine(2);
+  Kovan_Net_AddPlayerToMachine(Kovan_Net_NextGuid(true), remote);
+  Kovan_Test_DispatchedMessages().clear();
+  LoadWall(3.0f);
+  EXPECT_TRUE(Shot(10.0f).Apply(nullptr));
+  Kovan_Net_SetMessagingFunctions(nullptr);
+  EXPECT_EQ(Dispatched(kBHMsgSurfaceImpact), 1);
+  EXPECT_EQ(Dispatched(kBHMsgFoliageSegment), 0);
+  EXPECT_EQ(QueuedForRemotes(), (std::vector<std::pair<int32_t, uint16_t>>{{remote, kBHMsgSurfaceImpact}}));
 }
 
 // The sounds the effects were asked to play: (sound, where).
