@@ -25,7 +25,6 @@
 #include "game/options/BH_ImpactEffects.h"
 #include "game/options/BH_SurfaceEffects.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
-#include "tools/physics/Kovan_PhysicsLevelLoader.h"
 
 namespace {
 
@@ -134,14 +133,7 @@ class AttackRecordsTest : public BH_ObjectsTest {
   }
   // A wall across +x at `x`, facing the shots and blasts that come from below x.
   static void LoadWall(float x) {
-    Kovan_ToolPhenMesh wall;
-    wall.m_axVertices = {{x, -5, -5}, {x, -5, 5}, {x, 5, 5}, {x, 5, -5}};
-    wall.m_axFaces = {{0, 1, 2, 3}};
-    wall.m_auFaceFlags = {0};
-    wall.m_auSurfaceHashes = {0x5A11};
-    Kovan_ToolPhen level;
-    level.m_axMeshes.push_back(wall);
-    ASSERT_TRUE(Kovan_PhysicsLevelLoader_Load(level));
+    ASSERT_TRUE(BH_Test_LoadOneFaceLevel({{x, -5, -5}, {x, -5, 5}, {x, 5, 5}, {x, 5, -5}}, 0x5A11));
   }
   static BH_BlastRecord Blast(float inner, float outer) {
     BH_BlastRecord blast;
@@ -294,21 +286,11 @@ TEST_F(AttackRecordsTest, AShotMeetingAWallFirstDamagesNothingAndLeavesAnImpact)
   EXPECT_EQ(Dispatched(kBHMsgFoliageSegment), 1);
 }
 
-std::vector<std::pair<int32_t, uint16_t>>& QueuedForRemotes() {
-  static std::vector<std::pair<int32_t, uint16_t>> queued;
-  return queued;
-}
-
 // On a networked host with one other machine, the wall's impact is shown on this machine
 // and queued for the other, once each; the shot's trace, a single-player effect, goes
 // nowhere.
 TEST_F(AttackRecordsTest, AnImpactReachesThisMachineAndIsQueuedForTheOtherOnANetworkedHost) {
-  static Kovan_NetMessagingFunctions net = {};
-  net.AddToSendQueue = [](int32_t machine, Kovan_Message* message) {
-    QueuedForRemotes().push_back({machine, message->m_uId});
-  };
-  QueuedForRemotes().clear();
-  Kovan_Net_SetMessagingFunctions(&net);
+  Kovan_Test_RecordRemoteQueues();
   Kovan_Net_SessionEnd();
   StartSession(true, 1, 2);
   const int32_t remote = Kovan_Net_AddMachine(2);
@@ -319,7 +301,7 @@ TEST_F(AttackRecordsTest, AnImpactReachesThisMachineAndIsQueuedForTheOtherOnANet
   Kovan_Net_SetMessagingFunctions(nullptr);
   EXPECT_EQ(Dispatched(kBHMsgSurfaceImpact), 1);
   EXPECT_EQ(Dispatched(kBHMsgFoliageSegment), 0);
-  EXPECT_EQ(QueuedForRemotes(), (std::vector<std::pair<int32_t, uint16_t>>{{remote, kBHMsgSurfaceImpact}}));
+  EXPECT_EQ(Kovan_Test_QueuedForRemotes(), (std::vector<std::pair<int32_t, uint16_t>>{{remote, kBHMsgSurfaceImpact}}));
 }
 
 // The sounds the effects were asked to play: (sound, where).

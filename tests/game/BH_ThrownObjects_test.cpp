@@ -23,7 +23,6 @@
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_RecordImage.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
-#include "tools/physics/Kovan_PhysicsLevelLoader.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 #include "zell/system/Zell_System.h"
 
@@ -420,14 +419,7 @@ TEST_F(ThrownObjectsTest, AGrenadeInFlightSavesVersionOneWithItsRestFlag) {
 // is announced to its clients that once.
 TEST_F(ThrownObjectsTest, AGrenadeAnnouncesItsLandingOnceAndItsRecordKeepsTheLandedByte) {
   constexpr uint32_t kLandedByte = 106;
-  Kovan_ToolPhenMesh floor;
-  floor.m_axVertices = {{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}};
-  floor.m_axFaces = {{0, 1, 2, 3}};
-  floor.m_auFaceFlags = {0};
-  floor.m_auSurfaceHashes = {0x5A11};
-  Kovan_ToolPhen level;
-  level.m_axMeshes.push_back(floor);
-  ASSERT_TRUE(Kovan_PhysicsLevelLoader_Load(level));
+  ASSERT_TRUE(BH_Test_LoadOneFaceLevel({{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}}, 0x5A11));
   Kovan_Message* message = Message(kBHMsgThrowGrenade, Launch("Plain", {}, {}));
   BH_Grenade* grenade = BH_SpawnGrenade(*message);
   Kovan_Message_Free(message);
