@@ -35,6 +35,8 @@ constexpr float kHealth = 100.0f;
 
 // Every target is a cube of half size 0.5 about its position, so distances are exact.
 const Kovan_BoxVolume kCube(-kHalf, kHalf, -kHalf, kHalf, -kHalf, kHalf);
+// A blast measures an object from the near side of its bounding sphere: the cube's corners.
+const float kSphere = kCube.GetBounds().GetRadius();
 const Kovan_BoxVolume* CubeShape(int32_t, uint32_t, uint32_t) { return &kCube; }
 
 // A destructible game object; its client's ray hits name the part the test gives it.
@@ -179,7 +181,7 @@ class BlastFalloffTest : public AttackRecordsTest, public ::testing::WithParamIn
 TEST_P(BlastFalloffTest, TheTargetLosesItsShareOfTheDamageAndIsPushedAwayByItsShare) {
   const BlastCase& c = GetParam();
   constexpr float kPush = 8.0f;
-  Target* target = Add(0, {c.m_fNearSide + kHalf, 0.0f, 0.0f});
+  Target* target = Add(0, {c.m_fNearSide + kSphere, 0.0f, 0.0f});
   target->GetBody()->SetGravityEnabled(false);
   BH_BlastRecord blast = Blast(c.m_fInner, c.m_fOuter);
   blast.m_fPush = kPush;
@@ -449,7 +451,7 @@ TEST_F(AttackRecordsTest, AnExplosionDamagesThroughTheInstalledBlast) {
   BH_Test_LoadProperties({Kovan_GameProperties_Explosions({{"Grenade", 50.0f, 0.0f, 2.0f, 6.0f}})});
   Kovan_PropertySet_ResolveCategory(Kovan_Hash_NameNoCase("Explosions"));
   BH_Explosion_LoadTemplates();
-  Target* target = Add(0, {3.0f, 0.0f, 0.0f});
+  Target* target = Add(0, {2.5f + kSphere, 0.0f, 0.0f});
   ASSERT_TRUE(BH_Explosion_Detonate(kShooter, 999, {}, {0.0f, -1.0f, 0.0f}, Kovan_Hash_NameNoCase("Grenade"),
                                     -1.0f, nullptr));
   EXPECT_FLOAT_EQ(target->Lost(), 50.0f * 3.5f / 4.0f);
