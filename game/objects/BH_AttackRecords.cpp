@@ -602,11 +602,15 @@ bool BH_BlastRecord::ApplyAt(const Kovan_Entity* object, const Kovan_Vector3& po
   for (int32_t i = 0; i < gathered.m_iCount; ++i) {
     Candidate target = gathered.m_axItems[i];
     if (target.m_uGuid == self) continue;
-    if (Services().IsActor(target.m_uGuid)) {
+    const bool actor = Services().IsActor(target.m_uGuid);
+    if (actor) {
       if (!StrikeMayDamage(self, target.m_uGuid)) continue;
       target.m_xPoint = Services().ActorReference(target.m_uGuid);
     }
     if (BH_ServerObject* reached = BH_GameServerObject_Find(target.m_uGuid)) {
+      // An object is struck at the sphere it shows (or its body's), an actor at its
+      // reference point.
+      if (!actor) reached->GetBoundingSphere(&target.m_xPoint, &target.m_fRadius);
       const bool takes = reached->IsActive() && !reached->IsDeleted() && (reached->GetPhysicsFlags() & kKovanPhysFrozen) == 0 &&
                          reached->GetType() != kBHTypeGrenade;
       if (takes && Reaches(c, target, self)) applied = DamageObject(*this, c, *reached, target, self) || applied;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
@@ -15,6 +16,7 @@
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/objects/BH_AttackRecords.h"
@@ -23,7 +25,6 @@
 #include "game/options/BH_ImpactEffects.h"
 #include "game/options/BH_SurfaceEffects.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
-#include "tools/physics/Kovan_PhysicsLevelLoader.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr float kHealth = 100.0f;
 
 // Every target is a cube of half size 0.5 about its position, so distances are exact.
 const Kovan_BoxVolume kCube(-kHalf, kHalf, -kHalf, kHalf, -kHalf, kHalf);
+// A blast measures an object from the near side of its bounding sphere: the cube's corners.
+const float kSphere = kCube.GetBounds().GetRadius();
 const Kovan_BoxVolume* CubeShape(int32_t, uint32_t, uint32_t) { return &kCube; }
 
 // A destructible game object; its client's ray hits name the part the test gives it.
@@ -132,14 +135,7 @@ class AttackRecordsTest : public BH_ObjectsTest {
   }
   // A wall across +x at `x`, facing the shots and blasts that come from below x.
   static void LoadWall(float x) {
-    Kovan_ToolPhenMesh wall;
-    wall.m_axVertices = {{x, -5, -5}, {x, -5, 5}, {x, 5, 5}, {x, 5, -5}};
-    wall.m_axFaces = {{0, 1, 2, 3}};
-    wall.m_auFaceFlags = {0};
-    wall.m_auSurfaceHashes = {0x5A11};
-    Kovan_ToolPhen level;
-    level.m_axMeshes.push_back(wall);
-    ASSERT_TRUE(Kovan_PhysicsLevelLoader_Load(level));
+    ASSERT_TRUE(BH_Test_LoadOneFaceLevel({{x, -5, -5}, {x, -5, 5}, {x, 5, 5}, {x, 5, -5}}, 0x5A11));
   }
   static BH_BlastRecord Blast(float inner, float outer) {
     BH_BlastRecord blast;
@@ -180,11 +176,22 @@ struct BlastCase {
 
 class BlastFalloffTest : public AttackRecordsTest, public ::testing::WithParamInterface<BlastCase> {};
 
-TEST_P(BlastFalloffTest, TheTargetLosesItsShareOfTheDamage) {
+// The push shares the damage's falloff and drives the body straight away from the centre,
+// once: the body's velocity change is the blast's push times the share.
+TEST_P(BlastFalloffTest, TheTargetLosesItsShareOfTheDamageAndIsPushedAwayByItsShare) {
   const BlastCase& c = GetParam();
-  Target* target = Add(0, {c.m_fNearSide + kHalf, 0.0f, 0.0f});
-  Blast(c.m_fInner, c.m_fOuter).ApplyAt(nullptr, {0.0f, 0.0f, 0.0f});
+  constexpr float kPush = 8.0f;
+  Target* target = Add(0, {c.m_fNearSide + kSphere, 0.0f, 0.0f});
+  target->GetBody()->SetGravityEnabled(false);
+  BH_BlastRecord blast = Blast(c.m_fInner, c.m_fOuter);
+  blast.m_fPush = kPush;
+  blast.ApplyAt(nullptr, {0.0f, 0.0f, 0.0f});
   EXPECT_FLOAT_EQ(target->Lost(), c.m_fLost);
+  const Kovan_Vector3 pushed = target->GetVelocity();
+  EXPECT_NEAR(pushed.x, kPush * c.m_fLost / blast.m_fDamage, 1e-4f);
+  EXPECT_NEAR(pushed.y, 0.0f, 1e-6f);
+  EXPECT_NEAR(pushed.z, 0.0f, 1e-6f);
+  EXPECT_NEAR(target->GetAngularVelocity().Length(), 0.0f, 1e-5f) << "pushed off its centre";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,6 +286,24 @@ TEST_F(AttackRecordsTest, AShotMeetingAWallFirstDamagesNothingAndLeavesAnImpact)
   EXPECT_FLOAT_EQ(target->Lost(), 0.0f);
   EXPECT_EQ(Dispatched(kBHMsgSurfaceImpact), 1);
   EXPECT_EQ(Dispatched(kBHMsgFoliageSegment), 1);
+}
+
+// On a networked host with one other machine, the wall's impact is shown on this machine
+// and queued for the other, once each; the shot's trace, a single-player effect, goes
+// nowhere.
+TEST_F(AttackRecordsTest, AnImpactReachesThisMachineAndIsQueuedForTheOtherOnANetworkedHost) {
+  Kovan_Test_RecordRemoteQueues();
+  Kovan_Net_SessionEnd();
+  StartSession(true, 1, 2);
+  const int32_t remote = Kovan_Net_AddMachine(2);
+  Kovan_Net_AddPlayerToMachine(Kovan_Net_NextGuid(true), remote);
+  Kovan_Test_DispatchedMessages().clear();
+  LoadWall(3.0f);
+  EXPECT_TRUE(Shot(10.0f).Apply(nullptr));
+  Kovan_Net_SetMessagingFunctions(nullptr);
+  EXPECT_EQ(Dispatched(kBHMsgSurfaceImpact), 1);
+  EXPECT_EQ(Dispatched(kBHMsgFoliageSegment), 0);
+  EXPECT_EQ(Kovan_Test_QueuedForRemotes(), (std::vector<std::pair<int32_t, uint16_t>>{{remote, kBHMsgSurfaceImpact}}));
 }
 
 // The sounds the effects were asked to play: (sound, where).
@@ -426,7 +451,7 @@ TEST_F(AttackRecordsTest, AnExplosionDamagesThroughTheInstalledBlast) {
   BH_Test_LoadProperties({Kovan_GameProperties_Explosions({{"Grenade", 50.0f, 0.0f, 2.0f, 6.0f}})});
   Kovan_PropertySet_ResolveCategory(Kovan_Hash_NameNoCase("Explosions"));
   BH_Explosion_LoadTemplates();
-  Target* target = Add(0, {3.0f, 0.0f, 0.0f});
+  Target* target = Add(0, {2.5f + kSphere, 0.0f, 0.0f});
   ASSERT_TRUE(BH_Explosion_Detonate(kShooter, 999, {}, {0.0f, -1.0f, 0.0f}, Kovan_Hash_NameNoCase("Grenade"),
                                     -1.0f, nullptr));
   EXPECT_FLOAT_EQ(target->Lost(), 50.0f * 3.5f / 4.0f);

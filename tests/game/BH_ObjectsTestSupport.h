@@ -30,6 +30,7 @@
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/chunks/Kovan_GamePropertyWriter.h"
+#include "tools/physics/Kovan_PhysicsLevelLoader.h"
 
 // A destructible physics record at `x` with `health`.
 inline Kovan_ServerObjectRecordDesc BH_Test_ServerRecord(float x, float health) {
@@ -62,6 +63,19 @@ inline const Kovan_PropertySet& BH_Test_LoadHashKeys(uint32_t categoryHash, uint
   category.m_axSets.push_back(set);
   BH_Test_LoadProperties({category});
   return *Kovan_PropertySet_Find(categoryHash, setHash);
+}
+
+// The level's collision as one four-cornered face of that surface; its front is the side
+// its corners go round anticlockwise.
+inline bool BH_Test_LoadOneFaceLevel(const std::vector<Kovan_Vector3>& corners, uint32_t surface) {
+  Kovan_ToolPhenMesh face;
+  face.m_axVertices = corners;
+  face.m_axFaces = {{0, 1, 2, 3}};
+  face.m_auFaceFlags = {0};
+  face.m_auSurfaceHashes = {surface};
+  Kovan_ToolPhen level;
+  level.m_axMeshes.push_back(face);
+  return Kovan_PhysicsLevelLoader_Load(level);
 }
 
 class BH_ObjectsTest : public Kovan_WorldTypesTest {

@@ -7,6 +7,8 @@
 // answers for actors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Kovan_Hash.h"
 #include "engine/fx/Kovan_FXComposite_Element.h"
 #include "engine/fx/Kovan_Shard.h"
@@ -15,6 +17,9 @@
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/objects/BH_AttackRecords.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
+#include "game/objects/BH_DestructibleObject.h"
 #include "game/objects/BH_Door.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_ExplosionDebris.h"
@@ -72,6 +77,65 @@ TEST(BH_SampleCombat, TheLevelsDoorAndDispenserAreMadeByTheGame) {
   EXPECT_EQ(run.doorFlags & (kBHDoorOpen | kBHDoorLocked | kBHDoorBarred), 0u);
   EXPECT_EQ(run.grenadeOwner, kKovanSampleDispenserGuid);
   EXPECT_FLOAT_EQ(run.grenadeFuse, 0.3f);
+}
+
+// The level's breakable prop, struck on its -X face hard enough to break it and set it free,
+// as the strike's blast strikes it: thrown along +X, its broken form, which its origin
+// halves, must land on the level's ground and settle there.
+struct BrokenPropRun {
+  bool loaded = false;
+  bool broken = false;
+  bool freed = false;
+  bool asleep = false;
+  float placedX = 0.0f;
+  float leastX = 1e30f;
+  float bottom = 1e30f;
+};
+
+BrokenPropRun g_xProp;
+
+constexpr float kGroundY = 0.0f;
+constexpr int32_t kSettleSteps = 150;  // three seconds
+
+bool BrokenPropFrame() {
+  BrokenPropRun& run = g_xProp;
+  const GameHooks hooks;
+  run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+  BH_DestructibleObject* prop = BH_DestructibleObject_Find(kKovanSampleDestructibleGuid);
+  if (!run.loaded || prop == nullptr || prop->GetBody() == nullptr) return false;
+  run.placedX = prop->GetPosition().x;
+  BH_DamageRecord blow;
+  blow.m_uType = kBHDamageExplosive;
+  blow.m_uTarget = kKovanSampleDestructibleGuid;
+  blow.m_fAmount = 25.0f;
+  blow.m_xPosition = prop->GetPosition();
+  blow.m_xDirection = {1.0f, 0.0f, 0.0f};
+  blow.m_xSecond = {-1.0f, 0.0f, 0.0f};
+  blow.m_fPush = 2.0f;
+  prop->ApplyDamage(blow, false);
+  run.broken = prop->IsDamaged();
+  run.freed = prop->GetBody()->GetMotionType() == kKovanMotionDynamic;
+  for (int32_t step = 0; step < kSettleSteps; ++step) {
+    Kovan_Physics_UpdateWithFrameTime(kKovanPhysicsStep);
+    run.leastX = std::min(run.leastX, prop->GetPosition().x);
+  }
+  run.asleep = prop->GetBody()->IsAsleep();
+  run.bottom = prop->GetBody()->GetWorldBox()->maxY;
+  return false;
+}
+
+TEST(BH_SampleCombat, TheLevelsBrokenPropLandsOnTheGroundAndSettles) {
+  g_xProp = BrokenPropRun{};
+  BH_RunSampleFrame(BrokenPropFrame);
+  const BrokenPropRun& run = g_xProp;
+  ASSERT_TRUE(run.loaded);
+  ASSERT_TRUE(run.broken);
+  ASSERT_TRUE(run.freed);
+  // y grows downward: the body's lowest point is its box's largest y.
+  EXPECT_GE(run.bottom, kGroundY - 0.001f) << "the broken prop does not reach the ground";
+  EXPECT_LE(run.bottom, kGroundY + 0.03f) << "the broken prop sank into the ground";
+  EXPECT_TRUE(run.asleep) << "the broken prop is still moving three seconds on";
+  EXPECT_GE(run.leastX, run.placedX - 0.01f) << "the prop came back against the blow";
 }
 
 struct GlassRun {

@@ -5,7 +5,8 @@
 // or a short payload making nothing, the thrower never hurt by its throw, impact mode 1
 // detonating exactly once, a steep hit sticking (and a stuck object no longer sweeping)
 // where a shallow one does not, a sweep that crosses nothing striking what the body
-// touched, the AI hearing a detonation, the fuse's end by template, the grenade's save record, and
+// touched, the AI hearing a detonation, the fuse's end by template, a grenade's landing
+// announced once, the grenade's save record, and
 // its client keeping the owner and going when a record's word at 92 is 1.
 #include <cmath>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/dynamics/Kovan_Physics_ContactRecords.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_Grenade.h"
@@ -410,6 +412,30 @@ TEST_F(ThrownObjectsTest, AGrenadeInFlightSavesVersionOneWithItsRestFlag) {
   Kovan_MemoryReadStream in(&cursor, out.Tell());
   copy.Read(in);
   EXPECT_FALSE(copy.IsAtRest());
+}
+
+// Thrown from 5 above a wide floor, the grenade lands within a second and then bounces
+// and rolls: its record carries the landed byte from the first touch on, and the landing
+// is announced to its clients that once.
+TEST_F(ThrownObjectsTest, AGrenadeAnnouncesItsLandingOnceAndItsRecordKeepsTheLandedByte) {
+  constexpr uint32_t kLandedByte = 106;
+  ASSERT_TRUE(BH_Test_LoadOneFaceLevel({{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}}, 0x5A11));
+  Kovan_Message* message = Message(kBHMsgThrowGrenade, Launch("Plain", {}, {}));
+  BH_Grenade* grenade = BH_SpawnGrenade(*message);
+  Kovan_Message_Free(message);
+  ASSERT_NE(grenade, nullptr);
+  uint8_t record[kBHThrownAnnounceBytes];
+  grenade->FillAnnouncement(record);
+  EXPECT_EQ(record[kLandedByte], 0u) << "in flight";
+  for (int frame = 0; frame < 100; ++frame) {
+    Kovan_Physics_UpdateWithFrameTime(kKovanPhysicsStep);
+    grenade->FrameUpdate();
+  }
+  ASSERT_FALSE(grenade->IsDeleted()) << "the fuse ended first";
+  EXPECT_TRUE(grenade->HasLanded());
+  EXPECT_EQ(grenade->GetLandedAnnouncements(), 1);
+  grenade->FillAnnouncement(record);
+  EXPECT_EQ(record[kLandedByte], 1u);
 }
 
 TEST_F(ThrownObjectsTest, AGrenadesSaveRecordIsWrittenBackByteForByte) {

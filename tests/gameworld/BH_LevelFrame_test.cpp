@@ -2170,6 +2170,46 @@ TEST_F(LevelFrameTest, TheStrikesBlastLeavesThePropInItsDamagedFormWhereItsClien
   ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_blast");
 }
 
+// Thrown along +X by the strike's blast, the broken prop lands on the level's ground and
+// settles there within three seconds: never carried back toward the strike, asleep at the
+// end with its body's lowest point on the ground.
+struct PropSettling {
+  static constexpr int32_t kFrames = 130;
+  static constexpr float kGroundY = 0.0f;
+  static inline float placedX = 0.0f;
+  static inline float leastX = 0.0f;
+  static inline bool broken = false;
+  static inline bool asleep = false;
+  static inline float bottom = 0.0f;
+  static void Look() {
+    const BH_DestructibleObject* prop = BH_DestructibleObject_Find(kKovanSampleDestructibleGuid);
+    if (prop == nullptr || prop->GetBody() == nullptr) return;
+    const float x = prop->GetPosition().x;
+    if (!prop->IsDamaged()) placedX = x;
+    broken = prop->IsDamaged();
+    leastX = broken ? std::min(leastX, x) : x;
+    asleep = prop->GetBody()->IsAsleep();
+    bottom = prop->GetBody()->GetWorldBox()->maxY;
+  }
+};
+
+TEST_F(LevelFrameTest, TheStrikesBlastThrowsThePropWhichSettlesOnTheGround) {
+  LevelRun::frameCount = PropSettling::kFrames;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withCommon = true;
+  LevelRun::withExplosions = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = PropSettling::Look;
+  PropSettling::broken = false;
+  Run();
+  ASSERT_TRUE(PropSettling::broken) << "the strike's blast never broke the prop";
+  EXPECT_GE(PropSettling::leastX, PropSettling::placedX - 0.01f) << "the prop came back toward the strike";
+  // y grows downward: the body's lowest point is its box's largest y.
+  EXPECT_GE(PropSettling::bottom, PropSettling::kGroundY - 0.001f) << "the prop does not reach the ground";
+  EXPECT_LE(PropSettling::bottom, PropSettling::kGroundY + 0.03f) << "the prop sank into the ground";
+  EXPECT_TRUE(PropSettling::asleep) << "the prop is still moving";
+}
+
 // The sample's sparks flash in the running program: a sparks effect alive in a frame gives
 // off its one light at the effect while the light's radius lasts, and the nearest-light
 // query around the effect finds it.
@@ -2259,3 +2299,4 @@ TEST_F(LevelFrameTest, TheShowPositionSwitchWritesThePlayersPlaceAtTheScreensRig
   EXPECT_GT(inBand, 0u) << "no line was written";
   EXPECT_EQ(outside, 0u);
 }
+

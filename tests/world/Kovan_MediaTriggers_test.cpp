@@ -158,20 +158,10 @@ TEST_F(Kovan_MediaTriggersTest, AStoppedPhononGivenATriggerStartsFiresOnceAndThe
   EXPECT_EQ(Calls(), (std::vector<std::string>{"disable 5", "enable 5"}));
 }
 
-std::vector<std::pair<int32_t, uint16_t>>& QueuedForRemotes() {
-  static std::vector<std::pair<int32_t, uint16_t>> queued;
-  return queued;
-}
-
 // A networked host with one remote machine: what this machine's objects get, and what is
 // queued for the other machine, once each.
 TEST_F(Kovan_MediaTriggersTest, OnANetworkedHostTriggersReachThisMachineAndAreQueuedForTheOther) {
-  static Kovan_NetMessagingFunctions net = {};
-  net.AddToSendQueue = [](int32_t machine, Kovan_Message* message) {
-    QueuedForRemotes().push_back({machine, message->m_uId});
-  };
-  QueuedForRemotes().clear();
-  Kovan_Net_SetMessagingFunctions(&net);
+  Kovan_Test_RecordRemoteQueues();
   Kovan_Net_SessionEnd();
   Kovan_NetSessionSettings settings;
   settings.m_bNetworked = true;
@@ -200,7 +190,7 @@ TEST_F(Kovan_MediaTriggersTest, OnANetworkedHostTriggersReachThisMachineAndAreQu
       nullptr);
   Send(kGuid, kKovanMsgTrigger);
   EXPECT_EQ(Sent().size(), 1u);
-  EXPECT_EQ(QueuedForRemotes(), (std::vector<std::pair<int32_t, uint16_t>>{
+  EXPECT_EQ(Kovan_Test_QueuedForRemotes(), (std::vector<std::pair<int32_t, uint16_t>>{
                                     {remote, kKovanMsgTrigger}, {remote, kKovanMsgDialogueStart}}));
   Kovan_Entity_DestroyAll();
   Kovan_Net_SessionEnd();

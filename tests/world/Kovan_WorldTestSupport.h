@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/world/entity/Kovan_EntityListPools.h"
@@ -37,6 +38,22 @@ inline std::vector<Kovan_Message>& Kovan_Test_ServerMessages() {
 inline std::vector<Kovan_Message>& Kovan_Test_DispatchedMessages() {
   static std::vector<Kovan_Message> messages;
   return messages;
+}
+
+// What the session queued for other machines, in order: (machine, message id).
+inline std::vector<std::pair<int32_t, uint16_t>>& Kovan_Test_QueuedForRemotes() {
+  static std::vector<std::pair<int32_t, uint16_t>> queued;
+  return queued;
+}
+// From now on, until the session's messaging functions are put back (null), what the
+// session queues for other machines is recorded instead of sent.
+inline void Kovan_Test_RecordRemoteQueues() {
+  static Kovan_NetMessagingFunctions net = {};
+  net.AddToSendQueue = [](int32_t machine, Kovan_Message* message) {
+    Kovan_Test_QueuedForRemotes().push_back({machine, message->m_uId});
+  };
+  Kovan_Test_QueuedForRemotes().clear();
+  Kovan_Net_SetMessagingFunctions(&net);
 }
 
 class Kovan_TestServerEntity : public Kovan_ServerEntity {

@@ -22,12 +22,23 @@ constexpr uint16_t kMsgDoorCommand = 0x803E;
 constexpr uint32_t kDoorOpen = 0;
 constexpr const char* kTemplate = "Sample.Blast";
 constexpr const char* kDebris = "Sample.BlastChips";
-// Beside the hall's post, clear of the other bodies.
-constexpr float kPropPosition[3] = {-4.0f, 0.0f, 6.0f};
+// How far the two-bone figure's quads, and its box with them, reach below its origin (y
+// grows downward).
+constexpr float FigureDepthBelowOrigin() {
+  float deepest = 0.0f;
+  for (const float* corner : kKovanSampleTwoBonesCorners) deepest = corner[1] > deepest ? corner[1] : deepest;
+  return deepest;
+}
+// Beside the hall's post, clear of the other bodies. The broken form's body is the figure's
+// box, which its origin halves, so the prop stands that far above the ground: placed on
+// it, the broken body would start half under the one-sided ground and fall through it.
+constexpr float kPropPosition[3] = {-4.0f, -FigureDepthBelowOrigin(), 6.0f};
+constexpr float kGround = 0.0f;
+constexpr float kPropElasticity = 0.2f;
 constexpr int32_t kFaceMinusX = 3;
-// The detonation is half a unit below the strike (y points down): level with the prop's
-// centre, so its blast meets the prop square on its -X face.
-constexpr float kStrikeHeight = -1.4f;
+// The detonation is half a unit below the strike (y points down): level with the centre of
+// the prop's whole body, so its blast meets the prop square on its -X face.
+constexpr float kStrikeHeight = kPropPosition[1] - 1.4f;
 
 }  // namespace
 
@@ -114,14 +125,14 @@ void AddDoor(Kovan_ChunkWriter& chunks) {
   const uint32_t swing = Kovan_Hash_NameNoCase(kKovanSampleIdleAnimation);
   door.m_axAnimations = {{swing, 1}, {swing, 1}, {swing, 1}};
   door.m_xBody.m_uMotion = 0;
-  door.m_xServer.m_xPhysics.m_xPosition = {kPropPosition[0], kPropPosition[1], kPropPosition[2] + 5.0f};
+  door.m_xServer.m_xPhysics.m_xPosition = {kPropPosition[0], kGround, kPropPosition[2] + 5.0f};
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleDoorGuid, kTypeDoor, Kovan_DoorRecord_Write(door));
 }
 
 // Up by the door, throwing along the wall.
 void AddDispenser(Kovan_ChunkWriter& chunks) {
   Kovan_PlacedTransformDesc place;
-  place.m_xPosition = {kPropPosition[0], kPropPosition[1] - 1.5f, kPropPosition[2] + 4.0f};
+  place.m_xPosition = {kPropPosition[0], kGround - 1.5f, kPropPosition[2] + 4.0f};
   constexpr float kSpeed = 2.0f, kFuse = 0.3f;
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleDispenserGuid, kTypeDispenser,
                         Kovan_GrenadeDispenserRecord_Write(place, kSpeed, kFuse, 0));
@@ -153,6 +164,9 @@ void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks) {
   Kovan_DestructibleRecordDesc prop;
   prop.m_bBeginsStatic = true;
   prop.m_xBody.m_uMotion = 0;
+  // Thrown about by the blast, it settles: a body record's default elasticity would have it
+  // rebound at full speed from the post and the ground for ever.
+  prop.m_xBody.m_fElasticity = kPropElasticity;
   Kovan_PhysicsRecordDesc& physics = prop.m_xServer.m_xPhysics;
   physics.m_xPosition = {kPropPosition[0], kPropPosition[1], kPropPosition[2]};
   physics.m_fHealth = 100.0f;
