@@ -33,6 +33,7 @@ std::unique_ptr<Kovan_Animation_HierarchyInstance> BH_KillMoveModel_Make(const c
 
 void BH_KillMoveModel_Step(Kovan_Animation_HierarchyInstance& model, const Kovan_Vector3& at,
                            const Kovan_Matrix33& turn, float dt) {
-  model.Advance(dt, false);
+  // The model is its move's own, stepped once a frame by it alone.
+  model.Advance(dt, true);
   model.PlaceAt(at, turn, kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly);
 }

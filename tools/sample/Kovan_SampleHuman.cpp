@@ -130,8 +130,8 @@ Kovan_Animation_Template KillCameraPath(const char* name, float swing) {
 constexpr float kKillMoveSeconds = 0.6f;
 
 // The knife's blood spurt on the one-bone "KillBlood" rig, whose "blood" marker is the
-// spurt: at the victim's neck, a metre in front of the attacker's place, spraying from the
-// strike (a third of the way in) until nearly the end.
+// spurt: at the victim's neck, a metre in front of the attacker's place, its spray event
+// over the animation's middle (a third to nine tenths of it).
 Kovan_Animation_Template BloodSpurt(const char* name) {
   constexpr uint32_t kSprayEvent = 1u << 26;
   Kovan_Animation_Template spurt;
