@@ -79,6 +79,34 @@ class HumanKillMovesTest : public BH_ObjectsTest {
   static void Load(const std::vector<Kovan_KillMoveDesc>& moves) {
     BH_Test_LoadProperties({Kovan_KillMoveWriter_Category(moves)});
   }
+  // A fresh case: no moves, no use counts, nothing scored, and the rules of `multiplayer`.
+  void Begin(bool (*multiplayer)()) {
+    Kovan_PropertyDatabase_Clear();
+    BH_KillMoves_ResetUsage();
+    g_axScored.clear();
+    m_xRules = BH_ActorRules{};
+    m_xRules.IsMultiplayer = multiplayer;
+    m_xRules.ScoreKill = Score;
+    BH_ActorRules_Set(&m_xRules);
+  }
+  struct Pair {
+    BH_Actor* attacker;
+    BH_Actor* target;
+    Twin* attackerTwin;
+    Twin* targetTwin;
+  };
+  // The attacker at the origin and its target 2 m off, each with its twin here, and the
+  // one move from behind started on the target where it stands.
+  static Pair StartFromBehind() {
+    Load({Move("Behind", 0, 2)});
+    Pair pair{Place(kAttacker, 0.0f, 100.0f), Place(kTarget, 2.0f, 100.0f), new Twin(kAttacker), new Twin(kTarget)};
+    BH_KillMoveRequest request;
+    request.m_uTarget = kTarget;
+    request.m_uMoveType = 2;
+    request.m_xPosition = {2.0f, 0.0f, 0.0f};
+    EXPECT_EQ(BH_KillMoves_Start(*pair.attacker, request), kBHKillMovePassed);
+    return pair;
+  }
   static BH_Actor* Place(uint32_t guid, float x, float health) {
     auto* actor = new BH_Actor(guid, 0x802C);
     Kovan_ActorRecordDesc record;
@@ -90,6 +118,8 @@ class HumanKillMovesTest : public BH_ObjectsTest {
     actor->SetHealth(health);
     return actor;
   }
+
+  BH_ActorRules m_xRules{};
 };
 
 TEST_F(HumanKillMovesTest, CandidatesAreTheSidesMovesWithCameraPathsForTheWeapon) {
@@ -199,23 +229,10 @@ TEST_F(HumanKillMovesTest, InAMatchAFinishingMoveScoresItsKillOnceAsItStarts) {
   };
   for (const Case& c : {Case{"a match", InAMatch, 1}, Case{"single player", Alone, 0}}) {
     SCOPED_TRACE(c.what);
-    Kovan_PropertyDatabase_Clear();
-    BH_KillMoves_ResetUsage();
-    g_axScored.clear();
-    BH_ActorRules rules{};
-    rules.IsMultiplayer = c.multiplayer;
-    rules.ScoreKill = Score;
-    BH_ActorRules_Set(&rules);
-    Load({Move("Behind", 0, 2)});
-    BH_Actor* attacker = Place(kAttacker, 0.0f, 100.0f);
-    BH_Actor* target = Place(kTarget, 2.0f, 100.0f);
-    new Twin(kAttacker);
-    new Twin(kTarget);
-    BH_KillMoveRequest request;
-    request.m_uTarget = kTarget;
-    request.m_uMoveType = 2;
-    request.m_xPosition = {2.0f, 0.0f, 0.0f};
-    ASSERT_EQ(BH_KillMoves_Start(*attacker, request), kBHKillMovePassed);
+    Begin(c.multiplayer);
+    const Pair pair = StartFromBehind();
+    BH_Actor* attacker = pair.attacker;
+    BH_Actor* target = pair.target;
     ASSERT_EQ(g_axScored.size(), c.scoredAtStart);
     if (c.scoredAtStart == 1) {
       EXPECT_EQ(g_axScored[0].victim, kTarget);
@@ -258,22 +275,12 @@ TEST_F(HumanKillMovesTest, AFinishingMoveIsKeptUntilBothSidesAreOverAndItsTarget
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Kovan_PropertyDatabase_Clear();
-    BH_KillMoves_ResetUsage();
-    BH_ActorRules rules{};
-    rules.IsMultiplayer = c.multiplayer;
-    rules.ScoreKill = Score;
-    BH_ActorRules_Set(&rules);
-    Load({Move("Behind", 0, 2)});
-    BH_Actor* attacker = Place(kAttacker, 0.0f, 100.0f);
-    BH_Actor* target = Place(kTarget, 2.0f, 100.0f);
-    auto* attackerTwin = new Twin(kAttacker);
-    auto* targetTwin = new Twin(kTarget);
-    BH_KillMoveRequest request;
-    request.m_uTarget = kTarget;
-    request.m_uMoveType = 2;
-    request.m_xPosition = {2.0f, 0.0f, 0.0f};
-    ASSERT_EQ(BH_KillMoves_Start(*attacker, request), kBHKillMovePassed);
+    Begin(c.multiplayer);
+    const Pair pair = StartFromBehind();
+    BH_Actor* attacker = pair.attacker;
+    BH_Actor* target = pair.target;
+    Twin* attackerTwin = pair.attackerTwin;
+    Twin* targetTwin = pair.targetTwin;
     ASSERT_NE(attacker->GetKillMove(), nullptr);
     EXPECT_EQ(attacker->GetKillMove()->GetTarget(), kTarget);
     // Both twins play their sides.
@@ -299,27 +306,16 @@ TEST_F(HumanKillMovesTest, AFinishingMoveIsKeptUntilBothSidesAreOverAndItsTarget
     EXPECT_LE(target->GetHealth(), 0.0f) << "the target does not survive its finishing move";
     EXPECT_NE(attacker->GetObjectFlags() & kKovanObjDestructible, 0u) << "the attacker's damage is back";
     Kovan_Entity_DestroyAll();
-    g_axScored.clear();
   }
 }
 
 // A target whose twin is gone ends the move at once; there is no one left to kill.
 TEST_F(HumanKillMovesTest, AFinishingMoveWhoseTargetsTwinIsGoneEndsAtOnce) {
-  BH_ActorRules rules{};
-  rules.IsMultiplayer = Alone;
-  rules.ScoreKill = Score;
-  BH_ActorRules_Set(&rules);
-  Load({Move("Behind", 0, 2)});
-  BH_Actor* attacker = Place(kAttacker, 0.0f, 100.0f);
-  BH_Actor* target = Place(kTarget, 2.0f, 100.0f);
-  new Twin(kAttacker);
-  auto* targetTwin = new Twin(kTarget);
-  BH_KillMoveRequest request;
-  request.m_uTarget = kTarget;
-  request.m_uMoveType = 2;
-  request.m_xPosition = {2.0f, 0.0f, 0.0f};
-  ASSERT_EQ(BH_KillMoves_Start(*attacker, request), kBHKillMovePassed);
-  delete targetTwin;
+  Begin(Alone);
+  const Pair pair = StartFromBehind();
+  BH_Actor* attacker = pair.attacker;
+  BH_Actor* target = pair.target;
+  delete pair.targetTwin;
   attacker->FrameUpdate();
   EXPECT_EQ(attacker->GetKillMove(), nullptr);
   EXPECT_GT(target->GetHealth(), 0.0f);
