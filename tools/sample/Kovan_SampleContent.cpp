@@ -239,16 +239,7 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
 // sample rifle in their inventory and the sample equipment set, chosen by their resource,
 // which names the human figure they are drawn as. They stand at the back of the hall.
 constexpr uint16_t kSampleHumanType = 0x8033;
-constexpr uint16_t kCombatHumanType = 0x802C;
 constexpr uint32_t kSampleActorCategory = 0x766161D2;
-
-// The human figure an actor is drawn as, and so the animations it plays: a finishing
-// move's victim plays its side on it.
-void DrawAsSampleHuman(Kovan_ActorRecordDesc& actor) {
-  Kovan_EntityRecordDesc& bound = actor.m_xServer.m_xPhysics.m_xEntity;
-  bound.m_uSetHash = H(kKovanSampleHumanSet);
-  bound.m_uCategoryHash = kSampleActorCategory;
-}
 
 Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const SampleEntity& entity,
                               bool playerControlled = false) {
@@ -256,7 +247,9 @@ Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const Sample
   Kovan_HumanRecordDesc human;
   human.m_xCharacter.m_xActor = Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, 2);
   Kovan_SampleLevel_GiveTypesAgent(human.m_xCharacter.m_xActor, entity.m_uTypeId);
-  DrawAsSampleHuman(human.m_xCharacter.m_xActor);
+  Kovan_EntityRecordDesc& bound = human.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_xEntity;
+  bound.m_uSetHash = H(kKovanSampleHumanSet);
+  bound.m_uCategoryHash = kSampleActorCategory;
   if (playerControlled) human.m_xCharacter.m_xActor.m_uActorFlags |= kPlayerControlled;
   human.m_xCharacter.m_xActor.m_auInventory = {H(kKovanSampleWeapon)};
   for (float& health : human.m_xCharacter.m_afRegionHealths) health = 100.0f;
@@ -427,7 +420,6 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
       Kovan_ActorRecordDesc actor =
           Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, entity.m_iAllegiance);
       Kovan_SampleLevel_GiveTypesAgent(actor, entity.m_uTypeId);
-      if (entity.m_uTypeId == kCombatHumanType) DrawAsSampleHuman(actor);
       Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId,
                             entity.m_uTypeId == kKovanSampleCharacterType
                                 ? Kovan_SampleCharacter_Record(actor)
