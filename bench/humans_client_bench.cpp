@@ -49,15 +49,21 @@ std::unique_ptr<BH_HumanClient> MakeHuman(uint32_t guid) {
   return std::make_unique<BH_HumanClient>(kBHTypeHuman);
 }
 
-void BM_HumanRecordApply(benchmark::State& state) {
-  std::unique_ptr<BH_HumanClient> human = MakeHuman(kFirstGuid);
-  uint8_t record[kBHHumanStateBytes];
-  SampleState().Encode(record);
+// Message 122 carrying a human's state record.
+Kovan_Message StateMessage(uint8_t (&record)[kBHHumanStateBytes]) {
   Kovan_Message message{};
   message.m_uId = kKovanMsgNetRecord;
   message.m_uSourceType = kBHTypeHuman;
   message.m_pPayload = record;
   message.m_uLength = kBHHumanStateBytes;
+  return message;
+}
+
+void BM_HumanRecordApply(benchmark::State& state) {
+  std::unique_ptr<BH_HumanClient> human = MakeHuman(kFirstGuid);
+  uint8_t record[kBHHumanStateBytes];
+  SampleState().Encode(record);
+  Kovan_Message message = StateMessage(record);
   for (auto _ : state) {
     benchmark::DoNotOptimize(human->HandleMessage(&message));
     benchmark::DoNotOptimize(human->GetRequests());
@@ -160,11 +166,7 @@ void GiveAllegiance(BH_HumanClient& human, uint32_t allegiance) {
   state.m_uAllegiance = allegiance;
   uint8_t record[kBHHumanStateBytes];
   state.Encode(record);
-  Kovan_Message message{};
-  message.m_uId = kKovanMsgNetRecord;
-  message.m_uSourceType = kBHTypeHuman;
-  message.m_pPayload = record;
-  message.m_uLength = kBHHumanStateBytes;
+  Kovan_Message message = StateMessage(record);
   human.HandleMessage(&message);
 }
 
