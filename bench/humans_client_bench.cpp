@@ -6,6 +6,10 @@
 // BM_AimTargetSearch: aim assist choosing among 32 visible characters (distance, box and
 // state filters, scoring, the best reachable first), against BM_AimTargetSearch_SortOnly,
 // the same scores computed and sorted over a plain array.
+// BM_KillMoveTargetSearch64: the local player's finishing-move search among 64 client
+// humans, all hostile and alive, only the last within reach (so every one is examined),
+// against BM_KillMoveTargetSearch64_DistanceScan, the same first-within-reach walk over
+// a plain array of their positions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanClientServices.h"
+#include "game/characters/BH_HumanKillMoves.h"
 #include "game/characters/BH_HumanState.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 
@@ -44,15 +49,21 @@ std::unique_ptr<BH_HumanClient> MakeHuman(uint32_t guid) {
   return std::make_unique<BH_HumanClient>(kBHTypeHuman);
 }
 
-void BM_HumanRecordApply(benchmark::State& state) {
-  std::unique_ptr<BH_HumanClient> human = MakeHuman(kFirstGuid);
-  uint8_t record[kBHHumanStateBytes];
-  SampleState().Encode(record);
+// Message 122 carrying a human's state record.
+Kovan_Message StateMessage(uint8_t (&record)[kBHHumanStateBytes]) {
   Kovan_Message message{};
   message.m_uId = kKovanMsgNetRecord;
   message.m_uSourceType = kBHTypeHuman;
   message.m_pPayload = record;
   message.m_uLength = kBHHumanStateBytes;
+  return message;
+}
+
+void BM_HumanRecordApply(benchmark::State& state) {
+  std::unique_ptr<BH_HumanClient> human = MakeHuman(kFirstGuid);
+  uint8_t record[kBHHumanStateBytes];
+  SampleState().Encode(record);
+  Kovan_Message message = StateMessage(record);
   for (auto _ : state) {
     benchmark::DoNotOptimize(human->HandleMessage(&message));
     benchmark::DoNotOptimize(human->GetRequests());
@@ -140,6 +151,57 @@ void BM_AimTargetSearch_SortOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AimTargetSearch_SortOnly);
+
+constexpr int32_t kKillMoveFoes = 64;
+constexpr float kKillMoveReach = 5.0f;
+
+// Where each foe stands: in rows ahead of the player, out of reach but for the last.
+Kovan_Vector3 FoePosition(int32_t i) {
+  if (i == kKillMoveFoes - 1) return {0.0f, 0.0f, 2.0f};
+  return {static_cast<float>(i % 8) - 4.0f, 0.0f, 6.0f + static_cast<float>(i / 8)};
+}
+
+void GiveAllegiance(BH_HumanClient& human, uint32_t allegiance) {
+  BH_HumanState state = SampleState();
+  state.m_uAllegiance = allegiance;
+  uint8_t record[kBHHumanStateBytes];
+  state.Encode(record);
+  Kovan_Message message = StateMessage(record);
+  human.HandleMessage(&message);
+}
+
+void BM_KillMoveTargetSearch64(benchmark::State& state) {
+  std::unique_ptr<BH_HumanClient> player = MakeHuman(kFirstGuid);
+  GiveAllegiance(*player, 1);
+  player->ResetWithVelocity({}, Kovan_Quaternion{}, {}, 0.0f);
+  std::vector<std::unique_ptr<BH_HumanClient>> foes;
+  for (int32_t i = 0; i < kKillMoveFoes; ++i) {
+    foes.push_back(MakeHuman(kFirstGuid + 1 + static_cast<uint32_t>(i)));
+    GiveAllegiance(*foes.back(), 2);
+    foes.back()->ResetWithVelocity(FoePosition(i), Kovan_Quaternion{}, {}, 0.0f);
+    foes.back()->SetHealthValue(100.0f);
+  }
+  if (BH_KillMoves_FindTarget(*player).m_uGuid != kFirstGuid + kKillMoveFoes) state.SkipWithError("no target");
+  for (auto _ : state) benchmark::DoNotOptimize(BH_KillMoves_FindTarget(*player));
+  foes.clear();
+  player.reset();
+}
+BENCHMARK(BM_KillMoveTargetSearch64);
+
+void BM_KillMoveTargetSearch64_DistanceScan(benchmark::State& state) {
+  std::vector<Kovan_Vector3> positions;
+  for (int32_t i = 0; i < kKillMoveFoes; ++i) positions.push_back(FoePosition(i));
+  const Kovan_Vector3 at{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(positions.data());
+    int32_t found = -1;
+    for (int32_t i = 0; i < kKillMoveFoes && found < 0; ++i) {
+      if ((positions[static_cast<size_t>(i)] - at).LengthSquared() < kKillMoveReach * kKillMoveReach) found = i;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_KillMoveTargetSearch64_DistanceScan);
 
 }  // namespace
 

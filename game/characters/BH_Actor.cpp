@@ -22,6 +22,7 @@
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/characters/BH_ActorStance.h"
 #include "game/characters/BH_HumanKillMoves.h"
+#include "game/characters/BH_KillMoveRecord.h"
 #include "game/characters/BH_SentryGun.h"
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_Grenade.h"
@@ -178,8 +179,24 @@ void BH_Actor::OnKilled(const BH_DamageEvent& event) {
   // A finishing move's kill was scored when the move started.
   const BH_ActorRules& rules = BH_ActorRules_Get();
   if (rules.IsMultiplayer() && event.m_uType != kBHDamageKill) rules.ScoreKill(GetGuid(), event);
+  if (rules.IsMultiplayer() && m_pxKillMove != nullptr) m_pxKillMove->OnAttackerKilled();
   LeaveSentryGun();
   BH_ServerObject::OnKilled(event);
+}
+
+void BH_Actor::BeginKillMove(std::unique_ptr<BH_KillMoveRecord> record) {
+  m_pxKillMove = std::move(record);
+  const uint32_t flags = GetObjectFlags();
+  if (BH_ActorRules_Get().IsMultiplayer() || (flags & kKovanObjDestructible) == 0) return;
+  SetObjectFlags(flags & ~kKovanObjDestructible);
+  m_bKillMoveUndamageable = true;
+}
+
+void BH_Actor::UpdateKillMove() {
+  if (m_pxKillMove == nullptr || !m_pxKillMove->Update()) return;
+  m_pxKillMove.reset();
+  if (m_bKillMoveUndamageable) SetObjectFlags(GetObjectFlags() | kKovanObjDestructible);
+  m_bKillMoveUndamageable = false;
 }
 
 bool BH_Actor::UseSentryGun(uint32_t gunGuid) {
@@ -347,6 +364,7 @@ void BH_Actor::FrameUpdate() {
   SetHealth(m_xHealth.Regenerate(dt, GetHealth(), GetMaxHealth()));
   BH_ActorPickups_Update(*this);
   if (m_fLastDamageAmount > 0.0f) m_fTimeSinceDamage += dt;
+  UpdateKillMove();
   if (!MakesMovementNoise() || GetVelocity().LengthSquared() <= 1.0f) {
     m_fNoiseTimer = 0.5f;
     return;

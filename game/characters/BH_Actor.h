@@ -80,6 +80,7 @@ struct BH_ActorLevelFields {
 };
 
 class BH_ActorBody;
+class BH_KillMoveRecord;
 class BH_StanceGraph;
 class BH_StanceOwner;
 
@@ -175,6 +176,11 @@ class BH_Actor : public BH_ServerObject {
   // The guid of the last grenade this actor threw (999 none).
   uint32_t GetLastGrenade() const { return m_uLastGrenade; }
   void SetZoneGuid(uint32_t guid) { m_uZoneGuid = guid; }
+  // The finishing move this actor has started on a target, kept until both have left
+  // their moves (the frame update then lets it go); a single player's attacker takes no
+  // damage meanwhile.
+  void BeginKillMove(std::unique_ptr<BH_KillMoveRecord> record);
+  const BH_KillMoveRecord* GetKillMove() const { return m_pxKillMove.get(); }
 
  protected:
   // Throws the grenade a 72-byte launch message describes, in the name of its source.
@@ -209,6 +215,7 @@ class BH_Actor : public BH_ServerObject {
   void PostToAgent(const Kovan_Message* message);
   // A sound the AI hears, made here.
   void MakeNoise(float radius, int32_t kind) const;
+  void UpdateKillMove();
 
   BH_ActorLevelFields m_xFields;
   BH_ActorBody* m_pxActorBody = nullptr;
@@ -240,6 +247,9 @@ class BH_Actor : public BH_ServerObject {
   std::unique_ptr<BH_StanceOwner> m_pxStanceOwner;
   std::unique_ptr<BH_StanceGraph> m_pxStanceGraph;
   std::unique_ptr<BH_ActorInventory> m_pxInventory;
+  std::unique_ptr<BH_KillMoveRecord> m_pxKillMove;
+  // Whether the finishing move took the damageable bit away (and so gives it back).
+  bool m_bKillMoveUndamageable = false;
 };
 
 // The packed flag word at offset 168 of the snapshot.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
@@ -20,6 +21,7 @@
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanServices.h"
+#include "game/characters/BH_KillMoveRecord.h"
 #include "game/characters/BH_SquadHuman.h"
 #include "game/characters/moves/BH_KillMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
@@ -360,6 +362,8 @@ int32_t BH_KillMoves_Start(BH_Actor& attacker, const BH_KillMoveRequest& request
   const int32_t first = Kovan_Random_IntInRange(0, static_cast<int32_t>(candidates.size()) - 1);
   for (const BH_KillMoveUsage& usage : BH_KillMoves_Order(candidates, first)) {
     if (!TryStart(usage.m_uDefinition, attacker, *target, request)) continue;
+    attacker.BeginKillMove(std::make_unique<BH_KillMoveRecord>(attacker.GetGuid(), request.m_uTarget,
+                                                               BH_KillMoves_CategoryOf(usage.m_uDefinition)));
     BH_KillMoves_NoteUsed(usage.m_uDefinition);
     ScoreInMatch(attacker, request.m_uTarget);
     PrintStart(attacker, request.m_uTarget, usage.m_uDefinition, candidates.size());

@@ -1,20 +1,14 @@
 #include "game/player/BH_KillCamera.h"
 
 #include <algorithm>
-#include <new>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
-#include "engine/anim/Kovan_Animation_Node.h"
-#include "engine/anim/Kovan_Animation_Transition.h"
 #include "engine/core/Kovan_Hash.h"
+#include "game/characters/BH_KillMoveModel.h"
 #include "game/maths/BH_Math.h"
 
 namespace {
 
-constexpr const char* kHierarchy = "KillCam";
-constexpr uint32_t kGroupPriority = 7;
-// Played at once, the pose held when the group is switched off.
-constexpr uint32_t kGroupFlags = kKovanNodeEnabled | kKovanNodeReversed;
 // How far behind the marker's eye a wall is looked for, how far in front of it the camera
 // stays, and how fast the pull-in eases.
 constexpr float kWallReach = 2.0f;
@@ -32,29 +26,15 @@ BH_KillCamera::BH_KillCamera(BH_RoomRay ray) : m_pfnRay(ray) {}
 BH_KillCamera::~BH_KillCamera() = default;
 
 bool BH_KillCamera::MakeModel(uint32_t path) {
-  std::unique_ptr<Kovan_Animation_HierarchyInstance> model(new (std::nothrow)
-                                                               Kovan_Animation_HierarchyInstance(kHierarchy));
-  if (model == nullptr || model->GetHierarchy() == nullptr) return false;
-  Kovan_Animation_BlendNode* group = model->AddBlendNode(
-      H("Kill Cam Group"), kGroupFlags, kGroupPriority, std::make_unique<Kovan_Animation_Transition>(1.0f), nullptr);
-  Kovan_Animation_Player* player =
-      group != nullptr ? model->StartPlayer(H("Kill Cam Anim"), kGroupFlags, kGroupPriority, path,
-                                            std::make_unique<Kovan_Animation_Transition>(1.0f), group)
-                       : nullptr;
-  if (player == nullptr) return false;
-  player->RequestPlay();
-  m_pxModel = std::move(model);
+  m_pxModel = BH_KillMoveModel_Make("KillCam", "Kill Cam Group", "Kill Cam Anim", path);
   m_bBlendActive = false;
-  return true;
+  return m_pxModel != nullptr;
 }
 
 bool BH_KillCamera::Follow(uint32_t path, const Kovan_Vector3& at, const Kovan_Matrix33& turn, float dt,
                            uint32_t ignore) {
   if (m_pxModel == nullptr && !MakeModel(path)) return false;
-  // Advanced before it is placed, so that even the first frame shows the path's pose and
-  // not the rig's rest at the attacker's feet.
-  m_pxModel->Advance(dt, false);
-  m_pxModel->PlaceAt(at, turn, kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly);
+  BH_KillMoveModel_Step(*m_pxModel, at, turn, dt);
   if (!m_pxModel->GetMarkerTransform(H("cam"), &m_xOffset, &m_xOrientation, true)) return false;
   TestWall(dt, ignore);
   return true;

@@ -18,7 +18,8 @@ TEST_F(PFXSample, TheSampleEffectsLoadSpawnAndRun) {
     const char* name;
     bool ends;
   };
-  for (const Case& c : {Case{"Sample.Sparks", true}, Case{"Sample.Smoke", false}, Case{"Sample.Glow", false}}) {
+  for (const Case& c : {Case{"Sample.Sparks", true}, Case{"Sample.Smoke", false}, Case{"Sample.Glow", false},
+                        Case{"Sample.Blood", false}}) {
     SCOPED_TRACE(c.name);
     const int32_t lightsBefore = Kovan_Light_CountDynamic();
     const uint32_t handle = Spawn(0xF, nullptr, c.name);

@@ -32,8 +32,10 @@
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
+#include "game/characters/moves/BH_KillMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
+#include "game/characters/moves/BH_MoveMessageLink.h"
 #include "game/flow/BH_BodySections.h"
 #include "game/objects/BH_Gib.h"
 #include "game/options/BH_SurfaceEffects.h"
@@ -46,6 +48,7 @@
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
+#include "tools/characters/Kovan_KillMoveWriter.h"
 #include "tools/physics/Kovan_RagdWriter.h"
 
 namespace {
@@ -1214,6 +1217,41 @@ TEST_F(CharacterGibTest, ASeveredRegionLeavesItsSetsEffectAndSoundAtItsMarkerOnc
       for (const Kovan_Vector3& at : *points) EXPECT_NEAR((at - wrist).Length(), 0.0f, 1e-4f);
     Kovan_Entity_DestroyAll();
   }
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+// A finishing move's victim dies at its animation's kill event (bit 31): its server is told
+// then (0x80B2 in the attacker's name), not when the animation ends.
+TEST_F(CharacterTest, AFinishingMovesVictimDiesAtItsAnimationsKillEvent) {
+  constexpr uint32_t kKiller = 105841;
+  BH_CharacterClient* client = PlaceArmed();
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(client->GetAnimatedInstance(), nullptr);
+  // Two seconds, killed half way (the ranges are written with the packed animation).
+  Kovan_Animation_Template struck = Kovan_Test_Motion("Struck");
+  struck.m_axFlagRanges = {{kBHKillMoveEventKill, 0.5f, 0.55f}};
+  struck.PackTracks();
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHcan(chunks, struck);
+  for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+  Kovan_KillMoveStartDesc start;
+  start.m_uAnimation = Kovan_Hash_NameNoCase("Struck");
+  start.m_uAttacker = kKiller;
+  ASSERT_TRUE(Send(kKovanMsgStartMove, kGuid, kGuid, kCharacterKind, Kovan_KillMoveStart_Write(start)));
+  const BH_Actor* server = BH_ServerActor_Find(kGuid);
+  ASSERT_NE(server, nullptr);
+  BH_MoveMessageLink_Install();  // as the engine's hooks do: the victim tells its server
+  auto playing = [client] {
+    const Kovan_Move* move = client->GetMoves()->GetController().GetCurrentMove();
+    return move != nullptr ? move->GetNameHash() : 0u;
+  };
+  Frames(40);  // 0.8 s in
+  EXPECT_EQ(playing(), kBHMoveKillMoveVictim);
+  EXPECT_GT(server->GetHealth(), 0.0f) << "before its kill event";
+  Frames(15);  // 1.1 s in, the animation's end still 0.9 s away
+  EXPECT_LE(server->GetHealth(), 0.0f) << "dead at its kill event";
+  BH_MoveMessageLink_Remove();
+  Kovan_Entity_DestroyAll();
   Kovan_Animation_GetRegistry().Clear();
 }
 

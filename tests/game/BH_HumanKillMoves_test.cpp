@@ -3,7 +3,8 @@
 // the order they are tried in (least used first, then higher priority, equal ones in the
 // rotation's order), the request's exact reading, and the requests the attacker's server
 // actor refuses (a target at the reach or further, a place outside it, a dead target, no
-// candidates), and a match's score of a finishing move's kill.
+// candidates), a match's score of a finishing move's kill, and the move kept until both
+// sides are over.
 #include "game/characters/BH_HumanKillMoves.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_KillMoveRecord.h"
 #include "game/objects/BH_DamageRecords.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -76,6 +79,34 @@ class HumanKillMovesTest : public BH_ObjectsTest {
   static void Load(const std::vector<Kovan_KillMoveDesc>& moves) {
     BH_Test_LoadProperties({Kovan_KillMoveWriter_Category(moves)});
   }
+  // A fresh case: no moves, no use counts, nothing scored, and the rules of `multiplayer`.
+  void Begin(bool (*multiplayer)()) {
+    Kovan_PropertyDatabase_Clear();
+    BH_KillMoves_ResetUsage();
+    g_axScored.clear();
+    m_xRules = BH_ActorRules{};
+    m_xRules.IsMultiplayer = multiplayer;
+    m_xRules.ScoreKill = Score;
+    BH_ActorRules_Set(&m_xRules);
+  }
+  struct Pair {
+    BH_Actor* attacker;
+    BH_Actor* target;
+    Twin* attackerTwin;
+    Twin* targetTwin;
+  };
+  // The attacker at the origin and its target 2 m off, each with its twin here, and the
+  // one move from behind started on the target where it stands.
+  static Pair StartFromBehind() {
+    Load({Move("Behind", 0, 2)});
+    Pair pair{Place(kAttacker, 0.0f, 100.0f), Place(kTarget, 2.0f, 100.0f), new Twin(kAttacker), new Twin(kTarget)};
+    BH_KillMoveRequest request;
+    request.m_uTarget = kTarget;
+    request.m_uMoveType = 2;
+    request.m_xPosition = {2.0f, 0.0f, 0.0f};
+    EXPECT_EQ(BH_KillMoves_Start(*pair.attacker, request), kBHKillMovePassed);
+    return pair;
+  }
   static BH_Actor* Place(uint32_t guid, float x, float health) {
     auto* actor = new BH_Actor(guid, 0x802C);
     Kovan_ActorRecordDesc record;
@@ -87,6 +118,8 @@ class HumanKillMovesTest : public BH_ObjectsTest {
     actor->SetHealth(health);
     return actor;
   }
+
+  BH_ActorRules m_xRules{};
 };
 
 TEST_F(HumanKillMovesTest, CandidatesAreTheSidesMovesWithCameraPathsForTheWeapon) {
@@ -196,23 +229,10 @@ TEST_F(HumanKillMovesTest, InAMatchAFinishingMoveScoresItsKillOnceAsItStarts) {
   };
   for (const Case& c : {Case{"a match", InAMatch, 1}, Case{"single player", Alone, 0}}) {
     SCOPED_TRACE(c.what);
-    Kovan_PropertyDatabase_Clear();
-    BH_KillMoves_ResetUsage();
-    g_axScored.clear();
-    BH_ActorRules rules{};
-    rules.IsMultiplayer = c.multiplayer;
-    rules.ScoreKill = Score;
-    BH_ActorRules_Set(&rules);
-    Load({Move("Behind", 0, 2)});
-    BH_Actor* attacker = Place(kAttacker, 0.0f, 100.0f);
-    BH_Actor* target = Place(kTarget, 2.0f, 100.0f);
-    new Twin(kAttacker);
-    new Twin(kTarget);
-    BH_KillMoveRequest request;
-    request.m_uTarget = kTarget;
-    request.m_uMoveType = 2;
-    request.m_xPosition = {2.0f, 0.0f, 0.0f};
-    ASSERT_EQ(BH_KillMoves_Start(*attacker, request), kBHKillMovePassed);
+    Begin(c.multiplayer);
+    const Pair pair = StartFromBehind();
+    BH_Actor* attacker = pair.attacker;
+    BH_Actor* target = pair.target;
     ASSERT_EQ(g_axScored.size(), c.scoredAtStart);
     if (c.scoredAtStart == 1) {
       EXPECT_EQ(g_axScored[0].victim, kTarget);
@@ -233,6 +253,73 @@ TEST_F(HumanKillMovesTest, InAMatchAFinishingMoveScoresItsKillOnceAsItStarts) {
     EXPECT_EQ(g_axScored.size(), c.scoredAtStart * 2) << "a death by a shot is scored in a match";
     Kovan_Entity_DestroyAll();
   }
+}
+
+// The attacker's server actor keeps the move until both twins have left their sides: a
+// target still alive then is killed in the attacker's name, and so it is at once when the
+// attacker dies first in a match (in single player the target's own move goes on to kill
+// it). Meanwhile a single player's attacker takes no damage.
+TEST_F(HumanKillMovesTest, AFinishingMoveIsKeptUntilBothSidesAreOverAndItsTargetDoesNotSurviveIt) {
+  struct Case {
+    const char* what;
+    bool (*multiplayer)();
+    bool attackerDies;          // killed while both still play their sides
+    bool targetDeadWhilePlaying;
+    bool undamageableWhilePlaying;
+  };
+  const Case cases[] = {
+      {"single player", Alone, false, false, true},
+      {"a match", InAMatch, false, false, false},
+      {"a match, the attacker killed first", InAMatch, true, true, false},
+      {"single player, the attacker killed first", Alone, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Begin(c.multiplayer);
+    const Pair pair = StartFromBehind();
+    BH_Actor* attacker = pair.attacker;
+    BH_Actor* target = pair.target;
+    Twin* attackerTwin = pair.attackerTwin;
+    Twin* targetTwin = pair.targetTwin;
+    ASSERT_NE(attacker->GetKillMove(), nullptr);
+    EXPECT_EQ(attacker->GetKillMove()->GetTarget(), kTarget);
+    // Both twins play their sides.
+    attackerTwin->SetStateFlags(attackerTwin->GetStateFlags() | kBHClientKillMoveAttacker);
+    targetTwin->SetStateFlags(targetTwin->GetStateFlags() | kBHClientKillMoveVictim);
+    attacker->FrameUpdate();
+    ASSERT_NE(attacker->GetKillMove(), nullptr) << "kept while the sides play";
+    EXPECT_EQ((attacker->GetObjectFlags() & kKovanObjDestructible) == 0, c.undamageableWhilePlaying);
+    if (c.attackerDies) {
+      BH_DamageEvent shot;
+      shot.m_uType = kBHDamageBullet;
+      shot.m_auIds[0] = kTarget;
+      attacker->OnKilled(shot);
+    }
+    EXPECT_EQ(target->GetHealth() <= 0.0f, c.targetDeadWhilePlaying);
+    // The victim's side is cut short before its kill event; the attacker's ends.
+    attackerTwin->SetStateFlags(attackerTwin->GetStateFlags() & ~kBHClientKillMoveAttacker);
+    attacker->FrameUpdate();
+    EXPECT_NE(attacker->GetKillMove(), nullptr) << "the victim still plays its side";
+    targetTwin->SetStateFlags(targetTwin->GetStateFlags() & ~kBHClientKillMoveVictim);
+    attacker->FrameUpdate();
+    EXPECT_EQ(attacker->GetKillMove(), nullptr) << "let go once both are over";
+    EXPECT_LE(target->GetHealth(), 0.0f) << "the target does not survive its finishing move";
+    EXPECT_NE(attacker->GetObjectFlags() & kKovanObjDestructible, 0u) << "the attacker's damage is back";
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+// A target whose twin is gone ends the move at once; there is no one left to kill.
+TEST_F(HumanKillMovesTest, AFinishingMoveWhoseTargetsTwinIsGoneEndsAtOnce) {
+  Begin(Alone);
+  const Pair pair = StartFromBehind();
+  BH_Actor* attacker = pair.attacker;
+  BH_Actor* target = pair.target;
+  delete pair.targetTwin;
+  attacker->FrameUpdate();
+  EXPECT_EQ(attacker->GetKillMove(), nullptr);
+  EXPECT_GT(target->GetHealth(), 0.0f);
+  EXPECT_NE(attacker->GetObjectFlags() & kKovanObjDestructible, 0u);
 }
 
 }  // namespace

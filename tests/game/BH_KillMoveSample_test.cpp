@@ -1,7 +1,8 @@
 // The sample level through the engine's own start-up: the player's soldier, put 2 m behind
 // a hostile human, asks for a finishing move as the perform message does; its server
 // actor chooses the sample's preferred move from behind and both twins play their sides,
-// after which the victim is dead on the server. With this machine's player on the soldier,
+// after which the victim is dead on the server. The knife's blood spurt plays beside the
+// attacker's side, spraying its effect while its spray event lasts, and goes with the move. With this machine's player on the soldier,
 // his camera is the kill camera while the soldier plays the move, standing where the
 // sample's camera path puts its "cam" marker, behind and above him; once the move is over
 // the view is his own again.
@@ -13,6 +14,7 @@
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
@@ -23,6 +25,7 @@
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanKillMoves.h"
+#include "game/characters/BH_KillBlood.h"
 #include "game/characters/moves/BH_KillMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveMessageLink.h"
@@ -48,7 +51,18 @@ struct KillRun {
   uint32_t victimMove = 0;
   int32_t knifeUsed = 0;
   float targetHealthAfter = -1.0f;
+  // The knife's blood spurt, seen on the attacker's side frame by frame.
+  bool bloodShown = false;
+  bool sprayed = false;
+  bool quiet = false;  // a frame of the spurt without its spray event
+  bool effectLive = false;
+  bool bloodGoneAfter = false;
 };
+
+const BH_Move_Human_KillMoveAttacker* AttackersMove(const BH_HumanClient& player) {
+  const Kovan_Move* current = player.GetMoves() != nullptr ? player.GetMoves()->GetController().GetCurrentMove() : nullptr;
+  return dynamic_cast<const BH_Move_Human_KillMoveAttacker*>(current);
+}
 
 KillRun g_xRun;
 
@@ -100,7 +114,19 @@ bool KillFrame() {
       g_xRun.victimMove = current != nullptr ? current->GetNameHash() : 0;
     }
     g_xRun.knifeUsed = BH_KillMoves_TimesUsed(Kovan_Hash_NameNoCase("Sample.KillMove.Knife"));
-    Frames(10);
+    const BH_KillBlood* blood = nullptr;
+    for (int32_t frame = 0; frame < 10; ++frame) {
+      Frames(1);
+      const BH_Move_Human_KillMoveAttacker* move = AttackersMove(*player);
+      if (move == nullptr) continue;
+      blood = &move->GetBlood();
+      g_xRun.bloodShown = g_xRun.bloodShown || blood->HasModel();
+      g_xRun.quiet = g_xRun.quiet || (blood->HasModel() && !blood->IsSpraying());
+      g_xRun.sprayed = g_xRun.sprayed || blood->IsSpraying();
+      g_xRun.effectLive = g_xRun.effectLive || Kovan_PFX_GetEffectTable().FindAlive(blood->GetEffect()) != nullptr;
+    }
+    g_xRun.bloodGoneAfter = AttackersMove(*player) == nullptr && blood != nullptr && !blood->HasModel() &&
+                            blood->GetEffect() == 0;
     if (const BH_Actor* server = BH_ServerActor_Find(g_xRun.target)) g_xRun.targetHealthAfter = server->GetHealth();
   }
   Kovan_Level_Reset();
@@ -118,6 +144,11 @@ TEST(BH_KillMoveSample, ThePlayersSoldierFinishesAFoeFromBehindWithThePreferredM
   EXPECT_EQ(g_xRun.knifeUsed, 1) << "the higher priority of two unused moves";
   EXPECT_EQ(g_xRun.victimMove, kBHMoveKillMoveVictim);
   EXPECT_EQ(g_xRun.targetHealthAfter, 0.0f) << "the victim is dead on the server";
+  EXPECT_TRUE(g_xRun.bloodShown) << "the knife's spurt plays on the blood rig";
+  EXPECT_TRUE(g_xRun.sprayed) << "it sprays while its animation's spray event lasts";
+  EXPECT_TRUE(g_xRun.quiet) << "and only then";
+  EXPECT_TRUE(g_xRun.effectLive) << "the sample's blood effect is spawned at the marker";
+  EXPECT_TRUE(g_xRun.bloodGoneAfter) << "the rig and the effect go with the move";
 }
 
 constexpr float kCameraFrameSeconds = 0.05f;

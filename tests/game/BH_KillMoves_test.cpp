@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanKillMoves.h"
 #include "tests/game/BH_CoverTestSupport.h"
 
 namespace {
@@ -178,6 +180,26 @@ TEST_F(KillMovesTest, AStartThatCannotBeReadStartsNothingAndKillsNobody) {
   EXPECT_EQ(Current(), 0u);
   EXPECT_FALSE(m_pxHuman->IsInKillMove());
   EXPECT_EQ(DeathsTold(), 0);
+}
+
+// On the machine that runs the game only its own server starts a finishing move on a
+// character: a start another machine sends is refused, the host's own plays.
+TEST_F(KillMovesTest, TheStartIsTakenOnlyFromTheHost) {
+  ASSERT_TRUE(Kovan_Net_IsHost());
+  uint8_t bytes[kBHKillMoveStartBytes];
+  BH_KillMoveStart_Write(AStart(kBHMoveKillMoveVictim), bytes);
+  for (const int32_t machine : {2, 0}) {
+    SCOPED_TRACE(machine);
+    Kovan_Message message{};
+    message.m_uId = kBHMsgKillMoveStart;
+    message.m_uSource = message.m_uDestination = m_uGuid;
+    message.m_iSenderMachine = machine;
+    message.m_pPayload = bytes;
+    message.m_uLength = kBHKillMoveStartBytes;
+    m_pxHuman->HandleMessage(&message);
+    EXPECT_EQ(Current(), machine == 0 ? kBHMoveKillMoveVictim : 0u);
+    EXPECT_EQ(m_pxHuman->IsKillMoveVictim(), machine == 0);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ constexpr uint32_t kKeyAttackerAnimation = 0x5070d62f;
 constexpr uint32_t kKeyTargetAnimation = 0x2002b5fc;
 constexpr uint32_t kKeyCameraPathCount = 0x167413a8;
 constexpr uint32_t kKeyBloodAnimation = 0x204fbf44;
+constexpr uint32_t kKeyBloodEffect = 0x8fdc2502;
 
 uint32_t MoveTypeHash(uint32_t type) {
   switch (type) {
@@ -55,7 +56,10 @@ Kovan_PropertySetDesc Definition(const Kovan_KillMoveDesc& move) {
   }
   if (!move.m_sWeaponClass.empty())
     set.m_axEntries.push_back(Hash(kKeyWeaponClass, Kovan_Hash_NameNoCase(move.m_sWeaponClass.c_str())));
-  if (move.m_uBloodAnimation != 0) set.m_axEntries.push_back(Hash(kKeyBloodAnimation, move.m_uBloodAnimation));
+  if (move.m_uBloodAnimation != 0) {
+    set.m_axEntries.push_back(Hash(kKeyBloodAnimation, move.m_uBloodAnimation));
+    set.m_axEntries.push_back(Hash(kKeyBloodEffect, move.m_uBloodEffect));
+  }
   return set;
 }
 

@@ -22,6 +22,7 @@ struct Kovan_KillMoveDesc {
   bool m_bHasPriority = false;
   std::string m_sWeaponClass;  // empty: no key (reads as "None")
   uint32_t m_uBloodAnimation = 0;
+  uint32_t m_uBloodEffect = 0;  // written with a blood animation only
 };
 
 uint32_t Kovan_KillMoveWriter_DefinitionHash(const Kovan_KillMoveDesc& move);

@@ -106,10 +106,37 @@ void AddGlow(Kovan_ChunkWriter& chunks) {
   AddEffect(chunks, "Sample.Glow", particle, emitter, effect);
 }
 
+// A finishing move's spurt: dark red drops thrown forward that fall, for as long as the
+// move keeps it spraying.
+void AddBlood(Kovan_ChunkWriter& chunks) {
+  Kovan_PFXParticleDesc particle;
+  particle.m_uBlendMode = kAlphaBlend;
+  particle.m_uFlags = kVelocityAligned | kRandomLifetime;
+  particle.m_afColour = {0.5f, 0.0f, 0.0f, 1.0f, 0.3f, 0.0f, 0.0f, 0.0f};
+  particle.m_afSize = {0.03f};
+  particle.m_fLifetime = 0.5f;
+  particle.m_fLifetimeVariation = 0.2f;
+  particle.m_fStretchLimit = 0.04f;
+  Kovan_PFXEmitterDesc emitter;
+  emitter.m_uFlags = kConstantForce;
+  emitter.m_afEmissionRate = {120.0f};
+  emitter.m_afSpeed = {2.5f};
+  emitter.m_afSpeedVariation = {0.4f};
+  emitter.m_afAngleSpread = {0.4f, 0.4f, 0.4f};
+  emitter.m_afForceStrength = {1.0f};
+  emitter.m_afForce[1] = 9.8f;  // down is +y
+  emitter.m_fDuration = 1.0f;
+  emitter.m_uMaximumParticles = 60;
+  Kovan_PFXEffectDesc effect;
+  effect.m_uFlags = kLooping;
+  AddEffect(chunks, "Sample.Blood", particle, emitter, effect);
+}
+
 }  // namespace
 
 void Kovan_PFXSample_AddEffects(Kovan_ChunkWriter& chunks) {
   AddSparks(chunks);
   AddSmoke(chunks);
   AddGlow(chunks);
+  AddBlood(chunks);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The sample game's effects: "Sample.Sparks" (a short additive burst of streaks that
-// fall), "Sample.Smoke" (looping grey puffs rising and churning) and "Sample.Glow" (a
-// looping additive halo), drawn with the sample level's glass texture. They are written
+// fall), "Sample.Smoke" (looping grey puffs rising and churning), "Sample.Glow" (a
+// looping additive halo) and "Sample.Blood" (a finishing move's looping spurt of dark red
+// drops), drawn with the sample level's glass texture. They are written
 // into the sample level after its look: a particle template takes its texture slot when
 // it is read, so the level's texture list must come first.
 
@@ -9,5 +10,5 @@
 
 inline constexpr const char* kKovanPFXSampleTexture = "\\Textures\\glass.dds";
 
-// The particle, emitter and effect templates of the three effects.
+// The particle, emitter and effect templates of the four effects.
 void Kovan_PFXSample_AddEffects(Kovan_ChunkWriter& chunks);

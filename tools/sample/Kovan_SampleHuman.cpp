@@ -127,9 +127,31 @@ Kovan_Animation_Template KillCameraPath(const char* name, float swing) {
   return path;
 }
 
-// The finishing moves' pairs, each 0.6 s: the attacker's right arm strikes forward and
-// back; the victim's chest falls back and its knees give.
 constexpr float kKillMoveSeconds = 0.6f;
+
+// The knife's blood spurt on the one-bone "KillBlood" rig, whose "blood" marker is the
+// spurt: at the victim's neck, a metre in front of the attacker's place, its spray event
+// over the animation's middle (a third to nine tenths of it).
+Kovan_Animation_Template BloodSpurt(const char* name) {
+  constexpr uint32_t kSprayEvent = 1u << 26;
+  Kovan_Animation_Template spurt;
+  spurt.m_xName.Assign(name);
+  spurt.m_iTrackCount = 1;
+  spurt.m_fLength = kKillMoveSeconds;
+  spurt.m_axTracks.resize(1);
+  Kovan_Animation_Track& keys = spurt.m_axTracks[0];
+  keys.m_bSinglePosition = true;
+  keys.m_axPositions.push_back({0.0f, -1.5f, 1.0f});
+  keys.m_axKeys.push_back({Kovan_Quaternion{}, 0.0f});
+  keys.m_axKeys.push_back({Kovan_Quaternion{}, kKillMoveSeconds});
+  spurt.m_axFlagRanges = {{kSprayEvent, 0.33f, 0.9f}};
+  spurt.PackTracks();
+  return spurt;
+}
+
+// The finishing moves' pairs, each 0.6 s: the attacker's right arm strikes forward and
+// back; the victim's chest falls back and its knees give, and it dies (event bit 31) as
+// it goes down, three quarters of the way in.
 Kovan_Animation_Template KillMoveAttacker(const char* name) {
   return Posed(
       name, [](int32_t bone, float t) { return bone == kRightArm ? -1.4f * std::sin(3.1415927f * t) : 0.0f; },
@@ -137,13 +159,16 @@ Kovan_Animation_Template KillMoveAttacker(const char* name) {
 }
 Kovan_Animation_Template KillMoveVictim(const char* name) {
   constexpr int32_t kChest = 1, kLeftLeg = 5, kRightLeg = 6;
-  return Posed(
+  constexpr uint32_t kKillEvent = 1u << 31;
+  Kovan_Animation_Template victim = Posed(
       name,
       [](int32_t bone, float t) {
         if (bone == kChest) return -0.5f * t;
         return bone == kLeftLeg || bone == kRightLeg ? 0.7f * t : 0.0f;
       },
       kAcross, false, kKillMoveSeconds);
+  victim.m_axFlagRanges = {{kKillEvent, 0.75f, 0.8f}};
+  return victim;
 }
 
 // The rifle held up to the shoulder: the right arm raised level in front.
@@ -210,6 +235,11 @@ void Kovan_SampleHuman_AddKillCamera(Kovan_ChunkWriter& chunks) {
   Kovan_AnimWriter_AddHcan(chunks, KillCameraPath(kKovanSampleKillCameraPaths[0], 0.3f));
   Kovan_AnimWriter_AddHcan(chunks, KillCameraPath(kKovanSampleKillCameraPaths[1], 0.5f));
   Kovan_AnimWriter_AddHcan(chunks, KillCameraPath(kKovanSampleKillCameraPaths[2], 0.4f));
+  Kovan_ToolSkeleton blood = rig;
+  blood.m_sName = kKovanSampleKillBlood;
+  Kovan_AnimWriter_AddHskn(chunks, blood);
+  Kovan_AnimWriter_AddHmpt(chunks, kKovanSampleKillBlood, {{"blood", {}, {}, 0}});
+  Kovan_AnimWriter_AddHcan(chunks, BloodSpurt(kKovanSampleBloodSpurt));
 }
 
 void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks) {
@@ -233,6 +263,8 @@ Kovan_PropertyCategoryDesc KillMoves() {
   knife.m_uAttackerAnimation = H(kKovanSampleKillMoveAnimations[2]);
   knife.m_uTargetAnimation = H(kKovanSampleKillMoveAnimations[3]);
   knife.m_auCameraPaths = {H(kKovanSampleKillCameraPaths[1]), H(kKovanSampleKillCameraPaths[2])};
+  knife.m_uBloodAnimation = H(kKovanSampleBloodSpurt);
+  knife.m_uBloodEffect = H(kKovanSampleBloodEffect);
   knife.m_iPriority = 2;
   knife.m_bHasPriority = true;
   return Kovan_KillMoveWriter_Category({neck, knife});

@@ -29,6 +29,11 @@ inline constexpr const char* kKovanSampleKillCamera = "KillCam";
 inline constexpr const char* kKovanSampleKillCameraPaths[3] = {"KillCam_NeckBreak01", "KillCam_Knife01",
                                                                "KillCam_Knife02"};
 
+// The finishing moves' blood rig, the knife's spurt on it, and the spurt's particles.
+inline constexpr const char* kKovanSampleKillBlood = "KillBlood";
+inline constexpr const char* kKovanSampleBloodSpurt = "KillBlood_Knife01";
+inline constexpr const char* kKovanSampleBloodEffect = "Sample.Blood";
+
 // The character sets players' characters are made from (single player's; a match's team
 // 1 and its enemy team without a lobby), by hash.
 inline constexpr uint32_t kKovanSampleCharacterSets[3] = {0x9CC4C929, 0xC2646DC2, 0x8C6A5DAE};

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "engine/anim/Kovan_Animation_Node.h"
@@ -10,6 +11,7 @@
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_KillBlood.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveOwner.h"
 #include "game/player/BH_CharacterBody.h"
@@ -147,9 +149,38 @@ void BH_Move_Human_KillMove::End() {
 
 BH_Move_Human_KillMoveAttacker::BH_Move_Human_KillMoveAttacker(BH_MotionController* controller)
     : BH_Move_Human_KillMove(controller, kBHMoveKillMoveAttacker, "BH_Move_Human_KillMoveAttacker",
-                             kBHClientKillMoveAttacker) {
+                             kBHClientKillMoveAttacker),
+      m_pxBlood(std::make_unique<BH_KillBlood>()) {
   // The attacker stays where the move ends; only the victim's body is handed back.
   m_uMoveFlags &= ~kBHMoveSyncBodyOnRelease;
+}
+
+BH_Move_Human_KillMoveAttacker::~BH_Move_Human_KillMoveAttacker() = default;
+
+void BH_Move_Human_KillMoveAttacker::ShowBlood(float dt) {
+  const BH_KillMoveStart& start = GetStart();
+  const bool shown = m_pxBlood->Update(start.m_uBloodAnimation, start.m_uBloodEffect, start.m_xPosition,
+                                       start.m_xOrientation.ToMatrix33(), dt, m_pxController->GetOwnerGuid());
+  if (!shown || m_bBloodShown) return;
+  m_bBloodShown = true;
+  std::printf("characters: %u's finishing move shows its blood spurt 0x%08X (effect 0x%08X)\n",
+              m_pxController->GetOwnerGuid(), start.m_uBloodAnimation, start.m_uBloodEffect);
+  std::fflush(stdout);
+}
+
+void BH_Move_Human_KillMoveAttacker::StopBlood() {
+  m_pxBlood->Stop();
+  m_bBloodShown = false;
+}
+
+void BH_Move_Human_KillMoveAttacker::Finish() {
+  StopBlood();
+  BH_Move_Human_KillMove::Finish();
+}
+
+void BH_Move_Human_KillMoveAttacker::End() {
+  StopBlood();
+  BH_Move_Human_KillMove::End();
 }
 
 Kovan_Move* BH_Move_Human_KillMoveAttacker::Update(float dt) {
@@ -160,6 +191,7 @@ Kovan_Move* BH_Move_Human_KillMoveAttacker::Update(float dt) {
   const BH_MoveOwner* owner = GetMoveOwner();
   BH_CharacterBody* body = owner != nullptr ? owner->GetMoveBody() : nullptr;
   if (body != nullptr && body->GetObject() != nullptr) body->GetObject()->SetPosition(at);
+  ShowBlood(dt);
   return BH_Move_Human_KillMove::Update(dt);
 }
 

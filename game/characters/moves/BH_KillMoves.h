@@ -9,6 +9,7 @@
 // start at any time, also in a cutscene.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
@@ -20,6 +21,7 @@ inline constexpr uint32_t kBHKillMoveStartBytes = 64;
 // The victim animation's event that is the kill.
 inline constexpr uint32_t kBHKillMoveEventKill = 1u << 31;
 
+class BH_KillBlood;
 class BH_MotionController;
 class BH_HumanClient;
 
@@ -80,8 +82,21 @@ class BH_Move_Human_KillMove : public BH_Move_Human {
 class BH_Move_Human_KillMoveAttacker : public BH_Move_Human_KillMove {
  public:
   explicit BH_Move_Human_KillMoveAttacker(BH_MotionController* controller);
-  // The character's place follows the animation, turned by the kill-move orientation.
+  ~BH_Move_Human_KillMoveAttacker() override;
+  // The character's place follows the animation, turned by the kill-move orientation; the
+  // move's blood spurt plays beside it.
   Kovan_Move* Update(float dt) override;
+  void Finish() override;
+  void End() override;
+
+  const BH_KillBlood& GetBlood() const { return *m_pxBlood; }
+
+ private:
+  void ShowBlood(float dt);
+  void StopBlood();
+
+  std::unique_ptr<BH_KillBlood> m_pxBlood;
+  bool m_bBloodShown = false;
 };
 
 class BH_Move_Human_KillMoveVictim : public BH_Move_Human_KillMove {
