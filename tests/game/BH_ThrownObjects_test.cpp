@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
@@ -427,10 +428,15 @@ TEST_F(ThrownObjectsTest, AGrenadeAnnouncesItsLandingOnceAndItsRecordKeepsTheLan
   uint8_t record[kBHThrownAnnounceBytes];
   grenade->FillAnnouncement(record);
   EXPECT_EQ(record[kLandedByte], 0u) << "in flight";
+  // The frames below step the physics alone: a game clock left running by an earlier case
+  // must not burn the fuse meanwhile.
+  Kovan_Time_SetPaused(true);
+  Kovan_Time_UpdateFrame();
   for (int frame = 0; frame < 100; ++frame) {
     Kovan_Physics_UpdateWithFrameTime(kKovanPhysicsStep);
     grenade->FrameUpdate();
   }
+  Kovan_Time_SetPaused(false);
   ASSERT_FALSE(grenade->IsDeleted()) << "the fuse ended first";
   EXPECT_TRUE(grenade->HasLanded());
   EXPECT_EQ(grenade->GetLandedAnnouncements(), 1);
