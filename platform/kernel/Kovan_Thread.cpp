@@ -53,9 +53,23 @@ void* Kovan_Thread_Entry(void* startRecord) {
   return nullptr;
 }
 
+// AddressSanitizer's redzones and the call stacks its allocator records take several times
+// the stack a plain build's frames do; a small stack that fits the program overflows there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSanitizedStackFactor = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kSanitizedStackFactor = 4;
+#else
+constexpr size_t kSanitizedStackFactor = 1;
+#endif
+#else
+constexpr size_t kSanitizedStackFactor = 1;
+#endif
+
 // The stack size for a class, raised to the least the system accepts.
 size_t StackBytesForClass(int stackClass) {
-  const size_t requested = Kovan_Thread_StackSizes[stackClass];
+  const size_t requested = Kovan_Thread_StackSizes[stackClass] * kSanitizedStackFactor;
   if (requested == 0) return 0;
   // The system's PTHREAD_STACK_MIN, read at run time as the C library defines it.
   const long minimum = sysconf(_SC_THREAD_STACK_MIN);
