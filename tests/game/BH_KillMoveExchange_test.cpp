@@ -193,8 +193,11 @@ TEST_F(KillMoveExchangeTest, ThePlayersMachineAsksAndTheHostFinishesEachFoeOnBot
     player->ResetWithVelocity({round.x, 0.0f, -2.0f}, Kovan_Quaternion{}, {}, 0.0f);
     Server(kAttacker)->SetTransform({round.x, 0.0f, -2.0f}, Kovan_Matrix33::Identity(), false);
 
+    const BH_KillMoveTarget found = BH_KillMoves_FindTarget(*player);
+    EXPECT_EQ(found.m_uGuid, round.foe) << "the foe 2 m ahead";
+    EXPECT_EQ(found.m_iCode, kBHKillMovePassed);
     const std::vector<Wired> asked = PlayerAsks(*player);
-    ASSERT_EQ(asked.size(), 1u) << "the search finds the foe 2 m ahead";
+    ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].machine, 0) << "for the host";
     BH_KillMoveRequest request;
     ASSERT_TRUE(BH_KillMoveRequest_Read(asked[0].payload.data(), static_cast<uint32_t>(asked[0].payload.size()),
@@ -236,11 +239,38 @@ TEST_F(KillMoveExchangeTest, ThePlayersMachineAsksAndTheHostFinishesEachFoeOnBot
   EXPECT_EQ(BH_KillMoves_TimesUsed(Kovan_Hash_NameNoCase("Exchange.Swift")), 1);
 }
 
-// A foe exactly at the reach is no target: the player's machine asks nothing.
-TEST_F(KillMoveExchangeTest, AFoeExactlyAtTheReachIsNotAskedFor) {
-  BH_HumanClient* player = Human(kAttacker, {0.0f, 0.0f, -5.0f}, kOurs);
-  Human(kFoe, {0.0f, 0.0f, 0.0f}, kTheirs);
-  EXPECT_TRUE(PlayerAsks(*player).empty());
+// A foe exactly at the reach is no target, and the player's machine asks nothing; the
+// search's code is the last one a human examined earned, one passed over at the reach
+// earning none.
+TEST_F(KillMoveExchangeTest, AFoeExactlyAtTheReachIsNotAskedForAndTheSearchKeepsTheLastCode) {
+  struct Case {
+    const char* what;
+    uint32_t allegiance;
+    float health;
+    uint32_t mark;  // a finishing move it plays
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"a foe", kTheirs, 100.0f, 0, kBHKillMovePassed},
+      {"a friend", kOurs, 100.0f, 0, kBHKillMoveBlockedByAllegiance},
+      {"a dead foe", kTheirs, 0.0f, 0, kBHKillMoveInvalidActor},
+      {"a foe finishing another", kTheirs, 100.0f, kBHClientKillMoveAttacker, kBHKillMoveBlockedByAction},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_HumanClient* player = Human(kAttacker, {0.0f, 0.0f, -2.0f}, kOurs);
+    BH_HumanClient* near = Human(kFoe, {0.0f, 0.0f, 0.0f}, c.allegiance);
+    near->SetHealthValue(c.health);
+    near->SetStateFlags(near->GetStateFlags() | c.mark);
+    Human(kFarFoe, {0.0f, 0.0f, 3.0f}, kTheirs);  // exactly 5 m from the player
+    const BH_KillMoveTarget found = BH_KillMoves_FindTarget(*player);
+    EXPECT_EQ(found.m_iCode, c.code);
+    const bool targeted = c.code == kBHKillMovePassed;
+    EXPECT_EQ(found.m_uGuid, targeted ? kFoe : 999u);
+    EXPECT_EQ(PlayerAsks(*player).size(), targeted ? 1u : 0u);
+    Kovan_Entity_DestroyAll();
+    HostTurn();
+  }
 }
 
 // The host starts nothing for a request from a machine that does not steer the attacker,
