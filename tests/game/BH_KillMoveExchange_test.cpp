@@ -2,26 +2,28 @@
 // session is turned between the player's client machine and the host, and what either
 // puts on the wire is kept and handed to the other as the network would, naming the
 // machine it came from. The player on machine 1 steers the attacker; machine 2 has a
-// player of its own. The host shows the characters too, so its twins play the move it
-// sends them and its victim's twin tells the host's server of the death, as on a
-// listen host.
+// player of its own. The host shows the characters too (their twins made by its own
+// announcements, on the two-bone rig), so its twins play the move it sends them and its
+// victim's twin tells the host's server of the death, as on a listen host.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/core/Kovan_Hash.h"
-#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_HumanKillMoves.h"
 #include "game/characters/BH_KillMoveRecord.h"
 #include "game/characters/moves/BH_KillMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveMessageLink.h"
-#include "game/objects/BH_Pickup.h"
+#include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_HumanTestSupport.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_KillMoveWriter.h"
 
 namespace {
@@ -64,18 +66,22 @@ std::vector<Wired> Take(uint16_t id) {
 bool Keep(Kovan_Message*) { return true; }
 
 // Two definitions from behind, the heavier one preferred while both are unused.
-Kovan_KillMoveDesc FromBehind(const char* name, int32_t priority, uint32_t animations) {
+Kovan_KillMoveDesc FromBehind(const char* name, int32_t priority, uint32_t attacker, uint32_t target) {
   Kovan_KillMoveDesc move;
   move.m_sName = name;
   move.m_uMoveType = 2;
-  move.m_uAttackerAnimation = animations;
-  move.m_uTargetAnimation = animations + 1;
+  move.m_uAttackerAnimation = attacker;
+  move.m_uTargetAnimation = target;
   move.m_auCameraPaths = {0xCA11};
   move.m_iPriority = priority;
   move.m_bHasPriority = true;
   return move;
 }
-constexpr uint32_t kHeavyAnimations = 0xA0, kSwiftAnimations = 0xB0;
+// Only the heavier move's victim has an animation of the rig: two seconds, its kill event
+// half way. The other sides have none and are over in their first frame.
+const uint32_t kFall = Kovan_Hash_NameNoCase("Exchange.Fall");
+constexpr uint32_t kHeavyStrike = 0xA0, kSwiftStrike = 0xB0, kSwiftFall = 0xB1;
+constexpr uint32_t kBody = 0x6161;
 
 class KillMoveExchangeTest : public BH_HumanTest {
  protected:
@@ -86,14 +92,17 @@ class KillMoveExchangeTest : public BH_HumanTest {
     m_xRules.IsMultiplayer = [] { return false; };
     BH_ActorRules_Set(&m_xRules);
     BH_KillMoves_ResetUsage();
-    BH_Test_LoadProperties({Kovan_KillMoveWriter_Category(
-        {FromBehind("Exchange.Heavy", 5, kHeavyAnimations), FromBehind("Exchange.Swift", 1, kSwiftAnimations)})});
+    BH_Test_LoadProperties(
+        {Kovan_KillMoveWriter_Category({FromBehind("Exchange.Heavy", 5, kHeavyStrike, kFall),
+                                        FromBehind("Exchange.Swift", 1, kSwiftStrike, kSwiftFall)})});
+    LoadBody();
     BH_MoveMessageLink_Install();  // as the engine's hooks do: the victim tells its server
     HostTurn();
   }
   void TearDown() override {
     BH_MoveMessageLink_Remove();
     Kovan_Entity_DestroyAll();
+    Kovan_Animation_GetRegistry().Clear();
     BH_KillMoves_ResetUsage();
     Kovan_Net_SessionEnd();
     Kovan_Net_SetMessagingFunctions(nullptr);
@@ -101,6 +110,25 @@ class KillMoveExchangeTest : public BH_HumanTest {
     BH_HumanTest::TearDown();
   }
 
+  // Every human's body: the two-bone rig, and the victim's animation.
+  static void LoadBody() {
+    Kovan_Animation_GetRegistry().Clear();
+    Kovan_Test_LoadRigAnd({});
+    Kovan_Animation_Template fall = Kovan_Test_Motion("Exchange.Fall");
+    fall.m_axFlagRanges = {{kBHKillMoveEventKill, 0.5f, 0.55f}};
+    fall.PackTracks();
+    Kovan_ChunkWriter chunks;
+    Kovan_AnimWriter_AddHcan(chunks, fall);
+    for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+    Kovan_PropertySetDesc body;
+    body.m_uSetHash = kBody;
+    body.m_axEntries = {Kovan_PropertyEntry_Make(
+        kBHSkinModelKey, Kovan_PropertyVariant::FromHash(Kovan_Hash_NameNoCase("Rig")))};
+    Kovan_PropertyCategoryDesc category;
+    category.m_uHash = kBHActorCategory;
+    category.m_axSets = {body};
+    BH_Test_LoadProperties({category});
+  }
   // The host's turn: a listen host whose machines 1 and 2 have a player each.
   void HostTurn() {
     StartSession(true, 1, 3);
@@ -122,29 +150,20 @@ class KillMoveExchangeTest : public BH_HumanTest {
     ASSERT_TRUE(Kovan_Net_SessionStart(settings));
   }
 
-  // A human on the host and its twin, at `at` facing +z; the attacker is the player's.
+  // A human on the host, at `at` facing +z, and the twin its announcement makes here; the
+  // attacker is the player's.
   BH_HumanClient* Human(uint32_t guid, const Kovan_Vector3& at, uint32_t allegiance) {
     Kovan_HumanRecordDesc record = Record();
     record.m_xCharacter.m_xActor.m_iAllegiance = static_cast<int32_t>(allegiance);
+    record.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_xEntity.m_uSetHash = kBody;
     BH_TestHuman* human = Make<BH_TestHuman>(guid, Kovan_HumanRecord_Write(record));
+    human->BindResource();
     human->SetTransform(at, Kovan_Matrix33::Identity(), false);
     if (guid == kAttacker) human->SetControllingPlayer(m_auPlayers[kPlayersMachine]);
-    Kovan_Entity_SetPendingGuid(guid);
-    auto* twin = new BH_HumanClient(kBHTypeHuman);
-    Kovan_Bytes announce = Kovan_ActorNetState_Write(Kovan_ActorNetDesc{});
-    Kovan_Message message{};
-    message.m_uId = kBHMsgAnnounce;
-    message.m_uSourceType = kBHTypeHuman;
-    message.m_pPayload = announce.data();
-    message.m_uLength = static_cast<uint32_t>(announce.size());
-    twin->HandleMessage(&message);
-    BH_HumanState state;
-    state.m_uAllegiance = allegiance;
-    EXPECT_TRUE(BH_Test_ApplyHumanRecord(*twin, state));
-    twin->SetStateFlags((twin->GetStateFlags() & ~0xFu) | 2u);
-    twin->SetHealthValue(100.0f);
-    twin->ResetWithVelocity(at, Kovan_Quaternion{}, {}, 0.0f);
-    return twin;
+    Kovan_Entity_PostLoadAll();
+    Frames(2);
+    g_axWire.clear();
+    return BH_ClientHuman_Find(guid);
   }
   static BH_Human* Server(uint32_t guid) { return BH_ServerHuman_Find(guid); }
   static uint32_t Playing(const BH_HumanClient& twin) {
@@ -178,16 +197,18 @@ class KillMoveExchangeTest : public BH_HumanTest {
 // a 40-byte request naming the foe behind which it stands; the host, taking it from the
 // machine that steers the attacker, sends each character's 64-byte start to every other
 // machine and plays it here, the heavier move first and the unused one next time. The
-// victim's side tells the host of its death, after which the host lets go of the move and
-// the attacker can be hurt again.
+// victim's side tells the host of its death at its animation's kill event, or at its
+// end without one, after which the host lets go of the move and the attacker can be hurt
+// again.
 TEST_F(KillMoveExchangeTest, ThePlayersMachineAsksAndTheHostFinishesEachFoeOnBothMachines) {
   BH_HumanClient* player = Human(kAttacker, {0.0f, 0.0f, -2.0f}, kOurs);
   struct Round {
     uint32_t foe;
     float x;
-    uint32_t animations;
+    uint32_t strike, fall;
   };
-  for (const Round& round : {Round{kFoe, 0.0f, kHeavyAnimations}, Round{kSecondFoe, 3.0f, kSwiftAnimations}}) {
+  for (const Round& round :
+       {Round{kFoe, 0.0f, kHeavyStrike, kFall}, Round{kSecondFoe, 3.0f, kSwiftStrike, kSwiftFall}}) {
     SCOPED_TRACE(round.foe);
     BH_HumanClient* foe = Human(round.foe, {round.x, 0.0f, 0.0f}, kTheirs);
     player->ResetWithVelocity({round.x, 0.0f, -2.0f}, Kovan_Quaternion{}, {}, 0.0f);
@@ -200,8 +221,8 @@ TEST_F(KillMoveExchangeTest, ThePlayersMachineAsksAndTheHostFinishesEachFoeOnBot
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].machine, 0) << "for the host";
     BH_KillMoveRequest request;
-    ASSERT_TRUE(BH_KillMoveRequest_Read(asked[0].payload.data(), static_cast<uint32_t>(asked[0].payload.size()),
-                                        &request));
+    ASSERT_TRUE(BH_KillMoveRequest_Read(asked[0].payload.data(),
+                                        static_cast<uint32_t>(asked[0].payload.size()), &request));
     EXPECT_EQ(request.m_uTarget, round.foe);
     EXPECT_EQ(request.m_uMoveType, 2u) << "from behind";
     EXPECT_EQ(request.m_uCategory, 0u);
@@ -211,17 +232,18 @@ TEST_F(KillMoveExchangeTest, ThePlayersMachineAsksAndTheHostFinishesEachFoeOnBot
     for (const Wired& start : starts) receivers.emplace_back(start.machine, start.source);
     std::sort(receivers.begin(), receivers.end());
     EXPECT_EQ(receivers, (std::vector<std::pair<int32_t, uint32_t>>{{kPlayersMachine, kAttacker},
-                                                                     {kPlayersMachine, round.foe},
-                                                                     {kOtherMachine, kAttacker},
-                                                                     {kOtherMachine, round.foe}}))
+                                                                    {kPlayersMachine, round.foe},
+                                                                    {kOtherMachine, kAttacker},
+                                                                    {kOtherMachine, round.foe}}))
         << "each character's start for each other machine";
     for (const Wired& start : starts) {
       BH_KillMoveStart read;
-      ASSERT_TRUE(BH_KillMoveStart_Read(start.payload.data(), static_cast<uint32_t>(start.payload.size()), &read));
+      ASSERT_TRUE(
+          BH_KillMoveStart_Read(start.payload.data(), static_cast<uint32_t>(start.payload.size()), &read));
       const bool victim = start.source == round.foe;
       EXPECT_TRUE(victim || start.source == kAttacker);
       EXPECT_EQ(read.m_uMove, victim ? kBHMoveKillMoveVictim : kBHMoveKillMoveAttacker);
-      EXPECT_EQ(read.m_uAnimation, round.animations + (victim ? 1u : 0u)) << "the move tried first";
+      EXPECT_EQ(read.m_uAnimation, victim ? round.fall : round.strike) << "the move tried first";
       EXPECT_EQ(read.m_uAttacker, kAttacker);
     }
     EXPECT_EQ(Playing(*player), kBHMoveKillMoveAttacker) << "the host's twins play it too";
@@ -230,7 +252,14 @@ TEST_F(KillMoveExchangeTest, ThePlayersMachineAsksAndTheHostFinishesEachFoeOnBot
     EXPECT_EQ(Server(kAttacker)->GetKillMove()->GetTarget(), round.foe);
     EXPECT_EQ(Server(kAttacker)->GetObjectFlags() & kKovanObjDestructible, 0u) << "not hurt while it plays";
 
-    Frames(3);
+    const bool killEvent = round.fall == kFall;
+    if (killEvent) {
+      Frames(40);  // 0.8 s in
+      EXPECT_GT(Server(round.foe)->GetHealth(), 0.0f) << "before its kill event";
+      EXPECT_EQ(Playing(*foe), kBHMoveKillMoveVictim);
+      EXPECT_NE(Server(kAttacker)->GetKillMove(), nullptr) << "the victim still plays its side";
+    }
+    Frames(15);  // 1.1 s in, the fall's end 0.9 s away
     EXPECT_LE(Server(round.foe)->GetHealth(), 0.0f) << "the victim's side killed it";
     EXPECT_EQ(Server(kAttacker)->GetKillMove(), nullptr) << "the move is over on both sides";
     EXPECT_NE(Server(kAttacker)->GetObjectFlags() & kKovanObjDestructible, 0u);
@@ -260,9 +289,10 @@ TEST_F(KillMoveExchangeTest, AFoeExactlyAtTheReachIsNotAskedForAndTheSearchKeeps
     SCOPED_TRACE(c.what);
     BH_HumanClient* player = Human(kAttacker, {0.0f, 0.0f, -2.0f}, kOurs);
     BH_HumanClient* near = Human(kFoe, {0.0f, 0.0f, 0.0f}, c.allegiance);
-    near->SetHealthValue(c.health);
-    near->SetStateFlags(near->GetStateFlags() | c.mark);
     Human(kFarFoe, {0.0f, 0.0f, 3.0f}, kTheirs);  // exactly 5 m from the player
+    Server(kFoe)->SetHealth(c.health);
+    Frames(2);
+    near->SetStateFlags(near->GetStateFlags() | c.mark);
     const BH_KillMoveTarget found = BH_KillMoves_FindTarget(*player);
     EXPECT_EQ(found.m_iCode, c.code);
     const bool targeted = c.code == kBHKillMovePassed;
