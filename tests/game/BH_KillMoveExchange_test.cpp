@@ -304,8 +304,9 @@ TEST_F(KillMoveExchangeTest, AFoeExactlyAtTheReachIsNotAskedForAndTheSearchKeeps
 }
 
 // The host starts nothing for a request from a machine that does not steer the attacker,
-// nor for one naming a foe 20 m from it, and leaves that foe where it is.
-TEST_F(KillMoveExchangeTest, TheHostRefusesAnotherMachinesRequestAndAFarTarget) {
+// nor for one naming a foe 20 m from it, nor for one of the wrong length, and leaves the
+// foe where it is.
+TEST_F(KillMoveExchangeTest, TheHostRefusesAnotherMachinesRequestAFarTargetAndAWrongLength) {
   BH_HumanClient* player = Human(kAttacker, {0.0f, 0.0f, -2.0f}, kOurs);
   Human(kFoe, {0.0f, 0.0f, 0.0f}, kTheirs);
   Human(kFarFoe, {20.0f, 0.0f, 0.0f}, kTheirs);
@@ -320,8 +321,11 @@ TEST_F(KillMoveExchangeTest, TheHostRefusesAnotherMachinesRequestAndAFarTarget) 
     int32_t machine;
     uint32_t target;
   };
+  std::vector<uint8_t> longer = asked[0].payload;
+  longer.push_back(0);
   const Case cases[] = {{"forged on another machine", asked[0].payload, kOtherMachine, kFoe},
-                        {"a foe 20 m away", Kovan_KillMoveRequest_Write(far), kPlayersMachine, kFarFoe}};
+                        {"a foe 20 m away", Kovan_KillMoveRequest_Write(far), kPlayersMachine, kFarFoe},
+                        {"a byte longer", longer, kPlayersMachine, kFoe}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Kovan_Vector3 before = Server(c.target)->GetPosition();
