@@ -23,6 +23,7 @@
 #include "game/characters/moves/BH_MoveMessageLink.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_HumanTestSupport.h"
+#include "tests/game/BH_WireTestSupport.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_KillMoveWriter.h"
 
@@ -141,13 +142,7 @@ class KillMoveExchangeTest : public BH_HumanTest {
   }
   // The player's machine's turn: a client of the host.
   static void ClientTurn() {
-    Kovan_NetSessionSettings settings;
-    settings.m_bNetworked = true;
-    settings.m_bHost = false;
-    settings.m_pfnClientCallback = Keep;
-    settings.m_uLocalPlayers = 1;
-    settings.m_uCapacity = 16;
-    ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+    ASSERT_TRUE(Kovan_Net_SessionStart(bh_wire::Settings(false, nullptr, Keep, 1)));
   }
 
   // A human on the host, at `at` facing +z, and the twin its announcement makes here; the
