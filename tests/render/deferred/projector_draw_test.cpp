@@ -309,4 +309,57 @@ TEST_F(ProjectorDrawTest, AProjectorsEffectValuesReachItsPixelsThroughItsPass) {
   }
 }
 
+// After a projector of any mode, seen from outside or inside its frustum, the passes after it
+// find the scene's depth tests and culling, blending by source alpha over the scene without
+// alpha testing (reference 10), sampler 0 filtering linearly and samplers 1 and 3 reading
+// without sRGB, whatever the states before it.
+TEST_F(ProjectorDrawTest, EveryModeLeavesTheScenesTestsAndBlendingBySourceAlpha) {
+  struct Case {
+    const char* what;
+    bool light, coloured;
+    int32_t blendKind;
+    float z;  // at -2 the camera is inside the frustum
+  };
+  const Case cases[] = {{"a light", true, false, 0, 4.0f},
+                        {"a coloured projection", false, true, 0, 4.0f},
+                        {"multiplied around the camera", false, false, 1, -2.0f}};
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Projector projector;
+    projector.m_xPosition = {0.0f, 0.0f, c.z};
+    projector.m_bLight = c.light;
+    projector.m_bColoured = c.coloured;
+    projector.m_iBlendKind = c.blendKind;
+    projector.m_fFar = 16.0f;
+    projector.UpdateFrustum();
+    device->BeginScene();
+    DrawWall();
+    MoveStatesAway();
+    Kovan_ProjectorDraw_Draw(projector, Kovan_ProjectorPass_ChooseMode(projector), 1.0f,
+                             projector.ContainsSphere({}, 1.0f));
+    device->EndScene();
+    ExpectTheScenesTests();
+    ExpectRenderStates({{D3DRS_ALPHABLENDENABLE, 1, "blending"},
+                        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA, "source factor"},
+                        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA, "destination factor"},
+                        {D3DRS_ALPHATESTENABLE, 0, "alpha test"},
+                        {D3DRS_ALPHAREF, 10, "alpha reference"}});
+    EXPECT_EQ(Kovan_PC_GetRenderStates().m_iBlendPreset, 1);
+    const struct {
+      DWORD sampler;
+      D3DSAMPLERSTATETYPE state;
+      DWORD value;
+    } samplers[] = {{0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},
+                    {0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR},
+                    {1, D3DSAMP_SRGBTEXTURE, 0},
+                    {3, D3DSAMP_SRGBTEXTURE, 0}};
+    for (const auto& e : samplers) {
+      DWORD value = ~e.value;
+      device->GetSamplerState(e.sampler, e.state, &value);
+      EXPECT_EQ(value, e.value) << "sampler " << e.sampler << " state " << e.state;
+    }
+  }
+}
+
 }  // namespace
