@@ -35,8 +35,8 @@ Volumes g_xVolumes;
 // The mesh point placed in the world (scaled by w, moved by x, y, z), then taken to clip space.
 void VolumeVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
   const float* placement = constants + kKovanLightVolumePlacementRegister * 4;
-  const float world[4] = {in.position[0] * placement[3] + placement[0], in.position[1] * placement[3] + placement[1],
-                          in.position[2] * placement[3] + placement[2], 1.0f};
+  float world[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (int32_t axis = 0; axis < 3; ++axis) world[axis] = in.position[axis] * placement[3] + placement[axis];
   for (int32_t column = 0; column < 4; ++column) {
     out->position[column] = 0.0f;
     for (int32_t row = 0; row < 4; ++row)
@@ -69,7 +69,8 @@ bool MakeDrawObjects(IDirect3DDevice9* device) {
   Volumes& v = g_xVolumes;
   if (v.m_pxShader == nullptr) {
     Kovan_Gfx_RegisterVertexRoutine(kVolumeRoutine, VolumeVertex);
-    Kovan_Gfx_RegisterVertexConstants(kVolumeRoutine, {{"g_xMeshScaleAndPos", kKovanLightVolumePlacementRegister}});
+    Kovan_Gfx_RegisterVertexConstants(kVolumeRoutine,
+                                      {{"g_xMeshScaleAndPos", kKovanLightVolumePlacementRegister}});
     const std::vector<DWORD> code = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kVolumeRoutine);
     if (FAILED(device->CreateVertexShader(code.data(), &v.m_pxShader))) return false;
   }

@@ -444,7 +444,9 @@ void DrawLight(const char* routineName, Kovan_GfxPixelRoutine routine, const REC
   if (draw.m_bOwnShadow) Kovan_PC_GetD3DDevice()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
 }
 
-bool HasEffect() { return Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(kKovanPhotonDrawEffect)) != nullptr; }
+bool HasEffect() {
+  return Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(kKovanPhotonDrawEffect)) != nullptr;
+}
 
 }  // namespace
 

@@ -107,7 +107,8 @@ TEST_F(LightVolumesTest, ASphereIsPlacedByItsPassesMeshScaleAndPosition) {
       if (inPass) {
         ASSERT_NE(pass.Effect(), nullptr);
         ID3DXEffect* effect = pass.Effect()->m_pxEffect;
-        ASSERT_EQ(effect->SetVector(effect->GetParameterByName(nullptr, "g_xMeshScaleAndPos"), &sent), D3D_OK);
+        const D3DXHANDLE placement = effect->GetParameterByName(nullptr, "g_xMeshScaleAndPos");
+        ASSERT_EQ(effect->SetVector(placement, &sent), D3D_OK);
         ASSERT_TRUE(pass.Begin());
       }
       device->SetPixelShader(white);

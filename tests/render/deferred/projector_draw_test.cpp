@@ -45,6 +45,32 @@ class ProjectorDrawTest : public LitViewTest<kWidth, kHeight> {
     const float ndcY = 1.0f - static_cast<float>(y) / kHeight * 2.0f;
     return {ndcX * kWall / m_afProjection[0][0], ndcY * kWall / m_afProjection[1][1], kWall};
   }
+
+  // After a projector the passes after it find the scene's depth tests and culling, blending by
+  // source alpha over the scene without alpha testing (reference 10), sampler 0 filtering
+  // linearly and samplers 1 and 3 reading without sRGB, whatever the states before it.
+  static void ExpectTheStatesAfterAProjector() {
+    ExpectTheScenesTests();
+    ExpectRenderStates({{D3DRS_ALPHABLENDENABLE, 1, "blending"},
+                        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA, "source factor"},
+                        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA, "destination factor"},
+                        {D3DRS_ALPHATESTENABLE, 0, "alpha test"},
+                        {D3DRS_ALPHAREF, 10, "alpha reference"}});
+    EXPECT_EQ(Kovan_PC_GetRenderStates().m_iBlendPreset, 1);
+    const struct {
+      DWORD sampler;
+      D3DSAMPLERSTATETYPE state;
+      DWORD value;
+    } samplers[] = {{0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},
+                    {0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR},
+                    {1, D3DSAMP_SRGBTEXTURE, 0},
+                    {3, D3DSAMP_SRGBTEXTURE, 0}};
+    for (const auto& e : samplers) {
+      DWORD value = ~e.value;
+      Kovan_PC_GetD3DDevice()->GetSamplerState(e.sampler, e.state, &value);
+      EXPECT_EQ(value, e.value) << "sampler " << e.sampler << " state " << e.state;
+    }
+  }
 };
 
 // The projector effect's "g_xProjectionMatrix" on the logged draw takes camera view-space points
@@ -126,7 +152,8 @@ float Blend(int32_t preset, float wall, float source, float a) {
   }
 }
 
-// Each drawn in its mode's pass of the projector effect, through the effect's texture matrix.
+// Each drawn in its mode's pass of the projector effect, through the effect's texture matrix,
+// leaving the states above.
 TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
   struct Case {
     const char* what;
@@ -166,12 +193,14 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
     EXPECT_EQ(inside, c.z < 0.0f);
     Kovan_PC_GetD3DDevice()->BeginScene();
     DrawWall();
+    MoveStatesAway();
     Kovan_Gfx_GetControl().logDraws = true;
     Kovan_Gfx_GetControl().loggedConstants = 26;
     Kovan_Gfx_GetControl().drawLog.clear();
     Kovan_ProjectorDraw_Draw(projector, mode, 1.0f, inside);
     Kovan_Gfx_GetControl().logDraws = false;
     Kovan_PC_GetD3DDevice()->EndScene();
+    ExpectTheStatesAfterAProjector();
     int32_t inPass = 0;
     for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog) {
       if (record.kind != Kovan_GfxRecordKind::Draw) continue;
@@ -306,59 +335,6 @@ TEST_F(ProjectorDrawTest, AProjectorsEffectValuesReachItsPixelsThroughItsPass) {
     DWORD srgb = 1;
     device->GetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, &srgb);
     EXPECT_EQ(srgb, 0u) << "sampler " << sampler;
-  }
-}
-
-// After a projector of any mode, seen from outside or inside its frustum, the passes after it
-// find the scene's depth tests and culling, blending by source alpha over the scene without
-// alpha testing (reference 10), sampler 0 filtering linearly and samplers 1 and 3 reading
-// without sRGB, whatever the states before it.
-TEST_F(ProjectorDrawTest, EveryModeLeavesTheScenesTestsAndBlendingBySourceAlpha) {
-  struct Case {
-    const char* what;
-    bool light, coloured;
-    int32_t blendKind;
-    float z;  // at -2 the camera is inside the frustum
-  };
-  const Case cases[] = {{"a light", true, false, 0, 4.0f},
-                        {"a coloured projection", false, true, 0, 4.0f},
-                        {"multiplied around the camera", false, false, 1, -2.0f}};
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Kovan_Projector projector;
-    projector.m_xPosition = {0.0f, 0.0f, c.z};
-    projector.m_bLight = c.light;
-    projector.m_bColoured = c.coloured;
-    projector.m_iBlendKind = c.blendKind;
-    projector.m_fFar = 16.0f;
-    projector.UpdateFrustum();
-    device->BeginScene();
-    DrawWall();
-    MoveStatesAway();
-    Kovan_ProjectorDraw_Draw(projector, Kovan_ProjectorPass_ChooseMode(projector), 1.0f,
-                             projector.ContainsSphere({}, 1.0f));
-    device->EndScene();
-    ExpectTheScenesTests();
-    ExpectRenderStates({{D3DRS_ALPHABLENDENABLE, 1, "blending"},
-                        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA, "source factor"},
-                        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA, "destination factor"},
-                        {D3DRS_ALPHATESTENABLE, 0, "alpha test"},
-                        {D3DRS_ALPHAREF, 10, "alpha reference"}});
-    EXPECT_EQ(Kovan_PC_GetRenderStates().m_iBlendPreset, 1);
-    const struct {
-      DWORD sampler;
-      D3DSAMPLERSTATETYPE state;
-      DWORD value;
-    } samplers[] = {{0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},
-                    {0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR},
-                    {1, D3DSAMP_SRGBTEXTURE, 0},
-                    {3, D3DSAMP_SRGBTEXTURE, 0}};
-    for (const auto& e : samplers) {
-      DWORD value = ~e.value;
-      device->GetSamplerState(e.sampler, e.state, &value);
-      EXPECT_EQ(value, e.value) << "sampler " << e.sampler << " state " << e.state;
-    }
   }
 }
 
