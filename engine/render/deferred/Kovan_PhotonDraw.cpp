@@ -448,10 +448,16 @@ bool HasEffect() {
   return Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(kKovanPhotonDrawEffect)) != nullptr;
 }
 
+// A run without the effect or the G-buffer draws nothing and leaves the states as they were.
+bool RunDraws() {
+  const auto [normalDepth, albedo] = Kovan_ScenePoint_GBufferTextures();
+  return Kovan_PC_GetD3DDevice() != nullptr && normalDepth != nullptr && albedo != nullptr && HasEffect();
+}
+
 }  // namespace
 
 void Kovan_PhotonDraw_EndRun() {
-  if (Kovan_PC_GetD3DDevice() == nullptr || !HasEffect()) return;
+  if (!RunDraws()) return;
   Kovan_LightVolumes_RestoreSceneTests();
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   states.SetDepthWrite(true);

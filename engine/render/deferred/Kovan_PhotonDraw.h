@@ -63,6 +63,6 @@ inline constexpr const char* kKovanPhotonDrawEffect = "ApplyDeferredPhoton_Mater
 void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& volume,
                             const Kovan_PhotonConstants& constants, int32_t pass, bool ownShadow);
 
-// Closes a light run that drew through the effect: the scene's depth tests and culling
+// Closes a light run (one with the effect and the G-buffer): the scene's depth tests and culling
 // (Kovan_LightVolumes_RestoreSceneTests), depth writes on and no blending.
 void Kovan_PhotonDraw_EndRun();
