@@ -1982,7 +1982,8 @@ TEST_F(LevelFrameTest, AnotherCoronaTextureChangesOnlyTheCoronasOwnPixels) {
 // out here from the loaded path's curve. Seen from four metres before that point, the
 // lift changes the composed frame exactly where the two-bone model stands there: every
 // pixel well inside the model's quads differs from the same frame with the lift hidden,
-// and none well outside them.
+// and none well outside them. The exposure is held fixed: the car fills the middle of the
+// view, so a measured exposure would follow it and tone every pixel of the frame anew.
 struct LiftOnItsPath {
   static constexpr int32_t kFrames = 31;
   static constexpr float kRideSeconds = kFrames * kFrameMilliseconds / 1000.0f;
@@ -2000,6 +2001,8 @@ struct LiftOnItsPath {
     const Kovan_Matrix33 ahead = Kovan_Matrix33::Identity();
     Kovan_RenderCamera_SetPosition(eye);
     Kovan_RenderCamera_SetOrientation(ahead.m);
+    uint8_t(&exposureSwitches)[2] = Kovan_RenderCamera_GetCurrent()->m_xToneMapping.m_auSwitches;
+    exposureSwitches[0] = exposureSwitches[1] = 0;
     if (auto* lift = dynamic_cast<BH_PathMover*>(Kovan_Entity_FindServer(kKovanSampleLiftGuid)))
       moverFraction = lift->GetMover().GetPlace().m_fPosition;
     if (auto* client = BH_PathMoverClient_Find(kKovanSampleLiftGuid); client != nullptr && hidden)
@@ -2256,8 +2259,9 @@ struct ShownPosition {
   static inline bool shows = false;
   static inline float lineHeight = 0.0f;
   static void Look() {
-    if (Kovan_Console_FindVarA("BH.Player.ShowPosition") == nullptr)
+    if (Kovan_Console_FindVarA("BH.Player.ShowPosition") == nullptr) {
       EXPECT_TRUE(Kovan_Console_RegisterBoolVar(u"BH.Player.ShowPosition", &on, 0, 0));
+    }
     const BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
     shows = player != nullptr && player->ShowsDebugTransform();
     lineHeight = Kovan_Font_GetLineHeight();
