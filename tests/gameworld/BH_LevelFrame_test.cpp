@@ -2213,6 +2213,53 @@ TEST_F(LevelFrameTest, TheStrikesBlastThrowsThePropWhichSettlesOnTheGround) {
   EXPECT_TRUE(PropSettling::asleep) << "the prop is still moving";
 }
 
+// The sample's crate, a loose prop on the hall's floor, dropped from a unit above where it
+// stands: it lands, rebounds a little and comes to rest on the ground. With a body record's
+// default elasticity of 1 it would spring back to the height it fell from, again and again.
+struct CrateBounce {
+  static constexpr uint32_t kCrateGuid = 100010;
+  static constexpr int32_t kFrames = 90;
+  static constexpr float kGroundY = 0.0f;
+  static constexpr float kDrop = 1.0f;
+  static inline bool dropped = false;
+  static inline bool landed = false;
+  static inline float highestAfterLanding = kGroundY;
+  static inline float bottom = 0.0f;
+  static inline bool asleep = false;
+  static void Look() {
+    Kovan_PhysicsServerEntity* crate = Kovan_PhysicsEntity_Find(kCrateGuid);
+    Kovan_Physics_Object* body = crate != nullptr ? crate->GetBody() : nullptr;
+    if (body == nullptr) return;
+    if (!dropped) {
+      body->Teleport(crate->GetPosition() - Kovan_Vector3{0.0f, kDrop, 0.0f});  // y grows downward
+      body->Wake();
+      dropped = true;
+      return;
+    }
+    bottom = body->GetWorldBox()->maxY;
+    landed = landed || bottom >= kGroundY - 0.01f;
+    if (landed) highestAfterLanding = std::min(highestAfterLanding, bottom);
+    asleep = body->IsAsleep();
+  }
+};
+
+TEST_F(LevelFrameTest, TheSamplesCrateDroppedOnTheFloorComesToRestOnIt) {
+  LevelRun::frameCount = CrateBounce::kFrames;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = CrateBounce::Look;
+  CrateBounce::dropped = CrateBounce::landed = CrateBounce::asleep = false;
+  CrateBounce::highestAfterLanding = CrateBounce::kGroundY;
+  Run();
+  ASSERT_TRUE(CrateBounce::dropped) << "the level has no crate with a body";
+  ASSERT_TRUE(CrateBounce::landed) << "the crate never reached the ground";
+  EXPECT_GT(CrateBounce::highestAfterLanding, CrateBounce::kGroundY - 0.2f * CrateBounce::kDrop)
+      << "the crate bounced back most of the way it fell";
+  EXPECT_GE(CrateBounce::bottom, CrateBounce::kGroundY - 0.001f) << "the crate does not reach the ground";
+  EXPECT_LE(CrateBounce::bottom, CrateBounce::kGroundY + 0.03f) << "the crate sank into the ground";
+  EXPECT_TRUE(CrateBounce::asleep) << "the crate is still moving";
+}
+
 // The sample's sparks flash in the running program: a sparks effect alive in a frame gives
 // off its one light at the effect while the light's radius lasts, and the nearest-light
 // query around the effect finds it.
