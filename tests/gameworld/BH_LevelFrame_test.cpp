@@ -2173,12 +2173,21 @@ TEST_F(LevelFrameTest, TheStrikesBlastLeavesThePropInItsDamagedFormWhereItsClien
   ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_blast");
 }
 
+constexpr float kSampleGroundY = 0.0f;
+
+// A loose body at the end of a run lies still on the level's ground: asleep, its lowest
+// point (y grows downward: its box's largest y) on the ground, neither above nor sunk in.
+void ExpectRestingOnTheGround(float bottom, bool asleep, const char* what) {
+  EXPECT_GE(bottom, kSampleGroundY - 0.001f) << what << " does not reach the ground";
+  EXPECT_LE(bottom, kSampleGroundY + 0.03f) << what << " sank into the ground";
+  EXPECT_TRUE(asleep) << what << " is still moving";
+}
+
 // Thrown along +X by the strike's blast, the broken prop lands on the level's ground and
 // settles there within three seconds: never carried back toward the strike, asleep at the
 // end with its body's lowest point on the ground.
 struct PropSettling {
   static constexpr int32_t kFrames = 130;
-  static constexpr float kGroundY = 0.0f;
   static inline float placedX = 0.0f;
   static inline float leastX = 0.0f;
   static inline bool broken = false;
@@ -2207,10 +2216,7 @@ TEST_F(LevelFrameTest, TheStrikesBlastThrowsThePropWhichSettlesOnTheGround) {
   Run();
   ASSERT_TRUE(PropSettling::broken) << "the strike's blast never broke the prop";
   EXPECT_GE(PropSettling::leastX, PropSettling::placedX - 0.01f) << "the prop came back toward the strike";
-  // y grows downward: the body's lowest point is its box's largest y.
-  EXPECT_GE(PropSettling::bottom, PropSettling::kGroundY - 0.001f) << "the prop does not reach the ground";
-  EXPECT_LE(PropSettling::bottom, PropSettling::kGroundY + 0.03f) << "the prop sank into the ground";
-  EXPECT_TRUE(PropSettling::asleep) << "the prop is still moving";
+  ExpectRestingOnTheGround(PropSettling::bottom, PropSettling::asleep, "the prop");
 }
 
 // The sample's crate, a loose prop on the hall's floor, dropped from a unit above where it
@@ -2219,11 +2225,10 @@ TEST_F(LevelFrameTest, TheStrikesBlastThrowsThePropWhichSettlesOnTheGround) {
 struct CrateBounce {
   static constexpr uint32_t kCrateGuid = 100010;
   static constexpr int32_t kFrames = 90;
-  static constexpr float kGroundY = 0.0f;
   static constexpr float kDrop = 1.0f;
   static inline bool dropped = false;
   static inline bool landed = false;
-  static inline float highestAfterLanding = kGroundY;
+  static inline float highestAfterLanding = kSampleGroundY;
   static inline float bottom = 0.0f;
   static inline bool asleep = false;
   static void Look() {
@@ -2237,7 +2242,7 @@ struct CrateBounce {
       return;
     }
     bottom = body->GetWorldBox()->maxY;
-    landed = landed || bottom >= kGroundY - 0.01f;
+    landed = landed || bottom >= kSampleGroundY - 0.01f;
     if (landed) highestAfterLanding = std::min(highestAfterLanding, bottom);
     asleep = body->IsAsleep();
   }
@@ -2249,15 +2254,13 @@ TEST_F(LevelFrameTest, TheSamplesCrateDroppedOnTheFloorComesToRestOnIt) {
   LevelRun::withoutBurst = true;
   LevelRun::beforeRender = CrateBounce::Look;
   CrateBounce::dropped = CrateBounce::landed = CrateBounce::asleep = false;
-  CrateBounce::highestAfterLanding = CrateBounce::kGroundY;
+  CrateBounce::highestAfterLanding = kSampleGroundY;
   Run();
   ASSERT_TRUE(CrateBounce::dropped) << "the level has no crate with a body";
   ASSERT_TRUE(CrateBounce::landed) << "the crate never reached the ground";
-  EXPECT_GT(CrateBounce::highestAfterLanding, CrateBounce::kGroundY - 0.2f * CrateBounce::kDrop)
+  EXPECT_GT(CrateBounce::highestAfterLanding, kSampleGroundY - 0.2f * CrateBounce::kDrop)
       << "the crate bounced back most of the way it fell";
-  EXPECT_GE(CrateBounce::bottom, CrateBounce::kGroundY - 0.001f) << "the crate does not reach the ground";
-  EXPECT_LE(CrateBounce::bottom, CrateBounce::kGroundY + 0.03f) << "the crate sank into the ground";
-  EXPECT_TRUE(CrateBounce::asleep) << "the crate is still moving";
+  ExpectRestingOnTheGround(CrateBounce::bottom, CrateBounce::asleep, "the crate");
 }
 
 // The sample's sparks flash in the running program: a sparks effect alive in a frame gives
