@@ -95,8 +95,9 @@ TEST(BH_SampleLift, TheLiftRidesItsShaftToTheRoofAndStops) {
   ASSERT_TRUE(g_xRun.made);
   EXPECT_TRUE(g_xRun.movingAtStart);
   EXPECT_EQ(g_xRun.pathMidway, kKovanSampleLiftPathGuid + 1);
-  EXPECT_NEAR(g_xRun.heightMidway, 6.0f, 0.3f);
-  EXPECT_NEAR(g_xRun.heightAtEnd, 8.0f, 1e-3f);
+  // y grows downward: the lift rises, 6 and then 8 above the ground.
+  EXPECT_NEAR(g_xRun.heightMidway, -6.0f, 0.3f);
+  EXPECT_NEAR(g_xRun.heightAtEnd, -8.0f, 1e-3f);
   EXPECT_FALSE(g_xRun.movingAtEnd);
   using E = Kovan_PathMoverEvent;
   const std::vector<std::pair<Kovan_PathMoverEvent, uint32_t>> expected = {
@@ -111,7 +112,7 @@ TEST(BH_SampleLift, TheLiftRidesItsShaftToTheRoofAndStops) {
   ASSERT_TRUE(g_xRun.clientMade);
   // Shown at the roof (give or take the step the client extrapolates by the last record's
   // velocity: the frames here run no physics step to settle it).
-  EXPECT_NEAR(g_xRun.clientHeight, 8.0f, 0.5f);
+  EXPECT_NEAR(g_xRun.clientHeight, -8.0f, 0.5f);
 }
 
 }  // namespace

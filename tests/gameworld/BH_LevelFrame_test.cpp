@@ -1982,7 +1982,8 @@ TEST_F(LevelFrameTest, AnotherCoronaTextureChangesOnlyTheCoronasOwnPixels) {
 // out here from the loaded path's curve. Seen from four metres before that point, the
 // lift changes the composed frame exactly where the two-bone model stands there: every
 // pixel well inside the model's quads differs from the same frame with the lift hidden,
-// and none well outside them.
+// and none well outside them. The exposure is held fixed: the car fills the middle of the
+// view, so a measured exposure would follow it and tone every pixel of the frame anew.
 struct LiftOnItsPath {
   static constexpr int32_t kFrames = 31;
   static constexpr float kRideSeconds = kFrames * kFrameMilliseconds / 1000.0f;
@@ -2000,6 +2001,8 @@ struct LiftOnItsPath {
     const Kovan_Matrix33 ahead = Kovan_Matrix33::Identity();
     Kovan_RenderCamera_SetPosition(eye);
     Kovan_RenderCamera_SetOrientation(ahead.m);
+    uint8_t(&exposureSwitches)[2] = Kovan_RenderCamera_GetCurrent()->m_xToneMapping.m_auSwitches;
+    exposureSwitches[0] = exposureSwitches[1] = 0;
     if (auto* lift = dynamic_cast<BH_PathMover*>(Kovan_Entity_FindServer(kKovanSampleLiftGuid)))
       moverFraction = lift->GetMover().GetPlace().m_fPosition;
     if (auto* client = BH_PathMoverClient_Find(kKovanSampleLiftGuid); client != nullptr && hidden)
@@ -2170,12 +2173,21 @@ TEST_F(LevelFrameTest, TheStrikesBlastLeavesThePropInItsDamagedFormWhereItsClien
   ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_blast");
 }
 
+constexpr float kSampleGroundY = 0.0f;
+
+// A loose body at the end of a run lies still on the level's ground: asleep, its lowest
+// point (y grows downward: its box's largest y) on the ground, neither above nor sunk in.
+void ExpectRestingOnTheGround(float bottom, bool asleep, const char* what) {
+  EXPECT_GE(bottom, kSampleGroundY - 0.001f) << what << " does not reach the ground";
+  EXPECT_LE(bottom, kSampleGroundY + 0.03f) << what << " sank into the ground";
+  EXPECT_TRUE(asleep) << what << " is still moving";
+}
+
 // Thrown along +X by the strike's blast, the broken prop lands on the level's ground and
 // settles there within three seconds: never carried back toward the strike, asleep at the
 // end with its body's lowest point on the ground.
 struct PropSettling {
   static constexpr int32_t kFrames = 130;
-  static constexpr float kGroundY = 0.0f;
   static inline float placedX = 0.0f;
   static inline float leastX = 0.0f;
   static inline bool broken = false;
@@ -2204,10 +2216,51 @@ TEST_F(LevelFrameTest, TheStrikesBlastThrowsThePropWhichSettlesOnTheGround) {
   Run();
   ASSERT_TRUE(PropSettling::broken) << "the strike's blast never broke the prop";
   EXPECT_GE(PropSettling::leastX, PropSettling::placedX - 0.01f) << "the prop came back toward the strike";
-  // y grows downward: the body's lowest point is its box's largest y.
-  EXPECT_GE(PropSettling::bottom, PropSettling::kGroundY - 0.001f) << "the prop does not reach the ground";
-  EXPECT_LE(PropSettling::bottom, PropSettling::kGroundY + 0.03f) << "the prop sank into the ground";
-  EXPECT_TRUE(PropSettling::asleep) << "the prop is still moving";
+  ExpectRestingOnTheGround(PropSettling::bottom, PropSettling::asleep, "the prop");
+}
+
+// The sample's crate, a loose prop on the hall's floor, dropped from a unit above where it
+// stands: it lands, rebounds a little and comes to rest on the ground. With a body record's
+// default elasticity of 1 it would spring back to the height it fell from, again and again.
+struct CrateBounce {
+  static constexpr uint32_t kCrateGuid = 100010;
+  static constexpr int32_t kFrames = 90;
+  static constexpr float kDrop = 1.0f;
+  static inline bool dropped = false;
+  static inline bool landed = false;
+  static inline float highestAfterLanding = kSampleGroundY;
+  static inline float bottom = 0.0f;
+  static inline bool asleep = false;
+  static void Look() {
+    Kovan_PhysicsServerEntity* crate = Kovan_PhysicsEntity_Find(kCrateGuid);
+    Kovan_Physics_Object* body = crate != nullptr ? crate->GetBody() : nullptr;
+    if (body == nullptr) return;
+    if (!dropped) {
+      body->Teleport(crate->GetPosition() - Kovan_Vector3{0.0f, kDrop, 0.0f});  // y grows downward
+      body->Wake();
+      dropped = true;
+      return;
+    }
+    bottom = body->GetWorldBox()->maxY;
+    landed = landed || bottom >= kSampleGroundY - 0.01f;
+    if (landed) highestAfterLanding = std::min(highestAfterLanding, bottom);
+    asleep = body->IsAsleep();
+  }
+};
+
+TEST_F(LevelFrameTest, TheSamplesCrateDroppedOnTheFloorComesToRestOnIt) {
+  LevelRun::frameCount = CrateBounce::kFrames;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = CrateBounce::Look;
+  CrateBounce::dropped = CrateBounce::landed = CrateBounce::asleep = false;
+  CrateBounce::highestAfterLanding = kSampleGroundY;
+  Run();
+  ASSERT_TRUE(CrateBounce::dropped) << "the level has no crate with a body";
+  ASSERT_TRUE(CrateBounce::landed) << "the crate never reached the ground";
+  EXPECT_GT(CrateBounce::highestAfterLanding, kSampleGroundY - 0.2f * CrateBounce::kDrop)
+      << "the crate bounced back most of the way it fell";
+  ExpectRestingOnTheGround(CrateBounce::bottom, CrateBounce::asleep, "the crate");
 }
 
 // The sample's sparks flash in the running program: a sparks effect alive in a frame gives
@@ -2256,8 +2309,9 @@ struct ShownPosition {
   static inline bool shows = false;
   static inline float lineHeight = 0.0f;
   static void Look() {
-    if (Kovan_Console_FindVarA("BH.Player.ShowPosition") == nullptr)
+    if (Kovan_Console_FindVarA("BH.Player.ShowPosition") == nullptr) {
       EXPECT_TRUE(Kovan_Console_RegisterBoolVar(u"BH.Player.ShowPosition", &on, 0, 0));
+    }
     const BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
     shows = player != nullptr && player->ShowsDebugTransform();
     lineHeight = Kovan_Font_GetLineHeight();

@@ -34,7 +34,6 @@ constexpr float FigureDepthBelowOrigin() {
 // it, the broken body would start half under the one-sided ground and fall through it.
 constexpr float kPropPosition[3] = {-4.0f, -FigureDepthBelowOrigin(), 6.0f};
 constexpr float kGround = 0.0f;
-constexpr float kPropElasticity = 0.2f;
 constexpr int32_t kFaceMinusX = 3;
 // The detonation is half a unit below the strike (y points down): level with the centre of
 // the prop's whole body, so its blast meets the prop square on its -X face.
@@ -164,9 +163,8 @@ void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks) {
   Kovan_DestructibleRecordDesc prop;
   prop.m_bBeginsStatic = true;
   prop.m_xBody.m_uMotion = 0;
-  // Thrown about by the blast, it settles: a body record's default elasticity would have it
-  // rebound at full speed from the post and the ground for ever.
-  prop.m_xBody.m_fElasticity = kPropElasticity;
+  // Thrown about by the blast, it settles.
+  prop.m_xBody.m_fElasticity = kKovanSamplePropElasticity;
   Kovan_PhysicsRecordDesc& physics = prop.m_xServer.m_xPhysics;
   physics.m_xPosition = {kPropPosition[0], kPropPosition[1], kPropPosition[2]};
   physics.m_fHealth = 100.0f;

@@ -15,6 +15,12 @@
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
+// The rebound of the level's loose props (the crate, the broken prop): a body record's
+// default of 1 would have them bounce off the ground at full speed for ever. Fixed bodies
+// keep 1, because a contact rebounds by the product of both bodies' values: they leave the
+// rebound to what hits them, as the ground does.
+inline constexpr float kKovanSamplePropElasticity = 0.2f;
+
 inline constexpr uint32_t kKovanSampleStrikeGuid = 100050;
 inline constexpr uint32_t kKovanSampleDestructibleGuid = 100051;
 inline constexpr uint32_t kKovanSampleSwitchGuid = 100052;

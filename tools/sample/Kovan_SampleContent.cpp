@@ -290,17 +290,19 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
   struct Body {
     uint32_t m_uGuid;
     uint32_t m_uMotion;
+    float m_fElasticity;
     Kovan_Vector3 m_xPosition;
     const char* m_pszModel;
   };
   const Kovan_Vector3 figure{kKovanSampleFigurePosition[0], kKovanSampleFigurePosition[1],
                              kKovanSampleFigurePosition[2]};
-  const Body kBodies[] = {{100010, 2, {2.0f, 0.0f, 6.0f}, nullptr},
-                          {100011, 0, {-2.0f, 0.0f, 6.0f}, nullptr},
-                          {100012, 0, figure, kKovanSampleTwoBonesModel}};
+  const Body kBodies[] = {{100010, 2, kKovanSamplePropElasticity, {2.0f, 0.0f, 6.0f}, nullptr},
+                          {100011, 0, 1.0f, {-2.0f, 0.0f, 6.0f}, nullptr},
+                          {100012, 0, 1.0f, figure, kKovanSampleTwoBonesModel}};
   for (const Body& entry : kBodies) {
     Kovan_BodyRecordDesc body;
     body.m_uMotion = entry.m_uMotion;
+    body.m_fElasticity = entry.m_fElasticity;
     Kovan_PhysicsRecordDesc physics;
     physics.m_xPosition = entry.m_xPosition;
     if (entry.m_pszModel != nullptr) {

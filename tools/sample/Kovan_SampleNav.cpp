@@ -76,10 +76,11 @@ void AddPoints(Kovan_ChunkWriter& chunks) {
 // depths (a speckle of both at the wall's foot).
 constexpr float kShaftX = 10.0f, kShaftZ = 9.5f;
 
-// The shaft: ground, first floor and roof; a marker at each path's middle. The lift stops
-// at the ground and the roof and passes the first floor.
+// The shaft: ground, first floor (the walls' top) and roof; a marker at each path's middle.
+// The lift stops at the ground and the roof and passes the first floor. y grows downward,
+// so the floors above the ground lie at negative heights.
 void AddLiftPaths(Kovan_ChunkWriter& chunks) {
-  const float heights[] = {0.0f, 4.0f, 8.0f};
+  const float heights[] = {0.0f, -4.0f, -8.0f};
   for (uint32_t i = 0; i < 3; ++i) {
     Kovan_NodeRecordDesc node;
     node.m_uFlags = i == 1 ? kNodeListed : kNodeListed | kNodeStops;

@@ -10,7 +10,7 @@
 #include "engine/audio/Kovan_AudioStores.h"
 #include "engine/audio/riff/Kovan_Riff.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
-#include "engine/audio/voice/Kovan_AudioHandlePool.h"
+#include "engine/core/containers/Kovan_HandlePool.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_FileInputStream.h"
@@ -69,7 +69,7 @@ struct StartRequest {
   uint32_t effectChainHash = 0;
 };
 
-Kovan_AudioHandlePool<Kovan_SoundStream, kStreamBlockSize> g_xStreams;
+Kovan_HandlePool<Kovan_SoundStream, kStreamBlockSize> g_xStreams;
 std::atomic<uint32_t> g_uDroppedRefills{0};
 
 Kovan_ResourceList<Kovan_AudioStreamInfo>& Infos() { return Kovan_AudioStores_Get().streamInfo; }
@@ -289,7 +289,7 @@ int32_t Kovan_Sound_PlayStream(uint32_t nameHash, bool filtered, bool music, flo
   if (voice == nullptr || request == nullptr) {
     delete request;
     if (voice != nullptr) Kovan_Sound_ReleaseVoice(voiceHandle);
-    g_xStreams.Give(streamHandle);
+    g_xStreams.Release(streamHandle);
     return -1;
   }
   voice->m_iStream = streamHandle;
@@ -359,7 +359,7 @@ void Kovan_SoundStream_FreeIdle() {
     Kovan_MutexLock guard(stream.lock);
     idle.push_back(handle);
   });
-  for (int32_t handle : idle) g_xStreams.Give(handle);
+  for (int32_t handle : idle) g_xStreams.Release(handle);
 }
 
 void Kovan_SoundStream_EmptyPool() {
@@ -371,10 +371,10 @@ void Kovan_SoundStream_EmptyPool() {
     stream.stopped = true;
     stream.source = nullptr;
   });
-  g_xStreams.Destroy();
+  g_xStreams.Clear();
 }
 
-int32_t Kovan_SoundStream_GetCount() { return g_xStreams.CountInUse(); }
+int32_t Kovan_SoundStream_GetCount() { return g_xStreams.CountTaken(); }
 
 void Kovan_Audio_SleepWhileStreamStarts() { Kovan_Thread_Sleep(kWaitStep); }
 

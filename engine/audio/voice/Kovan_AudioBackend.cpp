@@ -9,7 +9,7 @@
 #include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/audio/riff/Kovan_Riff.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
-#include "engine/audio/voice/Kovan_AudioHandlePool.h"
+#include "engine/core/containers/Kovan_HandlePool.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/Kovan_Memory.h"
@@ -36,7 +36,7 @@ struct Backend {
 };
 
 Backend g_xBackend;
-Kovan_AudioHandlePool<Kovan_SoundVoice, kVoiceBlockSize> g_xVoices;
+Kovan_HandlePool<Kovan_SoundVoice, kVoiceBlockSize> g_xVoices;
 
 uint32_t SourceFlags(bool filtered, bool music) {
   return (filtered ? KOVAN_XAUDIO2_VOICE_USEFILTER : 0u) | (music ? KOVAN_XAUDIO2_VOICE_MUSIC : 0u);
@@ -110,7 +110,7 @@ bool Kovan_XAudio2_Start() {
 
 void Kovan_XAudio2_Stop() {
   // Voices go first: once their graph voices are destroyed no callback reaches a stream.
-  g_xVoices.Destroy();
+  g_xVoices.Clear();
   Kovan_SoundStream_EmptyPool();
   Kovan_AudioStores_Get().xaudio2Buffers.ReleaseAll();
   if (g_xBackend.engine != nullptr) {
@@ -150,7 +150,7 @@ void Kovan_XAudio2_EmptyPools() {
     while (voice.IsStartPending()) Kovan_Audio_SleepWhileStreamStarts();
     voice.Stop();
   });
-  g_xVoices.Destroy();
+  g_xVoices.Clear();
   Kovan_SoundStream_EmptyPool();
 }
 
@@ -192,7 +192,7 @@ int32_t Kovan_Sound_CreateVoice(uint32_t sampleHash, bool filtered, bool music, 
   if (voice == nullptr) return -1;
   if (!Kovan_Succeeded(g_xBackend.engine->CreateSourceVoice(&voice->m_pxSource, &buffer->m_xFormat,
                                                             SourceFlags(filtered, music), 2.0f))) {
-    g_xVoices.Give(handle);
+    g_xVoices.Release(handle);
     return -1;
   }
   voice->m_uChannels = buffer->m_xFormat.channels;
@@ -211,7 +211,7 @@ int32_t Kovan_Sound_CreateFormatVoice(const Kovan_WaveFormat& format, bool filte
   if (voice == nullptr) return -1;
   if (!Kovan_Succeeded(g_xBackend.engine->CreateSourceVoice(&voice->m_pxSource, &format,
                                                             SourceFlags(filtered, music), 2.0f, voice))) {
-    g_xVoices.Give(handle);
+    g_xVoices.Release(handle);
     return -1;
   }
   voice->m_uChannels = format.channels;
@@ -226,7 +226,7 @@ int32_t Kovan_Sound_CreateSubmixVoice(bool filtered, bool music, uint32_t effect
   if (voice == nullptr) return -1;
   if (!Kovan_Succeeded(g_xBackend.engine->CreateSubmixVoice(
           &voice->m_pxSubmix, 1, g_xBackend.device.sampleRate, SourceFlags(filtered, music), 0))) {
-    g_xVoices.Give(handle);
+    g_xVoices.Release(handle);
     return -1;
   }
   voice->m_uChannels = 1;
@@ -264,10 +264,10 @@ void Kovan_Sound_ReleaseVoice(int32_t handle) {
     return;
   }
   // The record's destructor detaches its stream and destroys its graph voices.
-  g_xVoices.Give(handle);
+  g_xVoices.Release(handle);
 }
 
-int32_t Kovan_Sound_GetVoiceCount() { return g_xVoices.CountInUse(); }
+int32_t Kovan_Sound_GetVoiceCount() { return g_xVoices.CountTaken(); }
 
 bool Kovan_Sound_LoadSample(Kovan_Stream& stream, uint32_t byteSize, uint32_t flags, const char* name) {
   const int64_t start = stream.Tell();

@@ -7,12 +7,12 @@
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
-#include "engine/render/lighting/Kovan_HandlePool.h"
+#include "engine/core/containers/Kovan_HandlePool.h"
 
 namespace {
 
 constexpr int32_t kBlockCapacity = 16;
-using ProjectorPool = Kovan_HandlePool<Kovan_Projector, kBlockCapacity>;
+using ProjectorPool = Kovan_HandlePool<Kovan_Projector, kBlockCapacity, Kovan_HandleRecordLife::kPerBlock>;
 
 struct ProjectorSystem {
   std::unique_ptr<ProjectorPool> m_pxPool;
@@ -165,7 +165,7 @@ void Kovan_Projector_ClearPool() {
 Kovan_Projector* Kovan_Projector_Create() {
   ProjectorPool* pool = System().m_pxPool.get();
   if (pool == nullptr) return nullptr;
-  const int32_t handle = pool->Alloc();
+  const int32_t handle = pool->Take();
   Kovan_Projector* projector = pool->Find(handle);
   if (projector == nullptr) return nullptr;
   projector->m_iHandle = handle;
@@ -187,7 +187,7 @@ Kovan_Projector* Kovan_Projector_Find(int32_t handle) {
 
 void Kovan_Projector_ForEach(void (*visit)(Kovan_Projector& projector, void* user), void* user) {
   if (ProjectorPool* pool = System().m_pxPool.get())
-    pool->ForEach([&](Kovan_Projector& p) { visit(p, user); });
+    pool->ForEach([&](int32_t, Kovan_Projector& p) { visit(p, user); });
 }
 
 const Kovan_ProjectorList& Kovan_Projector_GatherInBox(const Kovan_Bounds& box) {
@@ -195,7 +195,7 @@ const Kovan_ProjectorList& Kovan_Projector_GatherInBox(const Kovan_Bounds& box) 
   Kovan_ProjectorList& list = s.m_xGathered;
   list.m_iCount = 0;
   if (s.m_pxPool == nullptr) return list;
-  s.m_pxPool->ForEach([&list, &box](Kovan_Projector& p) {
+  s.m_pxPool->ForEach([&list, &box](int32_t, Kovan_Projector& p) {
     if (list.m_iCount >= kKovanMaxGatheredProjectors || !(p.m_bLight || p.m_bSecondLight)) return;
     if (box.Overlaps(p.m_xBox)) list.m_apxProjectors[list.m_iCount++] = &p;
   });
@@ -207,7 +207,7 @@ void Kovan_Projector_SetDrawFunction(void (*draw)(Kovan_Projector& projector)) {
 void Kovan_Projector_RunPass(bool first, bool second, bool plain) {
   ProjectorSystem& s = System();
   if (!Kovan_Render_IsSwitchOn(kKovanSwitchProjectors) || s.m_pxPool == nullptr) return;
-  s.m_pxPool->ForEach([&](Kovan_Projector& p) {
+  s.m_pxPool->ForEach([&](int32_t, Kovan_Projector& p) {
     if (!Kovan_Deferred_IsInRun(p.m_xShadow.m_uFlags, first, second, plain) ||
         !Kovan_Deferred_IsBoxInView(p.m_xBox, &p.m_uVisibilityCell))
       return;

@@ -12,7 +12,7 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_LoadLog.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
-#include "engine/render/lighting/Kovan_HandlePool.h"
+#include "engine/core/containers/Kovan_HandlePool.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ struct LightSet {
 };
 
 struct LightSystem {
-  Kovan_HandlePool<Kovan_Light, kKovanLightBlockCapacity> m_xPool;
+  Kovan_HandlePool<Kovan_Light, kKovanLightBlockCapacity, Kovan_HandleRecordLife::kPerBlock> m_xPool;
   LightSet m_xSet;
   std::vector<Kovan_Light> m_axStatic;
   Kovan_ClassifiedList m_xStaticTree;
@@ -222,7 +222,7 @@ void Kovan_Light_SystemShutdown() {
 
 Kovan_Light* Kovan_Light_Create() {
   LightSystem& s = System();
-  const int32_t handle = s.m_xPool.Alloc();
+  const int32_t handle = s.m_xPool.Take();
   Kovan_Light* light = s.m_xPool.Find(handle);
   if (light == nullptr) return nullptr;
   light->m_iHandle = handle;
@@ -250,14 +250,10 @@ Kovan_Light* Kovan_Light_Find(int32_t handle) { return System().m_xPool.Find(han
 int32_t Kovan_Light_CountPoolBlocks() { return System().m_xPool.CountBlocks(); }
 
 void Kovan_Light_ForEachDynamic(void (*visit)(Kovan_Light& light, void* user), void* user) {
-  System().m_xPool.ForEach([visit, user](Kovan_Light& light) { visit(light, user); });
+  System().m_xPool.ForEach([visit, user](int32_t, Kovan_Light& light) { visit(light, user); });
 }
 
-int32_t Kovan_Light_CountDynamic() {
-  int32_t count = 0;
-  System().m_xPool.ForEach([&count](Kovan_Light&) { ++count; });
-  return count;
-}
+int32_t Kovan_Light_CountDynamic() { return System().m_xPool.CountTaken(); }
 
 bool Kovan_ChunkLoader_LITE(const Kovan_ChunkHeader& header, int32_t fileIndex) {
   LightSystem& s = System();
@@ -340,7 +336,7 @@ const Kovan_LightTree& Kovan_Light_GetTree() {
     ++s.m_iRefits;
   } else {
     std::vector<Kovan_Light*> lights;
-    s.m_xPool.ForEach([&lights](Kovan_Light& light) { lights.push_back(&light); });
+    s.m_xPool.ForEach([&lights](int32_t, Kovan_Light& light) { lights.push_back(&light); });
     s.m_xTree.Build(lights.data(), static_cast<int32_t>(lights.size()));
     s.m_xSet.m_bChanged = false;
     s.m_iRefits = 0;
