@@ -84,18 +84,22 @@ BH_HumanClient* FirstFoeOf(const BH_HumanClient& player) {
   return nullptr;
 }
 
-// Both of the player's twins stand 2 m behind the foe, facing as it does.
-void StandBehind(BH_HumanClient& player, const BH_HumanClient& foe) {
+// Both of the player's twins stand `distance` behind the foe, facing as it does.
+void StandBehind(BH_HumanClient& player, const BH_HumanClient& foe, float distance = 2.0f) {
   Kovan_Matrix33 axes;
   foe.GetLatestOrientationMatrix(&axes);
   const Kovan_Vector3 forward{axes.m[0][2], axes.m[1][2], axes.m[2][2]};
-  const Kovan_Vector3 behind = foe.GetLatestPosition() - forward * 2.0f;
+  const Kovan_Vector3 behind = foe.GetLatestPosition() - forward * distance;
   player.ResetWithVelocity(behind, Kovan_Quaternion::FromMatrix33(axes), {}, 0.0f);
   if (BH_Actor* server = BH_ServerActor_Find(player.GetGuid())) server->SetTransform(behind, axes, false);
 }
 
 bool KillFrame() {
   if (!BH_SampleRun_Begin()) return false;
+  // The soldier is this machine's player: his frame searches for a target.
+  BH_ActorRules rules{};
+  rules.IsLocalPlayerActor = [](uint32_t id) { return id == kPlayersSoldier; };
+  BH_ActorRules_Set(&rules);
   BH_MoveMessageLink_Install();  // as the engine's hooks do: the victim tells its server
   // The common file first, as the game's init loads it: the finishing moves' definitions.
   for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
@@ -107,7 +111,8 @@ bool KillFrame() {
   BH_HumanClient* foe = player != nullptr ? FirstFoeOf(*player) : nullptr;
   if (foe != nullptr) {
     StandBehind(*player, *foe);
-    g_xRun.target = BH_KillMoves_FindTarget(*player).m_uGuid;
+    Frames(1);
+    g_xRun.target = player->GetKillMoveSearch().m_uGuid;
     g_xRun.requested = BH_KillMoves_Request(*player);
     if (foe->GetMoves() != nullptr) {
       const Kovan_Move* current = foe->GetMoves()->GetController().GetCurrentMove();
@@ -131,6 +136,7 @@ bool KillFrame() {
   }
   Kovan_Level_Reset();
   BH_MoveMessageLink_Remove();
+  BH_ActorRules_Set(nullptr);
   BH_SampleRun_End();
   return false;
 }
@@ -165,16 +171,42 @@ struct Frame {
 struct KillCameraRun {
   bool loaded = false;
   bool requested = false;
+  // What the soldier's own frame found, standing at the reach behind the foe and then 2 m
+  // behind him.
+  BH_KillMoveTarget atReach;
+  BH_KillMoveTarget behind;
+  uint32_t foe = 999;
   std::vector<Frame> frames;
 };
 KillCameraRun g_xCameraRun;
 
-// Behind the foe, as the finishing move's search would find him; then the request.
-bool RequestBehindFoe(BH_HumanClient& soldier) {
+// The soldier's approach, a frame a step: at the reach behind the foe, then 2 m behind
+// him, then the perform message, as the interaction prompt sends it.
+enum class Approach { kAtReach, kBehind, kPerform, kDone };
+
+void Perform(BH_HumanClient& soldier) {
+  Kovan_Message perform{};
+  perform.m_uId = kBHMsgKillMovePerform;
+  perform.m_uSource = perform.m_uDestination = soldier.GetGuid();
+  soldier.HandleMessage(&perform);
+}
+
+// The step before this frame; false when there is no foe to approach.
+bool Approach(BH_HumanClient& soldier, enum Approach step) {
   BH_HumanClient* foe = FirstFoeOf(soldier);
   if (foe == nullptr) return false;
-  StandBehind(soldier, *foe);
-  return BH_KillMoves_Request(soldier);
+  g_xCameraRun.foe = foe->GetGuid();
+  if (step == Approach::kAtReach) StandBehind(soldier, *foe, kBHKillMoveRadius);
+  if (step == Approach::kBehind) StandBehind(soldier, *foe);
+  if (step == Approach::kPerform) Perform(soldier);
+  return true;
+}
+
+// What the step's frame shows.
+void AfterFrame(const BH_HumanClient& soldier, enum Approach step) {
+  if (step == Approach::kAtReach) g_xCameraRun.atReach = soldier.GetKillMoveSearch();
+  if (step == Approach::kBehind) g_xCameraRun.behind = soldier.GetKillMoveSearch();
+  if (step == Approach::kPerform) g_xCameraRun.requested = true;
 }
 
 Frame Record(const BH_HumanClient& soldier) {
@@ -204,20 +236,26 @@ bool KillCameraFrame() {
   run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
   BH_LocalPlayer* player = BH_SampleRun_StartLocalPlayer([](uint32_t id) { return id == kPlayersSoldier; });
   bool controlled = false;
+  enum Approach step = Approach::kAtReach;
   for (int32_t frame = 0; player != nullptr && frame < kCameraFrames; ++frame) {
     BH_HumanClient* soldier = BH_ClientHuman_Find(kPlayersSoldier);
+    bool stepped = false;
     if (soldier != nullptr && !controlled) {
       player->SetControlledCharacter(kPlayersSoldier);
       controlled = true;
-    } else if (soldier != nullptr && !run.requested && BH_PlayerControl_GetCamera() != nullptr &&
+    } else if (soldier != nullptr && step != Approach::kDone && BH_PlayerControl_GetCamera() != nullptr &&
                !BH_WorldServices_Get().IsCutscenePlaying()) {
-      run.requested = RequestBehindFoe(*soldier);
+      stepped = Approach(*soldier, step);
     }
     BH_SampleRun_AdvanceClock(kCameraFrameSeconds);
     Kovan_Input_BeginFrame();
     Kovan_Input_UpdateActionMaps();
     BH_World_Update();
     Kovan_Net_EndFrame();
+    if (stepped) {
+      AfterFrame(*soldier, step);
+      step = static_cast<enum Approach>(static_cast<int>(step) + 1);
+    }
     if (run.requested && soldier != nullptr) run.frames.push_back(Record(*soldier));
   }
   BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);
@@ -238,6 +276,10 @@ TEST(BH_KillCameraSample, WhileThePlayersSoldierFinishesAFoeTheViewIsTheKillCame
   BH_RunSampleFrame(KillCameraFrame);
   const std::string printed = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(g_xCameraRun.loaded);
+  EXPECT_EQ(g_xCameraRun.atReach.m_uGuid, 999u) << "a foe at the reach is passed over";
+  EXPECT_EQ(g_xCameraRun.behind.m_uGuid, g_xCameraRun.foe) << "2 m behind, the soldier's frame finds the foe";
+  EXPECT_EQ(g_xCameraRun.behind.m_uSide, kBHKillMoveFromBehind);
+  EXPECT_EQ(g_xCameraRun.behind.m_iCode, kBHKillMovePassed);
   ASSERT_TRUE(g_xCameraRun.requested) << "the soldier, behind a foe, asks for a finishing move";
   int32_t killViews = 0;
   for (const Frame& f : g_xCameraRun.frames) {
