@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
@@ -30,6 +31,8 @@
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveMessageLink.h"
 #include "game/flow/BH_SampleLoader.h"
+#include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_TuningVariables.h"
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/player/BH_LocalPlayer.h"
@@ -91,7 +94,19 @@ void StandBehind(BH_HumanClient& player, const BH_HumanClient& foe, float distan
   const Kovan_Vector3 forward{axes.m[0][2], axes.m[1][2], axes.m[2][2]};
   const Kovan_Vector3 behind = foe.GetLatestPosition() - forward * distance;
   player.ResetWithVelocity(behind, Kovan_Quaternion::FromMatrix33(axes), {}, 0.0f);
+  player.SetAimDirection(forward);  // and looks at him
   if (BH_Actor* server = BH_ServerActor_Find(player.GetGuid())) server->SetTransform(behind, axes, false);
+}
+
+// The foe stands at the level's origin, where the lift's model, unplaced by a frame that
+// draws nothing, answers rays once an earlier run has made its instance; he is moved a
+// few metres aside, where nothing stands between him and the soldier.
+void MoveToOpenGround(BH_HumanClient& foe) {
+  const Kovan_Vector3 open{-4.0f, 0.0f, 0.0f};
+  Kovan_Matrix33 axes;
+  foe.GetLatestOrientationMatrix(&axes);
+  foe.ResetWithVelocity(open, Kovan_Quaternion::FromMatrix33(axes), {}, 0.0f);
+  if (BH_Actor* server = BH_ServerActor_Find(foe.GetGuid())) server->SetTransform(open, axes, false);
 }
 
 bool KillFrame() {
@@ -110,6 +125,7 @@ bool KillFrame() {
   auto* player = dynamic_cast<BH_HumanClient*>(BH_ClientActor_Find(kPlayersSoldier));
   BH_HumanClient* foe = player != nullptr ? FirstFoeOf(*player) : nullptr;
   if (foe != nullptr) {
+    MoveToOpenGround(*foe);
     StandBehind(*player, *foe);
     Frames(1);
     g_xRun.target = player->GetKillMoveSearch().m_uGuid;
@@ -163,6 +179,7 @@ constexpr int32_t kCameraFrames = 120;
 struct Frame {
   int32_t mode = -1;
   bool attacking = false;
+  bool hud = false;
   Kovan_Vector3 view;
   Kovan_Vector3 soldier;
   Kovan_Vector3 forward;
@@ -196,6 +213,7 @@ bool Approach(BH_HumanClient& soldier, enum Approach step) {
   BH_HumanClient* foe = FirstFoeOf(soldier);
   if (foe == nullptr) return false;
   g_xCameraRun.foe = foe->GetGuid();
+  if (step == Approach::kAtReach) MoveToOpenGround(*foe);
   if (step == Approach::kAtReach) StandBehind(soldier, *foe, kBHKillMoveRadius);
   if (step == Approach::kBehind) StandBehind(soldier, *foe);
   if (step == Approach::kPerform) Perform(soldier);
@@ -213,6 +231,7 @@ Frame Record(const BH_HumanClient& soldier) {
   Frame f;
   if (const BH_PlayerCamera* camera = BH_PlayerControl_GetCamera()) f.mode = camera->GetMode();
   f.attacking = (soldier.GetStateFlags() & kBHClientKillMoveAttacker) != 0;
+  f.hud = Kovan_Console_GetVarBoolA(kBHHudRenderVar);
   const float* view = Kovan_RenderCamera_GetCurrent()->m_afPosition;
   f.view = {view[0], view[1], view[2]};
   f.soldier = soldier.GetLatestPosition();
@@ -227,6 +246,10 @@ bool KillCameraFrame() {
   if (!BH_SampleRun_Begin()) return false;
   BH_GameFlow_LinkWorld();
   BH_KeyBindings_ResetToDefaults();
+  // The game's console variables, the HUD's switches among them, as its start-up and the
+  // level's registration make them.
+  BH_ConsoleVars_RegisterPermanent();
+  BH_ConsoleVars_RegisterPerLevel();
   BH_MoveMessageLink_Install();  // as the engine's hooks do: the victim tells its server
   // The common file first, as the game's init loads it: the finishing moves and their
   // camera rig.
@@ -286,6 +309,7 @@ TEST(BH_KillCameraSample, WhileThePlayersSoldierFinishesAFoeTheViewIsTheKillCame
     if (f.mode != kBHPlayerCameraKill) continue;
     ++killViews;
     EXPECT_TRUE(f.attacking) << "the kill camera only while the soldier plays the move";
+    EXPECT_FALSE(f.hud) << "the HUD gives way to the move";
     const Kovan_Vector3 fromSoldier = f.view - f.soldier;
     const float along = fromSoldier.x * f.forward.x + fromSoldier.z * f.forward.z;
     EXPECT_LT(along, -1.0f) << "behind the soldier";
@@ -294,6 +318,7 @@ TEST(BH_KillCameraSample, WhileThePlayersSoldierFinishesAFoeTheViewIsTheKillCame
   EXPECT_GT(killViews, 0) << "the finishing move was never seen through the kill camera";
   ASSERT_FALSE(g_xCameraRun.frames.empty());
   EXPECT_NE(g_xCameraRun.frames.back().mode, kBHPlayerCameraKill) << "the view is the player's own again";
+  EXPECT_TRUE(g_xCameraRun.frames.back().hud) << "and so is the HUD";
   EXPECT_NE(printed.find("player: camera of 101000 goes from "), std::string::npos);
   EXPECT_NE(printed.find(" to the kill camera"), std::string::npos);
 }
