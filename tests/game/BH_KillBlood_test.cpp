@@ -22,7 +22,8 @@ class KillBloodTest : public Kovan_AnimRegistryTest {
   void SetUp() override {
     Kovan_AnimRegistryTest::SetUp();
     Kovan_Animation_Template spurt = Kovan_Test_Still("Spurt", 2, Kovan_Quaternion{}, kSpurtBone);
-    spurt.m_axFlagRanges = {{kBHKillBloodSprayEvent, 0.4f, 0.6f}};
+    // Off the frames' ends, so that only the frames inside it spray.
+    spurt.m_axFlagRanges = {{kBHKillBloodSprayEvent, 0.42f, 0.58f}};
     BH_Test_LoadOneMarkerRig("KillBlood", "blood", kMarker, spurt);
     m_xTurn = BH_Test_QuarterTurn();
   }
