@@ -21,6 +21,7 @@
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanCoverOps.h"
 #include "game/objects/BH_Pickup.h"
+#include "tests/game/BH_CoverTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/physics/collision/Kovan_CollisionTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -113,15 +114,7 @@ class KillMoveSearchTest : public BH_ObjectsTest {
 
   // A living client human at `at`, facing +z.
   BH_HumanClient* Human(uint32_t guid, const Kovan_Vector3& at) {
-    Kovan_Entity_SetPendingGuid(guid);
-    auto human = std::make_unique<BH_HumanClient>(kBHTypeHuman);
-    const Kovan_Bytes announce = Kovan_ActorNetState_Write(Kovan_ActorNetDesc{});
-    Kovan_Message message{};
-    message.m_uId = kBHMsgAnnounce;
-    message.m_uSourceType = kBHTypeHuman;
-    message.m_pPayload = const_cast<uint8_t*>(announce.data());
-    message.m_uLength = static_cast<uint32_t>(announce.size());
-    human->HandleMessage(&message);
+    std::unique_ptr<BH_HumanClient> human = BH_Test_AnnouncedHuman(guid);
     human->SetHealthValue(100.0f);
     human->ResetWithVelocity(at, Kovan_Quaternion{}, {}, 0.0f);
     m_axHumans.push_back(std::move(human));
