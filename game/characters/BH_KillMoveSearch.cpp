@@ -44,18 +44,22 @@ Kovan_Vector3 Column(const Kovan_Matrix33& m, int32_t c) { return {m.m[0][c], m.
 bool IsHostile(const BH_ActorClient& player, const BH_HumanClient& other) {
   if (Kovan_Console_GetVarBoolA(kBHKillMoveIgnoreAllegianceVar)) return true;
   const auto* human = dynamic_cast<const BH_HumanClient*>(&player);
-  if (BH_ActorRules_Get().IsMultiplayer() || human == nullptr) return BH_ActorClient_IsHostileClient(&player, &other);
+  if (BH_ActorRules_Get().IsMultiplayer() || human == nullptr)
+    return BH_ActorClient_IsHostileClient(&player, &other);
   const uint32_t ours = human->GetAllegiance(), theirs = other.GetAllegiance();
   return ours != theirs && ours != 0 && theirs != 0;
 }
 
 uint32_t CurrentMove(const BH_ActorClient& actor) {
-  const Kovan_Move* move = actor.GetMoves() != nullptr ? actor.GetMoves()->GetController().GetCurrentMove() : nullptr;
+  const Kovan_Move* move =
+      actor.GetMoves() != nullptr ? actor.GetMoves()->GetController().GetCurrentMove() : nullptr;
   return move != nullptr ? move->GetNameHash() : 0;
 }
 
 // Whatever holds a character stops it from finishing or being finished.
-bool IsHeld(const BH_HumanClient& human) { return human.IsInKillMove() || human.IsOnLadder() || human.IsFalling(); }
+bool IsHeld(const BH_HumanClient& human) {
+  return human.IsInKillMove() || human.IsOnLadder() || human.IsFalling();
+}
 
 // The search's code for one human: passed when it may be the player's target.
 int32_t CandidateCode(const BH_ActorClient& player, const BH_HumanClient& other) {
@@ -82,7 +86,8 @@ bool IsAccepted(const Kovan_Vector3& at, const Kovan_Vector3& look, const BH_Hum
   if (category == kBHKillMoveCategoryCover) {
     Kovan_Matrix33 axes;
     target.GetLatestOrientationMatrix(&axes);
-    return Kovan_Dot(Flat(Column(axes, 2)), look) >= kCoverFacingMinimum || direction == kBHKillMoveFromBehind;
+    return Kovan_Dot(Flat(Column(axes, 2)), look) >= kCoverFacingMinimum ||
+           direction == kBHKillMoveFromBehind;
   }
   if (category != kBHKillMoveCategoryAutomatic) return true;
   Kovan_Vector3 toward = target.GetLatestPosition() - (at - look * kHeadingLookBack);
@@ -100,10 +105,11 @@ const Kovan_Collision_RayResult* Cast(const Kovan_Vector3& from, const Kovan_Vec
 }
 
 // The rest of the way from a ragdoll the ray met: clear when it meets only the target.
-bool ClearPastRagdoll(const Kovan_Collision_RayResult& hit, const Kovan_Vector3& from, const Kovan_Vector3& along,
-                      float length, uint32_t target) {
+bool ClearPastRagdoll(const Kovan_Collision_RayResult& hit, const Kovan_Vector3& from,
+                      const Kovan_Vector3& along, float length, uint32_t target) {
   const float left = length - hit.m_fDistance;
-  const Kovan_Collision_RayResult* beyond = Cast(from + along * hit.m_fDistance, along, left, hit.m_uEntityId);
+  const Kovan_Collision_RayResult* beyond =
+      Cast(from + along * hit.m_fDistance, along, left, hit.m_uEntityId);
   return beyond == nullptr || (!beyond->m_bHitEnvironment && beyond->m_uEntityId == target);
 }
 
@@ -120,17 +126,70 @@ RayOutcome CastSightRay(const Kovan_Vector3& from, const Kovan_Vector3& along, f
   if (found->m_uEntityId == target || found->m_uEntityId == 0) return RayOutcome::kCounts;
   // The ray's record is shared by every cast: keep the hit before casting again.
   const Kovan_Collision_RayResult hit = *found;
-  if (IsRagdoll(hit.m_uEntityId) && ClearPastRagdoll(hit, from, along, length, target)) return RayOutcome::kCounts;
+  if (IsRagdoll(hit.m_uEntityId) && ClearPastRagdoll(hit, from, along, length, target))
+    return RayOutcome::kCounts;
   return RayOutcome::kBlocked;
+}
+
+// A player's target is measured from its helmet: the head is where the move takes it.
+constexpr float kPlayerTargetReach = 3.0f;
+// From cover: a segment at least this long, the attacker this near one of its ends.
+constexpr float kShortestCover = 1.5f;
+constexpr float kCoverEndReach = 0.5f;
+constexpr float kCoverTargetReach = 3.0f;
+
+float GroundDistance(const Kovan_Vector3& a, const Kovan_Vector3& b) {
+  Kovan_Vector3 d = a - b;
+  d.y = 0.0f;
+  return d.Length();
+}
+
+Kovan_Vector3 HelmetOf(const BH_ActorClient& target) {
+  static const uint32_t kHelmet = Kovan_Hash_NameNoCase("Helmet");
+  Kovan_Animation_HierarchyInstance* model = target.GetAnimatedInstance();
+  Kovan_Vector3 helmet;
+  Kovan_Matrix33 unused;
+  if (model != nullptr && model->GetMarkerTransform(kHelmet, &helmet, &unused, true)) return helmet;
+  return target.GetLatestPosition();
+}
+
+bool PlayerTargetInReach(const BH_HumanClient& attacker, const BH_ActorClient& target, uint32_t* direction,
+                         int32_t* category, int32_t* code) {
+  if (attacker.IsInCover()) {
+    *code = kBHKillMoveInCover;
+    return false;
+  }
+  *category = kBHKillMoveCategoryPlayer;
+  if (GroundDistance(HelmetOf(target), attacker.GetLatestPosition()) <= kPlayerTargetReach) {
+    *direction = kBHKillMoveFromBehind;
+    return true;
+  }
+  *code = kBHKillMoveFailedRadius;
+  return false;
+}
+
+int32_t CoverCode(const BH_HumanClient& attacker, uint32_t direction, const Kovan_Vector3& offset) {
+  if (direction == kBHKillMoveFromFront || direction == kBHKillMoveFromBehind)
+    return kBHKillMoveFailedHeading;
+  const Kovan_LineSegment* segment = attacker.GetCover().GetSegment();
+  if (segment == nullptr) return kBHKillMoveFarFromCoverEdge;
+  if (GroundDistance(segment->m_xStart, segment->m_xEnd) < kShortestCover) return kBHKillMoveCoverTooShort;
+  const Kovan_Vector3 at = attacker.GetLatestPosition();
+  if (GroundDistance(at, segment->m_xStart) > kCoverEndReach &&
+      GroundDistance(at, segment->m_xEnd) > kCoverEndReach)
+    return kBHKillMoveFarFromCoverEdge;
+  return offset.Length() <= kCoverTargetReach ? kBHKillMovePassed : kBHKillMoveFailedRadius;
 }
 
 }  // namespace
 
-uint32_t BH_KillMoves_Side(const Kovan_Vector3& attacker, const Kovan_Vector3& target, const Kovan_Matrix33& axes) {
+uint32_t BH_KillMoves_Side(const Kovan_Vector3& attacker, const Kovan_Vector3& target,
+                           const Kovan_Matrix33& axes) {
   const Kovan_Vector3 d = attacker - target;
   const float front = Kovan_Dot(d, Column(axes, 2));
   const float side = Kovan_Dot(d, Column(axes, 0));
-  if (std::fabs(front) >= std::fabs(side)) return front >= 0.0f ? kBHKillMoveFromFront : kBHKillMoveFromBehind;
+  if (std::fabs(front) >= std::fabs(side))
+    return front >= 0.0f ? kBHKillMoveFromFront : kBHKillMoveFromBehind;
   return side >= 0.0f ? 4u : 3u;
 }
 
@@ -200,7 +259,8 @@ BH_KillMoveTarget BH_KillMoves_FindTarget(BH_ActorClient& player) {
       found.m_iCode = failure;
       continue;
     }
-    if (IsAccepted(at, look, *other, direction, category)) return {other->GetGuid(), direction, kBHKillMovePassed, category};
+    if (IsAccepted(at, look, *other, direction, category))
+      return {other->GetGuid(), direction, kBHKillMovePassed, category};
     found.m_iCode = kBHKillMoveFailedHeading;
   }
   return found;
@@ -210,60 +270,9 @@ bool BH_KillMoves_IsLivingFoe(const BH_ActorClient& player, const BH_HumanClient
   return &other != &player && other.GetHealth() > 0.0f && IsHostile(player, other);
 }
 
-namespace {
-
-// A player's target is measured from its helmet: the head is where the move takes it.
-constexpr float kPlayerTargetReach = 3.0f;
-// From cover: a segment at least this long, the attacker this near one of its ends.
-constexpr float kShortestCover = 1.5f;
-constexpr float kCoverEndReach = 0.5f;
-constexpr float kCoverTargetReach = 3.0f;
-
-float GroundDistance(const Kovan_Vector3& a, const Kovan_Vector3& b) {
-  Kovan_Vector3 d = a - b;
-  d.y = 0.0f;
-  return d.Length();
-}
-
-Kovan_Vector3 HelmetOf(const BH_ActorClient& target) {
-  static const uint32_t kHelmet = Kovan_Hash_NameNoCase("Helmet");
-  Kovan_Animation_HierarchyInstance* model = target.GetAnimatedInstance();
-  Kovan_Vector3 helmet;
-  Kovan_Matrix33 unused;
-  if (model != nullptr && model->GetMarkerTransform(kHelmet, &helmet, &unused, true)) return helmet;
-  return target.GetLatestPosition();
-}
-
-bool PlayerTargetInReach(const BH_HumanClient& attacker, const BH_ActorClient& target, uint32_t* direction,
-                         int32_t* category, int32_t* code) {
-  if (attacker.IsInCover()) {
-    *code = kBHKillMoveInCover;
-    return false;
-  }
-  *category = kBHKillMoveCategoryPlayer;
-  if (GroundDistance(HelmetOf(target), attacker.GetLatestPosition()) <= kPlayerTargetReach) {
-    *direction = kBHKillMoveFromBehind;
-    return true;
-  }
-  *code = kBHKillMoveFailedRadius;
-  return false;
-}
-
-int32_t CoverCode(const BH_HumanClient& attacker, uint32_t direction, const Kovan_Vector3& offset) {
-  if (direction == kBHKillMoveFromFront || direction == kBHKillMoveFromBehind) return kBHKillMoveFailedHeading;
-  const Kovan_LineSegment* segment = attacker.GetCover().GetSegment();
-  if (segment == nullptr) return kBHKillMoveFarFromCoverEdge;
-  if (GroundDistance(segment->m_xStart, segment->m_xEnd) < kShortestCover) return kBHKillMoveCoverTooShort;
-  const Kovan_Vector3 at = attacker.GetLatestPosition();
-  if (GroundDistance(at, segment->m_xStart) > kCoverEndReach && GroundDistance(at, segment->m_xEnd) > kCoverEndReach)
-    return kBHKillMoveFarFromCoverEdge;
-  return offset.Length() <= kCoverTargetReach ? kBHKillMovePassed : kBHKillMoveFailedRadius;
-}
-
-}  // namespace
-
-bool BH_KillMoves_HumanLineOfSight(const BH_HumanClient& attacker, uint32_t target, const Kovan_Vector3& offset,
-                                   uint32_t* direction, int32_t* category, int32_t* code) {
+bool BH_KillMoves_HumanLineOfSight(const BH_HumanClient& attacker, uint32_t target,
+                                   const Kovan_Vector3& offset, uint32_t* direction, int32_t* category,
+                                   int32_t* code) {
   const BH_HumanClient* human = BH_ClientHuman_Find(target);
   if (human != nullptr && (human->GetRequests() & kBHRequestServerPlayer) != 0)
     return PlayerTargetInReach(attacker, *human, direction, category, code);

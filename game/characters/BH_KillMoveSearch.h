@@ -57,7 +57,8 @@ BH_KillMoveTarget BH_KillMoves_FindTarget(BH_ActorClient& player);
 
 // The side of the target an attacker stands on, by the target's axes (its orientation's
 // first and third columns): 1 in front, 2 behind, 3 on its left, 4 on its right.
-uint32_t BH_KillMoves_Side(const Kovan_Vector3& attacker, const Kovan_Vector3& target, const Kovan_Matrix33& axes);
+uint32_t BH_KillMoves_Side(const Kovan_Vector3& attacker, const Kovan_Vector3& target,
+                           const Kovan_Matrix33& axes);
 
 // Whether the target can be reached in a straight line: `offset` (the player's place in
 // the target's axes) no longer than 3, then two rays a little above the feet, the middle
@@ -79,5 +80,6 @@ bool BH_KillMoves_IsLivingFoe(const BH_ActorClient& player, const BH_HumanClient
 // standing within 0.5 of an end of a cover segment at least 1.5 long (code 8 away from
 // the ends or without a segment, 14 for a shorter one, 4 when the target is before or
 // behind it, 1 beyond 3); otherwise the actor's line of sight decides.
-bool BH_KillMoves_HumanLineOfSight(const BH_HumanClient& attacker, uint32_t target, const Kovan_Vector3& offset,
-                                   uint32_t* direction, int32_t* category, int32_t* code);
+bool BH_KillMoves_HumanLineOfSight(const BH_HumanClient& attacker, uint32_t target,
+                                   const Kovan_Vector3& offset, uint32_t* direction, int32_t* category,
+                                   int32_t* code);

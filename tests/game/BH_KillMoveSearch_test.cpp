@@ -50,7 +50,8 @@ class BodiesPass : public Kovan_Collision_EntityRayPass {
       if (body.guid == ray.m_uIgnoreEntityId || ray.m_xDirection.z == 0.0f) continue;
       const float t = (body.z - ray.m_xStart.z) / ray.m_xDirection.z;
       const float x = ray.m_xStart.x + ray.m_xDirection.x * t;
-      if (t < 0.0f || !(t < result.m_fDistance) || t > ray.m_fMaxLength || x < body.xMin || x > body.xMax) continue;
+      if (t < 0.0f || !(t < result.m_fDistance) || t > ray.m_fMaxLength || x < body.xMin || x > body.xMax)
+        continue;
       result.m_fDistance = t;
       result.m_uEntityId = body.guid;
       result.m_bHitEnvironment = 0;
@@ -103,7 +104,8 @@ class KillMoveSearchTest : public BH_ObjectsTest {
   void TearDown() override {
     m_axHumans.clear();
     m_pxPlayer = nullptr;
-    for (const char16_t* name : {u"BH.HUD.Render", u"BH.HUD.ForceNoRender", u"BH.Debug.KillMove.IgnoreAllegiance"})
+    for (const char16_t* name :
+         {u"BH.HUD.Render", u"BH.HUD.ForceNoRender", u"BH.Debug.KillMove.IgnoreAllegiance"})
       Kovan_Console_UnregisterVar(name, false);
     Kovan_LineRegistry_Reset();
     Kovan_Physics_GetEnvironment().Free();
@@ -161,13 +163,27 @@ TEST_F(KillMoveSearchTest, TheLineHoldsWhenBothRaysCountOrTheMiddleOneIsClear) {
   const Case cases[] = {
       {"nothing between", {}, {}, false, true, 2},
       {"a wall across both rays", {Wall(1.0f, -1.0f, 1.0f)}, {}, false, false, 2},
-      {"a wall across the side ray alone: the middle one holds", {Wall(1.0f, -0.5f, -0.2f)}, {}, false, true, 2},
-      {"a wall across the middle ray alone, the side one clear", {Wall(1.0f, -0.1f, 0.1f)}, {}, false, false, 2},
+      {"a wall across the side ray alone: the middle one holds",
+       {Wall(1.0f, -0.5f, -0.2f)},
+       {},
+       false,
+       true,
+       2},
+      {"a wall across the middle ray alone, the side one clear",
+       {Wall(1.0f, -0.1f, 0.1f)},
+       {},
+       false,
+       false,
+       2},
       {"the target's own body", {}, {{kTarget, 1.8f, -1.0f, 1.0f}}, false, true, 2},
       {"a character standing in the way", {}, {acrossBoth}, false, false, 2},
       {"a ragdoll in the way, the target clear beyond", {}, {acrossBoth}, true, true, 4},
       {"a ragdoll in the way, a wall beyond", {Wall(1.5f, -1.0f, 1.0f)}, {acrossBoth}, true, false, 4},
-      {"a ragdoll in the way, another character beyond", {}, {acrossBoth, {kNobody, 1.5f, -1.0f, 1.0f}}, true, false,
+      {"a ragdoll in the way, another character beyond",
+       {},
+       {acrossBoth, {kNobody, 1.5f, -1.0f, 1.0f}},
+       true,
+       false,
        4},
   };
   for (const Case& c : cases) {
@@ -175,8 +191,9 @@ TEST_F(KillMoveSearchTest, TheLineHoldsWhenBothRaysCountOrTheMiddleOneIsClear) {
     LoadWalls(c.walls);
     m_xBodies.m_axBodies = c.bodies;
     m_xBodies.m_iCasts = 0;
-    bystander->SetSkin(c.ragdoll ? std::unique_ptr<BH_CharacterSkin>(std::make_unique<RagdollSkin>(kBystander))
-                                 : std::make_unique<BH_CharacterSkin>(kBystander));
+    bystander->SetSkin(c.ragdoll
+                           ? std::unique_ptr<BH_CharacterSkin>(std::make_unique<RagdollSkin>(kBystander))
+                           : std::make_unique<BH_CharacterSkin>(kBystander));
     int32_t code = kBHKillMovePassed;
     EXPECT_EQ(BH_KillMoves_LineOfSight(*m_pxPlayer, kTarget, {0.0f, 0.0f, -2.0f}, &code), c.holds);
     EXPECT_EQ(code, c.holds ? kBHKillMovePassed : kBHKillMoveFailedSight);
@@ -193,9 +210,10 @@ TEST_F(KillMoveSearchTest, TheLineNeedsATargetWithin3AndItsClientActor) {
     bool holds;
     int32_t code;
   };
-  const Case cases[] = {{"exactly 3 away", kTarget, {0.0f, 0.0f, 3.0f}, true, kBHKillMovePassed},
-                        {"a little beyond 3", kTarget, {0.0f, 0.1f, 3.0f}, false, kBHKillMoveFailedRadius},
-                        {"nobody's client actor", kNobody, {0.0f, 0.0f, 2.0f}, false, kBHKillMoveInvalidActor}};
+  const Case cases[] = {
+      {"exactly 3 away", kTarget, {0.0f, 0.0f, 3.0f}, true, kBHKillMovePassed},
+      {"a little beyond 3", kTarget, {0.0f, 0.1f, 3.0f}, false, kBHKillMoveFailedRadius},
+      {"nobody's client actor", kNobody, {0.0f, 0.0f, 2.0f}, false, kBHKillMoveInvalidActor}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int32_t code = kBHKillMovePassed;
@@ -227,16 +245,18 @@ TEST_F(KillMoveSearchTest, AHumansTestHasRulesForPlayerTargetsAndForCover) {
   const Case cases[] = {
       {"a player 2 away", true, 2.0f, 0, origin, 3, beside, true, kBHKillMovePassed, 1, 2},
       {"a player 4 away", true, 4.0f, 0, origin, 3, beside, false, kBHKillMoveFailedRadius, 1, 3},
-      {"a player, from cover", true, 2.0f, kLongCover, nearCoverStart, 3, beside, false, kBHKillMoveInCover, 0, 3},
-      {"from cover by its end", false, 2.0f, kLongCover, nearCoverStart, 3, beside, true, kBHKillMovePassed, 3, 3},
+      {"a player, from cover", true, 2.0f, kLongCover, nearCoverStart, 3, beside, false, kBHKillMoveInCover,
+       0, 3},
+      {"from cover by its end", false, 2.0f, kLongCover, nearCoverStart, 3, beside, true, kBHKillMovePassed,
+       3, 3},
       {"from cover, the target in front", false, 2.0f, kLongCover, nearCoverStart, 1, beside, false,
        kBHKillMoveFailedHeading, 3, 1},
       {"from cover, away from its ends", false, 2.0f, kLongCover, midCover, 3, beside, false,
        kBHKillMoveFarFromCoverEdge, 3, 3},
       {"from cover without a segment", false, 2.0f, kNobody, nearCoverStart, 3, beside, false,
        kBHKillMoveFarFromCoverEdge, 3, 3},
-      {"from a short cover", false, 2.0f, kShortCover, nearCoverStart, 3, beside, false, kBHKillMoveCoverTooShort,
-       3, 3},
+      {"from a short cover", false, 2.0f, kShortCover, nearCoverStart, 3, beside, false,
+       kBHKillMoveCoverTooShort, 3, 3},
       {"from cover, the target beyond 3", false, 2.0f, kLongCover, nearCoverStart, 3, farBeside, false,
        kBHKillMoveFailedRadius, 3, 3},
   };
@@ -271,11 +291,28 @@ TEST_F(KillMoveSearchTest, TheSearchKeepsTheFoeBeforeThePlayersLookElseTheLastCo
   };
   const Case cases[] = {
       {"a foe ahead", {0.0f, 0.0f, 2.0f}, {}, true, kPlayer, kTarget, kBHKillMovePassed},
-      {"a foe behind the player's look", {0.0f, 0.0f, -2.0f}, {}, true, kPlayer, 999, kBHKillMoveFailedHeading},
+      {"a foe behind the player's look",
+       {0.0f, 0.0f, -2.0f},
+       {},
+       true,
+       kPlayer,
+       999,
+       kBHKillMoveFailedHeading},
       {"a foe 4 away", {0.0f, 0.0f, 4.0f}, {}, true, kPlayer, 999, kBHKillMoveFailedRadius},
-      {"a foe behind a wall", {0.0f, 0.0f, 2.0f}, {Wall(1.0f, -1.0f, 1.0f)}, true, kPlayer, 999,
+      {"a foe behind a wall",
+       {0.0f, 0.0f, 2.0f},
+       {Wall(1.0f, -1.0f, 1.0f)},
+       true,
+       kPlayer,
+       999,
        kBHKillMoveFailedSight},
-      {"sides that are not at war", {0.0f, 0.0f, 2.0f}, {}, false, kPlayer, 999, kBHKillMoveBlockedByAllegiance},
+      {"sides that are not at war",
+       {0.0f, 0.0f, 2.0f},
+       {},
+       false,
+       kPlayer,
+       999,
+       kBHKillMoveBlockedByAllegiance},
       {"another machine's player", {0.0f, 0.0f, 2.0f}, {}, true, kTarget, 999, kBHKillMoveBlockedByAction},
   };
   for (const Case& c : cases) {
