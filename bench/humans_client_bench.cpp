@@ -21,6 +21,7 @@
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanClientServices.h"
@@ -171,6 +172,10 @@ void GiveAllegiance(BH_HumanClient& human, uint32_t allegiance) {
 }
 
 void BM_KillMoveTargetSearch64(benchmark::State& state) {
+  // The search runs for this machine's player alone.
+  BH_ActorRules rules{};
+  rules.IsLocalPlayerActor = [](uint32_t guid) { return guid == kFirstGuid; };
+  BH_ActorRules_Set(&rules);
   std::unique_ptr<BH_HumanClient> player = MakeHuman(kFirstGuid);
   GiveAllegiance(*player, 1);
   player->ResetWithVelocity({}, Kovan_Quaternion{}, {}, 0.0f);
@@ -185,6 +190,7 @@ void BM_KillMoveTargetSearch64(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BH_KillMoves_FindTarget(*player));
   foes.clear();
   player.reset();
+  BH_ActorRules_Set(nullptr);
 }
 BENCHMARK(BM_KillMoveTargetSearch64);
 

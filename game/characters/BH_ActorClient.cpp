@@ -66,6 +66,14 @@ void BH_ActorClient::FrameUpdate() {
   ScanPickups();
   LimitAimDirection();
   LimitAimPoint();
+  UpdateKillMove();
+}
+
+bool BH_ActorClient::TestKillMoveLineOfSight(uint32_t target, const Kovan_Vector3& offset, uint32_t* direction,
+                                             int32_t* category, int32_t* code) const {
+  (void)direction;
+  (void)category;
+  return BH_KillMoves_LineOfSight(*this, target, offset, code);
 }
 
 bool BH_ActorClient::IsPlaced() const {

@@ -18,6 +18,7 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/characters/BH_ActorAimLimits.h"
+#include "game/characters/BH_KillMoveSearch.h"
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_InvestigationPoint.h"
 
@@ -66,8 +67,16 @@ class BH_ActorClient : public BH_ClientObject {
   void SetCollisionBox(uint32_t boxKey);
   // Where the actor sees from: its model's "eyes" marker, else 1.5 above its place.
   bool GetPosition(Kovan_Vector3* position) override;
-  // Runs the actor's moves.
+  // Runs the actor's moves, then the local player's finishing-move search.
   void FrameUpdate() override;
+  // The finishing-move search (BH_KillMoveSearch.cpp), kept until the next frame's.
+  void UpdateKillMove() { m_xKillMove = BH_KillMoves_FindTarget(*this); }
+  const BH_KillMoveTarget& GetKillMoveSearch() const { return m_xKillMove; }
+  // Whether the target can be finished from here, given this actor's place in the target's
+  // axes; `direction` is the side of the target this actor stands on, and a kind may
+  // change it or ask for a category of moves. A failure gives its code.
+  virtual bool TestKillMoveLineOfSight(uint32_t target, const Kovan_Vector3& offset, uint32_t* direction,
+                                       int32_t* category, int32_t* code) const;
   // Not placed while its moves play the placing move (0x686B8AFE); placed otherwise, dead
   // or alive.
   bool IsPlaced() const override;
@@ -205,6 +214,7 @@ class BH_ActorClient : public BH_ClientObject {
   int32_t m_iSnapshots = 0;
   std::vector<uint16_t> m_auPresentation;
   std::unique_ptr<BH_ActorMoves> m_pxMoves;
+  BH_KillMoveTarget m_xKillMove;
 };
 
 // Two client actors' hostility: in a multiplayer match of type 4 or less everyone is

@@ -79,7 +79,13 @@ Kovan_Animation_HierarchyInstance* BH_ActorMoves::GetInstance() const {
   return m_pxActor->GetAnimatedInstance();
 }
 
-bool BH_ActorMoves::CanRunMoves() const { return m_pxActor->GetHealth() > 0.0f; }
+// A living actor runs its moves; a finishing move's victim also plays the rest of its
+// animation after the kill, its death pose the animation's end.
+bool BH_ActorMoves::CanRunMoves() const {
+  if (m_pxActor->GetHealth() > 0.0f) return true;
+  const Kovan_Move* move = m_pxController != nullptr ? m_pxController->GetCurrentMove() : nullptr;
+  return move != nullptr && move->GetNameHash() == kBHMoveKillMoveVictim;
+}
 
 bool BH_ActorMoves::IsCutscenePlaying() const { return Kovan_Cutscene_IsCameraActive(); }
 

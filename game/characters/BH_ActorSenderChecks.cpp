@@ -5,6 +5,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_HumanKillMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/objects/BH_DamageRecords.h"
 #include "game/player/BH_UseTargets.h"
@@ -31,17 +32,33 @@ bool Refuse(const Kovan_Message& message, const char* why) {
   return false;
 }
 
-uint32_t RequiredLength(uint16_t id) {
+// The bytes a message must carry: at least so many, or exactly so many when its reader
+// takes nothing else (a longer one would pass here and then be dropped unseen).
+struct RequiredLength {
+  uint32_t m_uBytes = 0;
+  bool m_bExact = false;
+};
+
+RequiredLength RequiredLengthOf(uint16_t id) {
   switch (id) {
     case kBHMsgKillMoveRequest:
-      return 40;
+      return {kBHKillMoveRequestBytes, true};
     case kBHMsgSpawnPickup:
-      return 44;
+      return {44, false};
     case kBHMsgCollectPickup:
-      return 4;
+      return {4, false};
     default:
-      return 0;
+      return {};
   }
+}
+
+// Why a payload of this length is refused; null when it has the length asked.
+const char* LengthFault(const Kovan_Message& message) {
+  const RequiredLength required = RequiredLengthOf(message.m_uId);
+  if (required.m_uBytes == 0) return nullptr;
+  if (message.m_pPayload == nullptr || message.m_uLength < required.m_uBytes) return "payload too short";
+  if (required.m_bExact && message.m_uLength > required.m_uBytes) return "payload too long";
+  return nullptr;
 }
 
 bool FromController(const Kovan_Message& message, const BH_Actor& actor) {
@@ -68,10 +85,7 @@ bool BH_ActorSenderCheck_Accepts(const Kovan_Message& message) {
   }
   const BH_Actor* actor = BH_ServerActor_Find(message.m_uDestination);
   if (actor == nullptr) return true;
-  const uint32_t required = RequiredLength(message.m_uId);
-  if (required != 0 && (message.m_pPayload == nullptr || message.m_uLength < required)) {
-    return Refuse(message, "payload too short");
-  }
+  if (const char* fault = LengthFault(message)) return Refuse(message, fault);
   if (message.m_iSenderMachine <= 0) return true;
   switch (message.m_uId) {
     case kBHMsgAllegiance:

@@ -861,6 +861,11 @@ bool BH_HumanClient::GetAimAssistCorrection(bool weaponAllows, float* pitch, flo
 
 bool BH_HumanClient::IsKillMoveVictim() const { return (GetStateFlags() & kBHClientKillMoveVictim) != 0; }
 
+bool BH_HumanClient::TestKillMoveLineOfSight(uint32_t target, const Kovan_Vector3& offset, uint32_t* direction,
+                                             int32_t* category, int32_t* code) const {
+  return BH_KillMoves_HumanLineOfSight(*this, target, offset, direction, category, code);
+}
+
 bool BH_HumanClient::IsInKillMove() const {
   return (GetStateFlags() & (kBHClientKillMoveAttacker | kBHClientKillMoveVictim)) != 0;
 }

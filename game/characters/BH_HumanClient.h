@@ -105,6 +105,10 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   bool IsAimSetChosen() const { return m_bAimSetChosen; }
   bool IsRagdollBody() const { return m_bRagdollBody; }
   bool IsInKillMove() const override;
+  // The human's finishing-move line test (BH_KillMoves_HumanLineOfSight): players and
+  // cover have rules of their own.
+  bool TestKillMoveLineOfSight(uint32_t target, const Kovan_Vector3& offset, uint32_t* direction, int32_t* category,
+                               int32_t* code) const override;
   bool IsPlayerControlledInCover() const override { return IsPlayerControlled() && m_bInCover; }
   BH_SecondaryMotionRig* GetLookRig() override { return &m_xRig; }
   uint32_t GetSelectedWeaponKey() const override;

@@ -184,32 +184,12 @@ bool TryStart(uint32_t definition, BH_Actor& attacker, BH_Actor& target, const B
 constexpr float kCrowdReach = 3.0f;
 constexpr uint32_t kFallbackCategory = 5;
 
-// Outside a match the humans' allegiances decide, as on the server.
-bool IsHostile(const BH_ActorClient& player, const BH_HumanClient& other) {
-  const auto* human = dynamic_cast<const BH_HumanClient*>(&player);
-  if (BH_ActorRules_Get().IsMultiplayer() || human == nullptr) return BH_ActorClient_IsHostileClient(&player, &other);
-  const uint32_t ours = human->GetAllegiance(), theirs = other.GetAllegiance();
-  return ours != theirs && ours != 0 && theirs != 0;
-}
-
-// The search's code for one human: passed when it may be the player's target.
-int32_t CandidateCode(const BH_ActorClient& player, const BH_HumanClient& other) {
-  if (&other == &player || other.GetHealth() <= 0.0f) return kBHKillMoveInvalidActor;
-  if (other.IsInKillMove()) return kBHKillMoveBlockedByAction;
-  if (!IsHostile(player, other)) return kBHKillMoveBlockedByAllegiance;
-  return kBHKillMovePassed;
-}
-
-bool IsCandidateTarget(const BH_ActorClient& player, const BH_HumanClient& other) {
-  return CandidateCode(player, other) == kBHKillMovePassed;
-}
-
 int32_t FoesWithin(const BH_ActorClient& player, float reach) {
   int32_t foes = 0;
   const Kovan_Vector3 at = player.GetLatestPosition();
   for (int32_t i = 0; i < BH_ClientHuman_Count(); ++i) {
     const BH_HumanClient* other = BH_ClientHuman_At(i);
-    if (other != nullptr && IsCandidateTarget(player, *other) &&
+    if (other != nullptr && BH_KillMoves_IsLivingFoe(player, *other) &&
         DistanceSquared(other->GetLatestPosition(), at) <= reach * reach) {
       ++foes;
     }
@@ -383,39 +363,15 @@ int32_t BH_KillMoves_Start(BH_Actor& attacker, const BH_KillMoveRequest& request
   return kBHKillMoveInvalidActor;
 }
 
-uint32_t BH_KillMoves_Side(const Kovan_Vector3& attacker, const Kovan_Vector3& target, const Kovan_Matrix33& axes) {
-  const Kovan_Vector3 d = attacker - target;
-  const float front = d.x * axes.m[0][2] + d.y * axes.m[1][2] + d.z * axes.m[2][2];
-  const float side = d.x * axes.m[0][0] + d.y * axes.m[1][0] + d.z * axes.m[2][0];
-  if (std::fabs(front) >= std::fabs(side)) return front >= 0.0f ? 1u : 2u;
-  return side >= 0.0f ? 4u : 3u;
-}
-
-BH_KillMoveTarget BH_KillMoves_FindTarget(const BH_ActorClient& player) {
-  const Kovan_Vector3 at = player.GetLatestPosition();
-  BH_KillMoveTarget found;
-  for (int32_t i = 0; i < BH_ClientHuman_Count(); ++i) {
-    const BH_HumanClient* other = BH_ClientHuman_At(i);
-    if (other == nullptr) continue;
-    const int32_t code = CandidateCode(player, *other);
-    if (code != kBHKillMovePassed) {
-      found.m_iCode = code;
-      continue;
-    }
-    const Kovan_Vector3 there = other->GetLatestPosition();
-    if (DistanceSquared(there, at) >= kBHKillMoveRadius * kBHKillMoveRadius) continue;
-    Kovan_Matrix33 axes;
-    other->GetLatestOrientationMatrix(&axes);
-    return {other->GetGuid(), BH_KillMoves_Side(at, there, axes), kBHKillMovePassed};
-  }
-  return found;
-}
-
 bool BH_KillMoves_Request(const BH_ActorClient& player) {
   g_uRetriedTarget = kKovanNoEntity;
-  const BH_KillMoveTarget found = BH_KillMoves_FindTarget(player);
-  uint32_t category = 0;
-  if ((found.m_uSide == 1 || found.m_uSide == 2) && FoesWithin(player, kCrowdReach) > 1) category = kFallbackCategory;
+  const BH_KillMoveTarget& found = player.GetKillMoveSearch();
+  auto category = static_cast<uint32_t>(found.m_iCategory);
+  const bool frontOrBehind = found.m_uSide == kBHKillMoveFromFront || found.m_uSide == kBHKillMoveFromBehind;
+  if (category == kBHKillMoveCategoryAutomatic && frontOrBehind &&
+      (BH_ActorRules_Get().IsMultiplayer() || FoesWithin(player, kCrowdReach) > 1)) {
+    category = kFallbackCategory;
+  }
   return SendRequest(player, found, category);
 }
 
@@ -428,7 +384,11 @@ void BH_KillMoves_TakeRefusal(const BH_ActorClient& player, const Kovan_Message&
   const BH_ActorClient* twin = BH_ClientActor_Find(target);
   // Once only: a fallback the server refuses too is not asked again, or the two
   // machines would trade requests and refusals for ever.
-  if (twin == nullptr || twin->GetHealth() <= 0.0f || g_uRetriedTarget == target) return;
+  // A move the line test chose the category of has no fallback.
+  if (twin == nullptr || twin->GetHealth() <= 0.0f || g_uRetriedTarget == target ||
+      player.GetKillMoveSearch().m_iCategory != kBHKillMoveCategoryAutomatic) {
+    return;
+  }
   g_uRetriedTarget = target;
   Kovan_Matrix33 axes;
   twin->GetLatestOrientationMatrix(&axes);

@@ -17,6 +17,7 @@
 
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/characters/BH_KillMoveSearch.h"
 
 class BH_Actor;
 class BH_ActorClient;
@@ -32,16 +33,6 @@ inline constexpr int32_t kBHKillMoveCategoryCount = 6;
 inline constexpr int32_t kBHKillMoveMostCandidates = 10;
 // The reach of a finishing move: a target this far away or further is out of it.
 inline constexpr float kBHKillMoveRadius = 5.0f;
-
-// The server's outcome codes (the same table as the client's search).
-enum BH_KillMoveCode : int32_t {
-  kBHKillMovePassed = 0,
-  kBHKillMoveFailedRadius = 1,
-  kBHKillMoveInvalidActor = 5,
-  kBHKillMoveBlockedByAction = 6,
-  kBHKillMoveBlockedByAllegiance = 9,
-  kBHKillMoveNoMoves = 12,
-};
 
 struct BH_KillMoveRequest {
   uint32_t m_uTarget = 0;
@@ -79,23 +70,8 @@ void BH_KillMoves_ResetUsage();
 // The attacker's server actor takes a request (its sender already checked); returns the
 // outcome code.
 int32_t BH_KillMoves_Start(BH_Actor& attacker, const BH_KillMoveRequest& request);
-// The side of the target an attacker stands on, by the target's axes (its orientation's
-// first and third columns): 1 in front, 2 behind, 3 on its left, 4 on its right.
-uint32_t BH_KillMoves_Side(const Kovan_Vector3& attacker, const Kovan_Vector3& target, const Kovan_Matrix33& axes);
-
-// The local player's search: the first living hostile human (in table order) less than the
-// reach away, not in a finishing move itself, and the side the player stands on; guid 999
-// for none. Its code is the last one a human examined earned (0 when it is the target; 5
-// for the player or a dead human, 6 for one in a finishing move, 9 for one not hostile);
-// a human at the reach or further is passed over without a code. The client's
-// line-of-sight and heading tests are not made here.
-struct BH_KillMoveTarget {
-  uint32_t m_uGuid = 999;
-  uint32_t m_uSide = 0;
-  int32_t m_iCode = kBHKillMovePassed;
-};
-BH_KillMoveTarget BH_KillMoves_FindTarget(const BH_ActorClient& player);
-// The player's request (0x80B3) as its server actor is asked (0x80B0); false with no target.
+// The player's request (0x80B3) for the target its last search kept, as its server actor
+// is asked (0x80B0); false with no target.
 bool BH_KillMoves_Request(const BH_ActorClient& player);
 // The server's refusal (0x80B1, from the host, 4 bytes: the target): asked again once in
 // the fallback category while the target lives.

@@ -10,8 +10,12 @@
 namespace {
 
 constexpr uint32_t kPriority = 7;
-// Played at once, the pose held when the group is switched off.
-constexpr uint32_t kFlags = kKovanNodeEnabled | kKovanNodeReversed;
+// The group holds its pose when it is switched off (the node bit that, on a player, plays
+// its animation backwards).
+constexpr uint32_t kGroupFlags = kKovanNodeEnabled | kKovanNodeReversed;
+// The rig's animation plays forward: the camera path is tested forward before the move
+// starts, and the blood's spray event is authored on the forward clock.
+constexpr uint32_t kPlayerFlags = kKovanNodeEnabled;
 
 }  // namespace
 
@@ -20,10 +24,10 @@ std::unique_ptr<Kovan_Animation_HierarchyInstance> BH_KillMoveModel_Make(const c
   std::unique_ptr<Kovan_Animation_HierarchyInstance> model(new (std::nothrow)
                                                                Kovan_Animation_HierarchyInstance(hierarchy));
   if (model == nullptr || model->GetHierarchy() == nullptr) return nullptr;
-  Kovan_Animation_BlendNode* node = model->AddBlendNode(Kovan_Hash_NameNoCase(group), kFlags, kPriority,
+  Kovan_Animation_BlendNode* node = model->AddBlendNode(Kovan_Hash_NameNoCase(group), kGroupFlags, kPriority,
                                                         std::make_unique<Kovan_Animation_Transition>(1.0f), nullptr);
   Kovan_Animation_Player* player =
-      node != nullptr ? model->StartPlayer(Kovan_Hash_NameNoCase(layer), kFlags, kPriority, animation,
+      node != nullptr ? model->StartPlayer(Kovan_Hash_NameNoCase(layer), kPlayerFlags, kPriority, animation,
                                            std::make_unique<Kovan_Animation_Transition>(1.0f), node)
                       : nullptr;
   if (player == nullptr) return nullptr;

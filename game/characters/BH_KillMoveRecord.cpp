@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 
@@ -56,6 +58,9 @@ void BH_KillMoveRecord::Finish() {
     return;
   }
   if (target->GetHealth() <= 0.0f) return;
+  const BH_ActorRules& rules = BH_ActorRules_Get();
+  if (rules.IsLocalPlayerActor(m_uAttacker) || rules.IsLocalPlayerActor(m_uTarget))
+    Kovan_Console_SetVarBool(kBHHudRenderVar, true);
   std::printf("characters: %u survived its finishing move; killed in the name of %u\n", m_uTarget, m_uAttacker);
   std::fflush(stdout);
   KillTarget();

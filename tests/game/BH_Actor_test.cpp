@@ -323,6 +323,8 @@ TEST_F(ActorTest, AClientMachineMayAskOnlyWhatItsOwnActorMay) {
   const Kovan_Bytes allegiance = Kovan_ByteWriter().I32(7).Bytes();
   const Kovan_Bytes damage = Kovan_ByteWriter().F32(50.0f).Bytes();
   const Kovan_Bytes shortMove(39, 0);
+  Kovan_Bytes longMove = killMove;
+  longMove.push_back(0);
   const Kovan_Bytes drop(44, 0), shortDrop(43, 0);
   BH_Test_CheckSenders({
       {"allegiance from a client", kBHMsgAllegiance, kGuid, &allegiance, 2, false},
@@ -332,6 +334,8 @@ TEST_F(ActorTest, AClientMachineMayAskOnlyWhatItsOwnActorMay) {
       {"a move against a friend", kBHMsgKillMoveRequest, kGuid, &friendMove, 2, false},
       {"a move for someone else's actor", kBHMsgKillMoveRequest, kGuid + 1, &killMove, 2, false},
       {"a move one byte short, even locally", kBHMsgKillMoveRequest, kGuid, &shortMove, 0, false},
+      {"a move one byte long, even from the controlling machine", kBHMsgKillMoveRequest, kGuid, &longMove, 2,
+       false},
       {"a pickup from another machine", kBHMsgCollectPickup, kGuid, &allegiance, 3, false},
       {"a weapon drop from the controlling machine", kBHMsgSpawnPickup, kGuid, &drop, 2, true},
       {"a weapon drop from another machine", kBHMsgSpawnPickup, kGuid, &drop, 3, false},

@@ -1250,6 +1250,11 @@ TEST_F(CharacterTest, AFinishingMovesVictimDiesAtItsAnimationsKillEvent) {
   EXPECT_GT(server->GetHealth(), 0.0f) << "before its kill event";
   Frames(15);  // 1.1 s in, the animation's end still 0.9 s away
   EXPECT_LE(server->GetHealth(), 0.0f) << "dead at its kill event";
+  Frames(10);  // 1.3 s in: the copy has heard of its death
+  EXPECT_LE(client->GetHealth(), 0.0f);
+  EXPECT_EQ(playing(), kBHMoveKillMoveVictim) << "the rest of its animation plays on";
+  Frames(40);  // past the animation's end
+  EXPECT_EQ(playing(), 0u) << "and the move is over with it";
   BH_MoveMessageLink_Remove();
   Kovan_Entity_DestroyAll();
   Kovan_Animation_GetRegistry().Clear();

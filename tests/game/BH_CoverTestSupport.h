@@ -18,6 +18,20 @@
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 
+// A client human under `guid`, made from its announcement.
+inline std::unique_ptr<BH_HumanClient> BH_Test_AnnouncedHuman(uint32_t guid) {
+  Kovan_Entity_SetPendingGuid(guid);
+  auto human = std::make_unique<BH_HumanClient>(kBHTypeHuman);
+  const Kovan_Bytes announce = Kovan_ActorNetState_Write(Kovan_ActorNetDesc{});
+  Kovan_Message message{};
+  message.m_uId = kBHMsgAnnounce;
+  message.m_uSourceType = kBHTypeHuman;
+  message.m_pPayload = const_cast<uint8_t*>(announce.data());
+  message.m_uLength = static_cast<uint32_t>(announce.size());
+  human->HandleMessage(&message);
+  return human;
+}
+
 class BH_CoverTest : public BH_ObjectsTest {
  protected:
   BH_CoverTest(uint32_t guid, uint32_t wall) : m_uGuid(guid), m_uWall(wall) {}
@@ -32,15 +46,7 @@ class BH_CoverTest : public BH_ObjectsTest {
     wall.m_xEnd = {4, 0, 1};
     wall.m_xNormal = {0, 0, -1};
     ASSERT_EQ(Kovan_LineRegistry_Level().Add(wall), Kovan_LineAddResult::Added);
-    Kovan_Entity_SetPendingGuid(m_uGuid);
-    m_pxHuman = std::make_unique<BH_HumanClient>(kBHTypeHuman);
-    const Kovan_Bytes announce = Kovan_ActorNetState_Write(Kovan_ActorNetDesc{});
-    Kovan_Message message{};
-    message.m_uId = kBHMsgAnnounce;
-    message.m_uSourceType = kBHTypeHuman;
-    message.m_pPayload = const_cast<uint8_t*>(announce.data());
-    message.m_uLength = static_cast<uint32_t>(announce.size());
-    m_pxHuman->HandleMessage(&message);
+    m_pxHuman = BH_Test_AnnouncedHuman(m_uGuid);
     m_pxHuman->SetStateFlags((m_pxHuman->GetStateFlags() & ~0xFu) | 2u);
     m_pxHuman->SetHealthValue(100.0f);  // moves run while the human lives
     ASSERT_NE(m_pxHuman->GetMoves(), nullptr);

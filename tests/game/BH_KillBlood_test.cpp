@@ -8,6 +8,7 @@
 
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
+#include "tests/game/BH_KillRigTestSupport.h"
 
 namespace {
 
@@ -20,20 +21,11 @@ class KillBloodTest : public Kovan_AnimRegistryTest {
  protected:
   void SetUp() override {
     Kovan_AnimRegistryTest::SetUp();
-    Kovan_ChunkWriter chunks;
-    Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton("KillBlood"));
-    Kovan_ToolMarker blood;
-    blood.m_sName = "blood";
-    blood.m_xPosition = kMarker;
-    blood.m_iBone = 0;
-    Kovan_AnimWriter_AddHmpt(chunks, "KillBlood", {blood});
     Kovan_Animation_Template spurt = Kovan_Test_Still("Spurt", 2, Kovan_Quaternion{}, kSpurtBone);
-    spurt.m_axFlagRanges = {{kBHKillBloodSprayEvent, 0.4f, 0.6f}};
-    Kovan_AnimWriter_AddHanm(chunks, spurt);
-    for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
-    Kovan_Quaternion yaw;
-    yaw.SetAxisAngle(1.5707963f, {0.0f, 1.0f, 0.0f});
-    m_xTurn = yaw.ToMatrix33();
+    // Off the frames' ends, so that only the frames inside it spray.
+    spurt.m_axFlagRanges = {{kBHKillBloodSprayEvent, 0.42f, 0.58f}};
+    BH_Test_LoadOneMarkerRig("KillBlood", "blood", kMarker, spurt);
+    m_xTurn = BH_Test_QuarterTurn();
   }
   bool Step(uint32_t animation, float dt) {
     return m_xBlood.Update(animation, 0, kAt, m_xTurn, dt, kAttacker);

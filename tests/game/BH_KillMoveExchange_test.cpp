@@ -91,6 +91,7 @@ class KillMoveExchangeTest : public BH_HumanTest {
     g_axWire.clear();
     Kovan_Net_SetMessagingFunctions(&kWire);
     m_xRules.IsMultiplayer = [] { return false; };
+    m_xRules.IsLocalPlayerActor = [](uint32_t guid) { return guid == kAttacker; };
     BH_ActorRules_Set(&m_xRules);
     BH_KillMoves_ResetUsage();
     BH_Test_LoadProperties(
@@ -166,6 +167,11 @@ class KillMoveExchangeTest : public BH_HumanTest {
     return move != nullptr ? move->GetNameHash() : 0;
   }
 
+  // The player's search as its frame runs it.
+  static BH_KillMoveTarget Searched(BH_HumanClient& player) {
+    player.UpdateKillMove();
+    return player.GetKillMoveSearch();
+  }
   // On the player's machine: the perform message to its character, and the request that
   // puts on the wire.
   static std::vector<Wired> PlayerAsks(BH_HumanClient& player) {
@@ -209,7 +215,7 @@ TEST_F(KillMoveExchangeTest, ThePlayersMachineAsksAndTheHostFinishesEachFoeOnBot
     player->ResetWithVelocity({round.x, 0.0f, -2.0f}, Kovan_Quaternion{}, {}, 0.0f);
     Server(kAttacker)->SetTransform({round.x, 0.0f, -2.0f}, Kovan_Matrix33::Identity(), false);
 
-    const BH_KillMoveTarget found = BH_KillMoves_FindTarget(*player);
+    const BH_KillMoveTarget found = Searched(*player);
     EXPECT_EQ(found.m_uGuid, round.foe) << "the foe 2 m ahead";
     EXPECT_EQ(found.m_iCode, kBHKillMovePassed);
     const std::vector<Wired> asked = PlayerAsks(*player);
@@ -288,7 +294,7 @@ TEST_F(KillMoveExchangeTest, AFoeExactlyAtTheReachIsNotAskedForAndTheSearchKeeps
     Server(kFoe)->SetHealth(c.health);
     Frames(2);
     near->SetStateFlags(near->GetStateFlags() | c.mark);
-    const BH_KillMoveTarget found = BH_KillMoves_FindTarget(*player);
+    const BH_KillMoveTarget found = Searched(*player);
     EXPECT_EQ(found.m_iCode, c.code);
     const bool targeted = c.code == kBHKillMovePassed;
     EXPECT_EQ(found.m_uGuid, targeted ? kFoe : 999u);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
@@ -30,6 +31,8 @@
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveMessageLink.h"
 #include "game/flow/BH_SampleLoader.h"
+#include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_TuningVariables.h"
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/player/BH_LocalPlayer.h"
@@ -84,18 +87,34 @@ BH_HumanClient* FirstFoeOf(const BH_HumanClient& player) {
   return nullptr;
 }
 
-// Both of the player's twins stand 2 m behind the foe, facing as it does.
-void StandBehind(BH_HumanClient& player, const BH_HumanClient& foe) {
+// Both of the player's twins stand `distance` behind the foe, facing as it does.
+void StandBehind(BH_HumanClient& player, const BH_HumanClient& foe, float distance = 2.0f) {
   Kovan_Matrix33 axes;
   foe.GetLatestOrientationMatrix(&axes);
   const Kovan_Vector3 forward{axes.m[0][2], axes.m[1][2], axes.m[2][2]};
-  const Kovan_Vector3 behind = foe.GetLatestPosition() - forward * 2.0f;
+  const Kovan_Vector3 behind = foe.GetLatestPosition() - forward * distance;
   player.ResetWithVelocity(behind, Kovan_Quaternion::FromMatrix33(axes), {}, 0.0f);
+  player.SetAimDirection(forward);  // and looks at him
   if (BH_Actor* server = BH_ServerActor_Find(player.GetGuid())) server->SetTransform(behind, axes, false);
+}
+
+// The foe stands at the level's origin, where the lift's model, unplaced by a frame that
+// draws nothing, answers rays once an earlier run has made its instance; he is moved a
+// few metres aside, where nothing stands between him and the soldier.
+void MoveToOpenGround(BH_HumanClient& foe) {
+  const Kovan_Vector3 open{-4.0f, 0.0f, 0.0f};
+  Kovan_Matrix33 axes;
+  foe.GetLatestOrientationMatrix(&axes);
+  foe.ResetWithVelocity(open, Kovan_Quaternion::FromMatrix33(axes), {}, 0.0f);
+  if (BH_Actor* server = BH_ServerActor_Find(foe.GetGuid())) server->SetTransform(open, axes, false);
 }
 
 bool KillFrame() {
   if (!BH_SampleRun_Begin()) return false;
+  // The soldier is this machine's player: his frame searches for a target.
+  BH_ActorRules rules{};
+  rules.IsLocalPlayerActor = [](uint32_t id) { return id == kPlayersSoldier; };
+  BH_ActorRules_Set(&rules);
   BH_MoveMessageLink_Install();  // as the engine's hooks do: the victim tells its server
   // The common file first, as the game's init loads it: the finishing moves' definitions.
   for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
@@ -106,8 +125,10 @@ bool KillFrame() {
   auto* player = dynamic_cast<BH_HumanClient*>(BH_ClientActor_Find(kPlayersSoldier));
   BH_HumanClient* foe = player != nullptr ? FirstFoeOf(*player) : nullptr;
   if (foe != nullptr) {
+    MoveToOpenGround(*foe);
     StandBehind(*player, *foe);
-    g_xRun.target = BH_KillMoves_FindTarget(*player).m_uGuid;
+    Frames(1);
+    g_xRun.target = player->GetKillMoveSearch().m_uGuid;
     g_xRun.requested = BH_KillMoves_Request(*player);
     if (foe->GetMoves() != nullptr) {
       const Kovan_Move* current = foe->GetMoves()->GetController().GetCurrentMove();
@@ -131,6 +152,7 @@ bool KillFrame() {
   }
   Kovan_Level_Reset();
   BH_MoveMessageLink_Remove();
+  BH_ActorRules_Set(nullptr);
   BH_SampleRun_End();
   return false;
 }
@@ -157,6 +179,7 @@ constexpr int32_t kCameraFrames = 120;
 struct Frame {
   int32_t mode = -1;
   bool attacking = false;
+  bool hud = false;
   Kovan_Vector3 view;
   Kovan_Vector3 soldier;
   Kovan_Vector3 forward;
@@ -165,22 +188,50 @@ struct Frame {
 struct KillCameraRun {
   bool loaded = false;
   bool requested = false;
+  // What the soldier's own frame found, standing at the reach behind the foe and then 2 m
+  // behind him.
+  BH_KillMoveTarget atReach;
+  BH_KillMoveTarget behind;
+  uint32_t foe = 999;
   std::vector<Frame> frames;
 };
 KillCameraRun g_xCameraRun;
 
-// Behind the foe, as the finishing move's search would find him; then the request.
-bool RequestBehindFoe(BH_HumanClient& soldier) {
+// The soldier's approach, a frame a step: at the reach behind the foe, then 2 m behind
+// him, then the perform message, as the interaction prompt sends it.
+enum class Approach { kAtReach, kBehind, kPerform, kDone };
+
+void Perform(BH_HumanClient& soldier) {
+  Kovan_Message perform{};
+  perform.m_uId = kBHMsgKillMovePerform;
+  perform.m_uSource = perform.m_uDestination = soldier.GetGuid();
+  soldier.HandleMessage(&perform);
+}
+
+// The step before this frame; false when there is no foe to approach.
+bool Approach(BH_HumanClient& soldier, enum Approach step) {
   BH_HumanClient* foe = FirstFoeOf(soldier);
   if (foe == nullptr) return false;
-  StandBehind(soldier, *foe);
-  return BH_KillMoves_Request(soldier);
+  g_xCameraRun.foe = foe->GetGuid();
+  if (step == Approach::kAtReach) MoveToOpenGround(*foe);
+  if (step == Approach::kAtReach) StandBehind(soldier, *foe, kBHKillMoveRadius);
+  if (step == Approach::kBehind) StandBehind(soldier, *foe);
+  if (step == Approach::kPerform) Perform(soldier);
+  return true;
+}
+
+// What the step's frame shows.
+void AfterFrame(const BH_HumanClient& soldier, enum Approach step) {
+  if (step == Approach::kAtReach) g_xCameraRun.atReach = soldier.GetKillMoveSearch();
+  if (step == Approach::kBehind) g_xCameraRun.behind = soldier.GetKillMoveSearch();
+  if (step == Approach::kPerform) g_xCameraRun.requested = true;
 }
 
 Frame Record(const BH_HumanClient& soldier) {
   Frame f;
   if (const BH_PlayerCamera* camera = BH_PlayerControl_GetCamera()) f.mode = camera->GetMode();
   f.attacking = (soldier.GetStateFlags() & kBHClientKillMoveAttacker) != 0;
+  f.hud = Kovan_Console_GetVarBoolA(kBHHudRenderVar);
   const float* view = Kovan_RenderCamera_GetCurrent()->m_afPosition;
   f.view = {view[0], view[1], view[2]};
   f.soldier = soldier.GetLatestPosition();
@@ -195,6 +246,10 @@ bool KillCameraFrame() {
   if (!BH_SampleRun_Begin()) return false;
   BH_GameFlow_LinkWorld();
   BH_KeyBindings_ResetToDefaults();
+  // The game's console variables, the HUD's switches among them, as its start-up and the
+  // level's registration make them.
+  BH_ConsoleVars_RegisterPermanent();
+  BH_ConsoleVars_RegisterPerLevel();
   BH_MoveMessageLink_Install();  // as the engine's hooks do: the victim tells its server
   // The common file first, as the game's init loads it: the finishing moves and their
   // camera rig.
@@ -204,20 +259,26 @@ bool KillCameraFrame() {
   run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
   BH_LocalPlayer* player = BH_SampleRun_StartLocalPlayer([](uint32_t id) { return id == kPlayersSoldier; });
   bool controlled = false;
+  enum Approach step = Approach::kAtReach;
   for (int32_t frame = 0; player != nullptr && frame < kCameraFrames; ++frame) {
     BH_HumanClient* soldier = BH_ClientHuman_Find(kPlayersSoldier);
+    bool stepped = false;
     if (soldier != nullptr && !controlled) {
       player->SetControlledCharacter(kPlayersSoldier);
       controlled = true;
-    } else if (soldier != nullptr && !run.requested && BH_PlayerControl_GetCamera() != nullptr &&
+    } else if (soldier != nullptr && step != Approach::kDone && BH_PlayerControl_GetCamera() != nullptr &&
                !BH_WorldServices_Get().IsCutscenePlaying()) {
-      run.requested = RequestBehindFoe(*soldier);
+      stepped = Approach(*soldier, step);
     }
     BH_SampleRun_AdvanceClock(kCameraFrameSeconds);
     Kovan_Input_BeginFrame();
     Kovan_Input_UpdateActionMaps();
     BH_World_Update();
     Kovan_Net_EndFrame();
+    if (stepped) {
+      AfterFrame(*soldier, step);
+      step = static_cast<enum Approach>(static_cast<int>(step) + 1);
+    }
     if (run.requested && soldier != nullptr) run.frames.push_back(Record(*soldier));
   }
   BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);
@@ -238,12 +299,17 @@ TEST(BH_KillCameraSample, WhileThePlayersSoldierFinishesAFoeTheViewIsTheKillCame
   BH_RunSampleFrame(KillCameraFrame);
   const std::string printed = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(g_xCameraRun.loaded);
+  EXPECT_EQ(g_xCameraRun.atReach.m_uGuid, 999u) << "a foe at the reach is passed over";
+  EXPECT_EQ(g_xCameraRun.behind.m_uGuid, g_xCameraRun.foe) << "2 m behind, the soldier's frame finds the foe";
+  EXPECT_EQ(g_xCameraRun.behind.m_uSide, kBHKillMoveFromBehind);
+  EXPECT_EQ(g_xCameraRun.behind.m_iCode, kBHKillMovePassed);
   ASSERT_TRUE(g_xCameraRun.requested) << "the soldier, behind a foe, asks for a finishing move";
   int32_t killViews = 0;
   for (const Frame& f : g_xCameraRun.frames) {
     if (f.mode != kBHPlayerCameraKill) continue;
     ++killViews;
     EXPECT_TRUE(f.attacking) << "the kill camera only while the soldier plays the move";
+    EXPECT_FALSE(f.hud) << "the HUD gives way to the move";
     const Kovan_Vector3 fromSoldier = f.view - f.soldier;
     const float along = fromSoldier.x * f.forward.x + fromSoldier.z * f.forward.z;
     EXPECT_LT(along, -1.0f) << "behind the soldier";
@@ -252,6 +318,7 @@ TEST(BH_KillCameraSample, WhileThePlayersSoldierFinishesAFoeTheViewIsTheKillCame
   EXPECT_GT(killViews, 0) << "the finishing move was never seen through the kill camera";
   ASSERT_FALSE(g_xCameraRun.frames.empty());
   EXPECT_NE(g_xCameraRun.frames.back().mode, kBHPlayerCameraKill) << "the view is the player's own again";
+  EXPECT_TRUE(g_xCameraRun.frames.back().hud) << "and so is the HUD";
   EXPECT_NE(printed.find("player: camera of 101000 goes from "), std::string::npos);
   EXPECT_NE(printed.find(" to the kill camera"), std::string::npos);
 }

@@ -7,8 +7,10 @@
 
 #include "engine/anim/Kovan_Animation_Node.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_KillBlood.h"
@@ -104,6 +106,12 @@ BH_HumanClient* BH_Move_Human_KillMove::Human() const {
   return dynamic_cast<BH_HumanClient*>(BH_ClientActor_Find(m_pxController->GetOwnerGuid()));
 }
 
+// The HUD gives way to the local player's finishing move while it plays.
+void BH_Move_Human_KillMove::ShowHud(bool on) const {
+  if (BH_ActorRules_Get().IsLocalPlayerActor(m_pxController->GetOwnerGuid()))
+    Kovan_Console_SetVarBool(kBHHudRenderVar, on);
+}
+
 void BH_Move_Human_KillMove::Mark(bool on) const {
   BH_HumanClient* human = Human();
   if (human == nullptr) return;
@@ -125,6 +133,7 @@ bool BH_Move_Human_KillMove::Start(const Kovan_ReceivedMessage* message) {
   m_pxController->SetPosition(start.m_xPosition);
   m_pxController->SetOrientation(start.m_xOrientation);
   Mark(true);
+  ShowHud(false);
   return true;
 }
 
@@ -139,12 +148,14 @@ Kovan_Vector3 BH_Move_Human_KillMove::RootOffset() const {
 
 void BH_Move_Human_KillMove::Finish() {
   Mark(false);
+  ShowHud(true);
   BH_Move_Human::Finish();
 }
 
 void BH_Move_Human_KillMove::End() {
   BH_Move_Human::End();
   Mark(false);
+  ShowHud(true);
 }
 
 BH_Move_Human_KillMoveAttacker::BH_Move_Human_KillMoveAttacker(BH_MotionController* controller)
@@ -221,6 +232,7 @@ void BH_Move_Human_KillMoveVictim::KillSelf() {
   Kovan_StoreLittleEndian32(GetStart().m_uAttacker, attacker);
   Kovan_Move_SendMessage(kBHMsgFinishOff, guid, guid, attacker, sizeof attacker);
   Mark(false);
+  ShowHud(true);
 }
 
 // The victim's root offset is not turned: its animation is authored in the kill-move

@@ -72,6 +72,7 @@ class BH_Move_Human_KillMove : public BH_Move_Human {
   BH_HumanClient* Human() const;
   // The character's mark (attacker or victim) on or off.
   void Mark(bool on) const;
+  void ShowHud(bool on) const;
 
  private:
   const char* m_pszName;

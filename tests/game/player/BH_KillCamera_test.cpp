@@ -8,6 +8,7 @@
 
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
+#include "tests/game/BH_KillRigTestSupport.h"
 
 namespace {
 
@@ -43,18 +44,8 @@ class KillCameraTest : public Kovan_AnimRegistryTest {
   void SetUp() override {
     Kovan_AnimRegistryTest::SetUp();
     g_fWall = kNoWall;
-    Kovan_ChunkWriter chunks;
-    Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton("KillCam"));
-    Kovan_ToolMarker cam;
-    cam.m_sName = "cam";
-    cam.m_xPosition = kMarker;
-    cam.m_iBone = 0;
-    Kovan_AnimWriter_AddHmpt(chunks, "KillCam", {cam});
-    Kovan_AnimWriter_AddHanm(chunks, Kovan_Test_Still("Path", 2, Kovan_Quaternion{}, kPathBone));
-    for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
-    Kovan_Quaternion yaw;
-    yaw.SetAxisAngle(1.5707963f, {0.0f, 1.0f, 0.0f});
-    m_xTurn = yaw.ToMatrix33();
+    BH_Test_LoadOneMarkerRig("KillCam", "cam", kMarker, Kovan_Test_Still("Path", 2, Kovan_Quaternion{}, kPathBone));
+    m_xTurn = BH_Test_QuarterTurn();
   }
   bool Follow(float dt) { return m_xCamera.Follow(Kovan_Hash_NameNoCase("Path"), kAt, m_xTurn, dt, kCharacter); }
   Kovan_Vector3 MarkerInWorld() const { return kAt + m_xTurn.MultiplyVector(kPathBone + kMarker); }
@@ -126,6 +117,25 @@ TEST_F(KillCameraTest, WithoutAPathTheCameraAimsOnceFromTheRigTowardTheChest) {
   m_xCamera.Aim({5.0f, -2.0f, 4.0f}, chest);  // the next move: from the right, looking along -x
   ExpectNear(Forward(m_xCamera.GetOrientation()), {-1.0f, 0.0f, 0.0f});
   ExpectNear(m_xCamera.GetOffset(), {6.0f, -2.0f, 3.0f});
+}
+
+}  // namespace
+
+namespace {
+
+// The path plays forward, as the move's camera test samples it: its first frame shows the
+// path's start, its last the end (its bone rises from 0 to 1 over the two seconds).
+TEST_F(KillCameraTest, ThePathPlaysFromItsStartToItsEnd) {
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHanm(chunks, Kovan_Test_Motion("Rising"));
+  for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+  const uint32_t rising = Kovan_Hash_NameNoCase("Rising");
+  ASSERT_TRUE(m_xCamera.Follow(rising, kAt, m_xTurn, 0.05f, kCharacter));
+  const float first = m_xCamera.GetOffset().y;
+  for (int32_t frame = 0; frame < 18; ++frame) ASSERT_TRUE(m_xCamera.Follow(rising, kAt, m_xTurn, 0.1f, kCharacter));
+  const float late = m_xCamera.GetOffset().y;
+  EXPECT_NEAR(first, kMarker.y, 0.1f) << "the bone near its start";
+  EXPECT_NEAR(late, kMarker.y + 0.9f, 0.1f) << "and risen with the path";
 }
 
 }  // namespace
