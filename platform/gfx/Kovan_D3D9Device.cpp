@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxDeviceThreads.h"
+#include "platform/gfx/Kovan_GfxHalf.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "platform/gfx/Kovan_GfxMerge.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
@@ -68,19 +69,53 @@ UINT IndexCount(D3DPRIMITIVETYPE type, UINT primitives) {
   return 0;
 }
 
+// A colour pixel of an 8-bit or A16B16G16R16F surface as four floats, and back (8-bit
+// channels clamped to 0..1), for copies between those formats.
+void ReadColourPixel(D3DFORMAT format, const uint8_t* pixel, float rgba[4]) {
+  if (format == D3DFMT_A16B16G16R16F) return Kovan_Gfx_ReadHalfTexel(pixel, rgba);
+  uint32_t word = 0;
+  std::memcpy(&word, pixel, sizeof(word));
+  Kovan_Gfx_UnpackColour(format == D3DFMT_X8R8G8B8 ? word | 0xFF000000u : word, rgba);
+}
+void WriteColourPixel(D3DFORMAT format, const float rgba[4], uint8_t* pixel) {
+  if (format == D3DFMT_A16B16G16R16F) return Kovan_Gfx_WriteHalfTexel(pixel, rgba);
+  const uint32_t word = Kovan_Gfx_PackColour(rgba);
+  std::memcpy(pixel, &word, sizeof(word));
+}
+
+bool IsConvertibleColour(D3DFORMAT format) {
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A16B16G16R16F;
+}
+
+// Whether StretchRect copies between the two formats: bytes as they are between formats of
+// one size, else converted between 8-bit and half-float colour.
+bool CanCopyBetween(D3DFORMAT source, D3DFORMAT dest) {
+  const UINT bytes = Kovan_D3D9_BytesPerPixel(source);
+  if (bytes != 0 && bytes == Kovan_D3D9_BytesPerPixel(dest)) return true;
+  return IsConvertibleColour(source) && IsConvertibleColour(dest);
+}
+
 void CopyPixels(IDirect3DSurface9* source, const RECT& from, IDirect3DSurface9* dest, const RECT& to) {
   const UINT bytes = Kovan_D3D9_BytesPerPixel(source->Format());
+  const UINT destBytes = Kovan_D3D9_BytesPerPixel(dest->Format());
+  const bool converts = bytes != destBytes;
   const int32_t width = to.right - to.left;
   const int32_t height = to.bottom - to.top;
   for (int32_t y = 0; y < height; ++y) {
     const int32_t sy = from.top + y * (from.bottom - from.top) / height;
     for (int32_t x = 0; x < width; ++x) {
       const int32_t sx = from.left + x * (from.right - from.left) / width;
-      std::memcpy(
-          dest->Bits() + static_cast<size_t>(to.top + y) * dest->Pitch() +
-              static_cast<size_t>(to.left + x) * bytes,
-          source->ReadBits() + static_cast<size_t>(sy) * source->Pitch() + static_cast<size_t>(sx) * bytes,
-          bytes);
+      uint8_t* out = dest->Bits() + static_cast<size_t>(to.top + y) * dest->Pitch() +
+                    static_cast<size_t>(to.left + x) * destBytes;
+      const uint8_t* at =
+          source->ReadBits() + static_cast<size_t>(sy) * source->Pitch() + static_cast<size_t>(sx) * bytes;
+      if (!converts) {
+        std::memcpy(out, at, bytes);
+        continue;
+      }
+      float rgba[4];
+      ReadColourPixel(source->Format(), at, rgba);
+      WriteColourPixel(dest->Format(), rgba, out);
     }
   }
 }
@@ -101,28 +136,37 @@ void RepeatPattern(uint8_t* bytes, size_t unit, size_t size) {
   for (size_t done = unit; done < size; done *= 2) std::memcpy(bytes + done, bytes, std::min(done, size - done));
 }
 
-// A pixel of the colour in a 4-byte format: its little-endian bytes, or for an R32F target the
-// float of its red channel (red / 255, so opaque white clears to 1).
-uint32_t FillWord(D3DFORMAT format, D3DCOLOR colour) {
-  if (format != D3DFMT_R32F) return colour;
-  const float red = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
-  uint32_t word = 0;
-  std::memcpy(&word, &red, sizeof(word));
-  return word;
+// A pixel of the colour in a colour target's format: the little-endian bytes of a 4-byte
+// format, for an R32F target the float of its red channel, for an A16B16G16R16F target the
+// halves of its four channels (each channel / 255, so opaque white clears to ones). The
+// result is the pixel's size in bytes, 0 for a format the device cannot fill.
+size_t FillPixel(D3DFORMAT format, D3DCOLOR colour, uint8_t pixel[kKovanGfxHalfTexelBytes]) {
+  auto unit = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
+  if (format == D3DFMT_A16B16G16R16F) {
+    const float rgba[4] = {unit(16), unit(8), unit(0), unit(24)};
+    Kovan_Gfx_WriteHalfTexel(pixel, rgba);
+    return kKovanGfxHalfTexelBytes;
+  }
+  if (Kovan_D3D9_BytesPerPixel(format) != 4) return 0;
+  uint32_t word = colour;
+  if (format == D3DFMT_R32F) {
+    const float red = unit(16);
+    std::memcpy(&word, &red, sizeof(word));
+  }
+  for (int b = 0; b < 4; ++b) pixel[b] = static_cast<uint8_t>(word >> (8 * b));
+  return 4;
 }
 
 void FillColour(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR colour) {
-  if (Kovan_D3D9_BytesPerPixel(surface->Format()) != 4 || rect.left >= rect.right || rect.top >= rect.bottom)
-    return;
-  // The first row is laid out pixel by pixel (little-endian bytes); the others are copies of it.
-  const size_t start = static_cast<size_t>(rect.left) * 4;
-  const size_t bytes = static_cast<size_t>(rect.right - rect.left) * 4;
+  uint8_t pixel[kKovanGfxHalfTexelBytes];
+  const size_t size = FillPixel(surface->Format(), colour, pixel);
+  if (size == 0 || rect.left >= rect.right || rect.top >= rect.bottom) return;
+  // The first row is laid out pixel by pixel; the others are copies of it.
+  const size_t start = static_cast<size_t>(rect.left) * size;
+  const size_t bytes = static_cast<size_t>(rect.right - rect.left) * size;
   uint8_t* first = surface->Bits() + static_cast<size_t>(rect.top) * surface->Pitch() + start;
-  const uint32_t word = FillWord(surface->Format(), colour);
-  const uint8_t pixel[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                            static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
-  std::memcpy(first, pixel, 4);
-  RepeatPattern(first, 4, bytes);
+  std::memcpy(first, pixel, size);
+  RepeatPattern(first, size, bytes);
   for (int32_t y = rect.top + 1; y < rect.bottom; ++y) {
     std::memcpy(surface->Bits() + static_cast<size_t>(y) * surface->Pitch() + start, first, bytes);
   }
@@ -656,8 +700,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
   const RECT from = sourceRect != nullptr ? *sourceRect : WholeSurface(source);
   const RECT to = destRect != nullptr ? *destRect : WholeSurface(dest);
   if (!InsideSurface(from, source) || !InsideSurface(to, dest)) return D3DERR_INVALIDCALL;
-  const UINT bytes = Kovan_D3D9_BytesPerPixel(source->Format());
-  if (bytes == 0 || bytes != Kovan_D3D9_BytesPerPixel(dest->Format())) return D3DERR_INVALIDCALL;
+  if (!CanCopyBetween(source->Format(), dest->Format())) return D3DERR_INVALIDCALL;
   if (m_eState == Kovan_GfxDeviceState::Operational) CopyPixels(source, from, dest, to);
   return D3D_OK;
 }

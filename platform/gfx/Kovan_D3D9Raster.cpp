@@ -1672,10 +1672,12 @@ Kovan_GfxTextureView RoutineView(const IDirect3DDevice9::Pipeline& pipeline, uin
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
   RoutineViews& views = ThreadRoutineViews();
-  const uint32_t word = views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount
-                            ? Kovan_Gfx_SampleOne(views.Of(stage), u, v)
-                            : Kovan_Gfx_SampleOne(Kovan_Gfx_ViewOfStage(pipeline, stage), u, v);
-  Kovan_Gfx_UnpackColour(word, out);
+  const Kovan_GfxTextureView view = views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount
+                                        ? views.Of(stage)
+                                        : Kovan_Gfx_ViewOfStage(pipeline, stage);
+  // A half-float level is read as it is stored; its 8-bit copy would cut the values to 8 bits.
+  if (view.halves != nullptr) return Kovan_Gfx_SampleHalves(view, u, v, out);
+  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleOne(view, u, v), out);
 }
 
 namespace {

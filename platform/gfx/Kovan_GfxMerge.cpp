@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxHalf.h"
 #include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
@@ -82,36 +83,50 @@ uint32_t ReadWord(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Writes one shaded pixel through alpha test, depth test, blending and the write mask.
-bool WritePixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, const float colour[4]) {
-  if (output.alphaTest && !Compare(output.alphaFunction, AlphaLevel(colour[3]), output.alphaReference)) {
-    return false;
-  }
+// The alpha and depth tests of one shaded pixel, the depth written where it passes.
+bool PassesTests(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, float alpha) {
+  if (output.alphaTest && !Compare(output.alphaFunction, AlphaLevel(alpha), output.alphaReference)) return false;
   if (output.depth != nullptr) {
     float& stored = output.depth[static_cast<size_t>(y) * output.depthWidth + static_cast<size_t>(x)];
     if (!Compare(output.depthFunction, z, stored)) return false;
     if (output.depthWrite) stored = z;
   }
+  return true;
+}
+
+// Blends `result` (the source) with the stored colour `dest` as the output says.
+void BlendWithDest(const Kovan_GfxOutput& output, float result[4], const float dest[4]) {
+  if (output.sourceOverDest) {
+    const float alpha = result[3], inverseAlpha = 1.0f - result[3];
+    for (int c = 0; c < 4; ++c) result[c] = result[c] * alpha + dest[c] * inverseAlpha;
+  } else if (output.blendMax) {
+    for (int c = 0; c < 4; ++c) result[c] = std::max(result[c], dest[c]);
+  } else {
+    float sourceFactor[4], destFactor[4];
+    BlendFactors(output.sourceBlend, result, dest, sourceFactor);
+    BlendFactors(output.destBlend, result, dest, destFactor);
+    for (int c = 0; c < 4; ++c) result[c] = result[c] * sourceFactor[c] + dest[c] * destFactor[c];
+  }
+}
+
+// The channels the write mask leaves out keep their stored values.
+void KeepMaskedChannels(const Kovan_GfxOutput& output, float result[4], const float dest[4]) {
+  for (int bit = 0; bit < 4; ++bit) {
+    if ((output.writeMask & (1u << bit)) == 0) result[bit] = dest[bit];
+  }
+}
+
+// Writes one shaded pixel through alpha test, depth test, blending and the write mask.
+bool WritePixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, const float colour[4]) {
+  if (!PassesTests(output, x, y, z, colour[3])) return false;
   uint8_t* pixel = output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * 4;
   float result[4];
   for (int c = 0; c < 4; ++c) result[c] = Kovan_Gfx_UnitOrZero(colour[c]);
   if (output.readsDest) {
     float dest[4];
     Kovan_Gfx_UnpackColour(ReadWord(pixel), dest);
-    if (output.blend && output.sourceOverDest) {
-      const float alpha = result[3], inverseAlpha = 1.0f - result[3];
-      for (int c = 0; c < 4; ++c) result[c] = result[c] * alpha + dest[c] * inverseAlpha;
-    } else if (output.blend && output.blendMax) {
-      for (int c = 0; c < 4; ++c) result[c] = std::max(result[c], dest[c]);
-    } else if (output.blend) {
-      float sourceFactor[4], destFactor[4];
-      BlendFactors(output.sourceBlend, result, dest, sourceFactor);
-      BlendFactors(output.destBlend, result, dest, destFactor);
-      for (int c = 0; c < 4; ++c) result[c] = result[c] * sourceFactor[c] + dest[c] * destFactor[c];
-    }
-    for (int bit = 0; bit < 4; ++bit) {
-      if ((output.writeMask & (1u << bit)) == 0) result[bit] = dest[bit];
-    }
+    if (output.blend) BlendWithDest(output, result, dest);
+    KeepMaskedChannels(output, result, dest);
   }
   const uint32_t packed = Kovan_Gfx_PackColour(result);
   for (int b = 0; b < 4; ++b) pixel[b] = static_cast<uint8_t>(packed >> (8 * b));
@@ -121,14 +136,7 @@ bool WritePixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, co
 // One pixel of an R32F target: its red channel's float, unclamped (a depth, or anything a
 // routine writes), blended as an 8-bit target is with the stored value read as (r, 1, 1, 1).
 bool WriteFloatPixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, const float colour[4]) {
-  if (output.alphaTest && !Compare(output.alphaFunction, AlphaLevel(colour[3]), output.alphaReference)) {
-    return false;
-  }
-  if (output.depth != nullptr) {
-    float& stored = output.depth[static_cast<size_t>(y) * output.depthWidth + static_cast<size_t>(x)];
-    if (!Compare(output.depthFunction, z, stored)) return false;
-    if (output.depthWrite) stored = z;
-  }
+  if (!PassesTests(output, x, y, z, colour[3])) return false;
   if ((output.writeMask & 1u) == 0) return true;
   uint8_t* pixel = output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * 4;
   float red = colour[0];
@@ -149,10 +157,27 @@ bool WriteFloatPixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float 
   return true;
 }
 
+// One pixel of an A16B16G16R16F target: the four channels unclamped, blended and masked as
+// an 8-bit target's are, each stored as the nearest half.
+bool WriteHalfPixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, const float colour[4]) {
+  if (!PassesTests(output, x, y, z, colour[3])) return false;
+  uint8_t* pixel =
+      output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * kKovanGfxHalfTexelBytes;
+  float result[4] = {colour[0], colour[1], colour[2], colour[3]};
+  if (output.blend || output.writeMask != 0xF) {
+    float dest[4];
+    Kovan_Gfx_ReadHalfTexel(pixel, dest);
+    if (output.blend) BlendWithDest(output, result, dest);
+    KeepMaskedChannels(output, result, dest);
+  }
+  Kovan_Gfx_WriteHalfTexel(pixel, result);
+  return true;
+}
+
 using PixelWriter = bool (*)(const Kovan_GfxOutput&, int32_t, int32_t, float, const float*);
 
 uint64_t MergeScalar(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
-  const PixelWriter write = output.floatTarget ? WriteFloatPixel : WritePixel;
+  const PixelWriter write = output.halfTarget ? WriteHalfPixel : output.floatTarget ? WriteFloatPixel : WritePixel;
   uint64_t written = 0;
   for (int32_t x = span.first; x <= span.last; ++x) {
     const size_t i = static_cast<size_t>(x - span.first);
@@ -571,7 +596,8 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
 }  // namespace
 
 bool Kovan_Gfx_WritesTargetFormat(D3DFORMAT format) {
-  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_R32F;
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_R32F ||
+         format == D3DFMT_A16B16G16R16F;
 }
 
 bool Kovan_Gfx_MakeOutput(const Pipeline& pipeline, Kovan_GfxOutput* output) {
@@ -602,8 +628,9 @@ bool Kovan_Gfx_MakeOutput(const Pipeline& pipeline, Kovan_GfxOutput* output) {
   output->writeMask = rs[D3DRS_COLORWRITEENABLE] & 0xF;
   // A float target is written one pixel at a time, never through the 8-bit paths.
   output->floatTarget = colour->Format() == D3DFMT_R32F;
-  output->readsDest = output->blend || output->writeMask != 0xF || output->floatTarget;
-  output->scalar = Kovan_Gfx_GetControl().scalarOutput || output->floatTarget;
+  output->halfTarget = colour->Format() == D3DFMT_A16B16G16R16F;
+  output->readsDest = output->blend || output->writeMask != 0xF || output->floatTarget || output->halfTarget;
+  output->scalar = Kovan_Gfx_GetControl().scalarOutput || output->floatTarget || output->halfTarget;
   const D3DVIEWPORT9& v = pipeline.viewport;
   output->left = static_cast<int32_t>(v.X);
   output->top = static_cast<int32_t>(v.Y);

@@ -1,0 +1,75 @@
+#include "platform/gfx/Kovan_GfxHalf.h"
+
+#include <cstring>
+
+namespace {
+
+uint32_t BitsOf(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof(bits));
+  return bits;
+}
+
+float FloatOf(uint32_t bits) {
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof(value));
+  return value;
+}
+
+}  // namespace
+
+uint16_t Kovan_Gfx_FloatToHalf(float value) {
+  const uint32_t bits = BitsOf(value);
+  const auto sign = static_cast<uint16_t>((bits >> 16) & 0x8000u);
+  const uint32_t magnitude = bits & 0x7FFFFFFFu;
+  if (magnitude >= 0x7F800000u)  // infinity stays infinity, NaN stays a quiet NaN
+    return static_cast<uint16_t>(sign | 0x7C00u | (magnitude > 0x7F800000u ? 0x200u : 0u));
+  if (magnitude >= 0x477FF000u) return static_cast<uint16_t>(sign | 0x7C00u);  // rounds past 65504
+  if (magnitude < 0x38800000u) {
+    // Below the smallest normal half: the subnormal step is 2^-24, so adding 0.5 lets the
+    // float addition round the value to that step (ties to even) in its low mantissa bits.
+    const uint32_t rounded = BitsOf(FloatOf(magnitude) + 0.5f) - BitsOf(0.5f);
+    return static_cast<uint16_t>(sign | rounded);
+  }
+  // Rebias the exponent (127 to 15) and drop 13 mantissa bits, rounding to nearest even; a
+  // carry out of the mantissa moves into the exponent, as it should.
+  const uint32_t oddLast = (magnitude >> 13) & 1u;
+  const uint32_t rebiased = magnitude - (112u << 23) + 0xFFFu + oddLast;
+  return static_cast<uint16_t>(sign | (rebiased >> 13));
+}
+
+float Kovan_Gfx_HalfToFloat(uint16_t half) {
+  const uint32_t sign = static_cast<uint32_t>(half & 0x8000u) << 16;
+  const uint32_t exponent = (half >> 10) & 0x1Fu;
+  const uint32_t mantissa = half & 0x3FFu;
+  if (exponent == 0x1Fu) return FloatOf(sign | 0x7F800000u | (mantissa << 13));
+  if (exponent == 0) {
+    const float subnormal = static_cast<float>(mantissa) * (1.0f / 16777216.0f);
+    return sign != 0 ? -subnormal : subnormal;
+  }
+  return FloatOf(sign | ((exponent + 112u) << 23) | (mantissa << 13));
+}
+
+void Kovan_Gfx_ReadHalfTexel(const uint8_t* texel, float rgba[4]) {
+  for (int c = 0; c < 4; ++c)
+    rgba[c] = Kovan_Gfx_HalfToFloat(static_cast<uint16_t>(texel[2 * c] | (texel[2 * c + 1] << 8)));
+}
+
+void Kovan_Gfx_WriteHalfTexel(uint8_t* texel, const float rgba[4]) {
+  for (int c = 0; c < 4; ++c) {
+    const uint16_t half = Kovan_Gfx_FloatToHalf(rgba[c]);
+    texel[2 * c] = static_cast<uint8_t>(half);
+    texel[2 * c + 1] = static_cast<uint8_t>(half >> 8);
+  }
+}
+
+uint32_t Kovan_Gfx_HalfTexelWord(const uint8_t* texel) {
+  float rgba[4];
+  Kovan_Gfx_ReadHalfTexel(texel, rgba);
+  uint32_t bytes[4];
+  for (int c = 0; c < 4; ++c) {
+    const float unit = rgba[c] > 0.0f ? (rgba[c] < 1.0f ? rgba[c] : 1.0f) : 0.0f;
+    bytes[c] = static_cast<uint32_t>(unit * 255.0f + 0.5f);
+  }
+  return (bytes[3] << 24) | (bytes[0] << 16) | (bytes[1] << 8) | bytes[2];
+}
