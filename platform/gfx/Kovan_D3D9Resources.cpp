@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxPresentSink.h"
+#include "platform/gfx/Kovan_GfxHalf.h"
 #include "platform/gfx/Kovan_GfxTexelCodec.h"
 
 Kovan_D3D9Resource::Kovan_D3D9Resource(IDirect3DDevice9* device, D3DPOOL pool, Ownership ownership)
@@ -174,6 +175,9 @@ HRESULT IDirect3DSurface9::UnlockRect() {
 
 uint32_t IDirect3DSurface9::ReadPixel(UINT x, UINT y) const {
   if (x >= m_xDesc.Width || y >= m_xDesc.Height) return 0;
+  if (m_xDesc.Format == D3DFMT_A16B16G16R16F)
+    return Kovan_Gfx_HalfTexelWord(m_axBits.data() + static_cast<size_t>(y) * m_uPitch +
+                                   static_cast<size_t>(x) * kKovanGfxHalfTexelBytes);
   if (m_xDesc.Format != D3DFMT_A8R8G8B8 && m_xDesc.Format != D3DFMT_X8R8G8B8) return 0;
   const uint8_t* p = m_axBits.data() + static_cast<size_t>(y) * m_uPitch + static_cast<size_t>(x) * 4;
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |

@@ -76,7 +76,8 @@ class IDirect3DSurface9 : public Kovan_D3D9Resource {
   // Depth and stencil planes of a depth-stencil surface (empty for colour surfaces).
   std::vector<float>& Depth() { return m_afDepth; }
   std::vector<uint8_t>& Stencil() { return m_auStencil; }
-  // ARGB of a pixel of an A8R8G8B8 or X8R8G8B8 surface (0 outside or for other formats).
+  // ARGB of a pixel of an A8R8G8B8 or X8R8G8B8 surface, or of an A16B16G16R16F one as the
+  // 8-bit samplers read it (0 outside or for other formats).
   uint32_t ReadPixel(UINT x, UINT y) const;
 
   // The level decoded to A8R8G8B8 words (tight rows), as the samplers read it, and whether
