@@ -1,20 +1,11 @@
 #include "platform/gfx/Kovan_GfxHalf.h"
 
-#include <cstring>
+#include <bit>
 
 namespace {
 
-uint32_t BitsOf(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof(bits));
-  return bits;
-}
-
-float FloatOf(uint32_t bits) {
-  float value = 0.0f;
-  std::memcpy(&value, &bits, sizeof(value));
-  return value;
-}
+uint32_t BitsOf(float value) { return std::bit_cast<uint32_t>(value); }
+float FloatOf(uint32_t bits) { return std::bit_cast<float>(bits); }
 
 }  // namespace
 
