@@ -29,7 +29,9 @@ uint16_t Kovan_Gfx_FloatToHalf(float value) {
   return static_cast<uint16_t>(sign | (rebiased >> 13));
 }
 
-float Kovan_Gfx_HalfToFloat(uint16_t half) {
+namespace {
+
+float ConvertHalf(uint16_t half) {
   const uint32_t sign = static_cast<uint32_t>(half & 0x8000u) << 16;
   const uint32_t exponent = (half >> 10) & 0x1Fu;
   const uint32_t mantissa = half & 0x3FFu;
@@ -41,9 +43,36 @@ float Kovan_Gfx_HalfToFloat(uint16_t half) {
   return FloatOf(sign | ((exponent + 112u) << 23) | (mantissa << 13));
 }
 
+// Every half's float and 8-bit level, made once: the scene's passes read each of a frame's
+// G-buffer texels several times, and a lookup costs less than the conversion.
+struct HalfTables {
+  float floats[65536];
+  uint8_t levels[65536];
+  HalfTables() {
+    for (uint32_t h = 0; h < 65536; ++h) {
+      floats[h] = ConvertHalf(static_cast<uint16_t>(h));
+      const float unit = floats[h] > 0.0f ? (floats[h] < 1.0f ? floats[h] : 1.0f) : 0.0f;
+      levels[h] = static_cast<uint8_t>(unit * 255.0f + 0.5f);
+    }
+  }
+};
+
+const HalfTables& Tables() {
+  static const HalfTables tables;
+  return tables;
+}
+
+uint16_t HalfAt(const uint8_t* texel, int channel) {
+  return static_cast<uint16_t>(texel[2 * channel] | (texel[2 * channel + 1] << 8));
+}
+
+}  // namespace
+
+float Kovan_Gfx_HalfToFloat(uint16_t half) { return Tables().floats[half]; }
+
 void Kovan_Gfx_ReadHalfTexel(const uint8_t* texel, float rgba[4]) {
-  for (int c = 0; c < 4; ++c)
-    rgba[c] = Kovan_Gfx_HalfToFloat(static_cast<uint16_t>(texel[2 * c] | (texel[2 * c + 1] << 8)));
+  const HalfTables& tables = Tables();
+  for (int c = 0; c < 4; ++c) rgba[c] = tables.floats[HalfAt(texel, c)];
 }
 
 void Kovan_Gfx_WriteHalfTexel(uint8_t* texel, const float rgba[4]) {
@@ -55,12 +84,8 @@ void Kovan_Gfx_WriteHalfTexel(uint8_t* texel, const float rgba[4]) {
 }
 
 uint32_t Kovan_Gfx_HalfTexelWord(const uint8_t* texel) {
-  float rgba[4];
-  Kovan_Gfx_ReadHalfTexel(texel, rgba);
-  uint32_t bytes[4];
-  for (int c = 0; c < 4; ++c) {
-    const float unit = rgba[c] > 0.0f ? (rgba[c] < 1.0f ? rgba[c] : 1.0f) : 0.0f;
-    bytes[c] = static_cast<uint32_t>(unit * 255.0f + 0.5f);
-  }
-  return (bytes[3] << 24) | (bytes[0] << 16) | (bytes[1] << 8) | bytes[2];
+  const uint8_t* levels = Tables().levels;
+  return (static_cast<uint32_t>(levels[HalfAt(texel, 3)]) << 24) |
+         (static_cast<uint32_t>(levels[HalfAt(texel, 0)]) << 16) |
+         (static_cast<uint32_t>(levels[HalfAt(texel, 1)]) << 8) | levels[HalfAt(texel, 2)];
 }
