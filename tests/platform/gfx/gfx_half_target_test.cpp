@@ -100,14 +100,6 @@ class GfxHalfTargetTest : public ::testing::Test {
   }
   // A quad over the whole target through `shader`, pixel constants c0 and c1 as given.
   void Draw(IDirect3DSurface9* target, IDirect3DPixelShader9* shader, const float c0[4], float c1x = 0.0f) {
-    struct Vertex {
-      float x, y, z, rhw, u, v;
-    };
-    constexpr float kEnd = kSize - 0.5f;
-    const Vertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0, 0},
-                            {kEnd, -0.5f, 0, 1, 1, 0},
-                            {kEnd, kEnd, 0, 1, 1, 1},
-                            {-0.5f, kEnd, 0, 1, 0, 1}};
     const float c1[4] = {c1x, 0, 0, 0};
     device_->SetRenderTarget(0, target);
     device_->SetPixelShaderConstantF(0, c0, 1);
@@ -115,10 +107,9 @@ class GfxHalfTargetTest : public ::testing::Test {
     device_->BeginScene();
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
     device_->SetPixelShader(shader);
     device_->SetTexture(0, shader == reader_ ? halves_ : nullptr);
-    device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    DrawTexturedQuad(device_, kSize);
     device_->SetTexture(0, nullptr);
     device_->EndScene();
   }
