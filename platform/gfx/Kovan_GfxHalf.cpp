@@ -57,10 +57,11 @@ struct HalfTables {
   }
 };
 
-const HalfTables& Tables() {
-  static const HalfTables tables;
-  return tables;
-}
+// Made before main (nothing converts halves while statics are made), so that a lookup
+// checks no guard.
+const HalfTables g_xTables;
+
+const HalfTables& Tables() { return g_xTables; }
 
 uint16_t HalfAt(const uint8_t* texel, int channel) {
   return static_cast<uint16_t>(texel[2 * channel] | (texel[2 * channel + 1] << 8));
