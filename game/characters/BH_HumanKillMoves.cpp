@@ -192,8 +192,16 @@ bool IsHostile(const BH_ActorClient& player, const BH_HumanClient& other) {
   return ours != theirs && ours != 0 && theirs != 0;
 }
 
+// The search's code for one human: passed when it may be the player's target.
+int32_t CandidateCode(const BH_ActorClient& player, const BH_HumanClient& other) {
+  if (&other == &player || other.GetHealth() <= 0.0f) return kBHKillMoveInvalidActor;
+  if (other.IsInKillMove()) return kBHKillMoveBlockedByAction;
+  if (!IsHostile(player, other)) return kBHKillMoveBlockedByAllegiance;
+  return kBHKillMovePassed;
+}
+
 bool IsCandidateTarget(const BH_ActorClient& player, const BH_HumanClient& other) {
-  return &other != &player && other.GetHealth() > 0.0f && !other.IsInKillMove() && IsHostile(player, other);
+  return CandidateCode(player, other) == kBHKillMovePassed;
 }
 
 int32_t FoesWithin(const BH_ActorClient& player, float reach) {
@@ -385,16 +393,22 @@ uint32_t BH_KillMoves_Side(const Kovan_Vector3& attacker, const Kovan_Vector3& t
 
 BH_KillMoveTarget BH_KillMoves_FindTarget(const BH_ActorClient& player) {
   const Kovan_Vector3 at = player.GetLatestPosition();
+  BH_KillMoveTarget found;
   for (int32_t i = 0; i < BH_ClientHuman_Count(); ++i) {
     const BH_HumanClient* other = BH_ClientHuman_At(i);
-    if (other == nullptr || !IsCandidateTarget(player, *other)) continue;
+    if (other == nullptr) continue;
+    const int32_t code = CandidateCode(player, *other);
+    if (code != kBHKillMovePassed) {
+      found.m_iCode = code;
+      continue;
+    }
     const Kovan_Vector3 there = other->GetLatestPosition();
     if (DistanceSquared(there, at) >= kBHKillMoveRadius * kBHKillMoveRadius) continue;
     Kovan_Matrix33 axes;
     other->GetLatestOrientationMatrix(&axes);
-    return {other->GetGuid(), BH_KillMoves_Side(at, there, axes)};
+    return {other->GetGuid(), BH_KillMoves_Side(at, there, axes), kBHKillMovePassed};
   }
-  return {};
+  return found;
 }
 
 bool BH_KillMoves_Request(const BH_ActorClient& player) {

@@ -38,6 +38,8 @@ enum BH_KillMoveCode : int32_t {
   kBHKillMovePassed = 0,
   kBHKillMoveFailedRadius = 1,
   kBHKillMoveInvalidActor = 5,
+  kBHKillMoveBlockedByAction = 6,
+  kBHKillMoveBlockedByAllegiance = 9,
   kBHKillMoveNoMoves = 12,
 };
 
@@ -83,10 +85,14 @@ uint32_t BH_KillMoves_Side(const Kovan_Vector3& attacker, const Kovan_Vector3& t
 
 // The local player's search: the first living hostile human (in table order) less than the
 // reach away, not in a finishing move itself, and the side the player stands on; guid 999
-// for none. The client's line-of-sight and heading tests are not made here.
+// for none. Its code is the last one a human examined earned (0 when it is the target; 5
+// for the player or a dead human, 6 for one in a finishing move, 9 for one not hostile);
+// a human at the reach or further is passed over without a code. The client's
+// line-of-sight and heading tests are not made here.
 struct BH_KillMoveTarget {
   uint32_t m_uGuid = 999;
   uint32_t m_uSide = 0;
+  int32_t m_iCode = kBHKillMovePassed;
 };
 BH_KillMoveTarget BH_KillMoves_FindTarget(const BH_ActorClient& player);
 // The player's request (0x80B3) as its server actor is asked (0x80B0); false with no target.

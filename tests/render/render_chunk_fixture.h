@@ -18,6 +18,7 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_LoadLog.h"
 #include "engine/render/Kovan_Texture.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "engine/render/Kovan_TextureStream.h"
 #include "engine/render/Kovan_Visibility.h"
 #include "platform/files/Kovan_PlatformPath.h"
@@ -46,6 +47,9 @@ class RenderChunkFixture : public ::testing::Test {
     Kovan_RenderChunks_SetResourceReaders({});
     Kovan_Material_Shutdown();
     Kovan_RenderMaterial_Shutdown();
+    // The level's material pixel shaders: a later case loading the same words would find
+    // them there and log each as a duplicate.
+    Kovan_PC_MaterialShaderCache_Clear();
     Kovan_Texture_Shutdown();
     Kovan_ChunkTypeTable_Restore();
     Kovan_Resource_ResetDispatcher();

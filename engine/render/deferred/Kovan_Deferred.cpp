@@ -58,6 +58,7 @@ const Kovan_DeferredFunctions& Kovan_Deferred_GetFunctions() { return g_xFunctio
 void Kovan_Deferred_Init() {
   Kovan_Projector_SetDrawFunction(Kovan_ProjectorPass_Draw);
   Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
+  Kovan_PhotonPass_SetRunEndFunction(Kovan_PhotonDraw_EndRun);
   Kovan_ProjectorPass_SetDeviceDraw(Kovan_ProjectorDraw_Draw);
   Kovan_DeferredBuffers_RegisterRoutines();
   Kovan_ShadowMaps_Install();
@@ -76,6 +77,7 @@ void Kovan_Deferred_Init() {
 void Kovan_Deferred_Shutdown() {
   Kovan_Projector_SetDrawFunction(nullptr);
   Kovan_PhotonPass_SetDrawFunction(nullptr);
+  Kovan_PhotonPass_SetRunEndFunction(nullptr);
   Kovan_ProjectorPass_SetDeviceDraw(nullptr);
   Kovan_ShadowApply_Remove();
   Kovan_ShadowMaps_Remove();

@@ -32,12 +32,15 @@ struct Volumes {
 };
 Volumes g_xVolumes;
 
+// The mesh point placed in the world (scaled by w, moved by x, y, z), then taken to clip space.
 void VolumeVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+  const float* placement = constants + kKovanLightVolumePlacementRegister * 4;
+  float world[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (int32_t axis = 0; axis < 3; ++axis) world[axis] = in.position[axis] * placement[3] + placement[axis];
   for (int32_t column = 0; column < 4; ++column) {
     out->position[column] = 0.0f;
     for (int32_t row = 0; row < 4; ++row)
-      out->position[column] +=
-          in.position[row] * constants[(kKovanLightVolumeMatrixRegister + row) * 4 + column];
+      out->position[column] += world[row] * constants[(kKovanLightVolumeMatrixRegister + row) * 4 + column];
   }
   out->texcoord[0][0] = out->position[0];
   out->texcoord[0][1] = out->position[1];
@@ -66,6 +69,8 @@ bool MakeDrawObjects(IDirect3DDevice9* device) {
   Volumes& v = g_xVolumes;
   if (v.m_pxShader == nullptr) {
     Kovan_Gfx_RegisterVertexRoutine(kVolumeRoutine, VolumeVertex);
+    Kovan_Gfx_RegisterVertexConstants(kVolumeRoutine,
+                                      {{"g_xMeshScaleAndPos", kKovanLightVolumePlacementRegister}});
     const std::vector<DWORD> code = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kVolumeRoutine);
     if (FAILED(device->CreateVertexShader(code.data(), &v.m_pxShader))) return false;
   }
@@ -73,17 +78,14 @@ bool MakeDrawObjects(IDirect3DDevice9* device) {
          SUCCEEDED(device->CreateVertexDeclaration(kPositionOnly, &v.m_pxDeclaration));
 }
 
-// The volume's world matrix times the camera's view and projection.
-void SetMatrix(IDirect3DDevice9* device, const Kovan_PhotonVolume& volume) {
-  float view[4][4], projection[4][4], viewProjection[4][4], world[4][4] = {}, matrix[4][4];
+// The camera's view and projection, and the volume's own placement for a pass that sends none.
+void SetConstants(IDirect3DDevice9* device, const Kovan_PhotonVolume& volume) {
+  float view[4][4], projection[4][4], viewProjection[4][4];
   Kovan_RenderCamera_GetViewMatrix(view);
   Kovan_RenderCamera_GetProjection(projection);
   Kovan_ScenePoint_Multiply(view, projection, viewProjection);
-  const float* placed = volume.m_afMeshScaleAndPos;
-  for (int32_t axis = 0; axis < 3; ++axis) world[axis][axis] = placed[3], world[3][axis] = placed[axis];
-  world[3][3] = 1.0f;
-  Kovan_ScenePoint_Multiply(world, viewProjection, matrix);
-  device->SetVertexShaderConstantF(kKovanLightVolumeMatrixRegister, &matrix[0][0], 4);
+  device->SetVertexShaderConstantF(kKovanLightVolumeMatrixRegister, &viewProjection[0][0], 4);
+  device->SetVertexShaderConstantF(kKovanLightVolumePlacementRegister, volume.m_afMeshScaleAndPos, 1);
 }
 
 void DrawSphere(IDirect3DDevice9* device, int32_t index) {
@@ -104,6 +106,13 @@ void Kovan_PC_SetLightVolumeCulling(const Kovan_PhotonVolume& volume) {
   states.SetDepthFunc(kAlways);
   states.SetCullMode(volume.m_bCameraInside ? kCullCounterClockwise : kCullClockwise);
   states.SetDepthFunc(volume.m_bCameraInside ? kGreater : kLessEqual);
+}
+
+void Kovan_LightVolumes_RestoreSceneTests() {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetCullMode(Kovan_PC_CullClockwise);
+  states.SetDepthTest(true);
+  states.SetDepthFunc(kLessEqual);
 }
 
 bool Kovan_PC_GetLightVolumeMesh(int32_t index, IDirect3DVertexBuffer9** buffer, int32_t* count) {
@@ -132,7 +141,7 @@ void Kovan_LightVolumes_Draw(IDirect3DDevice9* device, const Kovan_PhotonVolume&
   device->SetVertexShader(g_xVolumes.m_pxShader);
   device->SetVertexDeclaration(g_xVolumes.m_pxDeclaration);
   Kovan_PC_SetLightVolumeCulling(volume);
-  SetMatrix(device, volume);
+  SetConstants(device, volume);
   if (volume.m_eKind == Kovan_PhotonVolumeKind::Sphere) {
     DrawSphere(device, volume.m_iSphereMesh);
   } else {

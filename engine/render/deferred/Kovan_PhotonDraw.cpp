@@ -423,6 +423,8 @@ void DrawLight(const char* routineName, Kovan_GfxPixelRoutine routine, const REC
   if (draw.m_bOwnShadow) {
     {
       Kovan_PC_EffectPassScope mask(kKovanPhotonDrawEffect, 0, kMaskPass);
+      // The mask is drawn through the light's volume, placed by the light's values.
+      if (mask.Effect() != nullptr) g_xParameters.For(mask.Effect()).Apply(nullptr);
       mask.Begin();
       Kovan_ShadowApply_ClearMask(rectangle, geometry, &draw);
     }
@@ -437,14 +439,32 @@ void DrawLight(const char* routineName, Kovan_GfxPixelRoutine routine, const REC
   if (draw.m_bOwnShadow) Kovan_PC_GetD3DDevice()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
 }
 
+bool HasEffect() {
+  return Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(kKovanPhotonDrawEffect)) != nullptr;
+}
+
+// A run without the effect or the G-buffer draws nothing and leaves the states as they were.
+bool RunDraws() {
+  const auto [normalDepth, albedo] = Kovan_ScenePoint_GBufferTextures();
+  return Kovan_PC_GetD3DDevice() != nullptr && normalDepth != nullptr && albedo != nullptr && HasEffect();
+}
+
 }  // namespace
+
+void Kovan_PhotonDraw_EndRun() {
+  if (!RunDraws()) return;
+  Kovan_LightVolumes_RestoreSceneTests();
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetDepthWrite(true);
+  states.SetBlendMode(0);
+}
 
 void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& volume,
                             const Kovan_PhotonConstants& constants, int32_t pass, bool ownShadow) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   D3DVIEWPORT9 viewport{};
   if (device == nullptr || FAILED(device->GetViewport(&viewport)) ||
-      Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase(kKovanPhotonDrawEffect)) == nullptr)
+      !HasEffect())
     return;
   SetFrameValues(viewport);
   SetLightValues(light, volume, constants, pass);

@@ -62,3 +62,7 @@ inline constexpr const char* kKovanPhotonDrawEffect = "ApplyDeferredPhoton_Mater
 // alpha.
 void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& volume,
                             const Kovan_PhotonConstants& constants, int32_t pass, bool ownShadow);
+
+// Closes a light run (one with the effect and the G-buffer): the scene's depth tests and culling
+// (Kovan_LightVolumes_RestoreSceneTests), depth writes on and no blending.
+void Kovan_PhotonDraw_EndRun();

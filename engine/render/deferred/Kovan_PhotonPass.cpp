@@ -21,6 +21,7 @@ constexpr float kSignY[8] = {-1, -1, 1, 1, -1, -1, 1, 1};
 constexpr float kSignZ[8] = {-1, -1, -1, -1, 1, 1, 1, 1};
 
 Kovan_PhotonDrawFunction g_pfnDraw = nullptr;
+void (*g_pfnRunEnd)() = nullptr;
 
 struct RunContext {
   bool m_bFirst;
@@ -169,6 +170,7 @@ Kovan_PhotonConstants Kovan_PhotonPass_LightConstants(const Kovan_Light& light, 
 }
 
 void Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDrawFunction draw) { g_pfnDraw = draw; }
+void Kovan_PhotonPass_SetRunEndFunction(void (*end)()) { g_pfnRunEnd = end; }
 
 int32_t Kovan_PhotonPass_Run(bool first, bool second, bool plain) {
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
@@ -176,5 +178,6 @@ int32_t Kovan_PhotonPass_Run(bool first, bool second, bool plain) {
   if (camera != nullptr)
     run.m_xCamera = {camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2]};
   Kovan_Light_ForEachDynamic(VisitLight, &run);
+  if (g_pfnRunEnd != nullptr) g_pfnRunEnd();
   return run.m_iDrawn;
 }

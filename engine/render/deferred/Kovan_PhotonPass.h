@@ -62,6 +62,8 @@ using Kovan_PhotonDrawFunction = void (*)(const Kovan_Light& light, const Kovan_
                                           const Kovan_PhotonConstants& constants, int32_t pass,
                                           bool ownShadow);
 void Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDrawFunction draw);
+// What closes every run on the device side (null: nothing).
+void Kovan_PhotonPass_SetRunEndFunction(void (*end)());
 
 // One light run of the deferred frame (Kovan_Deferred_IsInRun chooses); the lights drawn.
 int32_t Kovan_PhotonPass_Run(bool first, bool second, bool plain);

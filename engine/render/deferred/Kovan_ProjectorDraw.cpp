@@ -32,6 +32,8 @@ constexpr const char* kProjectorRoutine = "ps_deferred_projector";
 constexpr uint32_t kTextureStage = 1;
 // The pass that writes a projector's own shadow mask before its shadows are applied.
 constexpr uint32_t kMaskPass = 0;
+constexpr int32_t kSourceAlphaBlend = 1;  // blend preset: source alpha / inverse source alpha
+constexpr int32_t kAlphaReference = 10;
 // Pixel registers beside the scene point's: the position ("g_xProjectorPosition"), the three
 // axes, (far, aspect, half tangent, 1 with a texture), the colour ("g_xLightColour": rgb x
 // intensity), the neutral colour ("g_xNeutralColour"), (1 for an orthographic projection, its
@@ -293,6 +295,19 @@ void RegisterConstantTable() {
   Kovan_Gfx_RegisterPixelConstants(kProjectorRoutine, std::move(table));
 }
 
+// What the passes after a projector expect: the scene's depth tests and culling, blending by
+// source alpha without alpha testing, sampler 0 filtering linearly, sRGB reads off.
+void RestoreStates(IDirect3DDevice9* device, const Kovan_ProjectorMode& mode) {
+  if (mode.m_bOwnShadow) device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  Kovan_LightVolumes_RestoreSceneTests();
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetBlendMode(kSourceAlphaBlend);
+  states.SetAlphaTestRef(false, kAlphaReference);
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  for (uint32_t stage : kProjectedSrgbStages) device->SetSamplerState(stage, D3DSAMP_SRGBTEXTURE, 0);
+}
+
 void DrawFrustum(IDirect3DDevice9* device, const void* context) {
   Kovan_LightVolumes_Draw(device, static_cast<const ProjectorDraw*>(context)->m_xVolume);
 }
@@ -327,6 +342,5 @@ void Kovan_ProjectorDraw_Draw(Kovan_Projector& projector, const Kovan_ProjectorM
   ReleaseEffectTextures(set);
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr) return;
-  if (mode.m_bOwnShadow) device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
-  for (uint32_t stage : kProjectedSrgbStages) device->SetSamplerState(stage, D3DSAMP_SRGBTEXTURE, 0);
+  RestoreStates(device, mode);
 }

@@ -43,6 +43,7 @@ class DeferredTest : public ::testing::Test {
     Kovan_Deferred_GetVariables() = Kovan_DeferredVariables{};
     Kovan_Deferred_SetFunctions({});
     Kovan_PhotonPass_SetDrawFunction(nullptr);
+    Kovan_PhotonPass_SetRunEndFunction(nullptr);
     Kovan_Projector_SetDrawFunction(nullptr);
     Kovan_ProjectorPass_SetDeviceDraw(nullptr);
     Kovan_Projector_Shutdown();

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
@@ -174,6 +175,49 @@ class LitViewTest : public DeferredTest {
     l = l * (1.0f / l.Length());
     const float diffuse = std::max(0.0f, facing.x * l.x + facing.y * l.y + facing.z * l.z);
     return std::min(255.0f, base + std::round(255.0f * std::min(1.0f, c * t * albedo / 255.0f * diffuse)));
+  }
+
+  // States a pass must set back, each first put elsewhere through the state cache: no culling,
+  // no depth test, greater, no depth writes, added blending, alpha testing against 0, sampler 0
+  // filtering by points, sRGB reads on every sampler.
+  static void MoveStatesAway() {
+    Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+    states.SetCullMode(Kovan_PC_CullNone);
+    states.SetDepthTest(false);
+    states.SetDepthFunc(3);
+    states.SetDepthWrite(false);
+    states.SetBlendMode(13);
+    states.SetAlphaTestRef(true, 0);
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    for (DWORD sampler = 0; sampler < 16; ++sampler) device->SetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, 1);
+  }
+
+  struct RenderStateValue {
+    D3DRENDERSTATETYPE state;
+    DWORD value;
+    const char* what;
+  };
+  static void ExpectRenderStates(std::initializer_list<RenderStateValue> expected) {
+    for (const RenderStateValue& e : expected) {
+      DWORD value = ~e.value;
+      ASSERT_EQ(Kovan_PC_GetD3DDevice()->GetRenderState(e.state, &value), D3D_OK) << e.what;
+      EXPECT_EQ(value, e.value) << e.what;
+    }
+  }
+
+  // The scene's depth tests and culling a light or projector pass leaves, on the device and in
+  // the state cache the next pass compares with: back faces (clockwise on screen) culled, depth
+  // test on with less-or-equal.
+  static void ExpectTheScenesTests() {
+    ExpectRenderStates({{D3DRS_CULLMODE, D3DCULL_CW, "culling"},
+                        {D3DRS_ZENABLE, D3DZB_TRUE, "depth test"},
+                        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL, "depth function"}});
+    const Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+    EXPECT_EQ(states.m_iCullMode, Kovan_PC_CullClockwise);
+    EXPECT_TRUE(states.m_bDepthTest);
+    EXPECT_EQ(states.m_iDepthFunc, 0);
   }
 
   float m_afProjection[4][4] = {};

@@ -21,6 +21,7 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
+#include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "tests/render/deferred/lit_view_fixture.h"
@@ -459,6 +460,38 @@ TEST_F(PhotonDrawTest, AProjectedCubeColoursTheLightByTheFaceItsDirectionMeets) 
   }
   Kovan_PC_GetRenderServices().getLoadedTexture = nullptr;
   for (IDirect3DCubeTexture9*& cube : g_apxCubes) cube->Release(), cube = nullptr;
+}
+
+// A light run through the device side leaves the scene's depth tests and culling, depth writes
+// on and no blending, whatever the states before it, the camera inside or outside its lights,
+// and also when it draws no light.
+TEST_F(PhotonDrawTest, ALightRunLeavesTheScenesTestsWithDepthWritesAndNoBlending) {
+  struct Case {
+    const char* what;
+    Kovan_Vector3 position;
+    float radius;
+    uint32_t shadowFlags;  // 0: in the plain run; 0x01: in the first run alone
+    int32_t drawn;
+  };
+  const Case cases[] = {{"seen from outside", {0.0f, 0.0f, 9.0f}, 3.0f, 0, 1},
+                        {"around the camera", {0.0f, 0.0f, 1.0f}, 5.0f, 0, 1},
+                        {"not in the run", {0.0f, 0.0f, 9.0f}, 3.0f, kKovanShadowAveraged, 0}};
+  Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
+  Kovan_PhotonPass_SetRunEndFunction(Kovan_PhotonDraw_EndRun);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Light& light = AddLight(c.position, c.radius, c.shadowFlags);
+    Kovan_PC_GetD3DDevice()->BeginScene();
+    DrawWall();
+    MoveStatesAway();
+    EXPECT_EQ(Kovan_PhotonPass_Run(false, true, true), c.drawn);
+    Kovan_PC_GetD3DDevice()->EndScene();
+    ExpectTheScenesTests();
+    ExpectRenderStates({{D3DRS_ZWRITEENABLE, 1, "depth writes"}, {D3DRS_ALPHABLENDENABLE, 0, "blending"}});
+    EXPECT_TRUE(Kovan_PC_GetRenderStates().m_bDepthWrite);
+    EXPECT_EQ(Kovan_PC_GetRenderStates().m_iBlendPreset, 0);
+    Kovan_Light_Destroy(&light);
+  }
 }
 
 // Every light, whatever its kind and whether its own shadow ran, leaves the 16 samplers reading

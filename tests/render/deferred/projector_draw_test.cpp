@@ -45,6 +45,32 @@ class ProjectorDrawTest : public LitViewTest<kWidth, kHeight> {
     const float ndcY = 1.0f - static_cast<float>(y) / kHeight * 2.0f;
     return {ndcX * kWall / m_afProjection[0][0], ndcY * kWall / m_afProjection[1][1], kWall};
   }
+
+  // After a projector the passes after it find the scene's depth tests and culling, blending by
+  // source alpha over the scene without alpha testing (reference 10), sampler 0 filtering
+  // linearly and samplers 1 and 3 reading without sRGB, whatever the states before it.
+  static void ExpectTheStatesAfterAProjector() {
+    ExpectTheScenesTests();
+    ExpectRenderStates({{D3DRS_ALPHABLENDENABLE, 1, "blending"},
+                        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA, "source factor"},
+                        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA, "destination factor"},
+                        {D3DRS_ALPHATESTENABLE, 0, "alpha test"},
+                        {D3DRS_ALPHAREF, 10, "alpha reference"}});
+    EXPECT_EQ(Kovan_PC_GetRenderStates().m_iBlendPreset, 1);
+    const struct {
+      DWORD sampler;
+      D3DSAMPLERSTATETYPE state;
+      DWORD value;
+    } samplers[] = {{0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},
+                    {0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR},
+                    {1, D3DSAMP_SRGBTEXTURE, 0},
+                    {3, D3DSAMP_SRGBTEXTURE, 0}};
+    for (const auto& e : samplers) {
+      DWORD value = ~e.value;
+      Kovan_PC_GetD3DDevice()->GetSamplerState(e.sampler, e.state, &value);
+      EXPECT_EQ(value, e.value) << "sampler " << e.sampler << " state " << e.state;
+    }
+  }
 };
 
 // The projector effect's "g_xProjectionMatrix" on the logged draw takes camera view-space points
@@ -126,7 +152,8 @@ float Blend(int32_t preset, float wall, float source, float a) {
   }
 }
 
-// Each drawn in its mode's pass of the projector effect, through the effect's texture matrix.
+// Each drawn in its mode's pass of the projector effect, through the effect's texture matrix,
+// leaving the states above.
 TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
   struct Case {
     const char* what;
@@ -166,12 +193,14 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
     EXPECT_EQ(inside, c.z < 0.0f);
     Kovan_PC_GetD3DDevice()->BeginScene();
     DrawWall();
+    MoveStatesAway();
     Kovan_Gfx_GetControl().logDraws = true;
     Kovan_Gfx_GetControl().loggedConstants = 26;
     Kovan_Gfx_GetControl().drawLog.clear();
     Kovan_ProjectorDraw_Draw(projector, mode, 1.0f, inside);
     Kovan_Gfx_GetControl().logDraws = false;
     Kovan_PC_GetD3DDevice()->EndScene();
+    ExpectTheStatesAfterAProjector();
     int32_t inPass = 0;
     for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog) {
       if (record.kind != Kovan_GfxRecordKind::Draw) continue;
