@@ -1020,7 +1020,8 @@ class FixedFunctionShader {
 
   // Whether rows (ShadesRows) can go from the sampled words straight into the target.
   bool WritesWords(const Kovan_GfxOutput& output) const {
-    return m_rows && m_combiner.combineRow != nullptr && !output.readsDest && output.depth == nullptr;
+    return m_rows && m_combiner.combineRow != nullptr && !output.readsDest && output.depth == nullptr &&
+           !output.halfTarget;
   }
 
   // Pixels first .. first+count-1 of row y (WritesWords only), sampled into `texels` and

@@ -1,9 +1,9 @@
 #pragma once
 // The rasteriser's output stage: alpha test, depth test, blending and the colour-write
 // mask, then the packing into an A8R8G8B8 / X8R8G8B8 target, or the red channel's float into
-// an R32F target (shadow maps holding depths; one pixel at a time, unclamped), or four halves
-// into an A16B16G16R16F target (the scene's G-buffer; one pixel at a time, unclamped). It takes one row's span of
-// shaded pixels at a time. The four-wide path works on four pixels side by side with the
+// an R32F target (shadow maps holding depths; one pixel at a time, unclamped), or four
+// unclamped halves into an A16B16G16R16F target (the scene's G-buffer). It takes one row's
+// span of shaded pixels at a time. The four-wide path works on four pixels side by side with the
 // same arithmetic, operation for operation, as the one-pixel path, which is kept as its
 // reference (Kovan_GfxControl::scalarOutput selects it): both write identical pixels.
 

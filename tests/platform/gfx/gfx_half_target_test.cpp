@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -43,12 +45,38 @@ TEST(GfxHalfTest, FloatsRoundToTheNearestHalfTiesToEven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Kovan_Gfx_FloatToHalf(c.value), c.half);
-    if (std::isfinite(c.value) && std::fabs(c.value) <= 65504.0f && c.half != 0x0000 && c.half != 0x0002)
+    if (std::isfinite(c.value) && std::fabs(c.value) <= 65504.0f && c.half != 0x0000 && c.half != 0x0002) {
       EXPECT_EQ(Kovan_Gfx_HalfToFloat(c.half), Kovan_Gfx_HalfToFloat(Kovan_Gfx_FloatToHalf(c.value)));
+    }
   }
   EXPECT_EQ(Kovan_Gfx_HalfToFloat(0x3555), 0.333251953125f);
   EXPECT_EQ(Kovan_Gfx_HalfToFloat(0x0001), 0x1p-24f);
   EXPECT_TRUE(std::isnan(Kovan_Gfx_HalfToFloat(Kovan_Gfx_FloatToHalf(std::numeric_limits<float>::quiet_NaN()))));
+}
+
+// The four-wide conversions, which the output stage's four-pixel path uses, against the
+// one-value ones: every half, and floats of every sign, exponent and top mantissa bits with
+// the low bits that decide their rounding (exact, a tie, either side of one, all ones).
+TEST(GfxHalfConversionTest, FourWideConversionsGiveTheOneValueConversionsBitForBit) {
+  for (uint32_t first = 0; first < 65536; first += 4) {
+    const U4 halves = {first, first + 1, first + 2, first + 3};
+    const V4 floats = Kovan_Gfx_HalvesToFloats(halves);
+    for (int lane = 0; lane < 4; ++lane) {
+      const float expected = Kovan_Gfx_HalfToFloat(static_cast<uint16_t>(halves[lane]));
+      ASSERT_EQ(std::bit_cast<uint32_t>(floats[lane]), std::bit_cast<uint32_t>(expected)) << "half " << halves[lane];
+    }
+  }
+  const uint32_t roundingBits[] = {0x0000, 0x0001, 0x0FFF, 0x1000, 0x1001, 0x1FFF, 0x0800, 0x17FF};
+  for (uint32_t top = 0; top < (1u << 19); ++top) {
+    for (size_t k = 0; k < std::size(roundingBits); k += 4) {
+      U4 bits;
+      for (int lane = 0; lane < 4; ++lane) bits[lane] = (top << 13) | roundingBits[k + lane];
+      const U4 halves = Kovan_Gfx_FloatsToHalves(reinterpret_cast<const V4&>(bits));
+      for (int lane = 0; lane < 4; ++lane) {
+        ASSERT_EQ(halves[lane], Kovan_Gfx_FloatToHalf(std::bit_cast<float>(bits[lane]))) << "float bits " << bits[lane];
+      }
+    }
+  }
 }
 
 constexpr UINT kSize = 8;
