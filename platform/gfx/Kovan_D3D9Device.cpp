@@ -69,20 +69,6 @@ UINT IndexCount(D3DPRIMITIVETYPE type, UINT primitives) {
   return 0;
 }
 
-// A colour pixel of an 8-bit or A16B16G16R16F surface as four floats, and back (8-bit
-// channels clamped to 0..1), for copies between those formats.
-void ReadColourPixel(D3DFORMAT format, const uint8_t* pixel, float rgba[4]) {
-  if (format == D3DFMT_A16B16G16R16F) return Kovan_Gfx_ReadHalfTexel(pixel, rgba);
-  uint32_t word = 0;
-  std::memcpy(&word, pixel, sizeof(word));
-  Kovan_Gfx_UnpackColour(format == D3DFMT_X8R8G8B8 ? word | 0xFF000000u : word, rgba);
-}
-void WriteColourPixel(D3DFORMAT format, const float rgba[4], uint8_t* pixel) {
-  if (format == D3DFMT_A16B16G16R16F) return Kovan_Gfx_WriteHalfTexel(pixel, rgba);
-  const uint32_t word = Kovan_Gfx_PackColour(rgba);
-  std::memcpy(pixel, &word, sizeof(word));
-}
-
 bool IsConvertibleColour(D3DFORMAT format) {
   return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A16B16G16R16F;
 }
@@ -95,29 +81,60 @@ bool CanCopyBetween(D3DFORMAT source, D3DFORMAT dest) {
   return IsConvertibleColour(source) && IsConvertibleColour(dest);
 }
 
-void CopyPixels(IDirect3DSurface9* source, const RECT& from, IDirect3DSurface9* dest, const RECT& to) {
-  const UINT bytes = Kovan_D3D9_BytesPerPixel(source->Format());
-  const UINT destBytes = Kovan_D3D9_BytesPerPixel(dest->Format());
-  const bool converts = bytes != destBytes;
+// Copies the pixels of `from` to `to`, each through `copy(source pixel, dest pixel)`.
+template <typename Copy>
+void CopyPixelsWith(IDirect3DSurface9* source, const RECT& from, IDirect3DSurface9* dest, const RECT& to,
+                    Copy copy) {
+  const size_t bytes = Kovan_D3D9_BytesPerPixel(source->Format());
+  const size_t destBytes = Kovan_D3D9_BytesPerPixel(dest->Format());
   const int32_t width = to.right - to.left;
   const int32_t height = to.bottom - to.top;
   for (int32_t y = 0; y < height; ++y) {
     const int32_t sy = from.top + y * (from.bottom - from.top) / height;
+    uint8_t* row = dest->Bits() + static_cast<size_t>(to.top + y) * dest->Pitch() + static_cast<size_t>(to.left) * destBytes;
+    const uint8_t* sourceRow = source->ReadBits() + static_cast<size_t>(sy) * source->Pitch();
     for (int32_t x = 0; x < width; ++x) {
       const int32_t sx = from.left + x * (from.right - from.left) / width;
-      uint8_t* out = dest->Bits() + static_cast<size_t>(to.top + y) * dest->Pitch() +
-                    static_cast<size_t>(to.left + x) * destBytes;
-      const uint8_t* at =
-          source->ReadBits() + static_cast<size_t>(sy) * source->Pitch() + static_cast<size_t>(sx) * bytes;
-      if (!converts) {
-        std::memcpy(out, at, bytes);
-        continue;
-      }
-      float rgba[4];
-      ReadColourPixel(source->Format(), at, rgba);
-      WriteColourPixel(dest->Format(), rgba, out);
+      copy(sourceRow + static_cast<size_t>(sx) * bytes, row + static_cast<size_t>(x) * destBytes);
     }
   }
+}
+
+// A copy as wide as its source: each row's bytes at once.
+void CopyRows(IDirect3DSurface9* source, const RECT& from, IDirect3DSurface9* dest, const RECT& to, size_t bytes) {
+  const int32_t height = to.bottom - to.top;
+  const size_t rowBytes = static_cast<size_t>(to.right - to.left) * bytes;
+  for (int32_t y = 0; y < height; ++y) {
+    const int32_t sy = from.top + y * (from.bottom - from.top) / height;
+    std::memcpy(dest->Bits() + static_cast<size_t>(to.top + y) * dest->Pitch() + static_cast<size_t>(to.left) * bytes,
+                source->ReadBits() + static_cast<size_t>(sy) * source->Pitch() + static_cast<size_t>(from.left) * bytes,
+                rowBytes);
+  }
+}
+
+// Pixels are copied as they are between formats of one size; between 8-bit and half-float
+// colour they are converted, the halves to 8 bits as the 8-bit samplers read them.
+void CopyPixels(IDirect3DSurface9* source, const RECT& from, IDirect3DSurface9* dest, const RECT& to) {
+  const D3DFORMAT format = source->Format();
+  const size_t bytes = Kovan_D3D9_BytesPerPixel(format);
+  if (bytes == Kovan_D3D9_BytesPerPixel(dest->Format())) {
+    if (from.right - from.left == to.right - to.left) return CopyRows(source, from, dest, to, bytes);
+    return CopyPixelsWith(source, from, dest, to, [bytes](const uint8_t* at, uint8_t* out) { std::memcpy(out, at, bytes); });
+  }
+  if (format == D3DFMT_A16B16G16R16F) {
+    return CopyPixelsWith(source, from, dest, to, [](const uint8_t* at, uint8_t* out) {
+      const uint32_t word = Kovan_Gfx_HalfTexelWord(at);
+      std::memcpy(out, &word, sizeof(word));
+    });
+  }
+  const uint32_t opaque = format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+  CopyPixelsWith(source, from, dest, to, [opaque](const uint8_t* at, uint8_t* out) {
+    uint32_t word = 0;
+    std::memcpy(&word, at, sizeof(word));
+    float rgba[4];
+    Kovan_Gfx_UnpackColour(word | opaque, rgba);
+    Kovan_Gfx_WriteHalfTexel(out, rgba);
+  });
 }
 
 RECT WholeSurface(const IDirect3DSurface9* surface) {

@@ -1673,12 +1673,13 @@ Kovan_GfxTextureView RoutineView(const IDirect3DDevice9::Pipeline& pipeline, uin
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
   RoutineViews& views = ThreadRoutineViews();
-  const Kovan_GfxTextureView view = views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount
-                                        ? views.Of(stage)
-                                        : Kovan_Gfx_ViewOfStage(pipeline, stage);
   // A half-float level is read as it is stored; its 8-bit copy would cut the values to 8 bits.
-  if (view.halves != nullptr) return Kovan_Gfx_SampleHalves(view, u, v, out);
-  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleOne(view, u, v), out);
+  auto sample = [&](const Kovan_GfxTextureView& view) {
+    if (view.halves != nullptr) return Kovan_Gfx_SampleHalves(view, u, v, out);
+    Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleOne(view, u, v), out);
+  };
+  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount) return sample(views.Of(stage));
+  sample(Kovan_Gfx_ViewOfStage(pipeline, stage));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/gfx/Kovan_GfxHalf.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -43,15 +44,14 @@ float ConvertHalf(uint16_t half) {
   return FloatOf(sign | ((exponent + 112u) << 23) | (mantissa << 13));
 }
 
-// Every half's float and 8-bit level, made once: the scene's passes read each of a frame's
-// G-buffer texels several times, and a lookup costs less than the conversion.
-struct HalfTables {
-  float floats[65536];
+// Every half's 8-bit level, made once: an 8-bit reader of a half-float level converts each
+// of its texels.
+struct LevelTable {
   uint8_t levels[65536];
-  HalfTables() {
+  LevelTable() {
     for (uint32_t h = 0; h < 65536; ++h) {
-      floats[h] = ConvertHalf(static_cast<uint16_t>(h));
-      const float unit = floats[h] > 0.0f ? (floats[h] < 1.0f ? floats[h] : 1.0f) : 0.0f;
+      const float value = ConvertHalf(static_cast<uint16_t>(h));
+      const float unit = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
       levels[h] = static_cast<uint8_t>(unit * 255.0f + 0.5f);
     }
   }
@@ -59,9 +59,7 @@ struct HalfTables {
 
 // Made before main (nothing converts halves while statics are made), so that a lookup
 // checks no guard.
-const HalfTables g_xTables;
-
-const HalfTables& Tables() { return g_xTables; }
+const LevelTable g_xLevels;
 
 uint16_t HalfAt(const uint8_t* texel, int channel) {
   return static_cast<uint16_t>(texel[2 * channel] | (texel[2 * channel + 1] << 8));
@@ -69,11 +67,11 @@ uint16_t HalfAt(const uint8_t* texel, int channel) {
 
 }  // namespace
 
-float Kovan_Gfx_HalfToFloat(uint16_t half) { return Tables().floats[half]; }
+float Kovan_Gfx_HalfToFloat(uint16_t half) { return ConvertHalf(half); }
 
 void Kovan_Gfx_ReadHalfTexel(const uint8_t* texel, float rgba[4]) {
-  const HalfTables& tables = Tables();
-  for (int c = 0; c < 4; ++c) rgba[c] = tables.floats[HalfAt(texel, c)];
+  const V4 channels = Kovan_Gfx_HalfTexelFloats(texel);
+  std::memcpy(rgba, &channels, sizeof(channels));
 }
 
 void Kovan_Gfx_WriteHalfTexel(uint8_t* texel, const float rgba[4]) {
@@ -85,7 +83,7 @@ void Kovan_Gfx_WriteHalfTexel(uint8_t* texel, const float rgba[4]) {
 }
 
 uint32_t Kovan_Gfx_HalfTexelWord(const uint8_t* texel) {
-  const uint8_t* levels = Tables().levels;
+  const uint8_t* levels = g_xLevels.levels;
   return (static_cast<uint32_t>(levels[HalfAt(texel, 3)]) << 24) |
          (static_cast<uint32_t>(levels[HalfAt(texel, 0)]) << 16) |
          (static_cast<uint32_t>(levels[HalfAt(texel, 1)]) << 8) | levels[HalfAt(texel, 2)];

@@ -59,3 +59,11 @@ uint32_t Kovan_Gfx_HalfTexelWord(const uint8_t* texel);
   half = magnitude >= 0x7F800000u ? special : half;
   return half;
 }
+
+// The four channels of the texel at `texel` (red, green, blue, alpha).
+[[gnu::always_inline]] inline V4 Kovan_Gfx_HalfTexelFloats(const uint8_t* texel) {
+  uint32_t words[2];
+  __builtin_memcpy(words, texel, sizeof(words));
+  const U4 halves = {words[0] & 0xFFFFu, words[0] >> 16, words[1] & 0xFFFFu, words[1] >> 16};
+  return Kovan_Gfx_HalvesToFloats(halves);
+}

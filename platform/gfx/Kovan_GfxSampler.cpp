@@ -320,26 +320,25 @@ Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pip
 void Kovan_Gfx_SampleHalves(const Kovan_GfxTextureView& view, float u, float v, float out[4]) {
   const int64_t tu = Held(FixedTexels(static_cast<double>(u) * view.width));
   const int64_t tv = Held(FixedTexels(static_cast<double>(v) * view.height));
-  auto texel = [&view](int64_t x, int64_t y, float rgba[4]) {
-    const size_t column = static_cast<size_t>(AddressIndex(x, view.width, view.addressU));
-    const size_t row = static_cast<size_t>(AddressIndex(y, view.height, view.addressV));
-    Kovan_Gfx_ReadHalfTexel(view.halves + row * view.halfPitch + column * kKovanGfxHalfTexelBytes, rgba);
+  const auto row = [&view](int64_t y) {
+    return view.halves + static_cast<size_t>(AddressIndex(y, view.height, view.addressV)) * view.halfPitch;
   };
-  if (!view.linear) return texel(tu >> kFraction, tv >> kFraction, out);
+  const auto column = [&view](int64_t x) {
+    return static_cast<size_t>(AddressIndex(x, view.width, view.addressU)) * kKovanGfxHalfTexelBytes;
+  };
+  if (!view.linear) return Kovan_Gfx_ReadHalfTexel(row(tv >> kFraction) + column(tu >> kFraction), out);
   // From the centre of the texel below each coordinate towards the next one's.
   const int64_t su = tu - kOne / 2, sv = tv - kOne / 2;
   const int64_t x = su >> kFraction, y = sv >> kFraction;
   const float wu = static_cast<float>(su & (kOne - 1)) / static_cast<float>(kOne);
   const float wv = static_cast<float>(sv & (kOne - 1)) / static_cast<float>(kOne);
-  float t00[4], t10[4], t01[4], t11[4];
-  texel(x, y, t00);
-  texel(x + 1, y, t10);
-  texel(x, y + 1, t01);
-  texel(x + 1, y + 1, t11);
-  for (int c = 0; c < 4; ++c) {
-    const float top = t00[c] + (t10[c] - t00[c]) * wu, bottom = t01[c] + (t11[c] - t01[c]) * wu;
-    out[c] = top + (bottom - top) * wv;
-  }
+  const uint8_t *row0 = row(y), *row1 = row(y + 1);
+  const size_t column0 = column(x), column1 = column(x + 1);
+  const V4 t00 = Kovan_Gfx_HalfTexelFloats(row0 + column0), t10 = Kovan_Gfx_HalfTexelFloats(row0 + column1);
+  const V4 t01 = Kovan_Gfx_HalfTexelFloats(row1 + column0), t11 = Kovan_Gfx_HalfTexelFloats(row1 + column1);
+  const V4 top = t00 + (t10 - t00) * wu, bottom = t01 + (t11 - t01) * wu;
+  const V4 sample = top + (bottom - top) * wv;
+  std::memcpy(out, &sample, sizeof(sample));
 }
 
 int64_t Kovan_Gfx_FixedTexels(double texels) { return FixedTexels(texels); }

@@ -232,4 +232,49 @@ TEST_F(GfxHalfTargetTest, CopiesToAndFromAnEightBitTargetConvertTheColour) {
   eight->Release();
 }
 
+// Every pixel of the destination rectangle comes from the source pixel it maps to (whole
+// or stretched, between any two of the 8-bit and half-float formats), converted where the
+// formats differ; the pixels outside it keep what they held.
+TEST_F(GfxHalfTargetTest, ACopyTakesEachPixelFromTheSourcePixelItMapsTo) {
+  struct Case {
+    const char* what;
+    D3DFORMAT source, dest;
+    RECT from, to;
+  };
+  const Case cases[] = {
+      {"8-bit whole", D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, {0, 0, 8, 8}, {0, 0, 8, 8}},
+      {"half float, a part moved", D3DFMT_A16B16G16R16F, D3DFMT_A16B16G16R16F, {1, 2, 5, 7}, {3, 1, 7, 6}},
+      {"half float stretched", D3DFMT_A16B16G16R16F, D3DFMT_A16B16G16R16F, {2, 2, 4, 5}, {0, 1, 7, 8}},
+      {"half float to 8-bit, shrunk", D3DFMT_A16B16G16R16F, D3DFMT_A8R8G8B8, {0, 0, 8, 8}, {1, 1, 5, 4}},
+      {"8-bit to half float, a part", D3DFMT_X8R8G8B8, D3DFMT_A16B16G16R16F, {3, 0, 8, 4}, {0, 4, 5, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IDirect3DSurface9 *source = nullptr, *dest = nullptr;
+    ASSERT_EQ(device_->CreateRenderTarget(kSize, kSize, c.source, D3DMULTISAMPLE_NONE, 0, 0, &source, nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateRenderTarget(kSize, kSize, c.dest, D3DMULTISAMPLE_NONE, 0, 0, &dest, nullptr), D3D_OK);
+    for (UINT y = 0; y < kSize; ++y) {
+      for (UINT x = 0; x < kSize; ++x) {
+        const RECT pixel = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + 1), static_cast<int32_t>(y + 1)};
+        device_->ColorFill(source, &pixel, 0x80000000u | (x * 0x1F) << 16 | (y * 0x1F) << 8 | (x + y) * 0x0F);
+      }
+    }
+    device_->ColorFill(dest, nullptr, 0xFF123456u);
+    ASSERT_EQ(device_->StretchRect(source, &c.from, dest, &c.to, D3DTEXF_NONE), D3D_OK);
+    const int32_t width = c.to.right - c.to.left, height = c.to.bottom - c.to.top;
+    for (int32_t y = 0; y < static_cast<int32_t>(kSize); ++y) {
+      for (int32_t x = 0; x < static_cast<int32_t>(kSize); ++x) {
+        const bool inside = x >= c.to.left && x < c.to.right && y >= c.to.top && y < c.to.bottom;
+        const int32_t sx = c.from.left + (x - c.to.left) * (c.from.right - c.from.left) / width;
+        const int32_t sy = c.from.top + (y - c.to.top) * (c.from.bottom - c.from.top) / height;
+        const uint32_t expected = inside ? source->ReadPixel(static_cast<UINT>(sx), static_cast<UINT>(sy)) : 0xFF123456u;
+        ASSERT_EQ(dest->ReadPixel(static_cast<UINT>(x), static_cast<UINT>(y)), expected | (c.source == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u))
+            << "pixel " << x << ", " << y;
+      }
+    }
+    source->Release();
+    dest->Release();
+  }
+}
+
 }  // namespace
