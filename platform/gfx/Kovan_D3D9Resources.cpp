@@ -185,7 +185,9 @@ uint32_t IDirect3DSurface9::ReadPixel(UINT x, UINT y) const {
 }
 
 const IDirect3DSurface9::Decoded& IDirect3DSurface9::DecodedTexels() {
-  if (m_xDecoded.current) return m_xDecoded;
+  if (m_xDecoded.current.load(std::memory_order_acquire)) return m_xDecoded;
+  const std::lock_guard<std::mutex> decoding(m_xDecoding);
+  if (m_xDecoded.current.load(std::memory_order_relaxed)) return m_xDecoded;
   const UINT width = m_xDesc.Width, height = m_xDesc.Height;
   m_xDecoded.texels.resize(static_cast<size_t>(width) * height);
   for (UINT y = 0; y < height; ++y) {
@@ -208,7 +210,7 @@ const IDirect3DSurface9::Decoded& IDirect3DSurface9::DecodedTexels() {
   const std::vector<uint32_t>& texels = m_xDecoded.texels;
   m_xDecoded.uniform =
       std::all_of(texels.begin(), texels.end(), [&](uint32_t t) { return t == texels.front(); });
-  m_xDecoded.current = true;
+  m_xDecoded.current.store(true, std::memory_order_release);
   return m_xDecoded;
 }
 

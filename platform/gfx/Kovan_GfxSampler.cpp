@@ -294,18 +294,24 @@ void WithSampler(const Kovan_GfxTextureView& view, Loop loop) {
 
 }  // namespace
 
-Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
-                                           uint32_t face) {
+namespace {
+
+// The view of the stage's level, its 8-bit words decoded first unless `words` is false and
+// the level holds halves.
+Kovan_GfxTextureView ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, uint32_t face,
+                                 bool words) {
   Kovan_GfxTextureView view;
   if (stage >= Kovan_D3D_SamplerCount || pipeline.textures[stage] == nullptr) return view;
   IDirect3DBaseTexture9* texture = pipeline.textures[stage];
   IDirect3DSurface9* level = texture->Level(face, texture->GetLOD());
   if (level == nullptr || level->Width() == 0 || level->Height() == 0) return view;
-  const IDirect3DSurface9::Decoded& decoded = level->DecodedTexels();
-  view.texels = decoded.texels.data();
+  if (words || level->Format() != D3DFMT_A16B16G16R16F) {
+    const IDirect3DSurface9::Decoded& decoded = level->DecodedTexels();
+    view.texels = decoded.texels.data();
+    view.uniform = decoded.uniform;
+  }
   view.width = static_cast<int32_t>(level->Width());
   view.height = static_cast<int32_t>(level->Height());
-  view.uniform = decoded.uniform;
   view.addressU = pipeline.samplerStates[stage][D3DSAMP_ADDRESSU];
   view.addressV = pipeline.samplerStates[stage][D3DSAMP_ADDRESSV];
   const DWORD filter = pipeline.samplerStates[stage][D3DSAMP_MAGFILTER];
@@ -315,6 +321,17 @@ Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pip
     view.halfPitch = level->Pitch();
   }
   return view;
+}
+
+}  // namespace
+
+Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                                           uint32_t face) {
+  return ViewOfStage(pipeline, stage, face, true);
+}
+
+Kovan_GfxTextureView Kovan_Gfx_FloatViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
+  return ViewOfStage(pipeline, stage, 0, false);
 }
 
 void Kovan_Gfx_SampleHalves(const Kovan_GfxTextureView& view, float u, float v, float out[4]) {

@@ -30,6 +30,9 @@ struct Kovan_GfxTextureView {
 // face the texture lacks.
 Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
                                            uint32_t face = 0);
+// The same view for a reader of floats (Kovan_Gfx_SampleHalves): a half-float level's 8-bit
+// words are left undecoded (texels null), its halves being read as stored.
+Kovan_GfxTextureView Kovan_Gfx_FloatViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage);
 
 inline constexpr int kKovanGfxTexelFractionBits = 16;
 

@@ -213,6 +213,37 @@ TEST_F(GfxHalfTargetTest, ATargetHoldsWhatEachStepWritesAndARoutineReadsItBackAt
   }
 }
 
+// A draw without a routine reads the half target as 8-bit words, each channel clamped to
+// 0..1, and after the next write into the target it reads what that write left, while a
+// routine's samples keep reading the halves as stored.
+TEST_F(GfxHalfTargetTest, AnEightBitReaderSeesEachWriteClampedToEightBits) {
+  IDirect3DSurface9* backBuffer = nullptr;
+  ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+  struct Step {
+    float written[4];
+    uint32_t word;
+  };
+  const Step steps[] = {{{0.5f, 2.0f, -1.0f, 0.25f}, 0x4080FF00u}, {{0.2f, 0.4f, 0.6f, 1.0f}, 0xFF336699u}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.word);
+    Draw(halves_->Level(0, 0), writer_, step.written);
+    device_->SetRenderTarget(0, backBuffer);
+    device_->BeginScene();
+    device_->SetPixelShader(nullptr);
+    device_->SetTexture(0, halves_);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    DrawTexturedQuad(device_, kSize);
+    device_->SetTexture(0, nullptr);
+    device_->EndScene();
+    EXPECT_EQ(backBuffer->ReadPixel(kSize / 2, kSize / 2), step.word);
+    EXPECT_EQ(Sampled(1), Kovan_Gfx_HalfToFloat(Kovan_Gfx_FloatToHalf(step.written[1])));
+  }
+  backBuffer->Release();
+}
+
 // Copies between the half target and an 8-bit one convert the colour.
 TEST_F(GfxHalfTargetTest, CopiesToAndFromAnEightBitTargetConvertTheColour) {
   IDirect3DSurface9* eight = nullptr;
