@@ -293,7 +293,8 @@ struct Channels {
 }
 
 // Four A16B16G16R16F pixels as stored (32 bytes), by pairs of channels: each pixel's red
-// and green halves in one lane, its blue and alpha halves in the other word.
+// and green halves in a lane of one vector, its blue and alpha halves in the same lane of
+// the other.
 struct HalfPixels {
   U4 redGreen, blueAlpha;
 };
