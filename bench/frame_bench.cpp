@@ -6,7 +6,9 @@
 //   BM_IdleFrontEndFrame  the front end's page with nothing pressed;
 //   BM_LevelFrame         the sample level, started as the menu's "Play" starts it.
 // The baseline BM_PacedFrameAlone is the frame clock's pacing with no frame around it:
-// what waiting for the next present costs by itself.
+// what waiting for the next present costs by itself. The level frame also runs 30 frames
+// with the scene set in 8-bit targets: `cpu_ms_per_frame_eight_bit_scene_set` and
+// `half_over_eight_bit` set its half-float scene set's cost beside them.
 //
 // Counters: `cpu_ms_per_frame` is the process's processor time per frame (every
 // thread: the audio mixer's included), `frame_period_ms` the 16.7 ms a frame may take
@@ -42,6 +44,7 @@
 #include <cstdio>
 
 #include "engine/app/Kovan_PlatformWindow.h"
+#include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/program/Kovan_App.h"
 #include "engine/program/Kovan_EngineLists.h"
@@ -195,6 +198,21 @@ void BM_IdleFrontEndFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrontEndFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 
+// The baseline beside the level frame: the same frames with the scene set made again in
+// 8-bit targets (the console's command), then put back in half float.
+void TimeEightBitSceneSet(benchmark::State& state) {
+  constexpr int kBaselineFrames = 30;
+  bool result = false;
+  Kovan_Console_RunCommand(u"Render.Deferred.SetBufferI8", nullptr, false, &result);
+  for (int i = 0; i < kWarmUpFrames; ++i) RunFrame();
+  const double before = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  for (int i = 0; i < kBaselineFrames; ++i) RunFrame();
+  const double eightBitMs = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - before) * 1000.0 / kBaselineFrames;
+  Kovan_Console_RunCommand(u"Render.Deferred.SetBufferF16", nullptr, false, &result);
+  state.counters["cpu_ms_per_frame_eight_bit_scene_set"] = eightBitMs;
+  if (eightBitMs > 0.0) state.counters["half_over_eight_bit"] = state.counters["cpu_ms_per_frame"] / eightBitMs;
+}
+
 void BM_LevelFrame(benchmark::State& state) {
   if (!ReachFrontEnd(state)) return;
   BH_FrontEnd_PlayLevel(kBHDefaultLevelPath);
@@ -214,6 +232,7 @@ void BM_LevelFrame(benchmark::State& state) {
                                           "ms_gui_and_present"};
   for (int group = 0; group < kGroupCount; ++group)
     state.counters[names[group]] = g_xGroups.seconds[group] * 1000.0 / frames;
+  TimeEightBitSceneSet(state);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 

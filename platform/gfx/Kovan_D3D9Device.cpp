@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxDeviceThreads.h"
+#include "platform/gfx/Kovan_GfxHalf.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "platform/gfx/Kovan_GfxMerge.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
@@ -68,21 +69,72 @@ UINT IndexCount(D3DPRIMITIVETYPE type, UINT primitives) {
   return 0;
 }
 
-void CopyPixels(IDirect3DSurface9* source, const RECT& from, IDirect3DSurface9* dest, const RECT& to) {
-  const UINT bytes = Kovan_D3D9_BytesPerPixel(source->Format());
+bool IsConvertibleColour(D3DFORMAT format) {
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A16B16G16R16F;
+}
+
+// Whether StretchRect copies between the two formats: bytes as they are between formats of
+// one size, else converted between 8-bit and half-float colour.
+bool CanCopyBetween(D3DFORMAT source, D3DFORMAT dest) {
+  const UINT bytes = Kovan_D3D9_BytesPerPixel(source);
+  if (bytes != 0 && bytes == Kovan_D3D9_BytesPerPixel(dest)) return true;
+  return IsConvertibleColour(source) && IsConvertibleColour(dest);
+}
+
+// Copies the pixels of `from` to `to`, each through `copy(source pixel, dest pixel)`.
+template <typename Copy>
+void CopyPixelsWith(IDirect3DSurface9* source, const RECT& from, IDirect3DSurface9* dest, const RECT& to,
+                    Copy copy) {
+  const size_t bytes = Kovan_D3D9_BytesPerPixel(source->Format());
+  const size_t destBytes = Kovan_D3D9_BytesPerPixel(dest->Format());
   const int32_t width = to.right - to.left;
   const int32_t height = to.bottom - to.top;
   for (int32_t y = 0; y < height; ++y) {
     const int32_t sy = from.top + y * (from.bottom - from.top) / height;
+    uint8_t* row = dest->Bits() + static_cast<size_t>(to.top + y) * dest->Pitch() + static_cast<size_t>(to.left) * destBytes;
+    const uint8_t* sourceRow = source->ReadBits() + static_cast<size_t>(sy) * source->Pitch();
     for (int32_t x = 0; x < width; ++x) {
       const int32_t sx = from.left + x * (from.right - from.left) / width;
-      std::memcpy(
-          dest->Bits() + static_cast<size_t>(to.top + y) * dest->Pitch() +
-              static_cast<size_t>(to.left + x) * bytes,
-          source->ReadBits() + static_cast<size_t>(sy) * source->Pitch() + static_cast<size_t>(sx) * bytes,
-          bytes);
+      copy(sourceRow + static_cast<size_t>(sx) * bytes, row + static_cast<size_t>(x) * destBytes);
     }
   }
+}
+
+// A copy as wide as its source: each row's bytes at once.
+void CopyRows(IDirect3DSurface9* source, const RECT& from, IDirect3DSurface9* dest, const RECT& to, size_t bytes) {
+  const int32_t height = to.bottom - to.top;
+  const size_t rowBytes = static_cast<size_t>(to.right - to.left) * bytes;
+  for (int32_t y = 0; y < height; ++y) {
+    const int32_t sy = from.top + y * (from.bottom - from.top) / height;
+    std::memcpy(dest->Bits() + static_cast<size_t>(to.top + y) * dest->Pitch() + static_cast<size_t>(to.left) * bytes,
+                source->ReadBits() + static_cast<size_t>(sy) * source->Pitch() + static_cast<size_t>(from.left) * bytes,
+                rowBytes);
+  }
+}
+
+// Pixels are copied as they are between formats of one size; between 8-bit and half-float
+// colour they are converted, the halves to 8 bits as the 8-bit samplers read them.
+void CopyPixels(IDirect3DSurface9* source, const RECT& from, IDirect3DSurface9* dest, const RECT& to) {
+  const D3DFORMAT format = source->Format();
+  const size_t bytes = Kovan_D3D9_BytesPerPixel(format);
+  if (bytes == Kovan_D3D9_BytesPerPixel(dest->Format())) {
+    if (from.right - from.left == to.right - to.left) return CopyRows(source, from, dest, to, bytes);
+    return CopyPixelsWith(source, from, dest, to, [bytes](const uint8_t* at, uint8_t* out) { std::memcpy(out, at, bytes); });
+  }
+  if (format == D3DFMT_A16B16G16R16F) {
+    return CopyPixelsWith(source, from, dest, to, [](const uint8_t* at, uint8_t* out) {
+      const uint32_t word = Kovan_Gfx_HalfTexelWord(at);
+      std::memcpy(out, &word, sizeof(word));
+    });
+  }
+  const uint32_t opaque = format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+  CopyPixelsWith(source, from, dest, to, [opaque](const uint8_t* at, uint8_t* out) {
+    uint32_t word = 0;
+    std::memcpy(&word, at, sizeof(word));
+    float rgba[4];
+    Kovan_Gfx_UnpackColour(word | opaque, rgba);
+    Kovan_Gfx_WriteHalfTexel(out, rgba);
+  });
 }
 
 RECT WholeSurface(const IDirect3DSurface9* surface) {
@@ -101,28 +153,37 @@ void RepeatPattern(uint8_t* bytes, size_t unit, size_t size) {
   for (size_t done = unit; done < size; done *= 2) std::memcpy(bytes + done, bytes, std::min(done, size - done));
 }
 
-// A pixel of the colour in a 4-byte format: its little-endian bytes, or for an R32F target the
-// float of its red channel (red / 255, so opaque white clears to 1).
-uint32_t FillWord(D3DFORMAT format, D3DCOLOR colour) {
-  if (format != D3DFMT_R32F) return colour;
-  const float red = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
-  uint32_t word = 0;
-  std::memcpy(&word, &red, sizeof(word));
-  return word;
+// A pixel of the colour in a colour target's format: the little-endian bytes of a 4-byte
+// format, for an R32F target the float of its red channel, for an A16B16G16R16F target the
+// halves of its four channels (each channel / 255, so opaque white clears to ones). The
+// result is the pixel's size in bytes, 0 for a format the device cannot fill.
+size_t FillPixel(D3DFORMAT format, D3DCOLOR colour, uint8_t pixel[kKovanGfxHalfTexelBytes]) {
+  auto unit = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
+  if (format == D3DFMT_A16B16G16R16F) {
+    const float rgba[4] = {unit(16), unit(8), unit(0), unit(24)};
+    Kovan_Gfx_WriteHalfTexel(pixel, rgba);
+    return kKovanGfxHalfTexelBytes;
+  }
+  if (Kovan_D3D9_BytesPerPixel(format) != 4) return 0;
+  uint32_t word = colour;
+  if (format == D3DFMT_R32F) {
+    const float red = unit(16);
+    std::memcpy(&word, &red, sizeof(word));
+  }
+  for (int b = 0; b < 4; ++b) pixel[b] = static_cast<uint8_t>(word >> (8 * b));
+  return 4;
 }
 
 void FillColour(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR colour) {
-  if (Kovan_D3D9_BytesPerPixel(surface->Format()) != 4 || rect.left >= rect.right || rect.top >= rect.bottom)
-    return;
-  // The first row is laid out pixel by pixel (little-endian bytes); the others are copies of it.
-  const size_t start = static_cast<size_t>(rect.left) * 4;
-  const size_t bytes = static_cast<size_t>(rect.right - rect.left) * 4;
+  uint8_t pixel[kKovanGfxHalfTexelBytes];
+  const size_t size = FillPixel(surface->Format(), colour, pixel);
+  if (size == 0 || rect.left >= rect.right || rect.top >= rect.bottom) return;
+  // The first row is laid out pixel by pixel; the others are copies of it.
+  const size_t start = static_cast<size_t>(rect.left) * size;
+  const size_t bytes = static_cast<size_t>(rect.right - rect.left) * size;
   uint8_t* first = surface->Bits() + static_cast<size_t>(rect.top) * surface->Pitch() + start;
-  const uint32_t word = FillWord(surface->Format(), colour);
-  const uint8_t pixel[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                            static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
-  std::memcpy(first, pixel, 4);
-  RepeatPattern(first, 4, bytes);
+  std::memcpy(first, pixel, size);
+  RepeatPattern(first, size, bytes);
   for (int32_t y = rect.top + 1; y < rect.bottom; ++y) {
     std::memcpy(surface->Bits() + static_cast<size_t>(y) * surface->Pitch() + start, first, bytes);
   }
@@ -656,8 +717,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
   const RECT from = sourceRect != nullptr ? *sourceRect : WholeSurface(source);
   const RECT to = destRect != nullptr ? *destRect : WholeSurface(dest);
   if (!InsideSurface(from, source) || !InsideSurface(to, dest)) return D3DERR_INVALIDCALL;
-  const UINT bytes = Kovan_D3D9_BytesPerPixel(source->Format());
-  if (bytes == 0 || bytes != Kovan_D3D9_BytesPerPixel(dest->Format())) return D3DERR_INVALIDCALL;
+  if (!CanCopyBetween(source->Format(), dest->Format())) return D3DERR_INVALIDCALL;
   if (m_eState == Kovan_GfxDeviceState::Operational) CopyPixels(source, from, dest, to);
   return D3D_OK;
 }

@@ -1020,7 +1020,8 @@ class FixedFunctionShader {
 
   // Whether rows (ShadesRows) can go from the sampled words straight into the target.
   bool WritesWords(const Kovan_GfxOutput& output) const {
-    return m_rows && m_combiner.combineRow != nullptr && !output.readsDest && output.depth == nullptr;
+    return m_rows && m_combiner.combineRow != nullptr && !output.readsDest && output.depth == nullptr &&
+           !output.halfTarget;
   }
 
   // Pixels first .. first+count-1 of row y (WritesWords only), sampled into `texels` and
@@ -1155,9 +1156,11 @@ class RoutineShader {
 struct RoutineViews {
   const Pipeline* pipeline = nullptr;
   uint32_t made = 0;       // bit k: views[k] is made
+  uint32_t madeFloats = 0;  // bit k: floats[k] is made
   uint8_t madeDepth[Kovan_D3D_SamplerCount] = {};  // bit f of stage k: depths[k][f] is made
   uint8_t madeFace[Kovan_D3D_SamplerCount] = {};   // bit f of stage k: faces[k][f] is made
   Kovan_GfxTextureView views[Kovan_D3D_SamplerCount];
+  Kovan_GfxTextureView floats[Kovan_D3D_SamplerCount];  // Kovan_Gfx_FloatViewOfStage's
   Kovan_GfxDepthView depths[Kovan_D3D_SamplerCount][Kovan_Gfx_CubeFaces];
   Kovan_GfxTextureView faces[Kovan_D3D_SamplerCount][Kovan_Gfx_CubeFaces];
 
@@ -1167,6 +1170,13 @@ struct RoutineViews {
       made |= 1u << stage;
     }
     return views[stage];
+  }
+  const Kovan_GfxTextureView& FloatsOf(uint32_t stage) {
+    if ((madeFloats & (1u << stage)) == 0) {
+      floats[stage] = Kovan_Gfx_FloatViewOfStage(*pipeline, stage);
+      madeFloats |= 1u << stage;
+    }
+    return floats[stage];
   }
   const Kovan_GfxDepthView& DepthOf(uint32_t stage, uint32_t face) {
     if ((madeDepth[stage] & (1u << face)) == 0) {
@@ -1195,6 +1205,7 @@ class RoutineViewsScope {
     RoutineViews& views = ThreadRoutineViews();
     views.pipeline = &pipeline;
     views.made = 0;
+    views.madeFloats = 0;
     std::fill(std::begin(views.madeDepth), std::end(views.madeDepth), uint8_t{0});
     std::fill(std::begin(views.madeFace), std::end(views.madeFace), uint8_t{0});
   }
@@ -1672,10 +1683,13 @@ Kovan_GfxTextureView RoutineView(const IDirect3DDevice9::Pipeline& pipeline, uin
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
   RoutineViews& views = ThreadRoutineViews();
-  const uint32_t word = views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount
-                            ? Kovan_Gfx_SampleOne(views.Of(stage), u, v)
-                            : Kovan_Gfx_SampleOne(Kovan_Gfx_ViewOfStage(pipeline, stage), u, v);
-  Kovan_Gfx_UnpackColour(word, out);
+  // A half-float level is read as it is stored; its 8-bit copy would cut the values to 8 bits.
+  auto sample = [&](const Kovan_GfxTextureView& view) {
+    if (view.halves != nullptr) return Kovan_Gfx_SampleHalves(view, u, v, out);
+    Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleOne(view, u, v), out);
+  };
+  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount) return sample(views.FloatsOf(stage));
+  sample(Kovan_Gfx_FloatViewOfStage(pipeline, stage));
 }
 
 namespace {
@@ -1895,8 +1909,9 @@ constexpr int32_t kRoutineBandsPerThread = 3;
 
 // A pixel routine samples through Kovan_Gfx_ViewOfStage, which decodes a level the first
 // time it is seen: decoding every bound stage's level first leaves the bands only reading.
+// A half-float level is left to its first 8-bit reader (most routines read its floats).
 void DecodeBoundLevels(const Pipeline& pipeline) {
-  for (uint32_t stage = 0; stage < Kovan_D3D_SamplerCount; ++stage) Kovan_Gfx_ViewOfStage(pipeline, stage);
+  for (uint32_t stage = 0; stage < Kovan_D3D_SamplerCount; ++stage) Kovan_Gfx_FloatViewOfStage(pipeline, stage);
 }
 
 // How a draw is shared out: `bands` bands (1: the drawing thread draws it alone) of rows,

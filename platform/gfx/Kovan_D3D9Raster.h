@@ -108,7 +108,8 @@ const std::string* Kovan_Gfx_MissingRoutine(const IDirect3DDevice9::Pipeline& pi
 
 // Texel of sampler `stage` at (u, v), as RGBA floats 0..1 (point, or linear when the
 // sampler's magnification filter is linear or anisotropic; with its wrap or clamp
-// addressing). Opaque white without a texture.
+// addressing); an A16B16G16R16F level's floats as stored, at full precision. Opaque white
+// without a texture.
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]);
 

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxPresentSink.h"
+#include "platform/gfx/Kovan_GfxHalf.h"
 #include "platform/gfx/Kovan_GfxTexelCodec.h"
 
 Kovan_D3D9Resource::Kovan_D3D9Resource(IDirect3DDevice9* device, D3DPOOL pool, Ownership ownership)
@@ -174,6 +175,9 @@ HRESULT IDirect3DSurface9::UnlockRect() {
 
 uint32_t IDirect3DSurface9::ReadPixel(UINT x, UINT y) const {
   if (x >= m_xDesc.Width || y >= m_xDesc.Height) return 0;
+  if (m_xDesc.Format == D3DFMT_A16B16G16R16F)
+    return Kovan_Gfx_HalfTexelWord(m_axBits.data() + static_cast<size_t>(y) * m_uPitch +
+                                   static_cast<size_t>(x) * kKovanGfxHalfTexelBytes);
   if (m_xDesc.Format != D3DFMT_A8R8G8B8 && m_xDesc.Format != D3DFMT_X8R8G8B8) return 0;
   const uint8_t* p = m_axBits.data() + static_cast<size_t>(y) * m_uPitch + static_cast<size_t>(x) * 4;
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -181,7 +185,9 @@ uint32_t IDirect3DSurface9::ReadPixel(UINT x, UINT y) const {
 }
 
 const IDirect3DSurface9::Decoded& IDirect3DSurface9::DecodedTexels() {
-  if (m_xDecoded.current) return m_xDecoded;
+  if (m_xDecoded.current.load(std::memory_order_acquire)) return m_xDecoded;
+  const std::lock_guard<std::mutex> decoding(m_xDecoding);
+  if (m_xDecoded.current.load(std::memory_order_relaxed)) return m_xDecoded;
   const UINT width = m_xDesc.Width, height = m_xDesc.Height;
   m_xDecoded.texels.resize(static_cast<size_t>(width) * height);
   for (UINT y = 0; y < height; ++y) {
@@ -195,12 +201,16 @@ const IDirect3DSurface9::Decoded& IDirect3DSurface9::DecodedTexels() {
         for (UINT x = 0; x < width; ++x) row[x] |= 0xFF000000u;
       continue;
     }
+    if (m_xDesc.Format == D3DFMT_A16B16G16R16F) {
+      for (UINT x = 0; x < width; ++x) row[x] = Kovan_Gfx_HalfTexelWord(bits + static_cast<size_t>(x) * kKovanGfxHalfTexelBytes);
+      continue;
+    }
     for (UINT x = 0; x < width; ++x) row[x] = Kovan_GfxTexel_Fetch(m_xDesc.Format, m_axBits.data(), m_uPitch, x, y);
   }
   const std::vector<uint32_t>& texels = m_xDecoded.texels;
   m_xDecoded.uniform =
       std::all_of(texels.begin(), texels.end(), [&](uint32_t t) { return t == texels.front(); });
-  m_xDecoded.current = true;
+  m_xDecoded.current.store(true, std::memory_order_release);
   return m_xDecoded;
 }
 

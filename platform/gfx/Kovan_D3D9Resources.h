@@ -6,7 +6,9 @@
 // reference counting) and is counted by the device while it lives in the default pool,
 // which is what decides whether a reset may go ahead.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -76,16 +78,19 @@ class IDirect3DSurface9 : public Kovan_D3D9Resource {
   // Depth and stencil planes of a depth-stencil surface (empty for colour surfaces).
   std::vector<float>& Depth() { return m_afDepth; }
   std::vector<uint8_t>& Stencil() { return m_auStencil; }
-  // ARGB of a pixel of an A8R8G8B8 or X8R8G8B8 surface (0 outside or for other formats).
+  // ARGB of a pixel of an A8R8G8B8 or X8R8G8B8 surface, or of an A16B16G16R16F one as the
+  // 8-bit samplers read it (0 outside or for other formats).
   uint32_t ReadPixel(UINT x, UINT y) const;
 
-  // The level decoded to A8R8G8B8 words (tight rows), as the samplers read it, and whether
-  // every texel holds the same word. Made on first use after a change; the device makes
-  // it on the thread that draws, before a draw's pixels are shared out.
+  // The level decoded to A8R8G8B8 words (tight rows), as the 8-bit samplers read it, and
+  // whether every texel holds the same word. Made on first use after a change: the device
+  // makes it on the thread that draws, before a draw's pixels are shared out, except for a
+  // half-float level, which routines mostly read as it is stored; that one is made when an
+  // 8-bit reader first asks, by one thread while the others wait.
   struct Decoded {
     std::vector<uint32_t> texels;
     bool uniform = false;
-    bool current = false;
+    std::atomic<bool> current = false;
   };
   const Decoded& DecodedTexels();
 
@@ -103,6 +108,7 @@ class IDirect3DSurface9 : public Kovan_D3D9Resource {
   std::vector<float> m_afDepth;
   std::vector<uint8_t> m_auStencil;
   Decoded m_xDecoded;
+  std::mutex m_xDecoding;
   bool m_bLocked = false;
 };
 

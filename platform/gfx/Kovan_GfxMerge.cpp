@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxHalf.h"
 #include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
@@ -82,36 +83,50 @@ uint32_t ReadWord(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Writes one shaded pixel through alpha test, depth test, blending and the write mask.
-bool WritePixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, const float colour[4]) {
-  if (output.alphaTest && !Compare(output.alphaFunction, AlphaLevel(colour[3]), output.alphaReference)) {
-    return false;
-  }
+// The alpha and depth tests of one shaded pixel, the depth written where it passes.
+bool PassesTests(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, float alpha) {
+  if (output.alphaTest && !Compare(output.alphaFunction, AlphaLevel(alpha), output.alphaReference)) return false;
   if (output.depth != nullptr) {
     float& stored = output.depth[static_cast<size_t>(y) * output.depthWidth + static_cast<size_t>(x)];
     if (!Compare(output.depthFunction, z, stored)) return false;
     if (output.depthWrite) stored = z;
   }
+  return true;
+}
+
+// Blends `result` (the source) with the stored colour `dest` as the output says.
+void BlendWithDest(const Kovan_GfxOutput& output, float result[4], const float dest[4]) {
+  if (output.sourceOverDest) {
+    const float alpha = result[3], inverseAlpha = 1.0f - result[3];
+    for (int c = 0; c < 4; ++c) result[c] = result[c] * alpha + dest[c] * inverseAlpha;
+  } else if (output.blendMax) {
+    for (int c = 0; c < 4; ++c) result[c] = std::max(result[c], dest[c]);
+  } else {
+    float sourceFactor[4], destFactor[4];
+    BlendFactors(output.sourceBlend, result, dest, sourceFactor);
+    BlendFactors(output.destBlend, result, dest, destFactor);
+    for (int c = 0; c < 4; ++c) result[c] = result[c] * sourceFactor[c] + dest[c] * destFactor[c];
+  }
+}
+
+// The channels the write mask leaves out keep their stored values.
+void KeepMaskedChannels(const Kovan_GfxOutput& output, float result[4], const float dest[4]) {
+  for (int bit = 0; bit < 4; ++bit) {
+    if ((output.writeMask & (1u << bit)) == 0) result[bit] = dest[bit];
+  }
+}
+
+// Writes one shaded pixel through alpha test, depth test, blending and the write mask.
+bool WritePixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, const float colour[4]) {
+  if (!PassesTests(output, x, y, z, colour[3])) return false;
   uint8_t* pixel = output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * 4;
   float result[4];
   for (int c = 0; c < 4; ++c) result[c] = Kovan_Gfx_UnitOrZero(colour[c]);
   if (output.readsDest) {
     float dest[4];
     Kovan_Gfx_UnpackColour(ReadWord(pixel), dest);
-    if (output.blend && output.sourceOverDest) {
-      const float alpha = result[3], inverseAlpha = 1.0f - result[3];
-      for (int c = 0; c < 4; ++c) result[c] = result[c] * alpha + dest[c] * inverseAlpha;
-    } else if (output.blend && output.blendMax) {
-      for (int c = 0; c < 4; ++c) result[c] = std::max(result[c], dest[c]);
-    } else if (output.blend) {
-      float sourceFactor[4], destFactor[4];
-      BlendFactors(output.sourceBlend, result, dest, sourceFactor);
-      BlendFactors(output.destBlend, result, dest, destFactor);
-      for (int c = 0; c < 4; ++c) result[c] = result[c] * sourceFactor[c] + dest[c] * destFactor[c];
-    }
-    for (int bit = 0; bit < 4; ++bit) {
-      if ((output.writeMask & (1u << bit)) == 0) result[bit] = dest[bit];
-    }
+    if (output.blend) BlendWithDest(output, result, dest);
+    KeepMaskedChannels(output, result, dest);
   }
   const uint32_t packed = Kovan_Gfx_PackColour(result);
   for (int b = 0; b < 4; ++b) pixel[b] = static_cast<uint8_t>(packed >> (8 * b));
@@ -121,14 +136,7 @@ bool WritePixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, co
 // One pixel of an R32F target: its red channel's float, unclamped (a depth, or anything a
 // routine writes), blended as an 8-bit target is with the stored value read as (r, 1, 1, 1).
 bool WriteFloatPixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, const float colour[4]) {
-  if (output.alphaTest && !Compare(output.alphaFunction, AlphaLevel(colour[3]), output.alphaReference)) {
-    return false;
-  }
-  if (output.depth != nullptr) {
-    float& stored = output.depth[static_cast<size_t>(y) * output.depthWidth + static_cast<size_t>(x)];
-    if (!Compare(output.depthFunction, z, stored)) return false;
-    if (output.depthWrite) stored = z;
-  }
+  if (!PassesTests(output, x, y, z, colour[3])) return false;
   if ((output.writeMask & 1u) == 0) return true;
   uint8_t* pixel = output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * 4;
   float red = colour[0];
@@ -149,10 +157,27 @@ bool WriteFloatPixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float 
   return true;
 }
 
+// One pixel of an A16B16G16R16F target: the four channels unclamped, blended and masked as
+// an 8-bit target's are, each stored as the nearest half.
+bool WriteHalfPixel(const Kovan_GfxOutput& output, int32_t x, int32_t y, float z, const float colour[4]) {
+  if (!PassesTests(output, x, y, z, colour[3])) return false;
+  uint8_t* pixel =
+      output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * kKovanGfxHalfTexelBytes;
+  float result[4] = {colour[0], colour[1], colour[2], colour[3]};
+  if (output.blend || output.writeMask != 0xF) {
+    float dest[4];
+    Kovan_Gfx_ReadHalfTexel(pixel, dest);
+    if (output.blend) BlendWithDest(output, result, dest);
+    KeepMaskedChannels(output, result, dest);
+  }
+  Kovan_Gfx_WriteHalfTexel(pixel, result);
+  return true;
+}
+
 using PixelWriter = bool (*)(const Kovan_GfxOutput&, int32_t, int32_t, float, const float*);
 
 uint64_t MergeScalar(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
-  const PixelWriter write = output.floatTarget ? WriteFloatPixel : WritePixel;
+  const PixelWriter write = output.halfTarget ? WriteHalfPixel : output.floatTarget ? WriteFloatPixel : WritePixel;
   uint64_t written = 0;
   for (int32_t x = span.first; x <= span.last; ++x) {
     const size_t i = static_cast<size_t>(x - span.first);
@@ -267,6 +292,40 @@ struct Channels {
   return reinterpret_cast<const U4&>(word);
 }
 
+// Four A16B16G16R16F pixels as stored (32 bytes), by pairs of channels: each pixel's red
+// and green halves in a lane of one vector, its blue and alpha halves in the same lane of
+// the other.
+struct HalfPixels {
+  U4 redGreen, blueAlpha;
+};
+
+[[gnu::always_inline]] inline HalfPixels LoadHalfPixels(const uint8_t* pixels) {
+  const U4 first = Load<U4>(pixels), second = Load<U4>(pixels + 16);
+  return {__builtin_shuffle(first, second, U4{0, 2, 4, 6}), __builtin_shuffle(first, second, U4{1, 3, 5, 7})};
+}
+
+[[gnu::always_inline]] inline void StoreHalfPixels(uint8_t* pixels, const HalfPixels& four) {
+  Store(pixels, __builtin_shuffle(four.redGreen, four.blueAlpha, U4{0, 4, 1, 5}));
+  Store(pixels + 16, __builtin_shuffle(four.redGreen, four.blueAlpha, U4{2, 6, 3, 7}));
+}
+
+[[gnu::always_inline]] inline Channels UnpackHalves(const HalfPixels& four) {
+  const U4 low = U4{} + 0xFFFFu;
+  return Channels{{Kovan_Gfx_HalvesToFloats(four.redGreen & low), Kovan_Gfx_HalvesToFloats(four.redGreen >> 16),
+                   Kovan_Gfx_HalvesToFloats(four.blueAlpha & low), Kovan_Gfx_HalvesToFloats(four.blueAlpha >> 16)}};
+}
+
+[[gnu::always_inline]] inline HalfPixels PackHalves(const Channels& channels) {
+  return {Kovan_Gfx_FloatsToHalves(channels.c[0]) | (Kovan_Gfx_FloatsToHalves(channels.c[1]) << 16),
+          Kovan_Gfx_FloatsToHalves(channels.c[2]) | (Kovan_Gfx_FloatsToHalves(channels.c[3]) << 16)};
+}
+
+// The stored pixels of the lanes `keep` leaves out, the new ones in the others.
+[[gnu::always_inline]] inline U4 Kept(U4 fresh, U4 stored, M4 keep) {
+  const U4 mask = reinterpret_cast<const U4&>(keep);
+  return (fresh & mask) | (stored & ~mask);
+}
+
 // The few elements of a span's end, copied in a plain loop: a library call costs more
 // than the copy.
 template <typename Element>
@@ -291,12 +350,17 @@ struct Four {
 };
 
 // What a span's merge does, settled before its loop so that each case compiles without
-// the choices of the others.
+// the choices of the others. An 8-bit target's colours are clamped to 0..1 and packed into
+// words; a half-float target's are kept unclamped, four halves a pixel.
 enum class Blending { None, SourceOverDest, Factors, Maximum };
 struct MergeCase {
   bool alphaTest, depth, readsDest;
   Blending blending;
+  bool halves;
 };
+
+template <bool kHalves>
+inline constexpr size_t kPixelBytes = kHalves ? kKovanGfxHalfTexelBytes : 4;
 
 template <MergeCase kCase>
 [[gnu::always_inline]] inline uint64_t MergeFour(const Kovan_GfxOutput& output, Four& four) {
@@ -310,12 +374,18 @@ template <MergeCase kCase>
   }
   const uint64_t written = CountLanes(four.live);
   if (written == 0) return 0;
-  const U4 stored = Load<U4>(four.pixels);
-  Channels result;
+  Channels result = four.source;
+  U4 stored;
+  HalfPixels storedHalves;
+  if constexpr (kCase.halves) {
+    storedHalves = LoadHalfPixels(four.pixels);
+  } else {
+    stored = Load<U4>(four.pixels);
 #pragma GCC unroll 4
-  for (int c = 0; c < 4; ++c) result.c[c] = UnitOrZeroV(four.source.c[c]);
+    for (int c = 0; c < 4; ++c) result.c[c] = UnitOrZeroV(four.source.c[c]);
+  }
   if constexpr (kCase.readsDest) {
-    const Channels dest = Unpack(stored);
+    const Channels dest = kCase.halves ? UnpackHalves(storedHalves) : Unpack(stored);
     if constexpr (kCase.blending == Blending::SourceOverDest) {
       const V4 alpha = result.c[3], inverseAlpha = 1.0f - result.c[3];
 #pragma GCC unroll 4
@@ -333,8 +403,13 @@ template <MergeCase kCase>
       if ((output.writeMask & (1u << bit)) == 0) result.c[bit] = dest.c[bit];
     }
   }
-  const U4 keep = reinterpret_cast<const U4&>(four.live);
-  Store(four.pixels, (Pack(result) & keep) | (stored & ~keep));
+  if constexpr (kCase.halves) {
+    const HalfPixels fresh = PackHalves(result);
+    StoreHalfPixels(four.pixels, {Kept(fresh.redGreen, storedHalves.redGreen, four.live),
+                                  Kept(fresh.blueAlpha, storedHalves.blueAlpha, four.live)});
+  } else {
+    Store(four.pixels, Kept(Pack(result), stored, four.live));
+  }
   return written;
 }
 
@@ -374,6 +449,7 @@ struct Tail {
 
 template <MergeCase kCase>
 uint64_t MergeVectorCase(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& span) {
+  constexpr size_t kBytes = kPixelBytes<kCase.halves>;
   // A local copy, which the pixel stores cannot alias, stays in registers.
   const Kovan_GfxOutput output = drawOutput;
   uint8_t* row = output.colour + static_cast<size_t>(span.y) * output.pitch;
@@ -383,7 +459,7 @@ uint64_t MergeVectorCase(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan&
   for (; x + 3 <= span.last; x += 4) {
     Four four;
     ReadShading(span, static_cast<size_t>(x - span.first), &four);
-    four.pixels = row + static_cast<size_t>(x) * 4;
+    four.pixels = row + static_cast<size_t>(x) * kBytes;
     four.depth = depthRow != nullptr ? depthRow + x : nullptr;
     written += MergeFour<kCase>(output, four);
   }
@@ -393,37 +469,43 @@ uint64_t MergeVectorCase(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan&
   const Tail tail(span, static_cast<size_t>(x - span.first), static_cast<int>(lanes), &view);
   Four four;
   ReadShading(view, 0, &four);
-  uint8_t pixels[16] = {};
+  uint8_t pixels[4 * kBytes] = {};
   float depths[4] = {};
-  CopyShort(pixels, row + static_cast<size_t>(x) * 4, lanes * 4);
+  CopyShort(pixels, row + static_cast<size_t>(x) * kBytes, lanes * kBytes);
   if (depthRow != nullptr) CopyShort(depths, depthRow + x, lanes);
   four.pixels = pixels;
   four.depth = depthRow != nullptr ? depths : nullptr;
   written += MergeFour<kCase>(output, four);
-  CopyShort(row + static_cast<size_t>(x) * 4, pixels, lanes * 4);
+  CopyShort(row + static_cast<size_t>(x) * kBytes, pixels, lanes * kBytes);
   if (depthRow != nullptr) CopyShort(depthRow + x, depths, lanes);
   return written;
 }
 
-template <bool kAlphaTest, bool kDepth>
+template <bool kAlphaTest, bool kDepth, bool kHalves>
 uint64_t MergeVectorBlending(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
   if (!output.readsDest)
-    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, false, Blending::None}>(output, span);
+    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, false, Blending::None, kHalves}>(output, span);
   if (!output.blend)
-    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::None}>(output, span);
+    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::None, kHalves}>(output, span);
   if (output.sourceOverDest)
-    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::SourceOverDest}>(output, span);
-  if (output.blendMax) return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::Maximum}>(output, span);
-  return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::Factors}>(output, span);
+    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::SourceOverDest, kHalves}>(output, span);
+  if (output.blendMax)
+    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::Maximum, kHalves}>(output, span);
+  return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::Factors, kHalves}>(output, span);
+}
+
+template <bool kHalves>
+uint64_t MergeVectorTarget(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
+  const bool depth = output.depth != nullptr;
+  if (output.alphaTest)
+    return depth ? MergeVectorBlending<true, true, kHalves>(output, span)
+                 : MergeVectorBlending<true, false, kHalves>(output, span);
+  return depth ? MergeVectorBlending<false, true, kHalves>(output, span)
+               : MergeVectorBlending<false, false, kHalves>(output, span);
 }
 
 uint64_t MergeVector(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
-  const bool depth = output.depth != nullptr;
-  if (output.alphaTest)
-    return depth ? MergeVectorBlending<true, true>(output, span)
-                 : MergeVectorBlending<true, false>(output, span);
-  return depth ? MergeVectorBlending<false, true>(output, span)
-               : MergeVectorBlending<false, false>(output, span);
+  return output.halfTarget ? MergeVectorTarget<true>(output, span) : MergeVectorTarget<false>(output, span);
 }
 
 // Calls `body` with the comparison of a depth function as a function object, so that a
@@ -454,6 +536,7 @@ template <typename Body>
 // screen quads): everything that does not depend on the stored pixel is worked out once,
 // with the same operations as per pixel, so the pixels stay those of the general path.
 bool IsPlainConstantSpan(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
+  if (output.halfTarget) return false;  // its settled words and tables are 8-bit pixels
   for (const float* channel : span.colour) {
     if (channel != nullptr) return false;
   }
@@ -571,7 +654,8 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
 }  // namespace
 
 bool Kovan_Gfx_WritesTargetFormat(D3DFORMAT format) {
-  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_R32F;
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_R32F ||
+         format == D3DFMT_A16B16G16R16F;
 }
 
 bool Kovan_Gfx_MakeOutput(const Pipeline& pipeline, Kovan_GfxOutput* output) {
@@ -602,6 +686,7 @@ bool Kovan_Gfx_MakeOutput(const Pipeline& pipeline, Kovan_GfxOutput* output) {
   output->writeMask = rs[D3DRS_COLORWRITEENABLE] & 0xF;
   // A float target is written one pixel at a time, never through the 8-bit paths.
   output->floatTarget = colour->Format() == D3DFMT_R32F;
+  output->halfTarget = colour->Format() == D3DFMT_A16B16G16R16F;
   output->readsDest = output->blend || output->writeMask != 0xF || output->floatTarget;
   output->scalar = Kovan_Gfx_GetControl().scalarOutput || output->floatTarget;
   const D3DVIEWPORT9& v = pipeline.viewport;
@@ -626,14 +711,16 @@ void Kovan_Gfx_PrefetchRow(const Kovan_GfxOutput& output, int32_t y, int32_t fir
   if (y < output.top || y >= output.bottom) return;
   first = std::max(first, output.left);
   last = std::min(last, output.right - 1);
-  constexpr int32_t kPixelsPerLine = 16;  // 64-byte lines of 4-byte colours and depths
+  // 64-byte lines: 16 4-byte colours and depths, 8 half-float colours.
+  const size_t bytes = output.halfTarget ? kKovanGfxHalfTexelBytes : 4;
+  const int32_t pixelsPerLine = output.halfTarget ? 8 : 16;
   // Into the outer caches only: the rows asked for ahead are more lines than the first
   // level can have on their way at once, and asking it for them stalls the merge itself.
   auto prefetch = [&](int32_t x) {
-    __builtin_prefetch(output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * 4, 1, 1);
+    __builtin_prefetch(output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * bytes, 1, 1);
     if (output.depth != nullptr) __builtin_prefetch(output.depth + static_cast<size_t>(y) * output.depthWidth + x, 0, 1);
   };
-  for (int32_t x = first; x <= last; x += kPixelsPerLine) prefetch(x);
+  for (int32_t x = first; x <= last; x += pixelsPerLine) prefetch(x);
   if (first <= last) prefetch(last);
 }
 

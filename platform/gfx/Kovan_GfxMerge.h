@@ -1,8 +1,9 @@
 #pragma once
 // The rasteriser's output stage: alpha test, depth test, blending and the colour-write
 // mask, then the packing into an A8R8G8B8 / X8R8G8B8 target, or the red channel's float into
-// an R32F target (shadow maps holding depths; one pixel at a time, unclamped). It takes one row's span of
-// shaded pixels at a time. The four-wide path works on four pixels side by side with the
+// an R32F target (shadow maps holding depths; one pixel at a time, unclamped), or four
+// unclamped halves into an A16B16G16R16F target (the scene's G-buffer). It takes one row's
+// span of shaded pixels at a time. The four-wide path works on four pixels side by side with the
 // same arithmetic, operation for operation, as the one-pixel path, which is kept as its
 // reference (Kovan_GfxControl::scalarOutput selects it): both write identical pixels.
 
@@ -28,12 +29,14 @@ struct Kovan_GfxOutput {
   DWORD sourceBlend = D3DBLEND_ONE, destBlend = D3DBLEND_ZERO;
   bool blendMax = false;      // blend operation maximum: per channel the larger of source and stored, no factors
   bool floatTarget = false;   // an R32F target: one float a pixel, the red channel
+  bool halfTarget = false;    // an A16B16G16R16F target: four halves a pixel, unclamped
   uint32_t writeMask = 0xF;  // bits: 1 red, 2 green, 4 blue, 8 alpha
   bool readsDest = false;    // blending or a partial write mask needs the stored colour
   bool scalar = false;       // the one-pixel reference path
 };
 
-// Whether this stage can write a colour target of that format (8-bit ARGB and XRGB, R32F).
+// Whether this stage can write a colour target of that format (8-bit ARGB and XRGB, R32F,
+// A16B16G16R16F).
 bool Kovan_Gfx_WritesTargetFormat(D3DFORMAT format);
 
 // False when the pipeline has no target this stage can write, or an empty clip rectangle.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx/Kovan_GfxHalf.h"
+
 namespace {
 
 constexpr int kFraction = kKovanGfxTexelFractionBits;
@@ -292,23 +294,68 @@ void WithSampler(const Kovan_GfxTextureView& view, Loop loop) {
 
 }  // namespace
 
-Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
-                                           uint32_t face) {
+namespace {
+
+// The view of the stage's level, its 8-bit words decoded first unless `words` is false and
+// the level holds halves.
+Kovan_GfxTextureView ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, uint32_t face,
+                                 bool words) {
   Kovan_GfxTextureView view;
   if (stage >= Kovan_D3D_SamplerCount || pipeline.textures[stage] == nullptr) return view;
   IDirect3DBaseTexture9* texture = pipeline.textures[stage];
   IDirect3DSurface9* level = texture->Level(face, texture->GetLOD());
   if (level == nullptr || level->Width() == 0 || level->Height() == 0) return view;
-  const IDirect3DSurface9::Decoded& decoded = level->DecodedTexels();
-  view.texels = decoded.texels.data();
+  if (words || level->Format() != D3DFMT_A16B16G16R16F) {
+    const IDirect3DSurface9::Decoded& decoded = level->DecodedTexels();
+    view.texels = decoded.texels.data();
+    view.uniform = decoded.uniform;
+  }
   view.width = static_cast<int32_t>(level->Width());
   view.height = static_cast<int32_t>(level->Height());
-  view.uniform = decoded.uniform;
   view.addressU = pipeline.samplerStates[stage][D3DSAMP_ADDRESSU];
   view.addressV = pipeline.samplerStates[stage][D3DSAMP_ADDRESSV];
   const DWORD filter = pipeline.samplerStates[stage][D3DSAMP_MAGFILTER];
   view.linear = filter == D3DTEXF_LINEAR || filter == D3DTEXF_ANISOTROPIC;
+  if (level->Format() == D3DFMT_A16B16G16R16F) {
+    view.halves = level->ReadBits();
+    view.halfPitch = level->Pitch();
+  }
   return view;
+}
+
+}  // namespace
+
+Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                                           uint32_t face) {
+  return ViewOfStage(pipeline, stage, face, true);
+}
+
+Kovan_GfxTextureView Kovan_Gfx_FloatViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
+  return ViewOfStage(pipeline, stage, 0, false);
+}
+
+void Kovan_Gfx_SampleHalves(const Kovan_GfxTextureView& view, float u, float v, float out[4]) {
+  const int64_t tu = Held(FixedTexels(static_cast<double>(u) * view.width));
+  const int64_t tv = Held(FixedTexels(static_cast<double>(v) * view.height));
+  const auto row = [&view](int64_t y) {
+    return view.halves + static_cast<size_t>(AddressIndex(y, view.height, view.addressV)) * view.halfPitch;
+  };
+  const auto column = [&view](int64_t x) {
+    return static_cast<size_t>(AddressIndex(x, view.width, view.addressU)) * kKovanGfxHalfTexelBytes;
+  };
+  if (!view.linear) return Kovan_Gfx_ReadHalfTexel(row(tv >> kFraction) + column(tu >> kFraction), out);
+  // From the centre of the texel below each coordinate towards the next one's.
+  const int64_t su = tu - kOne / 2, sv = tv - kOne / 2;
+  const int64_t x = su >> kFraction, y = sv >> kFraction;
+  const float wu = static_cast<float>(su & (kOne - 1)) / static_cast<float>(kOne);
+  const float wv = static_cast<float>(sv & (kOne - 1)) / static_cast<float>(kOne);
+  const uint8_t *row0 = row(y), *row1 = row(y + 1);
+  const size_t column0 = column(x), column1 = column(x + 1);
+  const V4 t00 = Kovan_Gfx_HalfTexelFloats(row0 + column0), t10 = Kovan_Gfx_HalfTexelFloats(row0 + column1);
+  const V4 t01 = Kovan_Gfx_HalfTexelFloats(row1 + column0), t11 = Kovan_Gfx_HalfTexelFloats(row1 + column1);
+  const V4 top = t00 + (t10 - t00) * wu, bottom = t01 + (t11 - t01) * wu;
+  const V4 sample = top + (bottom - top) * wv;
+  std::memcpy(out, &sample, sizeof(sample));
 }
 
 int64_t Kovan_Gfx_FixedTexels(double texels) { return FixedTexels(texels); }

@@ -8,6 +8,7 @@
 // bilinear filtering weighs the four texels around it (centres at half-texel positions)
 // with 7-bit weights, so a sample on a texel centre takes that texel exactly.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gfx/Kovan_D3D9Device.h"
@@ -19,6 +20,9 @@ struct Kovan_GfxTextureView {
   DWORD addressU = 0, addressV = 0;
   bool linear = false;   // bilinear filtering (magnification filter linear or anisotropic)
   bool uniform = false;  // every texel holds the same word
+  // An A16B16G16R16F level's own texels, for samples at full precision (null otherwise).
+  const uint8_t* halves = nullptr;
+  size_t halfPitch = 0;
 };
 
 // The view of sampler `stage`'s texture (its most detailed sampled level; of a cube texture
@@ -26,6 +30,9 @@ struct Kovan_GfxTextureView {
 // face the texture lacks.
 Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
                                            uint32_t face = 0);
+// The same view for a reader of floats (Kovan_Gfx_SampleHalves): a half-float level's 8-bit
+// words are left undecoded (texels null), its halves being read as stored.
+Kovan_GfxTextureView Kovan_Gfx_FloatViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage);
 
 inline constexpr int kKovanGfxTexelFractionBits = 16;
 
@@ -44,6 +51,10 @@ uint32_t Kovan_Gfx_SampleAt(const Kovan_GfxTextureView& view, float u, float v);
 // (wrapping by masks, or reading the four texels straight when they lie inside): a pixel
 // routine's samples come here one at a time.
 uint32_t Kovan_Gfx_SampleOne(const Kovan_GfxTextureView& view, float u, float v);
+
+// The four channels at (u, v) of a view with halves, at their full precision: the texels
+// and weights Kovan_Gfx_SampleAt takes (the weights to 16 bits rather than 7), in floats.
+void Kovan_Gfx_SampleHalves(const Kovan_GfxTextureView& view, float u, float v, float out[4]);
 
 // Pixel i of count sampled at (u[i * step], v[i * step]), 0..1 over the level: the words
 // Kovan_Gfx_SampleAt gives, with the view's checks made once.

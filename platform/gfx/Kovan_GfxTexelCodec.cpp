@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/Kovan_GfxHalf.h"
+
 namespace {
 
 uint16_t ReadHalf(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -183,6 +185,8 @@ uint32_t Kovan_GfxTexel_Fetch(D3DFORMAT format, const uint8_t* bits, size_t pitc
     case D3DFMT_DXT3:
     case D3DFMT_DXT5:
       return FetchBlock(format, bits, pitch, x, y);
+    case D3DFMT_A16B16G16R16F:
+      return Kovan_Gfx_HalfTexelWord(bits + y * pitch + x * kKovanGfxHalfTexelBytes);
     default:
       return 0xFFFFFFFFu;
   }

@@ -11,7 +11,7 @@
 
 // The A8R8G8B8 word of texel (x, y) of a level stored in `format` with `pitch` bytes per
 // row (per row of 4 x 4 blocks for the DXT formats); A8 reads as black with that alpha, L8
-// as an opaque grey. Formats without a decoder give opaque white. The caller keeps x and y
+// as an opaque grey, A16B16G16R16F with each channel clamped to 0..1. Formats without a decoder give opaque white. The caller keeps x and y
 // inside the level.
 uint32_t Kovan_GfxTexel_Fetch(D3DFORMAT format, const uint8_t* bits, size_t pitch, uint32_t x, uint32_t y);
 

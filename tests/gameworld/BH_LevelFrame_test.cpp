@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cmath>
 #include <cstring>
@@ -119,6 +120,7 @@
 #include "game/objects/BH_WorldEnvironment.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
+#include "platform/gfx/Kovan_GfxHalf.h"
 #include "platform/process/Kovan_ProcessEnvironment.h"
 #include "platform/window/Kovan_WindowConstants.h"
 #include "tests/physics/collision/Kovan_CollisionTestSupport.h"
@@ -345,13 +347,26 @@ TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
   }
 }
 
+// Texel (x, y) of a scene-set target as the passes after the scene sample it: half floats as
+// they are stored, 8-bit channels in 255ths (red, green, blue, alpha).
+std::array<float, 4> StoredTexel(const IDirect3DSurface9* surface, UINT x, UINT y) {
+  std::array<float, 4> rgba{};
+  if (surface->Format() == D3DFMT_A16B16G16R16F) {
+    Kovan_Gfx_ReadHalfTexel(surface->ReadBits() + y * surface->Pitch() + x * kKovanGfxHalfTexelBytes, rgba.data());
+    return rgba;
+  }
+  const uint32_t word = surface->ReadPixel(x, y);
+  for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((word >> (c == 3 ? 24 : 16 - 8 * c)) & 0xFF) / 255.0f;
+  return rgba;
+}
+
 // The program's frame draws the lit scene into the scene set and its effects pass tone-maps
 // it into the back buffer: the first frame's luminance chain measures the average luminance
 // of the camera's measurement region, adopts it (clamped to the camera's range) and maps
 // each pixel of the scene by the formulas of docs/LIGHTING.md.
 struct ToneMappedFrame {
   static constexpr uint32_t kStep = 16;  // the grid of pixels compared
-  static inline std::vector<uint32_t> scene;  // the scene set's colour at the grid's pixels
+  static inline std::vector<std::array<float, 4>> scene;  // the scene set's colour at the grid's pixels
   static inline uint32_t width = 0, height = 0;
   static inline double regionLuminance = 0.0;
   static inline Kovan_PC_HDRReport report;
@@ -360,8 +375,8 @@ struct ToneMappedFrame {
   static float Channel(uint32_t pixel, int32_t channel) {
     return static_cast<float>((pixel >> (16 - 8 * channel)) & 0xFF) / 255.0f;
   }
-  static float Luminance(uint32_t pixel) {
-    return 0.2125f * Channel(pixel, 0) + 0.7154f * Channel(pixel, 1) + 0.0721f * Channel(pixel, 2);
+  static float Luminance(const std::array<float, 4>& texel) {
+    return 0.2125f * texel[0] + 0.7154f * texel[1] + 0.0721f * texel[2];
   }
   // The measurement region's pixels: left and right scaled by the inverse aspect, in
   // normalised device coordinates (y up).
@@ -374,7 +389,7 @@ struct ToneMappedFrame {
     uint32_t count = 0;
     for (uint32_t y = static_cast<uint32_t>(top); y < static_cast<uint32_t>(bottom); ++y)
       for (uint32_t x = static_cast<uint32_t>(left); x < static_cast<uint32_t>(right); ++x, ++count)
-        sum += Luminance(surface->ReadPixel(x, y));
+        sum += Luminance(StoredTexel(surface, x, y));
     regionLuminance = count != 0 ? sum / count : 0.0;
   }
   static void Capture() {
@@ -387,18 +402,18 @@ struct ToneMappedFrame {
     report = Kovan_PC_HDR_GetReport();
     scene.clear();
     for (uint32_t y = kStep / 2; y < height; y += kStep)
-      for (uint32_t x = kStep / 2; x < width; x += kStep) scene.push_back(surface->ReadPixel(x, y));
+      for (uint32_t x = kStep / 2; x < width; x += kStep) scene.push_back(StoredTexel(surface, x, y));
     MeasureRegion(surface, camera->m_fInverseAspect);
   }
   // Ls = key x L / La, Ld = Ls (1 + Ls / white^2) / (1 + Ls), colour x Ld / L, levels
   // x s - black x s with s = white / (white - black), clamped.
-  static float Mapped(uint32_t pixel, int32_t channel, float adapted) {
+  static float Mapped(const std::array<float, 4>& pixel, int32_t channel, float adapted) {
     const float l = Luminance(pixel);
     const float white = settings.m_fWhitePoint;
     const float scaled = settings.m_fKeyValue * l / std::max(adapted, 1e-4f);
     const float display = scaled * (1.0f + scaled / (white * white)) / (1.0f + scaled);
     const float s = white / (white - settings.m_fBlackPoint);
-    const float c = Channel(pixel, channel) * display / std::max(l, 1e-4f);
+    const float c = pixel[static_cast<size_t>(channel)] * display / std::max(l, 1e-4f);
     return std::clamp(c * s - settings.m_fBlackPoint * s, 0.0f, 1.0f);
   }
 };
@@ -1080,11 +1095,14 @@ struct FirstLitFrame {
       for (UINT x = 0; x < view.Width; ++x) pixels[y * view.Width + x] = surface->ReadPixel(view.X + x, view.Y + y);
     return pixels;
   }
-  static std::vector<uint32_t> ReadTexture(uint32_t target, const D3DVIEWPORT9& view) {
+  // The G-buffer target's texels in the viewport.
+  static std::vector<std::array<float, 4>> ReadTexture(uint32_t target, const D3DVIEWPORT9& view) {
     IDirect3DSurface9* surface = Kovan_PC_GetDeferredTargets()->m_apxTextures[target]->Level(0, 0);
-    return Read(surface, view);
+    std::vector<std::array<float, 4>> texels;
+    for (UINT y = view.Y; y < view.Y + view.Height; ++y)
+      for (UINT x = view.X; x < view.X + view.Width; ++x) texels.push_back(StoredTexel(surface, x, y));
+    return texels;
   }
-  static float Byte(uint32_t pixel, int32_t shift) { return static_cast<float>((pixel >> shift) & 0xFF) / 255.0f; }
 
   static void Record(const Kovan_Light& light, const Kovan_PhotonVolume& volume,
                      const Kovan_PhotonConstants& constants, int32_t pass, bool ownShadow) {
@@ -1116,10 +1134,10 @@ struct FirstLitFrame {
       for (int r = 0; r < 4; ++r) p[c] += viewPoint[r] * world[r][c];
     return {p[0] / p[3], p[1] / p[3], p[2] / p[3]};
   }
-  static Kovan_Vector3 WorldNormal(uint32_t encoded) {
+  static Kovan_Vector3 WorldNormal(const std::array<float, 4>& encoded) {
     float world[4][4];
     Kovan_RenderCamera_GetWorldMatrix(world);
-    const float x = Byte(encoded, 16) * 2.0f - 1.0f, y = Byte(encoded, 8) * 2.0f - 1.0f;
+    const float x = encoded[0] * 2.0f - 1.0f, y = encoded[1] * 2.0f - 1.0f;
     const float v[3] = {x, y, -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y))};
     Kovan_Vector3 n{v[0] * world[0][0] + v[1] * world[1][0] + v[2] * world[2][0],
                     v[0] * world[0][1] + v[1] * world[1][1] + v[2] * world[2][1],
@@ -1149,8 +1167,8 @@ struct FirstLitFrame {
 
   static void Compare(const Kovan_Light& light, const D3DVIEWPORT9& view, const std::vector<uint32_t>& before,
                       const std::vector<uint32_t>& after, Drawn* drawn) {
-    const std::vector<uint32_t> normals = ReadTexture(kKovanGBufferNormalDepthTarget, view);
-    const std::vector<uint32_t> albedos = ReadTexture(kKovanGBufferAlbedoTarget, view);
+    const std::vector<std::array<float, 4>> normals = ReadTexture(kKovanGBufferNormalDepthTarget, view);
+    const std::vector<std::array<float, 4>> albedos = ReadTexture(kKovanGBufferAlbedoTarget, view);
     const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
     float world[4][4];
     Kovan_RenderCamera_GetWorldMatrix(world);
@@ -1165,13 +1183,13 @@ struct FirstLitFrame {
         const size_t i = y * view.Width + x;
         const float z = depths[(view.Y + y) * view.Width + view.X + x];
         float added[3] = {};
-        if (z < 1.0f && ((albedos[i] >> 24) & 0xFF) != 0) {
+        if (z < 1.0f && albedos[i][3] != 0.0f) {
           const Kovan_Vector3 p = WorldPoint(static_cast<float>(x), static_cast<float>(y), z, view);
           Kovan_Vector3 l;
           const float t = Term(light, p, &l);
           const Kovan_Vector3 n = WorldNormal(normals[i]);
           const float diffuse = std::max(0.0f, n.x * l.x + n.y * l.y + n.z * l.z);
-          const float mask = Byte(normals[i], 0);
+          const float mask = normals[i][2];
           float specular = 0.0f;
           if (mask > 0.0f && diffuse > 0.0f) {
             Kovan_Vector3 toEye = eye - p;
@@ -1182,7 +1200,7 @@ struct FirstLitFrame {
           }
           const float rgb[3] = {fade * light.m_xColour.x, fade * light.m_xColour.y, fade * light.m_xColour.z};
           for (int c = 0; c < 3; ++c)
-            added[c] = diffuse > 0.0f ? std::min(1.0f, rgb[c] * t * (Byte(albedos[i], 16 - 8 * c) * diffuse + specular))
+            added[c] = diffuse > 0.0f ? std::min(1.0f, rgb[c] * t * (albedos[i][c] * diffuse + specular))
                                       : 0.0f;
         }
         bool lit = false, short_ = false, over = false;

@@ -247,14 +247,13 @@ void LightPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
 }
 
 // The row routine beside LightPixel, the same colours a stretch of a row at a time: the
-// pixels the light reaches are found first, then the G-buffer's words fetched for those alone
-// (the normals only where a surface was written), so the samplers are looked up once a stretch.
+// pixels the light reaches are found first, then the G-buffer's texels fetched for those alone
+// (the normals only where a surface was written).
 constexpr int32_t kStretch = 128;
 
-// The texel coordinates of the pixels picked from `reached`, as a row attribute.
+// The texel coordinates of the pixels picked from `reached`.
 struct Texels {
   float u[kStretch], v[kStretch];
-  Kovan_GfxRowAttribute Attribute() const { return Kovan_GfxRowAttribute{{u, v, nullptr, nullptr}, 1}; }
 };
 
 template <ScenePointOf ScenePoint, TexelOfPixel TexelOf>
@@ -273,27 +272,23 @@ void LightStretch(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline
     texels.v[live] = reached[live].texel[1];
     pixelOf[live++] = i;
   }
-  uint32_t albedoWords[kStretch], encodedWords[kStretch];
-  Kovan_Gfx_SampleWords(pipeline, kKovanPhotonDrawAlbedoStage, texels.Attribute(), 0, 1, live, albedoWords);
+  // Sampled one by one as LightPixel samples them: the G-buffer holds floats, which the
+  // samplers' word rows would cut to eight bits.
+  float albedo[kStretch][4];
   int32_t surfaced = 0;
   for (int32_t k = 0; k < live; ++k) {
-    float albedo[4];
-    Kovan_Gfx_UnpackColour(albedoWords[k], albedo);
-    if (!HasSurface(albedo)) continue;
+    Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawAlbedoStage, texels.u[k], texels.v[k], albedo[surfaced]);
+    if (!HasSurface(albedo[surfaced])) continue;
     reached[surfaced] = reached[k];
-    albedoWords[surfaced] = albedoWords[k];
     pixelOf[surfaced] = pixelOf[k];
     texels.u[surfaced] = texels.u[k];
     texels.v[surfaced++] = texels.v[k];
   }
-  Kovan_Gfx_SampleWords(pipeline, kKovanPhotonDrawNormalDepthStage, texels.Attribute(), 0, 1, surfaced,
-                        encodedWords);
   for (int32_t k = 0; k < surfaced; ++k) {
-    float albedo[4], encoded[4];
-    Kovan_Gfx_UnpackColour(albedoWords[k], albedo);
-    Kovan_Gfx_UnpackColour(encodedWords[k], encoded);
+    float encoded[4];
+    Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawNormalDepthStage, texels.u[k], texels.v[k], encoded);
     Surface surface;
-    SurfaceFrom(pipeline, albedo, encoded, &surface);
+    SurfaceFrom(pipeline, albedo[k], encoded, &surface);
     Shade(pipeline, surface, reached[k], out, pixelOf[k]);
   }
 }

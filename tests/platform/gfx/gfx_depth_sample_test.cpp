@@ -87,21 +87,12 @@ class GfxDepthSampleTest : public ::testing::Test {
   uint32_t Shown(IDirect3DTexture9* texture) { return (ShownPixel(texture) >> 16) & 0xFF; }
   // That pixel whole (0xAARRGGBB).
   uint32_t ShownPixel(IDirect3DBaseTexture9* texture) {
-    struct Vertex {
-      float x, y, z, rhw, u, v;
-    };
-    constexpr float kEnd = kSize - 0.5f;
-    const Vertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0, 0},
-                            {kEnd, -0.5f, 0, 1, 1, 0},
-                            {kEnd, kEnd, 0, 1, 1, 1},
-                            {-0.5f, kEnd, 0, 1, 0, 1}};
     device_->BeginScene();
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
     device_->SetPixelShader(shader_);
     device_->SetTexture(0, texture);
-    device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    DrawTexturedQuad(device_, kSize);
     device_->EndScene();
     IDirect3DSurface9* target = device_->GetPipeline().renderTargets[0];
     return target->ReadPixel(kSize / 2, kSize / 2);

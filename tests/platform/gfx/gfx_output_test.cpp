@@ -1,11 +1,12 @@
 // The four-wide output stage against its one-pixel reference: random scenes (seeded) of
-// triangles over every blend, test and mask setting, drawn once through each, must leave
-// identical colours and depths.
+// triangles over every blend, test and mask setting, drawn once through each into an 8-bit
+// and into a half-float target, must leave identical colours and depths.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "platform/gfx/Kovan_D3D9Control.h"
@@ -72,7 +73,8 @@ std::vector<SceneDraw> MakeScene(uint32_t seed) {
   return scene;
 }
 
-class GfxOutputTest : public ::testing::TestWithParam<uint32_t> {
+// A scene's seed and the format of the target it is drawn into.
+class GfxOutputTest : public ::testing::TestWithParam<std::tuple<uint32_t, D3DFORMAT>> {
  protected:
   void SetUp() override {
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
@@ -87,8 +89,14 @@ class GfxOutputTest : public ::testing::TestWithParam<uint32_t> {
     std::mt19937 random(7);
     for (int i = 0; i < 64; ++i) static_cast<uint8_t*>(locked.pBits)[i] = static_cast<uint8_t>(random());
     texture_->UnlockRect(0);
+    const D3DFORMAT format = std::get<1>(GetParam());
+    if (format != D3DFMT_A8R8G8B8) {
+      ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, format, D3DMULTISAMPLE_NONE, 0, 0, &target_, nullptr),
+                D3D_OK);
+    }
   }
   void TearDown() override {
+    if (target_ != nullptr) target_->Release();
     texture_->Release();
     depth_->Release();
     device_->Release();
@@ -99,6 +107,7 @@ class GfxOutputTest : public ::testing::TestWithParam<uint32_t> {
   // Draws the scene from the same cleared start; returns the colour bytes and the depths.
   std::pair<std::vector<uint8_t>, std::vector<float>> Draw(const std::vector<SceneDraw>& scene, bool scalar) {
     Kovan_Gfx_GetControl().scalarOutput = scalar;
+    if (target_ != nullptr) device_->SetRenderTarget(0, target_);
     device_->SetDepthStencilSurface(depth_);
     device_->BeginScene();
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80402010, 0.5f, 0);
@@ -123,18 +132,18 @@ class GfxOutputTest : public ::testing::TestWithParam<uint32_t> {
   IDirect3DDevice9* device_ = nullptr;
   IDirect3DSurface9* depth_ = nullptr;
   IDirect3DTexture9* texture_ = nullptr;
+  IDirect3DSurface9* target_ = nullptr;  // null: the back buffer
 };
 
 TEST_P(GfxOutputTest, FourWideWritesThePixelsOfTheReference) {
-  const std::vector<SceneDraw> scene = MakeScene(GetParam());
+  const std::vector<SceneDraw> scene = MakeScene(std::get<0>(GetParam()));
   const auto reference = Draw(scene, true);
   const auto fourWide = Draw(scene, false);
   EXPECT_EQ(fourWide.first, reference.first);
   ASSERT_EQ(fourWide.second.size(), reference.second.size());
   EXPECT_EQ(std::memcmp(fourWide.second.data(), reference.second.data(), reference.second.size() * sizeof(float)), 0);
   // The scene draws something, or the comparison would prove nothing.
-  std::vector<uint8_t> cleared(reference.first.size());
-  for (size_t i = 0; i < cleared.size(); i += 4) std::memcpy(&cleared[i], "\x10\x20\x40\x80", 4);
+  const std::vector<uint8_t> cleared = Draw({}, true).first;
   EXPECT_NE(reference.first, cleared);
 }
 
@@ -143,7 +152,7 @@ TEST_P(GfxOutputTest, FourWideWritesThePixelsOfTheReference) {
 // additive blending a pixel drawn twice or missed would show; under each blend the
 // quads' rows must also match the one-pixel reference.
 TEST_P(GfxOutputTest, QuadRowsCoverWhatTheirTwoTrianglesCover) {
-  std::mt19937 random(GetParam());
+  std::mt19937 random(std::get<0>(GetParam()));
   auto coordinate = [&](float size) { return static_cast<float>(random() % static_cast<uint32_t>(size * 8)) / 8 - 2; };
   std::vector<Vertex> quadVertices, triangleVertices;
   for (int q = 0; q < 20; ++q) {
@@ -174,6 +183,8 @@ TEST_P(GfxOutputTest, QuadRowsCoverWhatTheirTwoTrianglesCover) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GfxOutputTest, ::testing::Range(1u, 41u));
+INSTANTIATE_TEST_SUITE_P(Seeds, GfxOutputTest,
+                         ::testing::Combine(::testing::Range(1u, 41u),
+                                            ::testing::Values(D3DFMT_A8R8G8B8, D3DFMT_A16B16G16R16F)));
 
 }  // namespace

@@ -19,3 +19,15 @@ inline IDirect3DDevice9* MakeTestDevice(IDirect3D9* d3d, UINT width, UINT height
     return nullptr;
   return device;
 }
+
+// A quad over a size x size target, pre-transformed, its texture coordinates 0..1 across it.
+inline void DrawTexturedQuad(IDirect3DDevice9* device, UINT size) {
+  struct Vertex {
+    float x, y, z, rhw, u, v;
+  };
+  const float end = static_cast<float>(size) - 0.5f;
+  const Vertex quad[4] = {
+      {-0.5f, -0.5f, 0, 1, 0, 0}, {end, -0.5f, 0, 1, 1, 0}, {end, end, 0, 1, 1, 1}, {-0.5f, end, 0, 1, 0, 1}};
+  device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+}

@@ -12,6 +12,7 @@
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_Visibility.h"
 #include "engine/render/deferred/Kovan_FogPass.h"
+#include "platform/gfx/Kovan_GfxHalf.h"
 #include "tests/render/lighting_fixture.h"
 
 namespace {
@@ -26,10 +27,11 @@ constexpr uint32_t kWidth = sizeof(kDepths);
 class FogPassTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    clip_ = kClip;
     LightingTest_StartDevice(kWidth, 1);
     LightingTest_StartData();
     Kovan_PC_GetRenderServices().getCurrentCamera = [](Kovan_PC_CameraView* camera) {
-      camera->farPlane = kClip;
+      camera->farPlane = clip_;
       return true;
     };
     Kovan_FogSettings fog;
@@ -74,29 +76,32 @@ class FogPassTest : public ::testing::Test {
     return static_cast<float>(static_cast<uint32_t>(std::min(amount, 1.0f) * 255.0f)) / 255.0f;
   }
 
+  // The scene colour as an ARGB word, whatever the target's format.
   static uint32_t Pixel(const Kovan_PC_RenderTargetSet& scene, uint32_t x) {
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(scene.m_apxSurfaces[0]->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const uint32_t pixel = static_cast<const uint32_t*>(locked.pBits)[x];
-    scene.m_apxSurfaces[0]->UnlockRect();
-    return pixel;
+    return scene.m_apxSurfaces[0]->ReadPixel(x, 0);
   }
   uint32_t Pixel(uint32_t x) const { return Pixel(*scene_, x); }
+
+  // Pixel x of the scene blended towards the fog colour by the amount at `distance`.
+  static void ExpectFoggedAt(const Kovan_PC_RenderTargetSet& scene, uint32_t x, float distance) {
+    const float amount = Amount(distance);
+    const uint32_t pixel = Pixel(scene, x);
+    for (int32_t channel = 0; channel < 3; ++channel) {
+      const float colour = static_cast<float>((kScene >> (16 - 8 * channel)) & 0xFF);
+      const float expected = colour * (1.0f - amount) + kColour[channel] * 255.0f * amount;
+      const float drawn = static_cast<float>((pixel >> (16 - 8 * channel)) & 0xFF);
+      EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
+    }
+  }
 
   static void ExpectFogged(const Kovan_PC_RenderTargetSet& scene) {
     for (uint32_t x = 0; x < kWidth; ++x) {
       SCOPED_TRACE(static_cast<int>(kDepths[x]));
-      const float amount = Amount(static_cast<float>(kDepths[x]) / 255.0f * kClip);
-      const uint32_t pixel = Pixel(scene, x);
-      for (int32_t channel = 0; channel < 3; ++channel) {
-        const float colour = static_cast<float>((kScene >> (16 - 8 * channel)) & 0xFF);
-        const float expected = colour * (1.0f - amount) + kColour[channel] * 255.0f * amount;
-        const float drawn = static_cast<float>((pixel >> (16 - 8 * channel)) & 0xFF);
-        EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
-      }
+      ExpectFoggedAt(scene, x, static_cast<float>(kDepths[x]) / 255.0f * kClip);
     }
   }
 
+  static inline float clip_ = kClip;  // the camera's far plane
   Kovan_PC_RenderTargetSet* scene_ = nullptr;
 };
 
@@ -110,18 +115,48 @@ TEST_F(FogPassTest, EachPixelIsBlendedByTheAmountAtItsDepth) {
   EXPECT_NE(Pixel(kWidth - 1), Pixel(kWidth / 2));
 }
 
-// The device's own scene set, asked for in 16-bit float, is made in a format the software
-// device draws into, so the frame's fog step writes it.
+// The device's own scene set is made in 16-bit float, which the software device draws into,
+// so the frame's fog step writes it.
 TEST_F(FogPassTest, TheFramesFogStepWritesTheDevicesSceneSet) {
   Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets();
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(scene->m_aeFormats[0], D3DFMT_A8R8G8B8);
+  EXPECT_EQ(scene->m_aeFormats[0], D3DFMT_A16B16G16R16F);
+  EXPECT_EQ(scene->m_aeFormats[1], D3DFMT_A16B16G16R16F);
   Fill(*scene);
   Kovan_PC_SetRedirected(true);
   Kovan_PC_GetD3DDevice()->BeginScene();
   Kovan_Deferred_FogPass();
   Kovan_PC_GetD3DDevice()->EndScene();
   ExpectFogged(*scene);
+}
+
+// Far from a near far plane, one 8-bit depth step spans many fog texels: the scene set's
+// float depths give each pixel of a gradient inside one such step the fog at its own depth,
+// where 8-bit depths would give the whole gradient one band.
+TEST_F(FogPassTest, AGradientInsideOneEightBitDepthStepIsFoggedAtEachPixelsOwnDepth) {
+  clip_ = 2000.0f;
+  Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->m_aeFormats[1], D3DFMT_A16B16G16R16F);
+  Kovan_PC_GetD3DDevice()->ColorFill(scene->m_apxSurfaces[0], nullptr, kScene);
+  // Distances on fog texels 38 .. 47, whose depths all lie in 8-bit step 5.
+  float distances[kWidth];
+  IDirect3DSurface9* normalDepth = scene->m_apxSurfaces[1];
+  for (uint32_t x = 0; x < kWidth; ++x) {
+    distances[x] = kNear + static_cast<float>(38 + x) * (kFar - kNear) / 127.0f;
+    ASSERT_EQ(static_cast<int>(distances[x] / clip_ * 255.0f), 5);
+    const float texel[4] = {0.5f, 0.5f, 1.0f, distances[x] / clip_};
+    Kovan_Gfx_WriteHalfTexel(normalDepth->Bits() + x * kKovanGfxHalfTexelBytes, texel);
+  }
+  Kovan_PC_SetRedirected(true);
+  Kovan_PC_GetD3DDevice()->BeginScene();
+  Kovan_Deferred_FogPass();
+  Kovan_PC_GetD3DDevice()->EndScene();
+  for (uint32_t x = 0; x < kWidth; ++x) {
+    SCOPED_TRACE(distances[x]);
+    ExpectFoggedAt(*scene, x, distances[x]);
+  }
+  EXPECT_NE(Pixel(*scene, 0), Pixel(*scene, kWidth - 1));
 }
 
 TEST_F(FogPassTest, TheFrameLeavesItOutWithoutActiveFogOrInXRayMode) {

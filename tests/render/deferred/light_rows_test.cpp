@@ -17,6 +17,8 @@
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxHalf.h"
 #include "tests/render/deferred/lit_view_fixture.h"
 
 namespace {
@@ -29,6 +31,17 @@ class LightRowsTest : public LitViewTest<kWidth, kHeight>, public ::testing::Wit
   void TearDown() override {
     Kovan_Gfx_ResetControl();
     LitViewTest::TearDown();
+  }
+
+  // The word's channels into texel x of a row of the surface, in its format.
+  static void StoreTexel(const IDirect3DSurface9* surface, uint8_t* row, uint32_t x, uint32_t word) {
+    if (surface->Format() != D3DFMT_A16B16G16R16F) {
+      std::memcpy(row + x * 4, &word, 4);
+      return;
+    }
+    float rgba[4];
+    Kovan_Gfx_UnpackColour(word, rgba);
+    Kovan_Gfx_WriteHalfTexel(row + x * kKovanGfxHalfTexelBytes, rgba);
   }
 
   // The scene set made by a drawn floor, then its depths and G-buffer replaced by seeded ones.
@@ -54,7 +67,7 @@ class LightRowsTest : public LitViewTest<kWidth, kHeight>, public ::testing::Wit
           uint32_t word = static_cast<uint32_t>(random());
           // A quarter of the albedo texels no object wrote.
           if (target == kKovanGBufferAlbedoTarget && random() % 4 == 0) word &= 0x00FFFFFFu;
-          std::memcpy(bits + y * surface->Pitch() + x * 4, &word, 4);
+          StoreTexel(surface, bits + y * surface->Pitch(), x, word);
         }
     }
   }

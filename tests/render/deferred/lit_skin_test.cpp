@@ -25,6 +25,7 @@
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
+#include "platform/gfx/Kovan_GfxHalf.h"
 #include "tests/render/deferred/lit_view_fixture.h"
 #include "tests/render/skin_model_fixture.h"
 
@@ -120,11 +121,13 @@ class LitSkinTest : public LitViewTest<kWidth, kHeight> {
   }
 
   // The normal n of a surface at p as the light pass reads it back: the side facing the eye,
-  // its x and y in 8-bit steps, its z towards the eye from them (docs/LIGHTING.md).
+  // its x and y as the scene set's half floats hold them, its z towards the eye from them
+  // (docs/LIGHTING.md).
   static Kovan_Vector3 AsStored(const Kovan_Vector3& n, const Kovan_Vector3& p) {
     const Kovan_Vector3 facing = n.x * p.x + n.y * p.y + n.z * p.z > 0.0f ? n * -1.0f : n;
-    const float x = 2.0f * std::round((facing.x * 0.5f + 0.5f) * 255.0f) / 255.0f - 1.0f;
-    const float y = 2.0f * std::round((facing.y * 0.5f + 0.5f) * 255.0f) / 255.0f - 1.0f;
+    auto half = [](float value) { return Kovan_Gfx_HalfToFloat(Kovan_Gfx_FloatToHalf(value)); };
+    const float x = 2.0f * half(facing.x * 0.5f + 0.5f) - 1.0f;
+    const float y = 2.0f * half(facing.y * 0.5f + 0.5f) - 1.0f;
     const Kovan_Vector3 stored{x, y, -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y))};
     return stored * (1.0f / stored.Length());
   }

@@ -107,22 +107,23 @@ class SceneSetTest : public RenderFixture {
 TEST_F(SceneSetTest, FormatAndDepthFollowTheDevicesAnswers) {
   struct Case {
     const char* what;
-    bool floatTargetsAnswered;
+    bool floatTargetsRefused;
     bool depthTexturesRefused;
     D3DFORMAT format;
     bool depthTexture;
   };
   const Case cases[] = {
-      {"software device", false, false, D3DFMT_A8R8G8B8, true},
-      {"float targets", true, false, D3DFMT_A16B16G16R16F, true},
-      {"no depth textures", false, true, D3DFMT_A8R8G8B8, false},
-      {"float targets, no depth textures", true, true, D3DFMT_A16B16G16R16F, false},
+      {"software device", false, false, D3DFMT_A16B16G16R16F, true},
+      {"float targets refused", true, false, D3DFMT_A8R8G8B8, true},
+      {"no depth textures", false, true, D3DFMT_A16B16G16R16F, false},
+      {"float targets refused, no depth textures", true, true, D3DFMT_A8R8G8B8, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Kovan_Gfx_ResetControl();
-    Kovan_Gfx_GetControl().answerEveryTargetFormat = c.floatTargetsAnswered;
-    if (c.depthTexturesRefused) Kovan_Gfx_GetControl().refusedFormats = {D3DFMT_D24S8};
+    std::vector<D3DFORMAT>& refused = Kovan_Gfx_GetControl().refusedFormats;
+    if (c.floatTargetsRefused) refused.push_back(D3DFMT_A16B16G16R16F);
+    if (c.depthTexturesRefused) refused.push_back(D3DFMT_D24S8);
     Start();
     const Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets();
     ASSERT_NE(scene, nullptr);
@@ -144,10 +145,11 @@ TEST_F(SceneSetTest, RenderTargetChecksAnswerOnlyWhatTheRasteriserWrites) {
     return direct3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, usage, D3DRTYPE_TEXTURE, format);
   };
   EXPECT_EQ(answer(D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8), D3D_OK);
-  EXPECT_EQ(answer(D3DUSAGE_RENDERTARGET, D3DFMT_A16B16G16R16F), D3DERR_NOTAVAILABLE);
-  EXPECT_EQ(answer(0, D3DFMT_A16B16G16R16F), D3D_OK);  // sampled, it is made and read
-  Kovan_Gfx_GetControl().answerEveryTargetFormat = true;
   EXPECT_EQ(answer(D3DUSAGE_RENDERTARGET, D3DFMT_A16B16G16R16F), D3D_OK);
+  EXPECT_EQ(answer(D3DUSAGE_RENDERTARGET, D3DFMT_A32B32G32R32F), D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(answer(0, D3DFMT_A32B32G32R32F), D3D_OK);  // sampled, it is made and read
+  Kovan_Gfx_GetControl().answerEveryTargetFormat = true;
+  EXPECT_EQ(answer(D3DUSAGE_RENDERTARGET, D3DFMT_A32B32G32R32F), D3D_OK);
 }
 
 TEST_F(SceneSetTest, TheBackBufferScenesDepthsAreReadBack) {
