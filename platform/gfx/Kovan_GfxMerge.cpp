@@ -301,12 +301,13 @@ struct HalfPixels {
 
 [[gnu::always_inline]] inline HalfPixels LoadHalfPixels(const uint8_t* pixels) {
   const U4 first = Load<U4>(pixels), second = Load<U4>(pixels + 16);
-  return {__builtin_shuffle(first, second, U4{0, 2, 4, 6}), __builtin_shuffle(first, second, U4{1, 3, 5, 7})};
+  return {__builtin_shufflevector(first, second, 0, 2, 4, 6),
+          __builtin_shufflevector(first, second, 1, 3, 5, 7)};
 }
 
 [[gnu::always_inline]] inline void StoreHalfPixels(uint8_t* pixels, const HalfPixels& four) {
-  Store(pixels, __builtin_shuffle(four.redGreen, four.blueAlpha, U4{0, 4, 1, 5}));
-  Store(pixels + 16, __builtin_shuffle(four.redGreen, four.blueAlpha, U4{2, 6, 3, 7}));
+  Store(pixels, __builtin_shufflevector(four.redGreen, four.blueAlpha, 0, 4, 1, 5));
+  Store(pixels + 16, __builtin_shufflevector(four.redGreen, four.blueAlpha, 2, 6, 3, 7));
 }
 
 [[gnu::always_inline]] inline Channels UnpackHalves(const HalfPixels& four) {
