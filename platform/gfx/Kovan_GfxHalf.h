@@ -31,28 +31,28 @@ uint32_t Kovan_Gfx_HalfTexelWord(const uint8_t* texel);
   // Rebiased from 15 to 127; the subnormal halves are their mantissa's 2^-24 steps, which
   // float arithmetic gives exactly.
   const U4 normal = sign | ((magnitude << 13) + (112u << 23));
-  const V4 subnormalValue = __builtin_convertvector(reinterpret_cast<const M4&>(mantissa), V4) * (1.0f / 16777216.0f);
-  const U4 subnormal = sign | reinterpret_cast<const U4&>(subnormalValue);
+  const V4 subnormalValue = __builtin_convertvector(VectorBits<M4>(mantissa), V4) * (1.0f / 16777216.0f);
+  const U4 subnormal = sign | VectorBits<U4>(subnormalValue);
   const U4 special = sign | 0x7F800000u | (mantissa << 13);  // infinity and NaN
   U4 bits = magnitude < 0x0400u ? subnormal : normal;
   bits = magnitude >= 0x7C00u ? special : bits;
-  return reinterpret_cast<const V4&>(bits);
+  return VectorBits<V4>(bits);
 }
 
 // Four floats as the nearest halves (ties to even), each in the low 16 bits of its lane.
 [[gnu::always_inline]] inline U4 Kovan_Gfx_FloatsToHalves(V4 values) {
-  const U4 bits = reinterpret_cast<const U4&>(values);
+  const U4 bits = VectorBits<U4>(values);
   const U4 sign = (bits >> 16) & 0x8000u;
   const U4 magnitude = bits & 0x7FFFFFFFu;
   const U4 infinity = sign | 0x7C00u;
   const M4 isNaN = magnitude > 0x7F800000u;
-  const U4 special = infinity | (reinterpret_cast<const U4&>(isNaN) & 0x200u);
+  const U4 special = infinity | (VectorBits<U4>(isNaN) & 0x200u);
   // The subnormal rounding of the one-value conversion, on the lanes that take it alone (the
   // others add 0.5 to 0), so that no lane's addition can raise a float exception.
   const M4 isSubnormal = magnitude < 0x38800000u;
-  const U4 small = magnitude & reinterpret_cast<const U4&>(isSubnormal);
-  const V4 shifted = reinterpret_cast<const V4&>(small) + 0.5f;
-  const U4 subnormal = sign | (reinterpret_cast<const U4&>(shifted) - 0x3F000000u);
+  const U4 small = magnitude & VectorBits<U4>(isSubnormal);
+  const V4 shifted = VectorBits<V4>(small) + 0.5f;
+  const U4 subnormal = sign | (VectorBits<U4>(shifted) - 0x3F000000u);
   const U4 normal = sign | ((magnitude - (112u << 23) + 0xFFFu + ((magnitude >> 13) & 1u)) >> 13);
   U4 half = isSubnormal ? subnormal : normal;
   half = magnitude >= 0x477FF000u ? infinity : half;
