@@ -38,8 +38,6 @@ Kovan_Vector3 Flat(Kovan_Vector3 v) {
   return v;
 }
 
-Kovan_Vector3 Column(const Kovan_Matrix33& m, int32_t c) { return {m.m[0][c], m.m[1][c], m.m[2][c]}; }
-
 // Outside a match the humans' allegiances decide, as on the server.
 bool IsHostile(const BH_ActorClient& player, const BH_HumanClient& other) {
   if (Kovan_Console_GetVarBoolA(kBHKillMoveIgnoreAllegianceVar)) return true;
@@ -76,7 +74,7 @@ bool LookAlongGround(const BH_HumanClient& player, Kovan_Vector3* look) {
   if (look->LengthSquared() > 0.0f) return true;
   Kovan_Matrix33 axes;
   player.GetLatestOrientationMatrix(&axes);
-  *look = Flat(Column(axes, 2));
+  *look = Flat(axes.GetColumn(2));
   return look->LengthSquared() > 0.0f;
 }
 
@@ -86,7 +84,7 @@ bool IsAccepted(const Kovan_Vector3& at, const Kovan_Vector3& look, const BH_Hum
   if (category == kBHKillMoveCategoryCover) {
     Kovan_Matrix33 axes;
     target.GetLatestOrientationMatrix(&axes);
-    return Kovan_Dot(Flat(Column(axes, 2)), look) >= kCoverFacingMinimum ||
+    return Kovan_Dot(Flat(axes.GetColumn(2)), look) >= kCoverFacingMinimum ||
            direction == kBHKillMoveFromBehind;
   }
   if (category != kBHKillMoveCategoryAutomatic) return true;
@@ -186,8 +184,8 @@ int32_t CoverCode(const BH_HumanClient& attacker, uint32_t direction, const Kova
 uint32_t BH_KillMoves_Side(const Kovan_Vector3& attacker, const Kovan_Vector3& target,
                            const Kovan_Matrix33& axes) {
   const Kovan_Vector3 d = attacker - target;
-  const float front = Kovan_Dot(d, Column(axes, 2));
-  const float side = Kovan_Dot(d, Column(axes, 0));
+  const float front = Kovan_Dot(d, axes.GetColumn(2));
+  const float side = Kovan_Dot(d, axes.GetColumn(0));
   if (std::fabs(front) >= std::fabs(side))
     return front >= 0.0f ? kBHKillMoveFromFront : kBHKillMoveFromBehind;
   return side >= 0.0f ? 4u : 3u;
@@ -250,8 +248,8 @@ BH_KillMoveTarget BH_KillMoves_FindTarget(BH_ActorClient& player) {
     if (d.LengthSquared() >= kBHKillMoveRadius * kBHKillMoveRadius) continue;
     Kovan_Matrix33 axes;
     other->GetLatestOrientationMatrix(&axes);
-    const Kovan_Vector3 offset{Kovan_Dot(d, Column(axes, 0)), Kovan_Dot(d, Column(axes, 1)),
-                               Kovan_Dot(d, Column(axes, 2))};
+    const Kovan_Vector3 offset{Kovan_Dot(d, axes.GetColumn(0)), Kovan_Dot(d, axes.GetColumn(1)),
+                               Kovan_Dot(d, axes.GetColumn(2))};
     uint32_t direction = BH_KillMoves_Side(at, there, axes);
     int32_t category = kBHKillMoveCategoryAutomatic;
     int32_t failure = kBHKillMovePassed;

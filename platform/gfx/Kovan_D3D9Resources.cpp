@@ -201,10 +201,6 @@ const IDirect3DSurface9::Decoded& IDirect3DSurface9::DecodedTexels() {
         for (UINT x = 0; x < width; ++x) row[x] |= 0xFF000000u;
       continue;
     }
-    if (m_xDesc.Format == D3DFMT_A16B16G16R16F) {
-      for (UINT x = 0; x < width; ++x) row[x] = Kovan_Gfx_HalfTexelWord(bits + static_cast<size_t>(x) * kKovanGfxHalfTexelBytes);
-      continue;
-    }
     for (UINT x = 0; x < width; ++x) row[x] = Kovan_GfxTexel_Fetch(m_xDesc.Format, m_axBits.data(), m_uPitch, x, y);
   }
   const std::vector<uint32_t>& texels = m_xDecoded.texels;

@@ -610,9 +610,7 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
     }
     // Four opaque pixels need not wait for what they cover.
     if (written == 4) return Store(pixels, opaque), written;
-    const U4 stored = Load<U4>(pixels);
-    const U4 keep = reinterpret_cast<const U4&>(live);
-    Store(pixels, (opaque & keep) | (stored & ~keep));
+    Store(pixels, Kept(opaque, Load<U4>(pixels), live));
     return written;
   };
   auto mergeRow = [&](int32_t y, auto compare) __attribute__((always_inline)) -> uint64_t {
@@ -714,7 +712,7 @@ void Kovan_Gfx_PrefetchRow(const Kovan_GfxOutput& output, int32_t y, int32_t fir
   last = std::min(last, output.right - 1);
   // 64-byte lines: 16 4-byte colours and depths, 8 half-float colours.
   const size_t bytes = output.halfTarget ? kKovanGfxHalfTexelBytes : 4;
-  const int32_t pixelsPerLine = output.halfTarget ? 8 : 16;
+  const auto pixelsPerLine = static_cast<int32_t>(64 / bytes);
   // Into the outer caches only: the rows asked for ahead are more lines than the first
   // level can have on their way at once, and asking it for them stalls the merge itself.
   auto prefetch = [&](int32_t x) {

@@ -9,10 +9,10 @@
 #include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/audio/riff/Kovan_Riff.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
-#include "engine/core/containers/Kovan_HandlePool.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/Kovan_Memory.h"
+#include "engine/core/containers/Kovan_HandlePool.h"
 #include "engine/core/stream/Kovan_Stream.h"
 
 namespace {

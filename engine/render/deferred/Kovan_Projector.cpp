@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/containers/Kovan_HandlePool.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
-#include "engine/core/containers/Kovan_HandlePool.h"
 
 namespace {
 

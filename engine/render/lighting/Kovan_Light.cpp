@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/containers/Kovan_HandlePool.h"
 #include "engine/core/stream/Kovan_FileInputStream.h"
 #include "engine/files/boxtree/Kovan_ClassifiedList.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
@@ -12,7 +13,6 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_LoadLog.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
-#include "engine/core/containers/Kovan_HandlePool.h"
 
 namespace {
 

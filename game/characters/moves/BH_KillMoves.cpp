@@ -106,13 +106,10 @@ BH_HumanClient* BH_Move_Human_KillMove::Human() const {
   return dynamic_cast<BH_HumanClient*>(BH_ClientActor_Find(m_pxController->GetOwnerGuid()));
 }
 
-// The HUD gives way to the local player's finishing move while it plays.
-void BH_Move_Human_KillMove::ShowHud(bool on) const {
-  if (BH_ActorRules_Get().IsLocalPlayerActor(m_pxController->GetOwnerGuid()))
-    Kovan_Console_SetVarBool(kBHHudRenderVar, on);
-}
-
 void BH_Move_Human_KillMove::Mark(bool on) const {
+  // The HUD gives way to the local player's finishing move while it plays.
+  if (BH_ActorRules_Get().IsLocalPlayerActor(m_pxController->GetOwnerGuid()))
+    Kovan_Console_SetVarBool(kBHHudRenderVar, !on);
   BH_HumanClient* human = Human();
   if (human == nullptr) return;
   human->SetStateFlags(on ? human->GetStateFlags() | m_uRole : human->GetStateFlags() & ~m_uRole);
@@ -133,7 +130,6 @@ bool BH_Move_Human_KillMove::Start(const Kovan_ReceivedMessage* message) {
   m_pxController->SetPosition(start.m_xPosition);
   m_pxController->SetOrientation(start.m_xOrientation);
   Mark(true);
-  ShowHud(false);
   return true;
 }
 
@@ -148,14 +144,12 @@ Kovan_Vector3 BH_Move_Human_KillMove::RootOffset() const {
 
 void BH_Move_Human_KillMove::Finish() {
   Mark(false);
-  ShowHud(true);
   BH_Move_Human::Finish();
 }
 
 void BH_Move_Human_KillMove::End() {
   BH_Move_Human::End();
   Mark(false);
-  ShowHud(true);
 }
 
 BH_Move_Human_KillMoveAttacker::BH_Move_Human_KillMoveAttacker(BH_MotionController* controller)
@@ -232,7 +226,6 @@ void BH_Move_Human_KillMoveVictim::KillSelf() {
   Kovan_StoreLittleEndian32(GetStart().m_uAttacker, attacker);
   Kovan_Move_SendMessage(kBHMsgFinishOff, guid, guid, attacker, sizeof attacker);
   Mark(false);
-  ShowHud(true);
 }
 
 // The victim's root offset is not turned: its animation is authored in the kill-move

@@ -70,9 +70,9 @@ class BH_Move_Human_KillMove : public BH_Move_Human {
   // The animation's root offset at its current time (zero without a player).
   Kovan_Vector3 RootOffset() const;
   BH_HumanClient* Human() const;
-  // The character's mark (attacker or victim) on or off.
+  // The character's mark (attacker or victim) on or off; the local player's HUD is off
+  // while he is marked.
   void Mark(bool on) const;
-  void ShowHud(bool on) const;
 
  private:
   const char* m_pszName;
