@@ -153,9 +153,10 @@ void BH_Ladder_ReportAtStart() {
               top.x, top.y, top.z, bottom.x, bottom.y, bottom.z);
 }
 
-Kovan_Vector3 BH_Ladder_Position(const Kovan_Vector3& top, const Kovan_Vector3& bottom,
-                                 const Kovan_Vector3& offset, const Kovan_Vector3& facing,
-                                 const Kovan_Matrix33& orientation, float climb, uint32_t state, bool rope) {
+std::optional<Kovan_Vector3> BH_Ladder_Position(const Kovan_Vector3& top, const Kovan_Vector3& bottom,
+                                                const Kovan_Vector3& offset, const Kovan_Vector3& facing,
+                                                const Kovan_Matrix33& orientation, float climb, uint32_t state,
+                                                bool rope) {
   const Kovan_Vector3 turned = orientation.MultiplyVector(offset);
   const Kovan_Vector3 along = bottom * (1.0f - climb) + top * climb;
   const auto down = [](Kovan_Vector3 p, float dy) { return Kovan_Vector3{p.x, p.y + dy, p.z}; };
@@ -175,7 +176,7 @@ Kovan_Vector3 BH_Ladder_Position(const Kovan_Vector3& top, const Kovan_Vector3& 
     case kBHLadderSlide:
       return rope ? along + facing * kRopeOut : along;
     default:
-      return Kovan_Vector3{};
+      return std::nullopt;
   }
 }
 
@@ -267,8 +268,7 @@ bool BH_HumanLadder::Grab(BH_Human& human, const Kovan_Capsule& volume) {
   Kovan_Physics_Object* body = human.GetBody();
   if (!human.IsPlayerControlled() && body != nullptr) {
     body->SetMotionType(kMotionKinematic);
-    human.SetPosition(BH_Ladder_Position(m_xTop, m_xBottom, {}, m_xFacing, human.GetOrientation(), m_fClimb,
-                                         m_uState, m_bRope));
+    PlaceOnLadder(human);
   }
   return true;
 }
@@ -365,6 +365,12 @@ void BH_HumanLadder::CheckEnds(BH_Human& human) {
   }
 }
 
+void BH_HumanLadder::PlaceOnLadder(BH_Human& human) const {
+  const std::optional<Kovan_Vector3> at =
+      BH_Ladder_Position(m_xTop, m_xBottom, {}, m_xFacing, human.GetOrientation(), m_fClimb, m_uState, m_bRope);
+  if (at) human.SetPosition(*at);
+}
+
 void BH_HumanLadder::PlaceBody(BH_Human& human) {
   BH_HumanServices& services = BH_HumanServices_Get();
   if (human.GetBody() == nullptr || !services.HasClientTwin(human.GetGuid())) return;
@@ -378,8 +384,7 @@ void BH_HumanLadder::PlaceBody(BH_Human& human) {
       human.SetPosition(human.GetPosition() + up * (growth * sign));
     }
   } else {
-    human.SetPosition(BH_Ladder_Position(m_xTop, m_xBottom, {}, m_xFacing, human.GetOrientation(), m_fClimb,
-                                         m_uState, m_bRope));
+    PlaceOnLadder(human);
   }
   if (m_uState >= kBHLadderMountTop && m_uState <= kBHLadderClimbDown)
     human.SetOrientation(FacingAgainst(m_xFacing));

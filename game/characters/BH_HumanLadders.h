@@ -11,6 +11,7 @@
 // the smaller y is the top.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
@@ -71,10 +72,12 @@ int32_t BH_Ladder_QueryVolumes(const Kovan_Vector3& position, const Kovan_Matrix
 // Prints the ladder or rope within reach of the level's first start point (or that there
 // is none), as a human standing there would find it.
 void BH_Ladder_ReportAtStart();
-// Where a body stands on the ladder or rope (offset turned by the orientation).
-Kovan_Vector3 BH_Ladder_Position(const Kovan_Vector3& top, const Kovan_Vector3& bottom,
-                                 const Kovan_Vector3& offset, const Kovan_Vector3& facing,
-                                 const Kovan_Matrix33& orientation, float climb, uint32_t state, bool rope);
+// Where a body stands on the ladder or rope (offset turned by the orientation); nothing
+// for a state that has no place of its own (off the ladder), where the body stays put.
+std::optional<Kovan_Vector3> BH_Ladder_Position(const Kovan_Vector3& top, const Kovan_Vector3& bottom,
+                                                const Kovan_Vector3& offset, const Kovan_Vector3& facing,
+                                                const Kovan_Matrix33& orientation, float climb, uint32_t state,
+                                                bool rope);
 
 class BH_HumanLadder {
  public:
@@ -107,6 +110,7 @@ class BH_HumanLadder {
 
  private:
   void Query(BH_Human& human);
+  void PlaceOnLadder(BH_Human& human) const;
   bool Grab(BH_Human& human, const Kovan_Capsule& volume);
   void Hold(BH_Human& human);
   void Again(BH_Human& human, uint32_t state);

@@ -216,10 +216,15 @@ TEST_F(HumanLadderTest, TheBodyStandsWhereEachStateAndKindPutIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << (c.rope ? " rope" : " ladder"));
-    const Kovan_Vector3 at = BH_Ladder_Position(top, bottom, {}, facing, m, 0.25f, c.state, c.rope);
-    EXPECT_NEAR(at.x, c.at.x, 1e-5f);
-    EXPECT_NEAR(at.y, c.at.y, 1e-5f);
-    EXPECT_NEAR(at.z, c.at.z, 1e-5f);
+    const std::optional<Kovan_Vector3> at = BH_Ladder_Position(top, bottom, {}, facing, m, 0.25f, c.state, c.rope);
+    ASSERT_TRUE(at.has_value());
+    EXPECT_NEAR(at->x, c.at.x, 1e-5f);
+    EXPECT_NEAR(at->y, c.at.y, 1e-5f);
+    EXPECT_NEAR(at->z, c.at.z, 1e-5f);
+  }
+  for (const uint32_t state : {uint32_t{kBHLadderOff}, uint32_t{kBHLadderSlide} + 1}) {
+    EXPECT_FALSE(BH_Ladder_Position(top, bottom, {}, facing, m, 0.25f, state, false).has_value())
+        << "off the ladder (state " << state << ") the body stays where it is";
   }
 }
 
@@ -248,6 +253,16 @@ TEST_F(HumanLadderTest, AnAIHumanGrabsByItselfAndItsBodyFollowsTheTwinsClimb) {
   m_xServices.m_fClimbOffset = 0.25f;
   Frames(1);
   EXPECT_NEAR(human->GetPosition().y, -2.5f, 1e-4f) << "a shrinking offset moves nothing";
+  human->SetPosition({0.0f, -3.0f, 0.5f});
+  m_xServices.m_uCurrentMove = H("BH_Move_Human_ClimbLadderUp");
+  Frames(1);
+  ASSERT_EQ(human->GetLadderState(), kBHLadderDismountTop) << "within 1.41 of the top";
+  const Kovan_Vector3 dismounted = human->GetPosition();
+  m_xServices.m_uCurrentMove = 0;
+  Frames(1);
+  ASSERT_EQ(human->GetLadderState(), kBHLadderOff) << "the dismount's move is over";
+  EXPECT_NEAR(human->GetPosition().y, dismounted.y, 1e-4f) << "the body stays where it got off";
+  EXPECT_NEAR(human->GetPosition().z, dismounted.z, 1e-4f);
 }
 
 }  // namespace
