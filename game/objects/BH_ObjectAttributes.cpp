@@ -3,6 +3,8 @@
 // damage multipliers; on the client the surface type, a flag, the health and the shadow.
 // An absent key leaves its value as it is unless said otherwise.
 
+#include <cstdio>
+
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/props/Kovan_PropertySet.h"
@@ -55,6 +57,16 @@ constexpr FlagKey kPhysicsFlagKeys[] = {
     {nullptr, kHighlightKey, kKovanPhysHighlighted},
 };
 
+// A mass of zero or below has no inverse a body can move by: the body keeps the mass
+// its record gave, and the tuning's fault is said.
+void ApplyMass(Kovan_Physics_Object& body, float mass) {
+  if (!(mass > 0.0f)) {
+    std::fprintf(stderr, "objects: a \"Mass\" of %g is refused; the body keeps its own\n", mass);
+    return;
+  }
+  body.SetInverseMass(1.0f / mass);
+}
+
 // The body coefficient keys, each applied to the body when there is one.
 struct BodyKey {
   const char* m_pszName;
@@ -68,7 +80,7 @@ constexpr BodyKey kBodyKeys[] = {
     {"Drag", [](Kovan_Physics_Object& b, const Kovan_PropertyVariant& v) { b.SetLinearDamping(v.AsFloat()); }},
     {"AngularDrag",
      [](Kovan_Physics_Object& b, const Kovan_PropertyVariant& v) { b.SetAngularDamping(v.AsFloat()); }},
-    {"Mass", [](Kovan_Physics_Object& b, const Kovan_PropertyVariant& v) { b.SetInverseMass(1.0f / v.AsFloat()); }},
+    {"Mass", [](Kovan_Physics_Object& b, const Kovan_PropertyVariant& v) { ApplyMass(b, v.AsFloat()); }},
 };
 
 // The numbered "DamageMultiplierNN" walk: each names a set of category "Damage" with a

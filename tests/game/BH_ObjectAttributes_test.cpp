@@ -18,7 +18,7 @@ uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
 class ObjectAttributesTest : public BH_ObjectsTest {
  protected:
-  BH_PhysicsObject* Bind(std::vector<Kovan_PropertyEntryDesc> entries) {
+  BH_PhysicsObject* Bind(std::vector<Kovan_PropertyEntryDesc> entries, uint32_t guid = kGuid) {
     std::vector<Kovan_PropertyCategoryDesc> categories = {
         Kovan_GameProperties_Object(kSet, std::move(entries)), Kovan_GameProperties_Damage(0xD1, 0x7001, 2.0f),
         Kovan_GameProperties_Damage(0xD3, 0x7003, 3.0f)};
@@ -31,7 +31,7 @@ class ObjectAttributesTest : public BH_ObjectsTest {
     Kovan_ServerObjectRecordDesc server = BH_Test_ServerRecord(0.0f, 5.0f);
     server.m_xPhysics.m_uModelId = 0x1234;
     server.m_xPhysics.m_uPhysicsFlags = kKovanPhysHasModel;
-    BH_PhysicsObject* object = Make<BH_PhysicsObject>(kGuid, Kovan_PhysicsObjectRecord_Write(body, server));
+    BH_PhysicsObject* object = Make<BH_PhysicsObject>(guid, Kovan_PhysicsObjectRecord_Write(body, server));
     object->SetPropertyHashes(kSet, kBHObjectCategory);
     object->BindResource();
     return object;
@@ -56,6 +56,16 @@ TEST_F(ObjectAttributesTest, MassHealthAndTheModelFlagComeFromTheSet) {
   EXPECT_EQ(object->GetModelId(), 0u);
   EXPECT_EQ(object->GetPhysicsFlags() & kKovanPhysHasModel, 0u);
   EXPECT_NE(object->GetPhysicsFlags() & kKovanPhysHidden, 0u);
+}
+
+TEST_F(ObjectAttributesTest, AMassOfZeroOrBelowLeavesTheRecordsMass) {
+  uint32_t guid = kGuid;
+  for (const float mass : {0.0f, -2.0f}) {
+    SCOPED_TRACE(mass);
+    BH_PhysicsObject* object = Bind({Kovan_PropertyEntry_Make(H("Mass"), Variant::FromFloat(mass))}, guid++);
+    ASSERT_NE(object->GetBody(), nullptr);
+    EXPECT_FLOAT_EQ(object->GetBody()->GetInverseMass(false), 1.0f) << "the record's mass of 1";
+  }
 }
 
 TEST_F(ObjectAttributesTest, TheMultiplierWalkStopsAtTheFirstMissingNumber) {
