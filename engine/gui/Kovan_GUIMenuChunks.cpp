@@ -25,6 +25,7 @@
 namespace {
 
 constexpr size_t kTemplateNameSize = 256;
+constexpr uint32_t kTemplateMinBytes = 32;
 constexpr size_t kTextTableNameSize = 200;
 
 struct TypeRow {
@@ -180,7 +181,9 @@ bool Kovan_GUIMenu_LoadAnimTemplateChunk(const Kovan_ChunkHeader& header, int32_
   Kovan_GUIMenu_ReadContext context{stream, fileIndex};
   uint32_t count = 0;
   stream.ReadUInt32(count);
-  if (!context.Holds(count, 40, "template count")) return false;
+  // The smallest template a chunk can hold is 32 bytes (a one-word name, version, mask,
+  // target, value type, no keys, length and flags); a count beyond that cannot be whole.
+  if (!context.Holds(count, kTemplateMinBytes, "template count")) return false;
   for (uint32_t i = 0; i < count; ++i) {
     std::string name;
     if (!Kovan_GUIMenu_ReadPadded(context, kTemplateNameSize, &name)) return false;

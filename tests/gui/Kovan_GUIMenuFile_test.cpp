@@ -243,6 +243,24 @@ TEST_F(Kovan_GuiTest, TemplateVersionsSetThePlaybackRules) {
   EXPECT_EQ(Kovan_GUIMenu_GetTemplateCount(), 2);
 }
 
+TEST_F(Kovan_GuiTest, TemplatesOfTheSmallestValidSizesLoadWhole) {
+  // Version 1 without keys: a padded name of 4, 8 and 12 bytes and seven words, so the
+  // templates take 32, 36 and 40 bytes of the chunk.
+  std::vector<Kovan_GuiAnimTemplateDesc> templates;
+  for (const char* name : {"ABC", "ABCDEFG", "ABCDEFGHIJK"}) {
+    Kovan_GuiAnimTemplateDesc t;
+    t.m_sName = name;
+    t.m_uVersion = 1;
+    templates.push_back(t);
+  }
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddTemplates(chunks, templates);
+  ASSERT_TRUE(Load(chunks));
+  for (const char* name : {"ABC", "ABCDEFG", "ABCDEFGHIJK"}) {
+    EXPECT_NE(Kovan_GUIMenu_FindTemplate(Id(name)), nullptr) << name;
+  }
+}
+
 TEST_F(Kovan_GuiTest, PageLoadedTwiceCountsTwoLoads) {
   Kovan_ChunkWriter chunks;
   Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Twice"));
