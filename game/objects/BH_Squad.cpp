@@ -146,8 +146,9 @@ void BH_Squad::PassLeadOn(uint32_t leader) {
 }
 
 void BH_Squad::EndOrder() {
-  if (m_xCurrent) BH_Population_CloseGoal(m_xCurrent->m_uGoal);
+  if (m_xCurrent && !m_bGoalClosed) BH_Population_CloseGoal(m_xCurrent->m_uGoal);
   m_xCurrent.reset();
+  m_bGoalClosed = false;
   m_auAssignedA.clear();
   m_auAssignedB.clear();
 }
@@ -280,6 +281,7 @@ void BH_Squad::ReportDone() {
   if (!m_xCurrent) return;
   if (static_cast<int32_t>(++m_uReports) < GetMemberCount()) return;
   BH_Population_CloseGoal(m_xCurrent->m_uGoal);
+  m_bGoalClosed = true;
   m_xCurrent->m_uState = kOrderDone;
 }
 

@@ -150,6 +150,9 @@ class BH_Squad : public BH_EntityGroup {
   std::vector<uint32_t> m_auAssignedB;
   uint32_t m_uReports = 0;
   uint32_t m_uStarted = 0;
+  // The members' reports close the current order's goal; its end then does not close it
+  // again, which would fire the goal's links a second time.
+  bool m_bGoalClosed = false;
   bool m_bOrderRunning = false;
   uint32_t m_uLeaderOverride = kKovanGuidNone;
   uint32_t m_auOldSlots[kBHSquadMostMembers] = {999, 999, 999, 999, 999, 999, 999, 999};

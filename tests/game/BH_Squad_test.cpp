@@ -262,6 +262,26 @@ TEST_F(BH_SquadTest, AnOrderRunsThroughItsStatesToTheGoalsEnd) {
   EXPECT_EQ(goal.m_iCloses, 1);
 }
 
+TEST_F(BH_SquadTest, AnOrderEndedByItsMembersReportsClosesItsGoalOnce) {
+  Kovan_SquadRecordDesc desc;
+  desc.m_auMembers = {Soldier(), Soldier()};
+  BH_Squad* squad = Place(desc);
+  BH_GoalDouble& goal = BH_Test_Population().m_xGoals[kGoal];
+  goal.m_auFirst = {500001};
+  Order(kGoal, 1, false);
+  Frame(0.1);
+  ASSERT_TRUE(squad->IsOrderRunning());
+  squad->ReportDone();
+  EXPECT_EQ(goal.m_iCloses, 0) << "one of two members reported";
+  squad->ReportDone();
+  EXPECT_EQ(goal.m_iCloses, 1);
+  EXPECT_EQ(squad->GetCurrentOrder()->m_uState, 4u);
+  Frame(0.1);
+  Frame(0.1);
+  EXPECT_FALSE(squad->GetCurrentOrder().has_value()) << "the order has ended";
+  EXPECT_EQ(goal.m_iCloses, 1) << "its end does not close the goal again";
+}
+
 TEST_F(BH_SquadTest, MembersTargetsEngageTheSquadAndFireTheRisesOnce) {
   Kovan_SquadRecordDesc desc;
   desc.m_xServer.m_axLinks = {{kBHConditionEngaged, Event(kBHConditionEngaged)},
