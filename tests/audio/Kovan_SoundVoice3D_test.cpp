@@ -69,6 +69,19 @@ TEST_F(SoundVoice3D, PanningModes) {
   EXPECT_NEAR(voice_->GetSpeakerGain(1), 0.5f * 0.9f, 1e-4f);
 }
 
+TEST_F(SoundVoice3D, AFixedPanIsHeardOnAVoiceWithoutAPosition) {
+  voice_->m_bPositional = 0;
+  voice_->SetDistanceParams(0.0f, 20.0f);
+  voice_->SetPosition({-10.0f, 0.0f, 0.0f});  // would attenuate by half, were it positional
+  voice_->m_ePanningMode = Kovan_PanningMode::kFixedPan;
+  voice_->SetPan({1.0f, 0.0f});
+  voice_->Update(true);
+  // Straight right lies half the 5.1 spread from the front right speaker: its pan gain is
+  // one half, taken whole, not halved again by the distance.
+  EXPECT_NEAR(voice_->GetSpeakerGain(1), 0.5f, 1e-4f);
+  EXPECT_GT(voice_->GetSpeakerGain(1), voice_->GetSpeakerGain(0));
+}
+
 TEST_F(SoundVoice3D, DopplerFollowsTheMotions) {
   voice_->m_bPositional = 1;
   voice_->m_ePanningMode = Kovan_PanningMode::kByPosition;

@@ -251,11 +251,13 @@ void Kovan_SoundVoice::Update3D(bool force) {
         ComputePannedGains(m_xPosition, 1.0f - attenuation, floor, m_afGains);
       }
       break;
-    case Kovan_PanningMode::kFixedPan:
-      if (m_bPositional) {
-        for (int32_t id = 0; id < kKovanSpeakerCount; ++id) m_afGains[id] = m_afPanGains[id] * (1.0f - attenuation);
-      }
+    case Kovan_PanningMode::kFixedPan: {
+      // A voice without a position (a 2D sound panned by its event) is not attenuated, but
+      // it is heard through its pan: left at zero gains it would be silent.
+      const float gain = m_bPositional ? 1.0f - attenuation : 1.0f;
+      for (int32_t id = 0; id < kKovanSpeakerCount; ++id) m_afGains[id] = m_afPanGains[id] * gain;
       break;
+    }
   }
   UpdateOcclusion(force);
 }
