@@ -25,6 +25,7 @@
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/objects/BH_GameHooks.h"
+#include "game/objects/BH_Objective.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_CollisionBoxDefs.h"
 #include "game/world/BH_Vibration.h"
@@ -99,6 +100,8 @@ bool RestoreFrom(Kovan_FixedMemoryBuffer& snapshot) {
   snapshot.BeginRead();
   if (!Kovan_Level_RestoreState(snapshot, true)) return false;
   Kovan_Entity_PostLoadAll();
+  // The restored objectives say which was current in each HUD slot.
+  BH_Objective_RestoreCurrent();
   Zell_System_BeginLevel();
   return true;
 }

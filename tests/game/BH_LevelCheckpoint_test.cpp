@@ -14,9 +14,13 @@
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/characters/BH_HumanCoverOps.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_GameHooks.h"
+#include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Squad.h"
 #include "tests/game/BH_SampleRunSupport.h"
+#include "tools/sample/Kovan_SampleLogic.h"
 #include "tools/sample/Kovan_SamplePopulation.h"
 
 namespace {
@@ -215,6 +219,49 @@ TEST(BH_LevelCheckpoint, TheSampleLevelHasTwoLowCoverSegments) {
     EXPECT_FLOAT_EQ((segment.m_xEnd - segment.m_xStart).Length(), 4.0f);
     EXPECT_FLOAT_EQ(segment.m_xNormal.z, -1.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct ObjectiveRun {
+  bool loaded = false;
+  uint32_t slot = kBHObjectiveHiddenSlot;
+  bool saved = false;
+  bool restored = false;
+  uint32_t currentAfterRestore = kKovanGuidNone;
+};
+ObjectiveRun g_xObjective;
+
+// The sample's objective is its slot's current one when the checkpoint is taken; after
+// the current table is lost, restoring the checkpoint makes it current again.
+bool ObjectiveFrame() {
+  ObjectiveRun& run = g_xObjective;
+  const GameHooks hooks;
+  run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+  const auto* objective =
+      dynamic_cast<const BH_Objective*>(Kovan_Entity_FindServer(kKovanSampleObjectiveGuid, false));
+  if (!run.loaded || objective == nullptr) return false;
+  run.slot = objective->GetSlot();
+  BH_Objective_SetCurrent(run.slot, kKovanSampleObjectiveGuid);
+  run.saved = BH_Snapshot_SaveCheckpoint();
+  BH_Objective_ClearCurrent();
+  run.restored = BH_Snapshot_RestoreCheckpoint();
+  run.currentAfterRestore = BH_Objective_GetCurrent(run.slot);
+  BH_Objective_ClearCurrent();
+  return false;
+}
+
+TEST(BH_LevelCheckpoint, ARestoredCheckpointMakesItsCurrentObjectiveCurrentAgain) {
+  g_xObjective = ObjectiveRun{};
+  BH_RunSampleFrame(ObjectiveFrame);
+  const ObjectiveRun& run = g_xObjective;
+  ASSERT_TRUE(run.loaded);
+  ASSERT_LT(run.slot, kBHObjectiveHiddenSlot) << "the sample's objective shows on the HUD";
+  ASSERT_TRUE(run.saved);
+  ASSERT_TRUE(run.restored);
+  EXPECT_EQ(run.currentAfterRestore, kKovanSampleObjectiveGuid);
 }
 
 }  // namespace
