@@ -358,10 +358,12 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
 
 // The frame ----------------------------------------------------------------------------
 
+void BH_Actor::UpdateRegeneration(float dt) { SetHealth(m_xHealth.Regenerate(dt, GetHealth(), GetMaxHealth())); }
+
 void BH_Actor::FrameUpdate() {
   BH_ServerObject::FrameUpdate();
   const float dt = Kovan_Time_GetClock().gameDelta;
-  SetHealth(m_xHealth.Regenerate(dt, GetHealth(), GetMaxHealth()));
+  UpdateRegeneration(dt);
   BH_ActorPickups_Update(*this);
   if (m_fLastDamageAmount > 0.0f) m_fTimeSinceDamage += dt;
   UpdateKillMove();

@@ -196,6 +196,8 @@ class BH_Actor : public BH_ServerObject {
   void DropActorBody();
   // Whether the kind carries explosives (the sentry gun carries none).
   virtual bool CarriesExplosives() const { return true; }
+  // Health regained this frame; a kind may regain none (a player's human).
+  virtual void UpdateRegeneration(float dt);
   void SetAimDirection(const Kovan_Vector3& direction) { m_xAimDirection = direction; }
   // The state value (the low bits of the actor flags) the snapshot carries.
   void SetActorState(uint32_t state) {

@@ -651,6 +651,10 @@ void BH_Human::PrepareStanceGraph() {
   std::fflush(stdout);
 }
 
+void BH_Human::UpdateRegeneration(float dt) {
+  if (!IsPlayerControlled()) BH_Actor::UpdateRegeneration(dt);
+}
+
 void BH_Human::CaptureSnapshotRecord(uint8_t* record) const {
   BH_HumanState state;
   state.Capture(*this);

@@ -196,6 +196,8 @@ class BH_Human : public BH_Character {
 
   uint32_t GetSnapshotBytes() const override { return kBHHumanStateBytes; }
   void CaptureSnapshotRecord(uint8_t* record) const override;
+  // A player's human regains no health by itself.
+  void UpdateRegeneration(float dt) override;
   // The state record of message 123: the 284-byte record, then what a human type adds.
   virtual uint32_t GetStateRecordBytes() const { return kBHHumanStateBytes; }
   virtual void CaptureStateExtras(uint8_t* record) const { (void)record; }

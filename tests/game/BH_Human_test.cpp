@@ -502,6 +502,8 @@ TEST_F(HumanTest, AnAllysLethalHitWaitsForTheFinishAndAPlayersHitIsHalvedIntoIts
   EXPECT_FLOAT_EQ(controlled->GetDamageWhileControlled(), 20.0f);
   EXPECT_FLOAT_EQ(controlled->GetHealth(), 60.0f) << "a player's hit is no kill";
   EXPECT_EQ(controlled->GetHeartRate(), nullptr) << "a player's human has no heart rate of its own";
+  Frames(300);
+  EXPECT_FLOAT_EQ(controlled->GetHealth(), 60.0f) << "a player's human regains no health by itself";
 }
 
 // The death of an actor is heard (kind 0x10000); a player's human waiting to be
