@@ -40,6 +40,11 @@ uint32_t HashAt(const Kovan_PropertySet& set, const char* name, int32_t number) 
   return key != 0 ? set.GetHash(key, 0) : 0;
 }
 
+float FloatAt(const Kovan_PropertySet& set, const char* name, int32_t number) {
+  const uint32_t key = NumberedKey(name, number);
+  return key != 0 ? set.GetFloat(key, 0.0f) : 0.0f;
+}
+
 }  // namespace
 
 std::vector<uint32_t> BH_NumberedHashes(const Kovan_PropertySet& set, const char* name, int32_t most) {
@@ -67,10 +72,8 @@ BH_LandingResponse BH_Landing_Evaluate(const Kovan_PropertySet& resource, float 
   if (lower < 0) return response;
   response.m_bLanded = true;
   response.m_iThreshold = lower;
-  const std::vector<float> damages = BH_NumberedFloats(resource, "Landing.Damage.", kBHMostLandingThresholds);
-  auto damageAt = [&damages](int32_t i) {
-    return i >= 0 && i < static_cast<int32_t>(damages.size()) ? damages[i] : 0.0f;
-  };
+  // Each threshold's damage is its own key: a missing one is 0 without hiding the next.
+  auto damageAt = [&resource](int32_t i) { return i >= 0 ? FloatAt(resource, "Landing.Damage.", i + 1) : 0.0f; };
   const float t = upper >= 0 ? (drop - thresholds[lower]) / (thresholds[upper] - thresholds[lower]) : 0.0f;
   const float low = damageAt(lower), high = damageAt(upper);
   response.m_fDamage = low > 0.0f ? (high - low) * t + low : 0.0f;

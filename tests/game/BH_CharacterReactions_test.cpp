@@ -68,6 +68,15 @@ TEST_F(CharacterReactionsTest, LandingDamageLiesBetweenTheThresholdsAroundTheDro
   EXPECT_EQ(thirdPerson, 0xbbu);
 }
 
+TEST_F(CharacterReactionsTest, AThresholdWithoutDamageLeavesTheNextThresholdsDamage) {
+  // No "Landing.Damage.01": a fall past the second threshold still takes the second's damage.
+  const Kovan_PropertySet& resource =
+      LoadSet({Float("Landing.MinDistance.01", 2.0f), Float("Landing.MinDistance.02", 5.0f),
+               Float("Landing.Damage.02", 50.0f)});
+  EXPECT_FLOAT_EQ(BH_Landing_Evaluate(resource, 9.0f).m_fDamage, 50.0f);
+  EXPECT_FLOAT_EQ(BH_Landing_Evaluate(resource, 3.5f).m_fDamage, 0.0f) << "no damage at the lower threshold";
+}
+
 TEST_F(CharacterReactionsTest, TheFallDamageReachesTheCharacterItself) {
   Kovan_CharacterRecordDesc record;
   record.m_xActor.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
