@@ -8,7 +8,9 @@
 bool Zell_AIServices_Init() {
   Zell_SoundRegistry_Clear();
   Zell_AnimTemplates_InstallLoader();
-  return Zell_Route_CreatePools() && Zell_StimulusPool_Create();
+  // A system initialised again keeps the pools it has: records taken from them are alive.
+  return (Zell_Route_PoolsExist() || Zell_Route_CreatePools()) &&
+         (Zell_StimulusPool_Exists() || Zell_StimulusPool_Create());
 }
 
 void Zell_AIServices_ResetLevel() { Zell_SoundRegistry_Clear(); }

@@ -5,6 +5,7 @@
 #include "tests/zell/Zell_AgentTestSupport.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 #include "zell/perception/Zell_StimulusPool.h"
+#include "zell/route/Zell_RoutePools.h"
 #include "zell/system/Zell_System.h"
 
 using namespace zell_test;
@@ -112,6 +113,22 @@ TEST_F(AISystemTest, TheInstalledFactoryMakesTheSystem) {
   Zell_System_SetFactory(nullptr);
   EXPECT_EQ(s_iInitialised, 2);
   EXPECT_NE(dynamic_cast<CountingSystem*>(Zell_System_Get()), nullptr);
+}
+
+TEST_F(AISystemTest, InitialisingAgainKeepsThePoolsAndTheRecordsTakenFromThem) {
+  Zell_System_Init();
+  Zell_Stimulus* alive = Zell_StimulusPool_Take();
+  ASSERT_NE(alive, nullptr);
+  const int32_t freeRoutes = Zell_Route_GetFreeBlocks(8);
+  uint16_t* route = Zell_Route_AllocNodeBuffer(8);
+  ASSERT_NE(route, nullptr);
+  Zell_System_Init();
+  EXPECT_EQ(Zell_StimulusPool_GetInUse(), 1) << "the live stimulus is still counted";
+  EXPECT_EQ(Zell_Route_GetFreeBlocks(8), freeRoutes - 1) << "the route's buffer is still taken";
+  Zell_StimulusPool_Give(alive);
+  Zell_Route_FreeNodeBuffer(&route);
+  EXPECT_EQ(Zell_StimulusPool_GetInUse(), 0);
+  EXPECT_EQ(Zell_Route_GetFreeBlocks(8), freeRoutes);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ void Zell_StimulusPool_Destroy() {
   g_xPool = Pool{};
 }
 
+bool Zell_StimulusPool_Exists() { return g_xPool.m_pxBlocks != nullptr; }
+
 Zell_Stimulus* Zell_StimulusPool_Take() {
   if (!g_xPool.m_pxBlocks || g_xPool.m_iInUse >= g_xPool.m_iLimit) return nullptr;
   void* memory = g_xPool.m_pxBlocks->Alloc();

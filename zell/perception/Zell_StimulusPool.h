@@ -11,6 +11,7 @@ inline constexpr int32_t kZellStimulusPoolDefaultLimit = 512;
 
 bool Zell_StimulusPool_Create(int32_t limit = kZellStimulusPoolDefaultLimit);
 void Zell_StimulusPool_Destroy();
+bool Zell_StimulusPool_Exists();
 // A record as constructed; null when the pool is full or absent.
 Zell_Stimulus* Zell_StimulusPool_Take();
 void Zell_StimulusPool_Give(Zell_Stimulus* stimulus);
