@@ -16,7 +16,7 @@ void Kovan_Audio_Report(const std::string& line) {
     g_pfnSink(text);
     return;
   }
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::printf("%s\n", text.c_str());
   Kovan_Console_PrintfA("%s", text.c_str());
 }
 

@@ -2,7 +2,7 @@
 // What the mix does that a run should show: the preset that comes on top of the
 // priority list, the music track that starts, the subtitle of a line that starts, a
 // phonon starting its event.
-// One "audio: ..." line each to standard error and the console, or to a sink that
+// One "audio: ..." line each to standard output and the console, or to a sink that
 // tests install.
 
 #include <string>

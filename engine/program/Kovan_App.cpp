@@ -1,5 +1,6 @@
 #include "engine/program/Kovan_App.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/app/Kovan_AppCommandLine.h"
@@ -109,11 +110,15 @@ bool Kovan_App_Init(Kovan_Platform_Instance instance, Kovan_Platform_Instance pr
 int Kovan_App_Run() {
   // The pump's result is not the loop's business: a quit message does not end the
   // program; only the game's frame hook does, once its state machine has finished.
-  const bool finished = Kovan_Crash_Guarded([] {
+  int64_t frames = 0;
+  const bool finished = Kovan_Crash_Guarded([&] {
     do {
       Kovan_Platform_PumpMessages();
       Kovan_App_TraceStep("BH_Game_Frame");
+      ++frames;
     } while (RunGameFrame());
   });
+  // The run's length in frames, for the scripts that summarise a run.
+  std::printf("program: the main loop ended after %lld frames\n", static_cast<long long>(frames));
   return finished ? 0 : 1;
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "engine/app/log/Kovan_RepeatedLines.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
@@ -555,7 +555,7 @@ void Kovan_LightClientEntity::Blink(float clock) {
     const bool lit = (m_xState.m_uFlags & kKovanLightStateLit) != 0;
     const float* range = lit ? &m_xRecord.m_afBlink[2] : &m_xRecord.m_afBlink[0];
     m_xState.m_fNextBlink = clock + Kovan_Random_FloatInRange(range[0], range[1]);
-    std::printf("light: %u %s\n", GetGuid(), lit ? "lit" : "dark");
+    Kovan_Log_PrintRepeated("light: %u %s", GetGuid(), lit ? "lit" : "dark");
   }
   if ((m_xState.m_uFlags & kKovanLightStateLit) == 0) m_xState.m_xColour = {};
 }

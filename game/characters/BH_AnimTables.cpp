@@ -1,7 +1,10 @@
 #include "game/characters/BH_AnimTables.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "engine/app/log/Kovan_RepeatedLines.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "game/characters/BH_StanceAnims.h"
 #include "game/characters/BH_WeaponAnims.h"
@@ -37,6 +40,12 @@ std::string LocomotionLine(uint32_t weaponKey, const BH_WeaponAnimRecord& record
     }
   }
   return Line(weaponKey, "locomotion", built, kBHLocomotionStances * kBHLocomotionSpeeds, names);
+}
+
+// The entries' names make lines of thousands of characters: only on request.
+bool TracesNames() {
+  const char* trace = std::getenv("KOVAN_TRACE_ANIM_TABLES");
+  return trace != nullptr && std::strcmp(trace, "1") == 0;
 }
 
 bool NamesAnimations(const Kovan_PropertySet& item) {
@@ -78,7 +87,7 @@ int32_t BH_AnimTables_ReportWeapons() {
     const Kovan_PropertySet* item = Kovan_PropertySet_GetInCategory(kBHItemsCategory, i);
     if (item == nullptr || !NamesAnimations(*item)) continue;
     for (const std::string& line : BH_AnimTables_DescribeWeapon(item->GetSetHash()))
-      std::printf("%s\n", line.c_str());
+      Kovan_Log_PrintRepeated("%s", TracesNames() ? line.c_str() : line.substr(0, line.find("):") + 1).c_str());
     ++reported;
   }
   std::fflush(stdout);

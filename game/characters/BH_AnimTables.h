@@ -15,6 +15,8 @@ void BH_AnimTables_Shutdown();
 // The weapon's record described in three lines: the built locomotion sets, the filled
 // cover entries and the filled turret entries, each by name.
 std::vector<std::string> BH_AnimTables_DescribeWeapon(uint32_t weaponKey);
-// Builds and prints ("anim tables: ..." on stdout) every weapon of the items category
-// that names a locomotion, cover or turret set; how many.
+// Builds and prints ("anim tables: ..." on stdout, as repeated lines: each level start
+// builds them again) every weapon of the items category that names a locomotion, cover or
+// turret set, by its tables' counts, and with the entries' names when
+// KOVAN_TRACE_ANIM_TABLES=1; how many.
 int32_t BH_AnimTables_ReportWeapons();

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/app/log/Kovan_RepeatedLines.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/files/Kovan_ResourceGroup.h"
@@ -280,7 +281,9 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
   std::string line = summary.m_sStopped.empty()
                          ? "sample: loaded " + file + ":"
                          : "sample: stopped in " + file + ": " + summary.m_sStopped + "; read before it:";
+  // The chunks always, the other counts where the file had any.
   for (size_t i = 0; i < std::size(counts); ++i) {
+    if (i > 0 && counts[i].second == 0) continue;
     line += (i == 0 ? " " : ", ") + std::string(counts[i].first) + " " + std::to_string(counts[i].second);
   }
   return line;
@@ -303,9 +306,15 @@ std::string BH_SampleLoader_FormatMissingContent() {
 
 bool BH_SampleLoader_LoadAndReport(const BH_SampleFile& file, std::string* why) {
   const BH_SampleLoadSummary summary = BH_SampleLoader_LoadFile(file);
-  std::FILE* out = summary.m_bLoaded && summary.m_sStopped.empty() ? stdout : stderr;
-  std::fprintf(out, "%s\n", BH_SampleLoader_Format(summary).c_str());
-  std::fflush(out);
+  const std::string line = BH_SampleLoader_Format(summary);
+  if (summary.m_bLoaded && summary.m_sStopped.empty()) {
+    // Every level load reads the same menu files again.
+    Kovan_Log_PrintRepeated("%s", line.c_str());
+    std::fflush(stdout);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+  }
   if (!summary.m_bLoaded && why != nullptr) *why = summary.m_sError;
   return summary.m_bLoaded;
 }

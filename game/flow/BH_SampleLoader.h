@@ -56,9 +56,9 @@ struct BH_SampleLoadSummary {
 
 // Begins the file's resource group and loads the file through the dispatcher.
 BH_SampleLoadSummary BH_SampleLoader_LoadFile(const BH_SampleFile& file);
-// The file's report line, e.g.
-// sample: loaded "Misc\Common.kvr": 5 chunks, 3 property categories, 6 property sets, ...
-// sample: stopped in "Envs\Demo_SPS.pc": chunk "ENTI" at offset 120: <why>; read before it: 4 chunks, ...
+// The file's report line (the chunks, then only the counts that are not 0), e.g.
+// sample: loaded "Misc\Common.kvr": chunks 5, property categories 3, property sets 6, ...
+// sample: stopped in "Envs\Demo_SPS.pc": chunk "ENTI" at offset 120: <why>; read before it: chunks 4, ...
 // or: sample: cannot load "Misc\Common.kvr": not found under the content root "/games/bh"
 std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary);
 // True when any sample file is under the content root.
@@ -66,6 +66,7 @@ bool BH_SampleLoader_IsContentPresent();
 // The one line that stands for all files when none is there, e.g.
 // sample: no sample content under the content root "/games/bh" (the build writes it there)
 std::string BH_SampleLoader_FormatMissingContent();
-// Loads one file and prints its line (standard output, or standard error for a file that
-// did not load or whose walk stopped). False, with the reason, when it did not load.
+// Loads one file and prints its line (standard output, as a repeated line, or standard
+// error for a file that did not load or whose walk stopped). False, with the reason, when
+// it did not load.
 bool BH_SampleLoader_LoadAndReport(const BH_SampleFile& file, std::string* why);

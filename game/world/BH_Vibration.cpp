@@ -20,8 +20,8 @@ struct LevelStartRumble {
 LevelStartRumble g_xLevelStart;
 
 void Report(const char* outcome) {
-  std::fprintf(stderr, "rumble: pattern %d %s after %d frames, highest motor levels %.2f %.2f\n", kLevelStartPattern,
-               outcome, g_xLevelStart.frames, g_xLevelStart.highest[0], g_xLevelStart.highest[1]);
+  std::printf("rumble: pattern %d %s after %d frames, highest motor levels %.2f %.2f\n", kLevelStartPattern,
+              outcome, g_xLevelStart.frames, g_xLevelStart.highest[0], g_xLevelStart.highest[1]);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ bool OpenDevice() {
     std::fprintf(stderr, "desktop: cannot open the sound device (%s); the sound is not played\n", SDL_GetError());
     return false;
   }
-  std::fprintf(stderr, "desktop: sound plays through \"%s\" (%u channels at %u Hz)\n", SDL_GetCurrentAudioDriver(),
-               graph.channels, graph.sampleRate);
+  std::printf("desktop: sound plays through \"%s\" (%u channels at %u Hz)\n", SDL_GetCurrentAudioDriver(),
+              graph.channels, graph.sampleRate);
   return true;
 }
 
