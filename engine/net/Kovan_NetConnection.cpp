@@ -221,27 +221,10 @@ bool Kovan_NetConnection::FlushAcks() {
   return SendSystemMessage(kKovanNetAcknowledge, false, data, length);
 }
 
-bool Kovan_NetConnection::RecordSequence(uint16_t sequence) {
+void Kovan_NetConnection::Acknowledge(uint16_t sequence) {
   // Duplicates are acknowledged too: the first acknowledgement may have been lost.
   acks_[ackCount_++] = sequence;
   if (ackCount_ == kKovanNetAckSlots) FlushAcks();
-  const int32_t missingBefore = window_.MissingCount();
-  switch (window_.Record(sequence)) {
-    case Kovan_NetReceiveWindow::Result::New:
-      return false;
-    case Kovan_NetReceiveWindow::Result::Seen:
-      return true;
-    case Kovan_NetReceiveWindow::Result::Overflow:
-      break;
-  }
-  char text[128];
-  std::snprintf(text, sizeof(text),
-                "Closing connection. Reason KOVAN_NETCONNECTION_MAX_EXPECTED_SNS [%d - %d - %d]",
-                missingBefore, missingBefore + Kovan_Net_SequenceDistance(window_.Highest(), sequence),
-                kKovanNetMaxMissing);
-  Log(text);
-  state_ = kClosed;
-  return true;
 }
 
 bool Kovan_NetConnection::Receive(const uint8_t* datagram, size_t size) {
@@ -251,16 +234,39 @@ bool Kovan_NetConnection::Receive(const uint8_t* datagram, size_t size) {
   const size_t bodySize = size - kKovanNetPrefixBytes;
   const uint16_t id = Kovan_Net_Load16(body);
   const uint32_t now = Now();
-  if (sequence != 0 && RecordSequence(sequence)) {
-    if (id == kKovanNetHello && now - lastReceive_ > kDuplicateHelloMs) {
-      Log("Rejecting connection. Duplicate connection request after 10 seconds inactivity. ");
-      Reject(KOVAN_NDR_DUPLICATE_HELLO);
+  if (sequence != 0) {
+    // The sequence lies outside the checksum, so anyone can renumber a captured datagram:
+    // a number further ahead than the peer may run is not the peer's, and changes nothing.
+    const Kovan_NetReceiveWindow::Result result = window_.Record(sequence);
+    if (result == Kovan_NetReceiveWindow::Result::Overflow) {
+      Log("Dropping a datagram numbered beyond the receive window");
+      Kovan_Net_CountDroppedDatagram();
+      return true;
     }
+    Acknowledge(sequence);
+    if (result == Kovan_NetReceiveWindow::Result::Seen) {
+      if (id == kKovanNetHello && now - lastReceive_ > kDuplicateHelloMs) {
+        Log("Rejecting connection. Duplicate connection request after 10 seconds inactivity. ");
+        Reject(KOVAN_NDR_DUPLICATE_HELLO);
+      }
+      return true;
+    }
+  } else if (id == kKovanNetAcknowledge && !AcknowledgesSentOnly(body, bodySize)) {
+    Log("Dropping an acknowledgement of packets never sent");
+    Kovan_Net_CountDroppedDatagram();
     return true;
   }
   lastReceive_ = now;
   if (id < kKovanNetFirstSystemId) return HandleEngineMessage(body, bodySize, sequence != 0);
   return HandleSystemMessage(id, body, bodySize);
+}
+
+bool Kovan_NetConnection::AcknowledgesSentOnly(const uint8_t* body, size_t size) const {
+  for (size_t at = 4; at + 2 <= size; at += 2) {
+    const uint16_t sequence = Kovan_Net_Load16(body + at);
+    if (sequence == 0 || Kovan_Net_SequenceDistance(lastSequence_, sequence) > 0) return false;
+  }
+  return true;
 }
 
 bool Kovan_NetConnection::HandleEngineMessage(const uint8_t* body, size_t size, bool reliable) {
@@ -339,6 +345,11 @@ uint32_t Kovan_NetConnection::AdmissionFailure(const uint8_t* data, size_t size,
   const uint32_t password = Kovan_Net_SessionPasswordHash();
   if (password != 0 && request.passwordHash != password)
     return Refuse("Rejecting connection. Reason [KOVAN_NDR_PASSWORD]", KOVAN_NDR_PASSWORD);
+  // A client that found us knows our session; a request naming another one was made for
+  // another host (0: a client that came by address alone).
+  if (request.sessionId != 0 && request.sessionId != Kovan_Net_SessionId())
+    return Refuse("Rejecting connection. Reason [KOVAN_NDR_WRONG_CHALLENGE_RESPONSE]: another session",
+                  KOVAN_NDR_WRONG_CHALLENGE_RESPONSE);
   if (!Kovan_Net_IsValidChallengeResponse(request.challengeResponse))
     return Refuse("Rejecting connection. Reason [KOVAN_NDR_WRONG_CHALLENGE_RESPONSE]",
                   KOVAN_NDR_WRONG_CHALLENGE_RESPONSE);

@@ -109,8 +109,9 @@ class Kovan_NetConnection {
   bool ReportSendError();
   // The reused block for a datagram of `size` bytes; null when it cannot grow.
   uint8_t* SendBuffer(size_t size);
-  // True when the packet was already seen (or the window overflowed and closed us).
-  bool RecordSequence(uint16_t sequence);
+  void Acknowledge(uint16_t sequence);
+  // Whether every number an acknowledgement body lists was sent already.
+  bool AcknowledgesSentOnly(const uint8_t* body, size_t size) const;
   bool FlushAcks();
   bool HandleEngineMessage(const uint8_t* body, size_t size, bool reliable);
   bool HandleSystemMessage(uint16_t id, const uint8_t* data, size_t size);
