@@ -59,42 +59,51 @@ class BH_NetworkedClientTest : public BH_FlowTest {
     ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame);
   }
   // The connection ended with the reason and the core machine went back to the front end.
+  // The host's start message after `wait` seconds in "Initialise game", then the countdown.
+  void PlayAfterAStartMessageAt(float wait) {
+    ReachInitialiseGame();
+    RunFor(wait);
+    Kovan_Message* start = Kovan_Message_Alloc(kBHMsgStart, 0, 0, nullptr);
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(BH_Game_ClientMessageHandler(start));
+    Kovan_Message_Free(start);
+    RunFor(4.6f);
+    EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame) << "the 5 s start countdown";
+    RunFor(1.0f);
+    EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  }
   void ExpectEndedWith(int32_t reason) {
     EXPECT_NE(Core().GetCurrentIndex(), kBHCoreGame) << "back to the front end";
     EXPECT_EQ(Connection().GetDisconnectReason(), reason);
   }
 };
 
-TEST_F(BH_NetworkedClientTest, WithoutTheHostsStartMessageInitialiseEndsAfter120SecondsOfGameTime) {
+// The wait for the host's permission is a limit for a host that is gone: 300 s of real
+// time, whatever the game clock does (a loaded machine's clock ran short of it, and a slow
+// host's permission came after the joiner had given up).
+TEST_F(BH_NetworkedClientTest, WithoutTheHostsStartMessageInitialiseEndsAfter300RealSeconds) {
   ReachInitialiseGame();
   EXPECT_TRUE(Kovan_Console_GetVarBoolA("BH.Game.IsMPGame"));
-  RunFor(119.4f);
+  RunFor(299.4f);
   ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame) << "not yet";
   RunFor(1.0f);
   ExpectEndedWith(kBHReasonTimedOut);
 }
 
-TEST_F(BH_NetworkedClientTest, AStoppedGameClockHoldsTheStartTimeOut) {
+TEST_F(BH_NetworkedClientTest, TheStartTimeOutRunsOnRealTimeWhileTheGameClockIsStopped) {
   ReachInitialiseGame();
   m_xPlatform.m_bClockStopped = true;
   RunFor(200.0f);
-  EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame) << "scaled time 0 runs nothing down";
-  m_xPlatform.m_bClockStopped = false;
-  RunFor(121.0f);
+  EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame);
+  RunFor(101.0f);
   ExpectEndedWith(kBHReasonTimedOut);
 }
 
-TEST_F(BH_NetworkedClientTest, TheStartMessageLetsTheClientPlayAfterItsCountdown) {
-  ReachInitialiseGame();
-  RunFor(10.0f);
-  Kovan_Message* start = Kovan_Message_Alloc(kBHMsgStart, 0, 0, nullptr);
-  ASSERT_NE(start, nullptr);
-  EXPECT_TRUE(BH_Game_ClientMessageHandler(start));
-  Kovan_Message_Free(start);
-  RunFor(4.6f);
-  EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame) << "the 5 s start countdown";
-  RunFor(1.0f);
-  EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+TEST_F(BH_NetworkedClientTest, TheStartMessageLetsTheClientPlayAfterItsCountdown) { PlayAfterAStartMessageAt(10.0f); }
+
+// A slow host's permission, long past the 120 s the wait once had, still lets the client play.
+TEST_F(BH_NetworkedClientTest, ASlowHostsStartMessageAfter200SecondsStillLetsTheClientPlay) {
+  PlayAfterAStartMessageAt(200.0f);
 }
 
 struct SentToServer {
