@@ -174,6 +174,39 @@ TEST_F(BH_PersistenceTest, AnOutOfRangeDifficultyFromTheFileIsNotUsed) {
   EXPECT_EQ(BH_Game_GetSetup().m_iDifficulty, 1);
 }
 
+// Campaign fields a file cannot rightly hold take a new profile's value, each alone; the
+// rest of the file is applied.
+TEST_F(BH_PersistenceTest, CampaignFieldsOutOfRangeTakeTheirDefaultsAtRead) {
+  constexpr uint32_t kMissions = 0xFFu << 3;
+  const struct {
+    const char* name;
+    uint32_t mission, checkpoint, progress;
+    uint32_t wantMission, wantCheckpoint, wantProgress;
+  } rows[] = {
+      {"all in range", 8, 100300, kMissions | 1, 8, 100300, kMissions | 1},
+      {"a new profile", 0, 999, 0, 0, 999, 0},
+      {"mission 9", 9, 999, 8, 1, 999, 8},
+      {"mission 0xFFFFFFFF", 0xFFFFFFFFu, 999, 0, 1, 999, 0},
+      {"a checkpoint without a mission", 0, 2, 0, 0, 999, 0},
+      {"progress 0xFFFFFFFF", 2, 999, 0xFFFFFFFFu, 2, 999, 0},
+      {"a campaign finished before its missions", 2, 999, (1u << 3) | 2, 2, 999, 0},
+  };
+  for (const auto& row : rows) {
+    Kovan_ProfileImageFields fields;
+    fields.m_uMission = row.mission;
+    fields.m_uCheckpoint = row.checkpoint;
+    fields.m_uProgress = row.progress;
+    fields.m_uDifficulty = 2;
+    WriteFile(BH_Profile_GetPath(true), Image(fields));
+    BH_Profile_Read();
+    const BH_Profile& read = BH_Profile_Get();
+    EXPECT_EQ(read.m_uMission, row.wantMission) << row.name;
+    EXPECT_EQ(read.m_uCheckpoint, row.wantCheckpoint) << row.name;
+    EXPECT_EQ(read.m_uProgress, row.wantProgress) << row.name;
+    EXPECT_EQ(read.m_uDifficulty, 2u) << row.name << ": the rest of the file applies";
+  }
+}
+
 TEST_F(BH_PersistenceTest, CompletingAMissionMovesTheCampaignOn) {
   const struct {
     uint32_t m_uMission;
