@@ -167,7 +167,7 @@ void BH_Profile_DeleteFiles() {
 }
 
 void BH_Profile_SaveSettings() {
-  if (!BH_Storage_AllowsSave()) return;
+  if (!BH_Storage_AllowsSave(BH_SaveKind::kSettings)) return;
   BH_Storage_Get().m_iOperation = kBHStorageWritingProfile;
   BH_Profile& profile = BH_Profile_Get();
   profile.m_xSettings = BH_Settings_GetLive();
@@ -177,7 +177,7 @@ void BH_Profile_SaveSettings() {
 }
 
 void BH_Profile_SaveCheckpoint() {
-  if (!BH_Storage_AllowsSave()) return;
+  if (!BH_Storage_AllowsSave(BH_SaveKind::kCheckpoint)) return;
   BH_Storage_Get().m_iOperation = kBHStorageWritingCheckpoint;
   BH_Profile& profile = BH_Profile_Get();
   profile.m_uMission = static_cast<uint32_t>(BH_Game_GetMissionNumber(BH_Game_GetLevelPath()));

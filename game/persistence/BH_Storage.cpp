@@ -287,13 +287,13 @@ void BH_Storage_RearmPrompt() {
   g_xStorage.m_fPromptTime = kBHPromptSeconds;
 }
 
-bool BH_Storage_AllowsSave() {
+bool BH_Storage_AllowsSave(BH_SaveKind kind) {
   BH_Storage_RearmPrompt();
   if (g_xStorage.m_bStarted && g_xStorage.m_iPrompt == 0) return true;
   if (g_xStorage.m_bStarted) {
     std::fprintf(stderr, "storage: a save is refused while prompt %d shows; it is kept for later\n",
                  static_cast<int>(g_xStorage.m_iPrompt));
-    g_bCheckpointPending = g_bCheckpointPending || g_xStorage.m_iOperation == kBHStorageWritingCheckpoint;
+    g_bCheckpointPending = g_bCheckpointPending || kind == BH_SaveKind::kCheckpoint;
     g_xStorage.m_bSavePending = true;
   }
   return false;

@@ -393,6 +393,35 @@ TEST_F(BH_PersistenceTest, AnErrorPromptExpiresAndComesBackAndTheRefusedSaveIsWr
   EXPECT_EQ(mission, 4u);
 }
 
+// A save refused while an error prompt shows is written, when the prompt closes, as the
+// kind it was: a refused checkpoint was written as a settings save, leaving the profile
+// naming a checkpoint whose file never came.
+class BH_RefusedSaveTest : public BH_PersistenceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BH_RefusedSaveTest, ARefusedSaveIsWrittenLaterAsTheKindItWas) {
+  const bool checkpoint = GetParam();
+  const std::string profile = BH_Profile_GetPath(true);
+  std::filesystem::create_directories(profile);
+  BH_Game_SetLevelPath("Envs\\M02_Kiss.pc");
+  Kovan_FixedMemoryBuffer& stream = BH_Storage_GetCheckpointStream();
+  stream.BeginWrite(false);
+  stream.Write("Kovan   level", 13);
+  StartFlow();
+  BH_Profile_SaveSettings();
+  Tick(0.5f);
+  ASSERT_EQ(BH_Storage_Get().m_iPrompt, 3);
+  std::filesystem::remove(profile);
+  checkpoint ? BH_Profile_SaveCheckpoint() : BH_Profile_SaveSettings();
+  EXPECT_FALSE(std::filesystem::exists(BH_Profile_GetPath(false))) << "refused while the prompt shows";
+  Run(u"BH.FrontEnd.AttempToReenableSave");
+  Tick(0.1f);
+  EXPECT_EQ(ReadFile(profile).size(), 660u);
+  EXPECT_EQ(std::filesystem::exists(BH_Profile_GetPath(false)), checkpoint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BH_RefusedSaveTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Checkpoint" : "Settings"); });
+
 TEST_F(BH_PersistenceTest, ANewGameOverASavedOneOnlyRaisesTheRiskUntilConfirmed) {
   Kovan_ProfileImageFields fields;
   fields.m_uMission = 3;
