@@ -17,6 +17,7 @@
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_FrontEndState.h"
@@ -462,12 +463,27 @@ TEST_F(BH_PersistenceTest, UnlockingAllMissionsHoldsTheFlagsUntilTheNextFrameAft
   EXPECT_FALSE(Kovan_Console_GetVarBoolA("BH.FrontEnd.Mission3Completed"));
 }
 
+enum class CheckpointForm { kFirst, kSealed, kBodyChanged, kOtherVersion };
+
 struct CheckpointCase {
   const char* m_pcName;
   uint32_t m_uLengthWord;
   size_t m_uBytes;
   int32_t m_iError;
+  CheckpointForm m_eForm = CheckpointForm::kFirst;
 };
+
+// The file of today's form: "BHCK", version, length, the byte hash of the stream, the
+// stream (one byte of it changed after the hash for kBodyChanged).
+std::vector<uint8_t> SealedCheckpoint(uint32_t lengthWord, std::vector<uint8_t> bytes, CheckpointForm form) {
+  const uint32_t words[] = {'B' | 'H' << 8 | 'C' << 16 | 'K' << 24, form == CheckpointForm::kOtherVersion ? 2u : 1u,
+                            lengthWord, Kovan_Hash_Bytes(bytes.data(), static_cast<uint32_t>(bytes.size()))};
+  if (form == CheckpointForm::kBodyChanged) bytes[bytes.size() / 2] ^= 0x10;
+  std::vector<uint8_t> file(sizeof(words));
+  std::memcpy(file.data(), words, sizeof(words));
+  file.insert(file.end(), bytes.begin(), bytes.end());
+  return file;
+}
 
 class BH_CheckpointReadTest : public BH_PersistenceTest,
                               public ::testing::WithParamInterface<CheckpointCase> {};
@@ -480,10 +496,14 @@ TEST_P(BH_CheckpointReadTest, OnlyAWholeCheckpointReplacesTheStream) {
   stream.Write(kept, sizeof(kept));
   BH_Profile_Get().m_uCheckpoint = 100200;
   std::vector<uint8_t> bytes(c.m_uBytes, 0x5A);
-  WriteFile(BH_Profile_GetPath(false), Kovan_CheckpointImage_Write(c.m_uLengthWord, bytes));
+  WriteFile(BH_Profile_GetPath(false), c.m_eForm == CheckpointForm::kFirst
+                                            ? Kovan_CheckpointImage_Write(c.m_uLengthWord, bytes)
+                                            : SealedCheckpoint(c.m_uLengthWord, bytes, c.m_eForm));
   StartFlow();
   Run(u"BH.FrontEnd.LoadGame");
   EXPECT_EQ(BH_Storage_Get().m_iError, c.m_iError);
+  Tick(0.1f);
+  EXPECT_EQ(BH_Storage_Get().m_iPrompt, c.m_iError == 0 ? 0 : 3) << "a refused checkpoint is told on screen";
   if (c.m_iError == 0) {
     ASSERT_EQ(stream.GetWritePosition(), c.m_uBytes);
     EXPECT_EQ(stream.GetData()[0], 0x5A);
@@ -498,7 +518,15 @@ INSTANTIATE_TEST_SUITE_P(Files, BH_CheckpointReadTest,
                          ::testing::Values(CheckpointCase{"Whole", 10, 10, 0},
                                            CheckpointCase{"TenOnSix", 10, 6, 3},
                                            CheckpointCase{"AboveTheCapacity", 3145729, 16, 3},
-                                           CheckpointCase{"LongerThanTheFile", 20, 16, 3}),
+                                           CheckpointCase{"LongerThanTheFile", 20, 16, 3},
+                                           CheckpointCase{"Sealed", 10, 10, 0, CheckpointForm::kSealed},
+                                           CheckpointCase{"SealedTenOnSix", 10, 6, 3, CheckpointForm::kSealed},
+                                           CheckpointCase{"SealedAboveTheCapacity", 3145729, 16, 3,
+                                                          CheckpointForm::kSealed},
+                                           CheckpointCase{"SealedBodyChanged", 100000, 100000, 3,
+                                                          CheckpointForm::kBodyChanged},
+                                           CheckpointCase{"SealedOtherVersion", 10, 10, 3,
+                                                          CheckpointForm::kOtherVersion}),
                          [](const auto& info) { return std::string(info.param.m_pcName); });
 
 TEST_F(BH_PersistenceTest, ACheckpointSaveWritesTheProfileAndTheStreamAndReadsBack) {
@@ -511,8 +539,8 @@ TEST_F(BH_PersistenceTest, ACheckpointSaveWritesTheProfileAndTheStreamAndReadsBa
   BH_Profile_SaveCheckpoint();
   EXPECT_EQ(BH_Storage_Get().m_iError, 0);
   const std::vector<uint8_t> file = ReadFile(BH_Profile_GetPath(false));
-  ASSERT_EQ(file.size(), 17u);
-  EXPECT_EQ(std::memcmp(file.data() + 4, "Kovan   level", 13), 0);
+  EXPECT_EQ(file, SealedCheckpoint(13, {'K', 'o', 'v', 'a', 'n', ' ', ' ', ' ', 'l', 'e', 'v', 'e', 'l'},
+                                    CheckpointForm::kSealed));
   BH_Profile_Get().Reset();
   stream.BeginWrite(false);
   BH_Storage_Init();
