@@ -235,8 +235,8 @@ bool Kovan_NetConnection::Receive(const uint8_t* datagram, size_t size) {
   const uint16_t id = Kovan_Net_Load16(body);
   const uint32_t now = Now();
   if (sequence != 0) {
-    // The sequence lies outside the checksum, so anyone can renumber a captured datagram:
-    // a number further ahead than the peer may run is not the peer's, and changes nothing.
+    // A number further ahead than the peer may run is not the peer's (a forgery whose
+    // checksum matched by chance), and changes nothing.
     const Kovan_NetReceiveWindow::Result result = window_.Record(sequence);
     if (result == Kovan_NetReceiveWindow::Result::Overflow) {
       Log("Dropping a datagram numbered beyond the receive window");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 
 #include "engine/core/Kovan_Hash.h"
@@ -702,6 +703,40 @@ TEST_F(NetWindow, APacket64AheadIsKeptAndOneFurtherIsDroppedAlone) {
     ASSERT_FALSE(SessionDouble::delivered.empty()) << row.ahead;
     EXPECT_EQ(SessionDouble::delivered.back().payloadWord, 2u) << row.ahead;
   }
+}
+
+// 10,000 copies of a client's own datagram, renumbered at random (a fixed seed), reach the
+// host from the client's address while the client plays on: each fails its checksum, and
+// every real message arrives once, in order. (Before, the sequence lay outside the checksum
+// and such a burst dropped the client within seconds.)
+TEST_F(NetWindow, TenThousandRenumberedCopiesFromAClientsAddressLoseNothing) {
+  OpenPair();
+  Kovan_NetConnection* connection = Connect();
+  ASSERT_EQ(SessionDouble::admitted.size(), 1u);
+  const Kovan_NetConnection* hostSide = SessionDouble::admitted[0];
+  SessionDouble::delivered.clear();
+  std::vector<uint8_t> captured(4);
+  const std::vector<uint8_t> body = EngineBody(0x8001, 77, 8, true);
+  captured.insert(captured.end(), body.begin(), body.end());
+  Kovan_Net_SealDatagram(captured.data(), captured.size(), hostSide->Window().Highest());
+  const uint32_t badBefore = Kovan_Net_BadChecksumCount();
+  std::mt19937 random(86);
+  std::vector<uint32_t> sent;
+  for (int i = 0; i < 10000; ++i) {
+    Kovan_Net_Store16(static_cast<uint16_t>(random()), captured.data());
+    host->ReceiveDatagram(captured.data(), captured.size(), kLoopback, client->LocalPort());
+    if (i % 1000 != 999) continue;
+    sent.push_back(static_cast<uint32_t>(i / 1000));
+    ASSERT_TRUE(SendEngine(connection, sent.back(), true));
+    Frame(10);
+  }
+  for (int frame = 0; frame < 10; ++frame) Frame(10);
+  EXPECT_EQ(hostSide->GetState(), Kovan_NetConnection::kConnected);
+  EXPECT_EQ(host->ActiveCount(), 1);
+  EXPECT_GE(Kovan_Net_BadChecksumCount() - badBefore, 9990u);
+  std::vector<uint32_t> arrived;
+  for (const Delivered& message : SessionDouble::delivered) arrived.push_back(message.payloadWord);
+  EXPECT_EQ(arrived, sent);
 }
 
 // An acknowledgement naming a number this side never sent is forged: it is dropped whole
