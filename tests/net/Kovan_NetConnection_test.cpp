@@ -282,6 +282,32 @@ TEST_F(NetConnection, AFullTableRejectsWithoutMakingAConnection) {
   EXPECT_EQ(host->ActiveCount(), 1);
 }
 
+// One captured connect request (with the fresh challenge's answer and this host's session)
+// replayed 200 times from one address and port takes one slot at most, and a real client
+// then joins.
+TEST_F(NetConnection, TwoHundredReplayedRequestsFromOneSourceTakeOneSlot) {
+  OpenPair();
+  RawPeer replayer;
+  Kovan_NetConnectRequest request;
+  request.version = kKovanNetDefaultVersion;
+  request.sessionId = Kovan_Net_SessionId();
+  request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
+  const std::vector<uint8_t> datagram =
+      SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request));
+  for (int i = 0; i < 200; ++i) {
+    replayer.Send(datagram, host->LocalPort());
+    if (i % 20 == 19) Frame(1);
+  }
+  Frame(1);
+  EXPECT_EQ(host->ActiveCount(), 1);
+  ASSERT_EQ(SessionDouble::admitted.size(), 1u);
+  Kovan_NetConnection* connection = Connect();
+  ASSERT_EQ(SessionDouble::accepted.size(), 1u);
+  EXPECT_EQ(connection->GetState(), Kovan_NetConnection::kHandshake) << "the connecting side keeps state 0";
+  EXPECT_EQ(SessionDouble::admitted.size(), 2u) << "the real client joins";
+  EXPECT_EQ(host->ActiveCount(), 2);
+}
+
 TEST_F(NetConnection, HelloWithAnotherVersionGetsAClose) {
   host = OpenLink(4);
   RawPeer peer;
