@@ -11,6 +11,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/message/Kovan_PlayerReceiver.h"
+#include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/player/BH_LocalPlayer.h"
@@ -276,6 +277,30 @@ TEST_F(BH_JoinedPlayersTest, AReadyPlayerOfANetworkedGameWaitsOneSecondMore) {
   BH_JoinedPlayers_Step(0.2f);
   EXPECT_TRUE(BH_LocalPlayer_IsSpawnPermitted());
   EXPECT_TRUE(Records().empty());
+}
+
+// The start is sent again every 2 s to the player's machine until the player says it has
+// loaded (or leaves): a start lost on the way no longer leaves the joiner waiting until it
+// gives up.
+TEST_F(BH_JoinedPlayersTest, TheStartIsResentUntilThePlayerSaysItHasLoaded) {
+  for (const bool leaves : {false, true}) {
+    SCOPED_TRACE(leaves ? "the player leaves" : "the player loads");
+    BH_Connection_GetFlags().m_bJoinedPlayerProcessing = true;
+    ASSERT_TRUE(Host(kKovanMsgPlayerAnnounce, 0, {1000}));
+    ASSERT_TRUE(SpawnRequest(1000, 0, false));
+    BH_JoinedPlayers_Step(0.1f);
+    ASSERT_TRUE(BH_LocalPlayer_IsSpawnPermitted()) << "started";
+    BH_LocalPlayer_SetSpawnPermitted(false);  // the start was lost
+    BH_JoinedPlayers_Step(1.5f);
+    EXPECT_FALSE(BH_LocalPlayer_IsSpawnPermitted());
+    BH_JoinedPlayers_Step(0.6f);
+    EXPECT_TRUE(BH_LocalPlayer_IsSpawnPermitted()) << "sent again after 2 s";
+    EXPECT_TRUE(leaves ? Host(129, 0, {1000, 1}) : Host(kBHMessagePlayerLoaded, 1000, {0}));
+    BH_LocalPlayer_SetSpawnPermitted(false);
+    BH_JoinedPlayers_Step(5.0f);
+    EXPECT_FALSE(BH_LocalPlayer_IsSpawnPermitted()) << "sent no more";
+    EXPECT_TRUE(BH_JoinedPlayers_Get().m_axStarted.empty());
+  }
 }
 
 TEST_F(BH_JoinedPlayersTest, ALeaveForgetsTheRecordAndThePlayersServerRecord) {
