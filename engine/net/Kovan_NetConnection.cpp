@@ -76,6 +76,7 @@ void Kovan_NetConnection::Init(Kovan_NetLink* link, uint32_t address, uint16_t p
   ackCount_ = 0;
   window_.Reset();
   closeDelay_ = 0.0f;
+  joined_ = true;
   if (initiator) {
     const uint8_t hello[kHelloDataBytes] = {};
     helloStatus_ = SendSystemMessage(kKovanNetHello, true, hello, sizeof(hello)) ? kHelloSent : kHelloFailed;
@@ -201,7 +202,20 @@ void Kovan_NetConnection::CloseAfter(float seconds) {
 bool Kovan_NetConnection::Accept() {
   if (state_ != kHandshake) return false;
   state_ = kConnected;
-  return SendSystemMessage(kKovanNetConnectAccepted, true, nullptr, 0);
+  const bool sent = SendSystemMessage(kKovanNetConnectAccepted, true, nullptr, 0);
+  acceptedSequence_ = lastSequence_;
+  acceptedAt_ = Now();
+  joined_ = false;
+  return sent;
+}
+
+void Kovan_NetConnection::CheckJoin(uint32_t now) {
+  if (!resend_.Holds(acceptedSequence_)) {
+    joined_ = true;
+  } else if (Kovan_Net_TimeoutsApply() && now - acceptedAt_ > kKovanNetJoinMs) {
+    Log("Closing connection. The acceptance was never acknowledged");
+    CloseWithRawClose(kKovanNetCloseTimeout);
+  }
 }
 
 void Kovan_NetConnection::Reject(uint32_t reason) {
@@ -454,6 +468,10 @@ void Kovan_NetConnection::Update() {
   if (Kovan_Net_TimeoutsApply() && now - lastReceive_ > Kovan_Net_GetTimeoutMs()) {
     CloseWithRawClose(kKovanNetCloseTimeout);
     return;
+  }
+  if (!joined_) {
+    CheckJoin(now);
+    if (state_ == kClosed) return;
   }
   if (now - lastKeepAlive_ > kKeepAliveMs) {
     SendSystemMessage(kKovanNetKeepAlive, false, nullptr, 0);

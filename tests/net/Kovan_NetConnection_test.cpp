@@ -308,6 +308,37 @@ TEST_F(NetConnection, TwoHundredReplayedRequestsFromOneSourceTakeOneSlot) {
   EXPECT_EQ(host->ActiveCount(), 2);
 }
 
+// A replayed request is accepted like the real one, but its sender never heard the answer:
+// a peer that has not acknowledged its acceptance within the join time holds its slot no
+// longer (it kept it until the 30 s silence time-out), while a real client's stays.
+TEST_F(NetConnection, APeerThatNeverAcknowledgesItsAcceptanceIsClosedAfterTheJoinTime) {
+  OpenPair();
+  RawPeer replayer;
+  Kovan_NetConnectRequest request;
+  request.version = kKovanNetDefaultVersion;
+  request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
+  replayer.Send(SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request)),
+                host->LocalPort());
+  Frame(1);
+  ASSERT_EQ(host->ActiveCount(), 1);
+  EXPECT_FALSE(host->Connection(0)->HasJoined());
+  Connect();
+  ASSERT_EQ(host->ActiveCount(), 2);
+  for (int frame = 0; frame < 95; ++frame) {
+    replayer.Send(SystemDatagram(0, kKovanNetKeepAlive, kKovanNetDefaultVersion, {}), host->LocalPort());
+    Frame(100);
+  }
+  ASSERT_EQ(host->ActiveCount(), 2) << "within the join time";
+  for (int frame = 0; frame < 10; ++frame) {
+    replayer.Send(SystemDatagram(0, kKovanNetKeepAlive, kKovanNetDefaultVersion, {}), host->LocalPort());
+    Frame(100);
+  }
+  ASSERT_EQ(host->ActiveCount(), 1);
+  EXPECT_EQ(host->Connection(0)->Port(), client->LocalPort());
+  EXPECT_TRUE(host->Connection(0)->HasJoined());
+  EXPECT_EQ(SessionDouble::lostReasons, std::vector<uint32_t>{kKovanNetCloseTimeout});
+}
+
 TEST_F(NetConnection, HelloWithAnotherVersionGetsAClose) {
   host = OpenLink(4);
   RawPeer peer;
@@ -330,6 +361,8 @@ TEST_F(NetConnection, ThirtySecondsOfSilenceCloseBothSidesWithTimeOut) {
   Kovan_NetConnection* connection = Connect(&relay);
   ASSERT_EQ(SessionDouble::admitted.size(), 1u);
   Kovan_NetConnection* hostSide = SessionDouble::admitted[0];
+  for (int frame = 0; frame < 50 && !hostSide->HasJoined(); ++frame) Frame(10, &relay);
+  ASSERT_TRUE(hostSide->HasJoined()) << "the acceptance was acknowledged before the silence";
   relay.SetFaults({.dropPercent = 100});
   for (int second = 0; second < 29; ++second) Frame(1000, &relay);
   EXPECT_TRUE(SessionDouble::lost.empty() && SessionDouble::gone.empty());
