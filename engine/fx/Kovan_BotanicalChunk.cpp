@@ -26,6 +26,12 @@ constexpr uint64_t kMeshVertexBytes = 72;
 constexpr uint64_t kBillboardVertexBytes = 80;
 constexpr uint64_t kImposterViewBytes = 52;
 
+// A plant's state record holds a spring, a model value per LOD and a byte per state list:
+// a few dozen bytes. A layout beyond these limits is damage, refused before anything is
+// allocated for it.
+constexpr uint32_t kLargestStateStride = 4096;
+constexpr uint64_t kLargestGroupStates = uint64_t{64} << 20;
+
 class Reader {
  public:
   explicit Reader(Kovan_Stream& stream) : m_xStream(stream) {}
@@ -216,7 +222,7 @@ bool Fits(uint32_t offset, uint64_t bytes, uint32_t stride, bool halves) {
 bool LayoutFits(const Kovan_Botanical_Set& set) {
   const Kovan_Botanical_StateLayout& l = set.m_xLayout;
   if (l.m_uStride == 0) return true;
-  return Fits(l.m_uSpring, 24, l.m_uStride, false) &&
+  return l.m_uStride <= kLargestStateStride && Fits(l.m_uSpring, 24, l.m_uStride, false) &&
          Fits(l.m_uModelSlots, 2 * uint64_t{set.m_axLods.size()}, l.m_uStride, true) &&
          Fits(l.m_uStateBytes, set.m_axSwitches.size(), l.m_uStride, false);
 }
@@ -273,6 +279,11 @@ bool ReadGroup(Reader& in, Kovan_Botanical_System& system, std::unique_ptr<Kovan
   group->m_xBounds = in.Box();
   uint32_t count = 0;
   if (!in.Count(&count, kInstanceBytes)) return false;
+  if (uint64_t{count} * set->m_xLayout.m_uStride > kLargestGroupStates) {
+    Kovan_PFX_Log("botanical: %u plants of %u state bytes each are more than a group may hold", count,
+                  set->m_xLayout.m_uStride);
+    return false;
+  }
   group->m_axInstances.resize(count);
   group->m_aiCellWords.assign(count, -1);
   for (Kovan_Botanical_Instance& instance : group->m_axInstances) ReadInstance(in, &instance);

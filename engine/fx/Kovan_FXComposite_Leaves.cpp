@@ -97,6 +97,10 @@ void Kovan_FXComposite_ReferenceElement::Offset(const Kovan_Vector3& given, cons
 
 void Kovan_FXComposite_ReferenceElement::SetParameters(const Kovan_FxParamList& list) {
   LeaveCarrier();
+  // Definitions added by code are not checked for cycles: a target remade below a
+  // reference to itself would be remade without end.
+  const Kovan_FXComposite_Nesting nested(GetKey());
+  if (!nested.IsAllowed()) return;
   // A target released because its marker was missing is made again for the next Bind.
   if (m_pxTarget == nullptr && MarkerHash() != 0)
     m_pxTarget = Kovan_FXComposite_CreateElement(static_cast<const Kovan_FXComposite_ReferenceDef*>(m_pxDefinition)->Target());

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
@@ -35,6 +36,32 @@ template <size_t... Index>
 void FillEngineKinds(Kovan_BuiltInEffectKinds& kinds, std::index_sequence<Index...>) {
   ((kinds.templateCreators[Index] = NewEngineDefinition<static_cast<uint32_t>(Index + 1)>), ...);
   ((kinds.instanceCreators[Index] = Kovan_FXComposite_EngineElementCreator(static_cast<uint32_t>(Index + 1))), ...);
+}
+
+// The keys a definition makes elements of: a reference's target, a group's children.
+std::vector<uint32_t> KeysMadeBy(const Kovan_FXComposite_ElementDef& definition) {
+  if (definition.m_uKind == kKovanFXReference)
+    return {static_cast<const Kovan_FXComposite_ReferenceDef&>(definition).Target()};
+  if (definition.m_uKind == kKovanFXGroup) return static_cast<const Kovan_FXComposite_GroupDef&>(definition).m_auChildren;
+  return {};
+}
+
+// Whether the definition, with those already stored, would make an element of itself.
+// Every cycle is found when the last of its definitions arrives.
+bool MakesItself(const Kovan_FXComposite_ElementDef& definition) {
+  std::vector<uint32_t> pending = KeysMadeBy(definition);
+  std::set<uint32_t> seen;
+  while (!pending.empty()) {
+    const uint32_t key = pending.back();
+    pending.pop_back();
+    if (key == definition.m_uKey) return true;
+    if (!seen.insert(key).second) continue;
+    if (const Kovan_FXComposite_ElementDef* next = Kovan_FXComposite_FindDefinition(key)) {
+      const std::vector<uint32_t> made = KeysMadeBy(*next);
+      pending.insert(pending.end(), made.begin(), made.end());
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -126,6 +153,10 @@ bool Kovan_FXComposite_ReadChunkBody(Kovan_Stream& stream, int32_t version) {
                       : "the kind registered for that id makes no definitions");
   }
   if (!definition->Read(stream)) return Refuse("the definition is newer than this reader or cut short");
+  if (MakesItself(*definition)) {
+    Kovan_PFX_Log("\"CONA\" chunk refused: definition 0x%08X contains itself", definition->m_uKey);
+    return false;
+  }
   Kovan_FXComposite_AddDefinition(definition.release());
   return true;
 }

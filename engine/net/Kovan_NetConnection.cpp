@@ -76,6 +76,7 @@ void Kovan_NetConnection::Init(Kovan_NetLink* link, uint32_t address, uint16_t p
   ackCount_ = 0;
   window_.Reset();
   closeDelay_ = 0.0f;
+  joined_ = true;
   if (initiator) {
     const uint8_t hello[kHelloDataBytes] = {};
     helloStatus_ = SendSystemMessage(kKovanNetHello, true, hello, sizeof(hello)) ? kHelloSent : kHelloFailed;
@@ -201,7 +202,20 @@ void Kovan_NetConnection::CloseAfter(float seconds) {
 bool Kovan_NetConnection::Accept() {
   if (state_ != kHandshake) return false;
   state_ = kConnected;
-  return SendSystemMessage(kKovanNetConnectAccepted, true, nullptr, 0);
+  const bool sent = SendSystemMessage(kKovanNetConnectAccepted, true, nullptr, 0);
+  acceptedSequence_ = lastSequence_;
+  acceptedAt_ = Now();
+  joined_ = false;
+  return sent;
+}
+
+void Kovan_NetConnection::CheckJoin(uint32_t now) {
+  if (!resend_.Holds(acceptedSequence_)) {
+    joined_ = true;
+  } else if (Kovan_Net_TimeoutsApply() && now - acceptedAt_ > kKovanNetJoinMs) {
+    Log("Closing connection. The acceptance was never acknowledged");
+    CloseWithRawClose(kKovanNetCloseTimeout);
+  }
 }
 
 void Kovan_NetConnection::Reject(uint32_t reason) {
@@ -221,27 +235,10 @@ bool Kovan_NetConnection::FlushAcks() {
   return SendSystemMessage(kKovanNetAcknowledge, false, data, length);
 }
 
-bool Kovan_NetConnection::RecordSequence(uint16_t sequence) {
+void Kovan_NetConnection::Acknowledge(uint16_t sequence) {
   // Duplicates are acknowledged too: the first acknowledgement may have been lost.
   acks_[ackCount_++] = sequence;
   if (ackCount_ == kKovanNetAckSlots) FlushAcks();
-  const int32_t missingBefore = window_.MissingCount();
-  switch (window_.Record(sequence)) {
-    case Kovan_NetReceiveWindow::Result::New:
-      return false;
-    case Kovan_NetReceiveWindow::Result::Seen:
-      return true;
-    case Kovan_NetReceiveWindow::Result::Overflow:
-      break;
-  }
-  char text[128];
-  std::snprintf(text, sizeof(text),
-                "Closing connection. Reason KOVAN_NETCONNECTION_MAX_EXPECTED_SNS [%d - %d - %d]",
-                missingBefore, missingBefore + Kovan_Net_SequenceDistance(window_.Highest(), sequence),
-                kKovanNetMaxMissing);
-  Log(text);
-  state_ = kClosed;
-  return true;
 }
 
 bool Kovan_NetConnection::Receive(const uint8_t* datagram, size_t size) {
@@ -251,16 +248,39 @@ bool Kovan_NetConnection::Receive(const uint8_t* datagram, size_t size) {
   const size_t bodySize = size - kKovanNetPrefixBytes;
   const uint16_t id = Kovan_Net_Load16(body);
   const uint32_t now = Now();
-  if (sequence != 0 && RecordSequence(sequence)) {
-    if (id == kKovanNetHello && now - lastReceive_ > kDuplicateHelloMs) {
-      Log("Rejecting connection. Duplicate connection request after 10 seconds inactivity. ");
-      Reject(KOVAN_NDR_DUPLICATE_HELLO);
+  if (sequence != 0) {
+    // A number further ahead than the peer may run is not the peer's (a forgery whose
+    // checksum matched by chance), and changes nothing.
+    const Kovan_NetReceiveWindow::Result result = window_.Record(sequence);
+    if (result == Kovan_NetReceiveWindow::Result::Overflow) {
+      Log("Dropping a datagram numbered beyond the receive window");
+      Kovan_Net_CountDroppedDatagram();
+      return true;
     }
+    Acknowledge(sequence);
+    if (result == Kovan_NetReceiveWindow::Result::Seen) {
+      if (id == kKovanNetHello && now - lastReceive_ > kDuplicateHelloMs) {
+        Log("Rejecting connection. Duplicate connection request after 10 seconds inactivity. ");
+        Reject(KOVAN_NDR_DUPLICATE_HELLO);
+      }
+      return true;
+    }
+  } else if (id == kKovanNetAcknowledge && !AcknowledgesSentOnly(body, bodySize)) {
+    Log("Dropping an acknowledgement of packets never sent");
+    Kovan_Net_CountDroppedDatagram();
     return true;
   }
   lastReceive_ = now;
   if (id < kKovanNetFirstSystemId) return HandleEngineMessage(body, bodySize, sequence != 0);
   return HandleSystemMessage(id, body, bodySize);
+}
+
+bool Kovan_NetConnection::AcknowledgesSentOnly(const uint8_t* body, size_t size) const {
+  for (size_t at = 4; at + 2 <= size; at += 2) {
+    const uint16_t sequence = Kovan_Net_Load16(body + at);
+    if (sequence == 0 || Kovan_Net_SequenceDistance(lastSequence_, sequence) > 0) return false;
+  }
+  return true;
 }
 
 bool Kovan_NetConnection::HandleEngineMessage(const uint8_t* body, size_t size, bool reliable) {
@@ -339,6 +359,11 @@ uint32_t Kovan_NetConnection::AdmissionFailure(const uint8_t* data, size_t size,
   const uint32_t password = Kovan_Net_SessionPasswordHash();
   if (password != 0 && request.passwordHash != password)
     return Refuse("Rejecting connection. Reason [KOVAN_NDR_PASSWORD]", KOVAN_NDR_PASSWORD);
+  // A client that found us knows our session; a request naming another one was made for
+  // another host (0: a client that came by address alone).
+  if (request.sessionId != 0 && request.sessionId != Kovan_Net_SessionId())
+    return Refuse("Rejecting connection. Reason [KOVAN_NDR_WRONG_CHALLENGE_RESPONSE]: another session",
+                  KOVAN_NDR_WRONG_CHALLENGE_RESPONSE);
   if (!Kovan_Net_IsValidChallengeResponse(request.challengeResponse))
     return Refuse("Rejecting connection. Reason [KOVAN_NDR_WRONG_CHALLENGE_RESPONSE]",
                   KOVAN_NDR_WRONG_CHALLENGE_RESPONSE);
@@ -443,6 +468,10 @@ void Kovan_NetConnection::Update() {
   if (Kovan_Net_TimeoutsApply() && now - lastReceive_ > Kovan_Net_GetTimeoutMs()) {
     CloseWithRawClose(kKovanNetCloseTimeout);
     return;
+  }
+  if (!joined_) {
+    CheckJoin(now);
+    if (state_ == kClosed) return;
   }
   if (now - lastKeepAlive_ > kKeepAliveMs) {
     SendSystemMessage(kKovanNetKeepAlive, false, nullptr, 0);

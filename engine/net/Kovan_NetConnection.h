@@ -20,6 +20,9 @@ inline constexpr int32_t kKovanNetAckSlots = 32;
 // Counted per datagram on top of its body: the 4-byte prefix and the UDP/IP headers.
 inline constexpr uint32_t kKovanNetSentOverhead = 32;
 inline constexpr uint32_t kKovanNetReceivedOverhead = 28;
+// A peer the host accepted has this long to acknowledge the acceptance; a request replayed
+// by a machine that never heard the answer holds no slot past it.
+inline constexpr uint32_t kKovanNetJoinMs = 10000;
 
 // The traffic of one machine slot of the session.
 struct Kovan_NetMachineStats {
@@ -90,6 +93,8 @@ class Kovan_NetConnection {
   uint32_t Reason() const { return reason_; }
   int32_t HelloStatus() const { return helloStatus_; }
   bool IsInitiator() const { return initiator_; }
+  // False from the host's acceptance until the peer acknowledged it.
+  bool HasJoined() const { return joined_; }
   bool InUse() const { return inUse_; }
   int32_t Machine() const { return machine_; }
   Kovan_NetMachineStats* Stats() const { return stats_; }
@@ -109,8 +114,9 @@ class Kovan_NetConnection {
   bool ReportSendError();
   // The reused block for a datagram of `size` bytes; null when it cannot grow.
   uint8_t* SendBuffer(size_t size);
-  // True when the packet was already seen (or the window overflowed and closed us).
-  bool RecordSequence(uint16_t sequence);
+  void Acknowledge(uint16_t sequence);
+  // Whether every number an acknowledgement body lists was sent already.
+  bool AcknowledgesSentOnly(const uint8_t* body, size_t size) const;
   bool FlushAcks();
   bool HandleEngineMessage(const uint8_t* body, size_t size, bool reliable);
   bool HandleSystemMessage(uint16_t id, const uint8_t* data, size_t size);
@@ -123,6 +129,7 @@ class Kovan_NetConnection {
   bool HandleChallenge(const uint8_t* data, size_t size);
   bool HandleSimulatorSettings(const uint8_t* data, size_t size);
   void Resend(uint32_t now);
+  void CheckJoin(uint32_t now);
 
   uint32_t address_ = 0;
   uint16_t port_ = 0;
@@ -147,4 +154,7 @@ class Kovan_NetConnection {
   int32_t ackCount_ = 0;
   Kovan_NetReceiveWindow window_;
   float closeDelay_ = 0.0f;
+  uint16_t acceptedSequence_ = 0;
+  uint32_t acceptedAt_ = 0;
+  bool joined_ = true;
 };

@@ -188,7 +188,10 @@ bool Kovan_NetLink::ReceiveWithoutConnection(uint16_t id, const uint8_t* datagra
     case kKovanNetHello:
       return ReceiveHello(datagram, size, address, port);
     default:
-      return false;  // the platform's system message hook takes nothing here
+      // Nothing here takes it (the platform's system message hook is empty); a stranger's
+      // junk never stops the reading of what came with it.
+      Kovan_Net_CountDroppedDatagram();
+      return true;
   }
 }
 

@@ -77,16 +77,16 @@ bool Kovan_NetLink_UDP::ReceiveBatch(int* received) {
     Fail();
     return false;
   }
-  for (int i = 0; i < *received && open_; ++i) {
-    if (!Dispatch(batch_[i])) return false;
-  }
-  return true;
+  // A datagram that would stop reading is dropped alone: the rest of the batch is read
+  // already, good datagrams among them.
+  for (int i = 0; i < *received && open_; ++i) Dispatch(batch_[i]);
+  return open_;
 }
 
-bool Kovan_NetLink_UDP::Dispatch(const Kovan_SocketDatagram& datagram) {
-  if (datagram.truncated) return true;
-  if (Kovan_NetSim_Intercept(this, datagram.buffer, datagram.size, datagram.address, datagram.port)) return true;
-  return ReceiveDatagram(datagram.buffer, datagram.size, datagram.address, datagram.port);
+void Kovan_NetLink_UDP::Dispatch(const Kovan_SocketDatagram& datagram) {
+  if (datagram.truncated) return;
+  if (Kovan_NetSim_Intercept(this, datagram.buffer, datagram.size, datagram.address, datagram.port)) return;
+  ReceiveDatagram(datagram.buffer, datagram.size, datagram.address, datagram.port);
 }
 
 bool Kovan_NetLink_UDP::Send(const Kovan_NetSendRecord& record) {

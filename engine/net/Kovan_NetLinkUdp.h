@@ -32,7 +32,7 @@ class Kovan_NetLink_UDP : public Kovan_NetLink {
   bool BindPort(uint32_t address, uint16_t port);
   // One batch read; false when the link stopped reading.
   bool ReceiveBatch(int* received);
-  bool Dispatch(const Kovan_SocketDatagram& datagram);
+  void Dispatch(const Kovan_SocketDatagram& datagram);
 
   // The batch's buffers, made once with the link and reused by every read.
   std::unique_ptr<uint8_t[]> buffers_ =

@@ -54,6 +54,7 @@ struct ModuleState {
   std::vector<Kovan_NetMachineStats> machines;
   uint32_t outsideSent = 0;
   uint32_t badChecksums = 0;
+  uint32_t droppedDatagrams = 0;
   uint32_t outsideReceived = 0;
   float accumulated = 0.0f;
   uint32_t sentRate = 0;
@@ -217,6 +218,8 @@ uint32_t Kovan_Net_SessionId() { return g.sessionId; }
 void Kovan_Net_SetSessionId(uint32_t id) { g.sessionId = id; }
 void Kovan_Net_CountBadChecksum() { ++g.badChecksums; }
 uint32_t Kovan_Net_BadChecksumCount() { return g.badChecksums; }
+void Kovan_Net_CountDroppedDatagram() { ++g.droppedDatagrams; }
+uint32_t Kovan_Net_DroppedDatagramCount() { return g.droppedDatagrams; }
 
 void Kovan_Net_NoteChallengeSent(uint32_t address, uint16_t port) {
   g.challengesSent[g.nextChallengeSent] = {address, port, Kovan_Time_GetMilliseconds(), true};

@@ -71,6 +71,10 @@ void Kovan_Net_SetSessionId(uint32_t id);
 // Datagrams from a connected peer's address whose checksum failed (dropped).
 void Kovan_Net_CountBadChecksum();
 uint32_t Kovan_Net_BadChecksumCount();
+// Datagrams dropped without touching any connection: a sequence number or an
+// acknowledgement the peer cannot have sent, an id nothing handles.
+void Kovan_Net_CountDroppedDatagram();
+uint32_t Kovan_Net_DroppedDatagramCount();
 // The host notes when it challenged a peer; the peer's connect request then gives the
 // round trip (milliseconds; 999 for a peer it never challenged). Taking it forgets it.
 void Kovan_Net_NoteChallengeSent(uint32_t address, uint16_t port);

@@ -13,22 +13,39 @@ void Kovan_Net_Store16(uint16_t value, uint8_t* out) {
   out[1] = static_cast<uint8_t>(value >> 8);
 }
 
-uint16_t Kovan_Net_PacketChecksum(const uint8_t* body, size_t length) {
-  if (length > kKovanNetChecksumLimit) return 0;
-  const uint32_t h = Kovan_Hash_Bytes(body, static_cast<uint32_t>(length));
+namespace {
+
+uint16_t FoldedHash(const uint8_t* bytes, size_t length) {
+  const uint32_t h = Kovan_Hash_Bytes(bytes, static_cast<uint32_t>(length));
   return static_cast<uint16_t>(h ^ (h >> 16));
+}
+
+}  // namespace
+
+uint16_t Kovan_Net_PacketChecksum(const uint8_t* body, size_t length) {
+  return length > kKovanNetChecksumLimit ? 0 : FoldedHash(body, length);
+}
+
+uint16_t Kovan_Net_DatagramChecksum(uint16_t sequence, const uint8_t* body, size_t length) {
+  if (sequence == 0 || length > kKovanNetChecksumLimit) return Kovan_Net_PacketChecksum(body, length);
+  uint8_t numbered[2 + kKovanNetChecksumLimit];
+  Kovan_Net_Store16(sequence, numbered);
+  if (length != 0) std::memcpy(numbered + 2, body, length);
+  return FoldedHash(numbered, length + 2);
 }
 
 bool Kovan_Net_ChecksumMatches(const uint8_t* datagram, size_t size) {
   if (datagram == nullptr || size < kKovanNetPrefixBytes) return false;
-  return Kovan_Net_Load16(datagram + 2) ==
-         Kovan_Net_PacketChecksum(datagram + kKovanNetPrefixBytes, size - kKovanNetPrefixBytes);
+  return Kovan_Net_Load16(datagram + 2) == Kovan_Net_DatagramChecksum(Kovan_Net_Load16(datagram),
+                                                                      datagram + kKovanNetPrefixBytes,
+                                                                      size - kKovanNetPrefixBytes);
 }
 
 void Kovan_Net_SealDatagram(uint8_t* datagram, size_t size, uint16_t sequence) {
   Kovan_Net_Store16(sequence, datagram);
-  Kovan_Net_Store16(Kovan_Net_PacketChecksum(datagram + kKovanNetPrefixBytes, size - kKovanNetPrefixBytes),
-                    datagram + 2);
+  Kovan_Net_Store16(
+      Kovan_Net_DatagramChecksum(sequence, datagram + kKovanNetPrefixBytes, size - kKovanNetPrefixBytes),
+      datagram + 2);
 }
 
 uint16_t Kovan_Net_DatagramId(const uint8_t* datagram, size_t size) {

@@ -1,6 +1,8 @@
 #pragma once
 // Connection packets: every datagram is a 4-byte prefix (16-bit sequence, 0 for an
-// unreliable packet, then a 16-bit checksum of the body) and a body. The body is one
+// unreliable packet, then a 16-bit checksum) and a body. The checksum covers the body, and
+// a reliable packet's sequence before it: a renumbered copy of a peer's datagram, or a bit
+// error in the number, fails like damage to the body. The body is one
 // engine message in raw form (the 20-byte header and its payload) or a system message
 // of the transport (ids 0xF000 and up: id, network version, data). Builders put the
 // checksum in last, over the finished body.
@@ -60,9 +62,12 @@ enum Kovan_NetRejectReason : uint32_t {
 
 // The low 16 bits of h ^ (h >> 16), h the byte hash of the body; 0 above 2048 bytes.
 uint16_t Kovan_Net_PacketChecksum(const uint8_t* body, size_t length);
-// Whether a datagram of at least 4 bytes carries the checksum of its body.
+// The checksum of a datagram: of the body alone for sequence 0, else of the sequence's two
+// bytes (little-endian) followed by the body; 0 above 2048 body bytes.
+uint16_t Kovan_Net_DatagramChecksum(uint16_t sequence, const uint8_t* body, size_t length);
+// Whether a datagram of at least 4 bytes carries the checksum of its sequence and body.
 bool Kovan_Net_ChecksumMatches(const uint8_t* datagram, size_t size);
-// Writes sequence and checksum of the body that follows them.
+// Writes the sequence and the checksum of it and the body that follows.
 void Kovan_Net_SealDatagram(uint8_t* datagram, size_t size, uint16_t sequence);
 
 uint16_t Kovan_Net_Load16(const uint8_t* in);

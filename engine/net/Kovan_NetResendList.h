@@ -30,6 +30,7 @@ class Kovan_NetResendList {
   const Kovan_NetResendEntry& Get(int32_t index) const { return entries_[index]; }
   // Frees the entry of that sequence; false when none is held.
   bool Remove(uint16_t sequence);
+  bool Holds(uint16_t sequence) const { return Find(sequence) >= 0; }
   void Clear();
 
   int32_t Count() const { return count_; }

@@ -22,7 +22,7 @@ class Kovan_NetReceiveWindow {
   // as if 1 had been received: nothing that was never sent is ever listed as missing.
   void Reset();
   // New, Seen (a duplicate), or Overflow: the packet lies so far ahead that more than 64
-  // numbers would be missing (the caller closes the connection; the packet counts as seen).
+  // numbers would be missing, which the peer cannot have sent (nothing is recorded).
   Result Record(uint16_t sequence);
 
   uint16_t Highest() const { return highest_; }

@@ -36,7 +36,9 @@ constexpr float kWaitForGuidLimit = 300.0f;
 constexpr float kResendInterval = 10.0f;
 constexpr float kClientResendDelay = 1.0f;
 constexpr float kNetworkedStartCountdown = 5.0f;
-constexpr float kNetworkedStartTimeout = 120.0f;
+// Real seconds a joiner waits for the host's permission to spawn: a limit for a host that
+// is gone or broken, far beyond what a slow host needs to stream its world.
+constexpr float kNetworkedStartTimeout = 300.0f;
 constexpr float kNoStartTimeout = 1e30f;
 constexpr float kBannerSeconds = 15.0f;
 constexpr float kPlayFrameRateCap = 60.0f;
@@ -271,7 +273,8 @@ class InitialiseGameState : public ConnectionState {
       FlushSendQueues();
     }
     if (!BH_LocalPlayer_IsSpawnPermitted()) {
-      m_fStartTimeout -= GameTime();
+      // Real time: a loaded machine's game clock runs short of it frame by frame.
+      m_fStartTimeout -= Platform().GetRealFrameTime();
       if (m_fStartTimeout <= 0.0f) Machine().Terminate(kBHReasonTimedOut);
       return;
     }

@@ -94,6 +94,8 @@ bool BH_Game_HostMessageHandler(Kovan_Message* message) {
       return true;
     case kBHMsgSpawnRequest:
       return BH_Host_OnSpawnRequest(*message);
+    case kBHMessagePlayerLoaded:
+      return BH_Host_OnLoaded(*message);
     case kBHMsgScriptedVibration:
       // Scripts run on the host: a remote machine may not shake the host's pad.
       if (message->m_iSenderMachine == 0)

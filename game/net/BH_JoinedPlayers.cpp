@@ -113,9 +113,24 @@ void StartReadyPlayers() {
       continue;
     }
     SendSignal(kBHMsgStart, kKovanRouteAllMachines, it->m_uGuid);
+    g_xJoined.m_axStarted.push_back({it->m_uGuid});
     BH_Session_RemovePendingPlayer(it->m_uGuid);
     it = records.erase(it);
   }
+}
+
+// The start goes again to each started player's machine that has not said it loaded.
+void ResendStarts(float realSeconds) {
+  for (BH_StartedPlayer& started : g_xJoined.m_axStarted) {
+    started.m_fResendIn -= realSeconds;
+    if (started.m_fResendIn > 0.0f) continue;
+    SendSignal(kBHMsgStart, kKovanRoutePlayerMachine, started.m_uGuid);
+    started.m_fResendIn = kBHStartResendSeconds;
+  }
+}
+
+void ForgetStarted(uint32_t guid) {
+  std::erase_if(g_xJoined.m_axStarted, [guid](const BH_StartedPlayer& s) { return s.m_uGuid == guid; });
 }
 
 }  // namespace
@@ -151,10 +166,13 @@ void BH_JoinedPlayers_OnAnnounced(uint32_t guid) {
 void BH_JoinedPlayers_Clear() {
   for (const BH_JoinedPlayer& record : g_xJoined.m_axRecords) BH_Session_RemovePendingPlayer(record.m_uGuid);
   g_xJoined.m_axRecords.clear();
+  g_xJoined.m_axStarted.clear();
 }
 
 void BH_JoinedPlayers_Step(float realSeconds) {
-  if (!BH_Connection_GetFlags().m_bJoinedPlayerProcessing || g_xJoined.m_axRecords.empty()) return;
+  if (!BH_Connection_GetFlags().m_bJoinedPlayerProcessing) return;
+  ResendStarts(realSeconds);
+  if (g_xJoined.m_axRecords.empty()) return;
   bool allReady = true;
   for (BH_JoinedPlayer& record : g_xJoined.m_axRecords) {
     switch (record.m_iState) {
@@ -218,6 +236,7 @@ bool BH_Host_OnLeave(const Kovan_Message& message) {
   const uint32_t guid = Word(message, 0);
   Host().DeletePlayerRecord(guid);
   RemoveFirst(guid);
+  ForgetStarted(guid);
   // A player that is gone is held back no more.
   BH_Session_RemovePendingPlayer(guid);
   return true;
@@ -260,3 +279,8 @@ void BH_Host_SpawnPlayerCharacter(BH_JoinedPlayer& record, BH_ServerPlayerRecord
 }
 
 void BH_Host_ResetSpawnCounters() { g_iNextTeam = 1; }
+
+bool BH_Host_OnLoaded(const Kovan_Message& message) {
+  ForgetStarted(message.m_uSource);
+  return true;
+}

@@ -1,13 +1,16 @@
 #pragma once
 // The host's record of every player that announced itself, from its arrival until its
 // character is in the world and the game has started for it: accepted (0x80D5), given a
-// character, sent the world, ready, then sent the start message 0x80A7 and forgotten.
+// character, sent the world, ready, then sent the start message 0x80A7 and forgotten. The
+// start is sent again to the player's machine every 2 s of real time until the player
+// says it has loaded (0x8092) or leaves: without it the joiner waits until it gives up.
 // Also the players the session holds back (no replication reaches them until they
 // start), and the host's handling of a join, a leave and a spawn request. Host only,
 // main thread only.
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 struct Kovan_Message;
 struct BH_ServerPlayerRecord;
@@ -19,6 +22,7 @@ inline constexpr uint16_t kBHMsgStart = 0x80A7;
 inline constexpr uint32_t kBHReasonNotAdmitted = 8;
 inline constexpr float kBHJoinFirstCountdown = 30.0f;
 inline constexpr float kBHJoinSecondCountdown = 1.0f;
+inline constexpr float kBHStartResendSeconds = 2.0f;
 
 enum BH_JoinedState : int32_t {
   kBHJoinedWaiting = 0,
@@ -36,9 +40,16 @@ struct BH_JoinedPlayer {
   int32_t m_iCharacterValue = 0;
 };
 
+// A player sent the start, until it says it has loaded.
+struct BH_StartedPlayer {
+  uint32_t m_uGuid = 0;
+  float m_fResendIn = kBHStartResendSeconds;
+};
+
 // New records go to the front.
 struct BH_JoinedPlayers {
   std::list<BH_JoinedPlayer> m_axRecords;
+  std::vector<BH_StartedPlayer> m_axStarted;
   float m_fFirstCountdown = kBHJoinFirstCountdown;
   float m_fSecondCountdown = kBHJoinSecondCountdown;
 };
@@ -65,11 +76,13 @@ void BH_Session_RemovePendingPlayer(uint32_t guid);
 bool BH_Session_IsPendingPlayer(uint32_t guid);
 void BH_Session_ClearPendingPlayers();
 
-// The host's handling of messages 128 (a player announced itself), 129 (a player left)
-// and 0x809B (a spawn request); false when nothing was done.
+// The host's handling of messages 128 (a player announced itself), 129 (a player left),
+// 0x809B (a spawn request) and 0x8092 (a player loaded); false when nothing was done.
 bool BH_Host_OnJoin(const Kovan_Message& message);
 bool BH_Host_OnLeave(const Kovan_Message& message);
 bool BH_Host_OnSpawnRequest(const Kovan_Message& message);
+// 0x8092: the player has loaded and plays; its start is sent no more.
+bool BH_Host_OnLoaded(const Kovan_Message& message);
 // Makes the player's character unless it has a living one; the record moves to
 // "character made".
 void BH_Host_SpawnPlayerCharacter(BH_JoinedPlayer& record, BH_ServerPlayerRecord* player);

@@ -42,6 +42,34 @@ void RemoveFile(const std::string& path, bool* failed) {
   }
 }
 
+// Progress holds a bit per mission (from bit 3) and, below them, a bit per difficulty the
+// whole campaign was finished at: nothing else, and no campaign finished before its missions.
+constexpr uint32_t kFirstMissionBit = 3;
+constexpr uint32_t kMissionBits = ((1u << kBHMissions) - 1) << kFirstMissionBit;
+constexpr uint32_t kCampaignBits = (1u << kFirstMissionBit) - 1;
+
+bool ProgressFits(uint32_t progress) {
+  if ((progress & ~(kMissionBits | kCampaignBits)) != 0) return false;
+  return (progress & kCampaignBits) == 0 || (progress & kMissionBits) == kMissionBits;
+}
+
+void TakeDefault(const std::string& path, const char* field, uint32_t* value, uint32_t fallback) {
+  std::fprintf(stderr, "profile: \"%s\" holds %s %u, which cannot be; it takes %u\n", path.c_str(), field,
+               static_cast<unsigned>(*value), static_cast<unsigned>(fallback));
+  *value = fallback;
+}
+
+// A damaged or edited file's campaign fields would name missions, checkpoints or
+// completions that do not exist (and be written back): each such field takes the value
+// a new profile has. A checkpoint is an entity's id, known only with its level: here it
+// needs a mission.
+void KeepFieldsInRange(const std::string& path, BH_Profile* read) {
+  if (read->m_uMission > static_cast<uint32_t>(kBHMissions)) TakeDefault(path, "mission", &read->m_uMission, 1);
+  if (read->m_uCheckpoint != kBHNoCheckpoint && read->m_uMission == 0)
+    TakeDefault(path, "checkpoint", &read->m_uCheckpoint, kBHNoCheckpoint);
+  if (!ProgressFits(read->m_uProgress)) TakeDefault(path, "progress", &read->m_uProgress, 0);
+}
+
 }  // namespace
 
 std::string BH_Profile_GetPath(bool profile) {
@@ -112,6 +140,7 @@ void BH_Profile_Read() {
   // An invalid record is never applied, and the one in memory stays as it was, so that
   // the next save writes a valid file.
   if (read.IsValid()) {
+    KeepFieldsInRange(path, &read);
     BH_Profile_Get() = read;
     BH_Profile_Get().Apply(false);
   } else {
@@ -138,7 +167,7 @@ void BH_Profile_DeleteFiles() {
 }
 
 void BH_Profile_SaveSettings() {
-  if (!BH_Storage_AllowsSave()) return;
+  if (!BH_Storage_AllowsSave(BH_SaveKind::kSettings)) return;
   BH_Storage_Get().m_iOperation = kBHStorageWritingProfile;
   BH_Profile& profile = BH_Profile_Get();
   profile.m_xSettings = BH_Settings_GetLive();
@@ -148,7 +177,7 @@ void BH_Profile_SaveSettings() {
 }
 
 void BH_Profile_SaveCheckpoint() {
-  if (!BH_Storage_AllowsSave()) return;
+  if (!BH_Storage_AllowsSave(BH_SaveKind::kCheckpoint)) return;
   BH_Storage_Get().m_iOperation = kBHStorageWritingCheckpoint;
   BH_Profile& profile = BH_Profile_Get();
   profile.m_uMission = static_cast<uint32_t>(BH_Game_GetMissionNumber(BH_Game_GetLevelPath()));

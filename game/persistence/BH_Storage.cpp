@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_ConsoleTable.h"
@@ -24,6 +26,39 @@ constexpr int32_t kPromptError = 3;
 constexpr int32_t kPromptFull = 4;
 constexpr int32_t kExpiredOffset = 2;  // 3 -> 5, 4 -> 6; 2 becomes 7
 constexpr int32_t kPermanent = 0;
+
+// The checkpoint file: "BHCK", the file's own version, the stream's length and the byte
+// hash of the stream, then the stream. A file of the first form (the length, then the
+// stream) is read as it always was, and written in this form at the next save.
+constexpr uint32_t kCheckpointMagic = 'B' | 'H' << 8 | 'C' << 16 | 'K' << 24;
+constexpr uint32_t kCheckpointFileVersion = 1;
+constexpr size_t kCheckpointHeaderBytes = 16;
+
+uint32_t ReadWord(std::ifstream& file, bool* read) {
+  uint32_t word = 0;
+  *read = *read && file.read(reinterpret_cast<char*>(&word), sizeof(word)).gcount() == sizeof(word);
+  return word;
+}
+
+// The stream a checkpoint file holds; null, or what is wrong with the file. The length is
+// checked against the stream and the file before anything is read.
+const char* ReadCheckpointFile(std::ifstream& file, std::streamoff length, std::vector<uint8_t>* bytes) {
+  bool read = true;
+  const uint32_t first = ReadWord(file, &read);
+  const bool sealed = first == kCheckpointMagic;
+  const uint32_t version = sealed ? ReadWord(file, &read) : 0;
+  const uint32_t size = sealed ? ReadWord(file, &read) : first;
+  const uint32_t hash = sealed ? ReadWord(file, &read) : 0;
+  const std::streamoff header = sealed ? static_cast<std::streamoff>(kCheckpointHeaderBytes) : 4;
+  if (!read) return "it ends inside its header";
+  if (sealed && version != kCheckpointFileVersion) return "it is of another version";
+  if (size > kBHCheckpointCapacity || static_cast<std::streamoff>(size) > length - header)
+    return "its length runs past the file or the stream";
+  bytes->resize(size);
+  if (file.read(reinterpret_cast<char*>(bytes->data()), size).gcount() != size) return "it ends early";
+  if (sealed && Kovan_Hash_Bytes(bytes->data(), size) != hash) return "its checksum does not match";
+  return nullptr;
+}
 
 BH_StorageState g_xStorage;
 bool g_bCheckpointPending = false;
@@ -287,13 +322,13 @@ void BH_Storage_RearmPrompt() {
   g_xStorage.m_fPromptTime = kBHPromptSeconds;
 }
 
-bool BH_Storage_AllowsSave() {
+bool BH_Storage_AllowsSave(BH_SaveKind kind) {
   BH_Storage_RearmPrompt();
   if (g_xStorage.m_bStarted && g_xStorage.m_iPrompt == 0) return true;
   if (g_xStorage.m_bStarted) {
     std::fprintf(stderr, "storage: a save is refused while prompt %d shows; it is kept for later\n",
                  static_cast<int>(g_xStorage.m_iPrompt));
-    g_bCheckpointPending = g_bCheckpointPending || g_xStorage.m_iOperation == kBHStorageWritingCheckpoint;
+    g_bCheckpointPending = g_bCheckpointPending || kind == BH_SaveKind::kCheckpoint;
     g_xStorage.m_bSavePending = true;
   }
   return false;
@@ -309,8 +344,11 @@ void BH_Checkpoint_Write() {
   g_bCheckpointPending = false;
   const Kovan_FixedMemoryBuffer& stream = BH_Storage_GetCheckpointStream();
   const uint32_t size = static_cast<uint32_t>(stream.GetWritePosition());
+  uint8_t header[kCheckpointHeaderBytes];
+  const uint32_t words[] = {kCheckpointMagic, kCheckpointFileVersion, size, Kovan_Hash_Bytes(stream.GetData(), size)};
+  std::memcpy(header, words, sizeof(header));
   const std::string path = BH_Profile_GetPath(false);
-  if (path.empty() || !BH_File_WriteWhole(path, stream.GetData(), size, &size, sizeof(size))) {
+  if (path.empty() || !BH_File_WriteWhole(path, stream.GetData(), size, header, sizeof(header))) {
     g_xStorage.m_iOperation = kBHStorageError;
     g_xStorage.m_iError = kBHStorageCheckpointWriteFailed;
     return;
@@ -325,23 +363,19 @@ void BH_Checkpoint_Read() {
   if (path.empty() || !file) return;
   const std::streamoff length = file.tellg();
   file.seekg(0);
-  uint32_t size = 0;
-  file.read(reinterpret_cast<char*>(&size), sizeof(size));
-  bool whole = file.gcount() == sizeof(size);
-  // The length word is checked against the stream and the file before anything is read,
-  // and the stream is only replaced by a whole checkpoint.
-  whole = whole && size <= kBHCheckpointCapacity && static_cast<std::streamoff>(size) <= length - 4;
-  std::vector<uint8_t> bytes(whole ? size : 0);
-  whole = whole && file.read(reinterpret_cast<char*>(bytes.data()), size).gcount() == size;
+  std::vector<uint8_t> bytes;
+  const char* damage = ReadCheckpointFile(file, length, &bytes);
+  bool whole = damage == nullptr;
   Kovan_FixedMemoryBuffer& stream = BH_Storage_GetCheckpointStream();
   if (whole) {
     stream.BeginWrite(false);
-    uint8_t* reserved = stream.Reserve(size);
+    uint8_t* reserved = stream.Reserve(bytes.size());
     whole = reserved != nullptr;
     if (whole) std::copy(bytes.begin(), bytes.end(), reserved);
   }
   if (!whole)
-    std::fprintf(stderr, "storage: the checkpoint \"%s\" is not whole; it is not used\n", path.c_str());
+    std::fprintf(stderr, "storage: the checkpoint \"%s\" is not used: %s\n", path.c_str(),
+                 damage != nullptr ? damage : "the stream cannot hold it");
   g_xStorage.m_iOperation = whole ? kBHStorageIdle : kBHStorageError;
   g_xStorage.m_iError = whole ? kBHStorageNoError : kBHStorageCheckpointReadFailed;
   if (whole) stream.BeginRead();

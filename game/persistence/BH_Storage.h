@@ -67,8 +67,10 @@ void BH_Storage_Init();
 void BH_Storage_Update(float gameSeconds);
 // Expired prompts come back for the next save attempt.
 void BH_Storage_RearmPrompt();
-// Whether a save may run now; a refused one stays pending.
-bool BH_Storage_AllowsSave();
+enum class BH_SaveKind { kSettings, kCheckpoint };
+// Whether a save of that kind may run now; a refused one stays pending, and a refused
+// checkpoint is written as a checkpoint when the prompt closes.
+bool BH_Storage_AllowsSave(BH_SaveKind kind);
 void BH_Storage_DeleteSavedGame();
 void BH_Storage_NewGame();
 // Back to the state before the first registration (tests).

@@ -218,4 +218,26 @@ TEST_F(FXCompositeElements, GroupsThatContainThemselvesGrowAFiniteTree) {
   }
 }
 
+// References hung at a marker remake a missing target as their parameters arrive; one that
+// leads back to itself, alone or through another, stops at the first repeat.
+TEST_F(FXCompositeElements, ReferencesAtAMarkerThatLeadBackToThemselvesStop) {
+  constexpr uint32_t kA = 7300, kB = 7301;
+  const uint32_t every = kKovanFXParamEvery;
+  for (const uint32_t second : {kA, kB}) {
+    Kovan_FXComposite_ClearDefinitions();
+    for (const auto& [key, target] : {std::pair{kA, second}, std::pair{kB, kA}}) {
+      auto* reference = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXReference, key));
+      reference->SetWord(0, target);
+      reference->SetWord(3, 0x99);
+      ASSERT_TRUE(Kovan_FXComposite_AddDefinition(reference));
+    }
+    Kovan_FXComposite_Element* root = Kovan_FXComposite_CreateElement(kA);
+    ASSERT_NE(root, nullptr);
+    root->SetParameters(Kovan_FxParamList::Of(1, &every));
+    root->SetParameters(Kovan_FxParamList::Of(1, &every));
+    Kovan_FXComposite_ReleaseElement(root);
+    EXPECT_EQ(Kovan_FXComposite_FindDefinition(kA)->m_uReferences, 0u) << second;
+  }
+}
+
 }  // namespace

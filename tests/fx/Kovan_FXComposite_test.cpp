@@ -26,6 +26,13 @@ void* MakeServer(uint32_t guid) {
   return nullptr;
 }
 
+// A reference's stream of kind version 2 to the target, hanging at the marker, keyed `key`.
+Kovan_Bytes ReferenceStream(uint32_t target, uint32_t key, uint32_t marker = 0) {
+  Kovan_ByteWriter writer;
+  writer.I32(2).U32(target).Zeros(12).F32(0).F32(0).F32(0).F32(1).U32(marker).U8(0).Zeros(3).I32(0).U32(key);
+  return writer.Bytes();
+}
+
 class FXComposite : public Kovan_FxTest {
  protected:
   void SetUp() override {
@@ -139,11 +146,8 @@ TEST_F(FXComposite, ReferencesAnswerTheirTargetsSlotsAndController) {
   auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, 1));
   group->m_uSlots = 3;
   ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
-  Kovan_ByteWriter toGroup, toNothing;
-  for (auto [writer, target, key] : {std::tuple{&toGroup, 1u, 2u}, std::tuple{&toNothing, 99u, 3u}}) {
-    writer->I32(2).U32(target).Zeros(12).F32(0).F32(0).F32(0).F32(1).U32(0).U8(0).Zeros(3).I32(0).U32(key);
-    ASSERT_TRUE(ReadBody(Body(kKovanFXReference, writer->Bytes())));
-  }
+  for (auto [target, key] : {std::pair{1u, 2u}, std::pair{99u, 3u}})
+    ASSERT_TRUE(ReadBody(Body(kKovanFXReference, ReferenceStream(target, key))));
   EXPECT_EQ(Kovan_FXComposite_FindDefinition(2)->ParameterSlots(), 3);
   EXPECT_EQ(Kovan_FXComposite_FindDefinition(3)->ParameterSlots(), 1);
   // The engine's group controller, for the group the reference leads to.
@@ -153,6 +157,40 @@ TEST_F(FXComposite, ReferencesAnswerTheirTargetsSlotsAndController) {
   EXPECT_EQ(controller->GetKey(), 1u);
   EXPECT_EQ(controller->GetKind(), static_cast<uint32_t>(kKovanFXGroup));
   EXPECT_EQ(Kovan_FXComposite_CreateServerController(3), nullptr);
+}
+
+// Definitions read in order; the last one closes a cycle (or does not) and is refused (or
+// kept). A reference at a marker to itself made a new target at every depth of its
+// parameters until the stack ran out.
+TEST_F(FXComposite, ADefinitionThatWouldContainItselfIsRefusedAtLoad) {
+  auto group = [](uint32_t key, std::vector<uint32_t> children) {
+    std::unique_ptr<Kovan_FXComposite_ElementDef> made(Kovan_FXComposite_NewKeyed(kKovanFXGroup, key));
+    static_cast<Kovan_FXComposite_GroupDef&>(*made).m_auChildren = std::move(children);
+    return Body(kKovanFXGroup, Kovan_FXComposite_StreamOf(*made));
+  };
+  struct Case {
+    const char* name;
+    std::vector<Kovan_Bytes> before;
+    Kovan_Bytes last;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a reference to itself", {}, Body(kKovanFXReference, ReferenceStream(1, 1, 0x99)), false},
+      {"two references to each other", {Body(kKovanFXReference, ReferenceStream(2, 1))},
+       Body(kKovanFXReference, ReferenceStream(1, 2)), false},
+      {"a group holding a reference to it", {Body(kKovanFXReference, ReferenceStream(3, 1))}, group(3, {4, 1}), false},
+      {"a group holding itself", {}, group(3, {3}), false},
+      {"a reference to a missing key", {}, Body(kKovanFXReference, ReferenceStream(9, 1)), true},
+      {"two references to one group", {group(3, {}), Body(kKovanFXReference, ReferenceStream(3, 1))},
+       Body(kKovanFXReference, ReferenceStream(3, 2)), true},
+  };
+  for (const Case& c : cases) {
+    Kovan_FXComposite_ClearDefinitions();
+    for (const Kovan_Bytes& body : c.before) ASSERT_TRUE(ReadBody(body)) << c.name;
+    EXPECT_EQ(ReadBody(c.last), c.kept) << c.name;
+    EXPECT_EQ(Kovan_FXComposite_DefinitionCount(), static_cast<int32_t>(c.before.size()) + (c.kept ? 1 : 0))
+        << c.name;
+  }
 }
 
 TEST_F(FXComposite, AGroupsVariationTableAnswersItsValues) {

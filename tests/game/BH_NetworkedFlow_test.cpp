@@ -11,6 +11,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/message/Kovan_PlayerReceiver.h"
+#include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/player/BH_LocalPlayer.h"
@@ -59,42 +60,51 @@ class BH_NetworkedClientTest : public BH_FlowTest {
     ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame);
   }
   // The connection ended with the reason and the core machine went back to the front end.
+  // The host's start message after `wait` seconds in "Initialise game", then the countdown.
+  void PlayAfterAStartMessageAt(float wait) {
+    ReachInitialiseGame();
+    RunFor(wait);
+    Kovan_Message* start = Kovan_Message_Alloc(kBHMsgStart, 0, 0, nullptr);
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(BH_Game_ClientMessageHandler(start));
+    Kovan_Message_Free(start);
+    RunFor(4.6f);
+    EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame) << "the 5 s start countdown";
+    RunFor(1.0f);
+    EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  }
   void ExpectEndedWith(int32_t reason) {
     EXPECT_NE(Core().GetCurrentIndex(), kBHCoreGame) << "back to the front end";
     EXPECT_EQ(Connection().GetDisconnectReason(), reason);
   }
 };
 
-TEST_F(BH_NetworkedClientTest, WithoutTheHostsStartMessageInitialiseEndsAfter120SecondsOfGameTime) {
+// The wait for the host's permission is a limit for a host that is gone: 300 s of real
+// time, whatever the game clock does (a loaded machine's clock ran short of it, and a slow
+// host's permission came after the joiner had given up).
+TEST_F(BH_NetworkedClientTest, WithoutTheHostsStartMessageInitialiseEndsAfter300RealSeconds) {
   ReachInitialiseGame();
   EXPECT_TRUE(Kovan_Console_GetVarBoolA("BH.Game.IsMPGame"));
-  RunFor(119.4f);
+  RunFor(299.4f);
   ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame) << "not yet";
   RunFor(1.0f);
   ExpectEndedWith(kBHReasonTimedOut);
 }
 
-TEST_F(BH_NetworkedClientTest, AStoppedGameClockHoldsTheStartTimeOut) {
+TEST_F(BH_NetworkedClientTest, TheStartTimeOutRunsOnRealTimeWhileTheGameClockIsStopped) {
   ReachInitialiseGame();
   m_xPlatform.m_bClockStopped = true;
   RunFor(200.0f);
-  EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame) << "scaled time 0 runs nothing down";
-  m_xPlatform.m_bClockStopped = false;
-  RunFor(121.0f);
+  EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame);
+  RunFor(101.0f);
   ExpectEndedWith(kBHReasonTimedOut);
 }
 
-TEST_F(BH_NetworkedClientTest, TheStartMessageLetsTheClientPlayAfterItsCountdown) {
-  ReachInitialiseGame();
-  RunFor(10.0f);
-  Kovan_Message* start = Kovan_Message_Alloc(kBHMsgStart, 0, 0, nullptr);
-  ASSERT_NE(start, nullptr);
-  EXPECT_TRUE(BH_Game_ClientMessageHandler(start));
-  Kovan_Message_Free(start);
-  RunFor(4.6f);
-  EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame) << "the 5 s start countdown";
-  RunFor(1.0f);
-  EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+TEST_F(BH_NetworkedClientTest, TheStartMessageLetsTheClientPlayAfterItsCountdown) { PlayAfterAStartMessageAt(10.0f); }
+
+// A slow host's permission, long past the 120 s the wait once had, still lets the client play.
+TEST_F(BH_NetworkedClientTest, ASlowHostsStartMessageAfter200SecondsStillLetsTheClientPlay) {
+  PlayAfterAStartMessageAt(200.0f);
 }
 
 struct SentToServer {
@@ -267,6 +277,30 @@ TEST_F(BH_JoinedPlayersTest, AReadyPlayerOfANetworkedGameWaitsOneSecondMore) {
   BH_JoinedPlayers_Step(0.2f);
   EXPECT_TRUE(BH_LocalPlayer_IsSpawnPermitted());
   EXPECT_TRUE(Records().empty());
+}
+
+// The start is sent again every 2 s to the player's machine until the player says it has
+// loaded (or leaves): a start lost on the way no longer leaves the joiner waiting until it
+// gives up.
+TEST_F(BH_JoinedPlayersTest, TheStartIsResentUntilThePlayerSaysItHasLoaded) {
+  for (const bool leaves : {false, true}) {
+    SCOPED_TRACE(leaves ? "the player leaves" : "the player loads");
+    BH_Connection_GetFlags().m_bJoinedPlayerProcessing = true;
+    ASSERT_TRUE(Host(kKovanMsgPlayerAnnounce, 0, {1000}));
+    ASSERT_TRUE(SpawnRequest(1000, 0, false));
+    BH_JoinedPlayers_Step(0.1f);
+    ASSERT_TRUE(BH_LocalPlayer_IsSpawnPermitted()) << "started";
+    BH_LocalPlayer_SetSpawnPermitted(false);  // the start was lost
+    BH_JoinedPlayers_Step(1.5f);
+    EXPECT_FALSE(BH_LocalPlayer_IsSpawnPermitted());
+    BH_JoinedPlayers_Step(0.6f);
+    EXPECT_TRUE(BH_LocalPlayer_IsSpawnPermitted()) << "sent again after 2 s";
+    EXPECT_TRUE(leaves ? Host(129, 0, {1000, 1}) : Host(kBHMessagePlayerLoaded, 1000, {0}));
+    BH_LocalPlayer_SetSpawnPermitted(false);
+    BH_JoinedPlayers_Step(5.0f);
+    EXPECT_FALSE(BH_LocalPlayer_IsSpawnPermitted()) << "sent no more";
+    EXPECT_TRUE(BH_JoinedPlayers_Get().m_axStarted.empty());
+  }
 }
 
 TEST_F(BH_JoinedPlayersTest, ALeaveForgetsTheRecordAndThePlayersServerRecord) {

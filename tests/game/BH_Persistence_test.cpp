@@ -17,6 +17,7 @@
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_FrontEndState.h"
@@ -172,6 +173,39 @@ TEST_F(BH_PersistenceTest, AnOutOfRangeDifficultyFromTheFileIsNotUsed) {
   StartFlow();
   EXPECT_EQ(BH_FrontEnd_GetState().m_iDifficulty, 1);
   EXPECT_EQ(BH_Game_GetSetup().m_iDifficulty, 1);
+}
+
+// Campaign fields a file cannot rightly hold take a new profile's value, each alone; the
+// rest of the file is applied.
+TEST_F(BH_PersistenceTest, CampaignFieldsOutOfRangeTakeTheirDefaultsAtRead) {
+  constexpr uint32_t kMissions = 0xFFu << 3;
+  const struct {
+    const char* name;
+    uint32_t mission, checkpoint, progress;
+    uint32_t wantMission, wantCheckpoint, wantProgress;
+  } rows[] = {
+      {"all in range", 8, 100300, kMissions | 1, 8, 100300, kMissions | 1},
+      {"a new profile", 0, 999, 0, 0, 999, 0},
+      {"mission 9", 9, 999, 8, 1, 999, 8},
+      {"mission 0xFFFFFFFF", 0xFFFFFFFFu, 999, 0, 1, 999, 0},
+      {"a checkpoint without a mission", 0, 2, 0, 0, 999, 0},
+      {"progress 0xFFFFFFFF", 2, 999, 0xFFFFFFFFu, 2, 999, 0},
+      {"a campaign finished before its missions", 2, 999, (1u << 3) | 2, 2, 999, 0},
+  };
+  for (const auto& row : rows) {
+    Kovan_ProfileImageFields fields;
+    fields.m_uMission = row.mission;
+    fields.m_uCheckpoint = row.checkpoint;
+    fields.m_uProgress = row.progress;
+    fields.m_uDifficulty = 2;
+    WriteFile(BH_Profile_GetPath(true), Image(fields));
+    BH_Profile_Read();
+    const BH_Profile& read = BH_Profile_Get();
+    EXPECT_EQ(read.m_uMission, row.wantMission) << row.name;
+    EXPECT_EQ(read.m_uCheckpoint, row.wantCheckpoint) << row.name;
+    EXPECT_EQ(read.m_uProgress, row.wantProgress) << row.name;
+    EXPECT_EQ(read.m_uDifficulty, 2u) << row.name << ": the rest of the file applies";
+  }
 }
 
 TEST_F(BH_PersistenceTest, CompletingAMissionMovesTheCampaignOn) {
@@ -360,6 +394,35 @@ TEST_F(BH_PersistenceTest, AnErrorPromptExpiresAndComesBackAndTheRefusedSaveIsWr
   EXPECT_EQ(mission, 4u);
 }
 
+// A save refused while an error prompt shows is written, when the prompt closes, as the
+// kind it was: a refused checkpoint was written as a settings save, leaving the profile
+// naming a checkpoint whose file never came.
+class BH_RefusedSaveTest : public BH_PersistenceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BH_RefusedSaveTest, ARefusedSaveIsWrittenLaterAsTheKindItWas) {
+  const bool checkpoint = GetParam();
+  const std::string profile = BH_Profile_GetPath(true);
+  std::filesystem::create_directories(profile);
+  BH_Game_SetLevelPath("Envs\\M02_Kiss.pc");
+  Kovan_FixedMemoryBuffer& stream = BH_Storage_GetCheckpointStream();
+  stream.BeginWrite(false);
+  stream.Write("Kovan   level", 13);
+  StartFlow();
+  BH_Profile_SaveSettings();
+  Tick(0.5f);
+  ASSERT_EQ(BH_Storage_Get().m_iPrompt, 3);
+  std::filesystem::remove(profile);
+  checkpoint ? BH_Profile_SaveCheckpoint() : BH_Profile_SaveSettings();
+  EXPECT_FALSE(std::filesystem::exists(BH_Profile_GetPath(false))) << "refused while the prompt shows";
+  Run(u"BH.FrontEnd.AttempToReenableSave");
+  Tick(0.1f);
+  EXPECT_EQ(ReadFile(profile).size(), 660u);
+  EXPECT_EQ(std::filesystem::exists(BH_Profile_GetPath(false)), checkpoint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BH_RefusedSaveTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Checkpoint" : "Settings"); });
+
 TEST_F(BH_PersistenceTest, ANewGameOverASavedOneOnlyRaisesTheRiskUntilConfirmed) {
   Kovan_ProfileImageFields fields;
   fields.m_uMission = 3;
@@ -400,12 +463,27 @@ TEST_F(BH_PersistenceTest, UnlockingAllMissionsHoldsTheFlagsUntilTheNextFrameAft
   EXPECT_FALSE(Kovan_Console_GetVarBoolA("BH.FrontEnd.Mission3Completed"));
 }
 
+enum class CheckpointForm { kFirst, kSealed, kBodyChanged, kOtherVersion };
+
 struct CheckpointCase {
   const char* m_pcName;
   uint32_t m_uLengthWord;
   size_t m_uBytes;
   int32_t m_iError;
+  CheckpointForm m_eForm = CheckpointForm::kFirst;
 };
+
+// The file of today's form: "BHCK", version, length, the byte hash of the stream, the
+// stream (one byte of it changed after the hash for kBodyChanged).
+std::vector<uint8_t> SealedCheckpoint(uint32_t lengthWord, std::vector<uint8_t> bytes, CheckpointForm form) {
+  const uint32_t words[] = {'B' | 'H' << 8 | 'C' << 16 | 'K' << 24, form == CheckpointForm::kOtherVersion ? 2u : 1u,
+                            lengthWord, Kovan_Hash_Bytes(bytes.data(), static_cast<uint32_t>(bytes.size()))};
+  if (form == CheckpointForm::kBodyChanged) bytes[bytes.size() / 2] ^= 0x10;
+  std::vector<uint8_t> file(sizeof(words));
+  std::memcpy(file.data(), words, sizeof(words));
+  file.insert(file.end(), bytes.begin(), bytes.end());
+  return file;
+}
 
 class BH_CheckpointReadTest : public BH_PersistenceTest,
                               public ::testing::WithParamInterface<CheckpointCase> {};
@@ -418,10 +496,14 @@ TEST_P(BH_CheckpointReadTest, OnlyAWholeCheckpointReplacesTheStream) {
   stream.Write(kept, sizeof(kept));
   BH_Profile_Get().m_uCheckpoint = 100200;
   std::vector<uint8_t> bytes(c.m_uBytes, 0x5A);
-  WriteFile(BH_Profile_GetPath(false), Kovan_CheckpointImage_Write(c.m_uLengthWord, bytes));
+  WriteFile(BH_Profile_GetPath(false), c.m_eForm == CheckpointForm::kFirst
+                                            ? Kovan_CheckpointImage_Write(c.m_uLengthWord, bytes)
+                                            : SealedCheckpoint(c.m_uLengthWord, bytes, c.m_eForm));
   StartFlow();
   Run(u"BH.FrontEnd.LoadGame");
   EXPECT_EQ(BH_Storage_Get().m_iError, c.m_iError);
+  Tick(0.1f);
+  EXPECT_EQ(BH_Storage_Get().m_iPrompt, c.m_iError == 0 ? 0 : 3) << "a refused checkpoint is told on screen";
   if (c.m_iError == 0) {
     ASSERT_EQ(stream.GetWritePosition(), c.m_uBytes);
     EXPECT_EQ(stream.GetData()[0], 0x5A);
@@ -436,7 +518,15 @@ INSTANTIATE_TEST_SUITE_P(Files, BH_CheckpointReadTest,
                          ::testing::Values(CheckpointCase{"Whole", 10, 10, 0},
                                            CheckpointCase{"TenOnSix", 10, 6, 3},
                                            CheckpointCase{"AboveTheCapacity", 3145729, 16, 3},
-                                           CheckpointCase{"LongerThanTheFile", 20, 16, 3}),
+                                           CheckpointCase{"LongerThanTheFile", 20, 16, 3},
+                                           CheckpointCase{"Sealed", 10, 10, 0, CheckpointForm::kSealed},
+                                           CheckpointCase{"SealedTenOnSix", 10, 6, 3, CheckpointForm::kSealed},
+                                           CheckpointCase{"SealedAboveTheCapacity", 3145729, 16, 3,
+                                                          CheckpointForm::kSealed},
+                                           CheckpointCase{"SealedBodyChanged", 100000, 100000, 3,
+                                                          CheckpointForm::kBodyChanged},
+                                           CheckpointCase{"SealedOtherVersion", 10, 10, 3,
+                                                          CheckpointForm::kOtherVersion}),
                          [](const auto& info) { return std::string(info.param.m_pcName); });
 
 TEST_F(BH_PersistenceTest, ACheckpointSaveWritesTheProfileAndTheStreamAndReadsBack) {
@@ -449,8 +539,8 @@ TEST_F(BH_PersistenceTest, ACheckpointSaveWritesTheProfileAndTheStreamAndReadsBa
   BH_Profile_SaveCheckpoint();
   EXPECT_EQ(BH_Storage_Get().m_iError, 0);
   const std::vector<uint8_t> file = ReadFile(BH_Profile_GetPath(false));
-  ASSERT_EQ(file.size(), 17u);
-  EXPECT_EQ(std::memcmp(file.data() + 4, "Kovan   level", 13), 0);
+  EXPECT_EQ(file, SealedCheckpoint(13, {'K', 'o', 'v', 'a', 'n', ' ', ' ', ' ', 'l', 'e', 'v', 'e', 'l'},
+                                    CheckpointForm::kSealed));
   BH_Profile_Get().Reset();
   stream.BeginWrite(false);
   BH_Storage_Init();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 
 #include "engine/core/Kovan_Hash.h"
@@ -129,6 +130,7 @@ struct AdmissionRow {
   int32_t sessionPlayers = 1;
   uint32_t hookReason = 0;
   int32_t lobby = 0;  // 1: lobby mode, the machine a member; 2: lobby mode, a stranger
+  int32_t session = 0;  // 0: none named; 1: this host's; 2: another host's
   uint16_t answer = kKovanNetReject;
   uint32_t reason = 0;
   const char* text = nullptr;
@@ -171,6 +173,11 @@ TEST_F(NetConnection, AdmissionRejectsForTheFirstFailingCheck) {
        .reason = 33,
        .text = "Rejecting connection. Reason [33]"},
       {.name = "a lobby's member", .lobby = 1, .answer = kKovanNetConnectAccepted},
+      {.name = "this host's session", .session = 1, .answer = kKovanNetConnectAccepted},
+      {.name = "another host's session, then the game",
+       .hookReason = 33,
+       .session = 2,
+       .reason = KOVAN_NDR_WRONG_CHALLENGE_RESPONSE},
       {.name = "a machine outside the lobby",
        .lobby = 2,
        .reason = KOVAN_NDR_NOT_IN_LOBBY,
@@ -213,6 +220,8 @@ TEST_F(NetConnection, AdmissionRejectsForTheFirstFailingCheck) {
         row.previousChallenge ? Kovan_Net_PreviousChallenge() : Kovan_Net_CurrentChallenge();
     request.challengeResponse = Kovan_Net_ChallengeResponse(row.wrongChallenge ? challenge + 1 : challenge);
     Kovan_StoreLittleEndian32(row.lobby == 1 ? 77 : 78, request.memberId + 8);
+    const uint32_t sessions[] = {0, Kovan_Net_SessionId(), Kovan_Net_SessionId() ^ 0x5A5A5A5Au};
+    request.sessionId = sessions[row.session];
     std::vector<uint8_t> record = ConnectRecord(request);
     if (row.shortRecord) {
       // The challenge answer is where the link looks, the rest is cut.
@@ -273,6 +282,63 @@ TEST_F(NetConnection, AFullTableRejectsWithoutMakingAConnection) {
   EXPECT_EQ(host->ActiveCount(), 1);
 }
 
+// One captured connect request (with the fresh challenge's answer and this host's session)
+// replayed 200 times from one address and port takes one slot at most, and a real client
+// then joins.
+TEST_F(NetConnection, TwoHundredReplayedRequestsFromOneSourceTakeOneSlot) {
+  OpenPair();
+  RawPeer replayer;
+  Kovan_NetConnectRequest request;
+  request.version = kKovanNetDefaultVersion;
+  request.sessionId = Kovan_Net_SessionId();
+  request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
+  const std::vector<uint8_t> datagram =
+      SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request));
+  for (int i = 0; i < 200; ++i) {
+    replayer.Send(datagram, host->LocalPort());
+    if (i % 20 == 19) Frame(1);
+  }
+  Frame(1);
+  EXPECT_EQ(host->ActiveCount(), 1);
+  ASSERT_EQ(SessionDouble::admitted.size(), 1u);
+  Kovan_NetConnection* connection = Connect();
+  ASSERT_EQ(SessionDouble::accepted.size(), 1u);
+  EXPECT_EQ(connection->GetState(), Kovan_NetConnection::kHandshake) << "the connecting side keeps state 0";
+  EXPECT_EQ(SessionDouble::admitted.size(), 2u) << "the real client joins";
+  EXPECT_EQ(host->ActiveCount(), 2);
+}
+
+// A replayed request is accepted like the real one, but its sender never heard the answer:
+// a peer that has not acknowledged its acceptance within the join time holds its slot no
+// longer (it kept it until the 30 s silence time-out), while a real client's stays.
+TEST_F(NetConnection, APeerThatNeverAcknowledgesItsAcceptanceIsClosedAfterTheJoinTime) {
+  OpenPair();
+  RawPeer replayer;
+  Kovan_NetConnectRequest request;
+  request.version = kKovanNetDefaultVersion;
+  request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
+  replayer.Send(SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request)),
+                host->LocalPort());
+  Frame(1);
+  ASSERT_EQ(host->ActiveCount(), 1);
+  EXPECT_FALSE(host->Connection(0)->HasJoined());
+  Connect();
+  ASSERT_EQ(host->ActiveCount(), 2);
+  for (int frame = 0; frame < 95; ++frame) {
+    replayer.Send(SystemDatagram(0, kKovanNetKeepAlive, kKovanNetDefaultVersion, {}), host->LocalPort());
+    Frame(100);
+  }
+  ASSERT_EQ(host->ActiveCount(), 2) << "within the join time";
+  for (int frame = 0; frame < 10; ++frame) {
+    replayer.Send(SystemDatagram(0, kKovanNetKeepAlive, kKovanNetDefaultVersion, {}), host->LocalPort());
+    Frame(100);
+  }
+  ASSERT_EQ(host->ActiveCount(), 1);
+  EXPECT_EQ(host->Connection(0)->Port(), client->LocalPort());
+  EXPECT_TRUE(host->Connection(0)->HasJoined());
+  EXPECT_EQ(SessionDouble::lostReasons, std::vector<uint32_t>{kKovanNetCloseTimeout});
+}
+
 TEST_F(NetConnection, HelloWithAnotherVersionGetsAClose) {
   host = OpenLink(4);
   RawPeer peer;
@@ -295,6 +361,8 @@ TEST_F(NetConnection, ThirtySecondsOfSilenceCloseBothSidesWithTimeOut) {
   Kovan_NetConnection* connection = Connect(&relay);
   ASSERT_EQ(SessionDouble::admitted.size(), 1u);
   Kovan_NetConnection* hostSide = SessionDouble::admitted[0];
+  for (int frame = 0; frame < 50 && !hostSide->HasJoined(); ++frame) Frame(10, &relay);
+  ASSERT_TRUE(hostSide->HasJoined()) << "the acceptance was acknowledged before the silence";
   relay.SetFaults({.dropPercent = 100});
   for (int second = 0; second < 29; ++second) Frame(1000, &relay);
   EXPECT_TRUE(SessionDouble::lost.empty() && SessionDouble::gone.empty());
@@ -647,11 +715,14 @@ using namespace net_test;
 
 class NetWindow : public NetFixture {};
 
-TEST_F(NetWindow, APacket64AheadIsKeptAnd65AheadCloses) {
+// A number the peer cannot have sent (more than 64 ahead: a captured datagram renumbered,
+// or a bit error) is dropped and counted, and the window, the acknowledgements and the
+// connection stay as they were: the peer's next packet still arrives.
+TEST_F(NetWindow, APacket64AheadIsKeptAndOneFurtherIsDroppedAlone) {
   const struct {
     int32_t ahead;
-    bool open;
-  } rows[] = {{64, true}, {65, false}};
+    bool kept;
+  } rows[] = {{64, true}, {65, false}, {30000, false}};
   for (const auto& row : rows) {
     host = OpenLink(2);
     host->SetAccepting(true);
@@ -664,16 +735,140 @@ TEST_F(NetWindow, APacket64AheadIsKeptAnd65AheadCloses) {
               host->LocalPort());
     Frame(1);
     ASSERT_EQ(host->ActiveCount(), 1);
+    const Kovan_NetConnection* hostSide = host->Connection(0);
+    const int32_t acksBefore = hostSide->PendingAcks();
+    const uint32_t droppedBefore = Kovan_Net_DroppedDatagramCount();
     uint16_t sequence = 2;
     for (int32_t i = 0; i < row.ahead; ++i) sequence = Kovan_Net_NextSequence(sequence);
-    std::vector<uint8_t> datagram(4);
-    const std::vector<uint8_t> body = EngineBody(0x8001, 1, 8, true);
-    datagram.insert(datagram.end(), body.begin(), body.end());
-    Kovan_Net_SealDatagram(datagram.data(), datagram.size(), sequence);
-    peer.Send(datagram, host->LocalPort());
+    auto engine = [](uint16_t number, uint32_t word) {
+      std::vector<uint8_t> datagram(4);
+      const std::vector<uint8_t> body = EngineBody(0x8001, word, 8, true);
+      datagram.insert(datagram.end(), body.begin(), body.end());
+      Kovan_Net_SealDatagram(datagram.data(), datagram.size(), number);
+      return datagram;
+    };
+    peer.Send(engine(sequence, 1), host->LocalPort());
     Frame(1);
-    EXPECT_EQ(host->ActiveCount(), row.open ? 1 : 0) << row.ahead;
-    EXPECT_EQ(SessionDouble::delivered.size(), row.open ? 1u : 0u) << row.ahead;
+    ASSERT_EQ(host->ActiveCount(), 1) << row.ahead;
+    EXPECT_EQ(SessionDouble::delivered.size(), row.kept ? 1u : 0u) << row.ahead;
+    EXPECT_EQ(Kovan_Net_DroppedDatagramCount() - droppedBefore, row.kept ? 0u : 1u) << row.ahead;
+    if (!row.kept) {
+      EXPECT_EQ(hostSide->Window().Highest(), 2) << row.ahead;
+      EXPECT_EQ(hostSide->Window().MissingCount(), 0) << row.ahead;
+      EXPECT_EQ(hostSide->PendingAcks(), acksBefore) << row.ahead;
+    }
+    peer.Send(engine(3, 2), host->LocalPort());
+    Frame(1);
+    ASSERT_FALSE(SessionDouble::delivered.empty()) << row.ahead;
+    EXPECT_EQ(SessionDouble::delivered.back().payloadWord, 2u) << row.ahead;
+  }
+}
+
+// 10,000 copies of a client's own datagram, renumbered at random (a fixed seed), reach the
+// host from the client's address while the client plays on: each fails its checksum, and
+// every real message arrives once, in order. (Before, the sequence lay outside the checksum
+// and such a burst dropped the client within seconds.)
+TEST_F(NetWindow, TenThousandRenumberedCopiesFromAClientsAddressLoseNothing) {
+  OpenPair();
+  Kovan_NetConnection* connection = Connect();
+  ASSERT_EQ(SessionDouble::admitted.size(), 1u);
+  const Kovan_NetConnection* hostSide = SessionDouble::admitted[0];
+  SessionDouble::delivered.clear();
+  std::vector<uint8_t> captured(4);
+  const std::vector<uint8_t> body = EngineBody(0x8001, 77, 8, true);
+  captured.insert(captured.end(), body.begin(), body.end());
+  Kovan_Net_SealDatagram(captured.data(), captured.size(), hostSide->Window().Highest());
+  const uint32_t badBefore = Kovan_Net_BadChecksumCount();
+  std::mt19937 random(86);
+  std::vector<uint32_t> sent;
+  for (int i = 0; i < 10000; ++i) {
+    Kovan_Net_Store16(static_cast<uint16_t>(random()), captured.data());
+    host->ReceiveDatagram(captured.data(), captured.size(), kLoopback, client->LocalPort());
+    if (i % 1000 != 999) continue;
+    sent.push_back(static_cast<uint32_t>(i / 1000));
+    ASSERT_TRUE(SendEngine(connection, sent.back(), true));
+    Frame(10);
+  }
+  for (int frame = 0; frame < 10; ++frame) Frame(10);
+  EXPECT_EQ(hostSide->GetState(), Kovan_NetConnection::kConnected);
+  EXPECT_EQ(host->ActiveCount(), 1);
+  EXPECT_GE(Kovan_Net_BadChecksumCount() - badBefore, 9990u);
+  std::vector<uint32_t> arrived;
+  for (const Delivered& message : SessionDouble::delivered) arrived.push_back(message.payloadWord);
+  EXPECT_EQ(arrived, sent);
+}
+
+// An acknowledgement naming a number this side never sent is forged: it is dropped whole
+// and the packets it names among the real ones stay to be resent.
+TEST_F(NetWindow, AnAcknowledgementOfPacketsNeverSentRemovesNothing) {
+  OpenPair();
+  Relay relay(host->LocalPort(), 6);
+  Kovan_NetConnection* connection = Connect(&relay);
+  for (int frame = 0; frame < 150; ++frame) Frame(10, &relay);
+  ASSERT_EQ(connection->ResendList().Count(), 0);
+  relay.SetFaults({.dropPercent = 100});
+  ASSERT_TRUE(SendEngine(connection, 1, true));
+  const uint16_t sent = connection->LastSequence();
+  const uint32_t droppedBefore = Kovan_Net_DroppedDatagramCount();
+  const struct {
+    const char* name;
+    std::vector<uint16_t> numbers;
+    int32_t left;
+  } rows[] = {
+      {"the next number", {Kovan_Net_NextSequence(sent)}, 1},
+      {"the sent one and one ahead", {sent, static_cast<uint16_t>(sent + 100)}, 1},
+      {"zero", {0}, 1},
+      {"the sent one", {sent}, 0},
+  };
+  uint32_t forged = 0;
+  for (const auto& row : rows) {
+    std::vector<uint8_t> data;
+    for (const uint16_t number : row.numbers) data.insert(data.end(), {uint8_t(number), uint8_t(number >> 8)});
+    const auto ack = SystemDatagram(0, kKovanNetAcknowledge, kKovanNetDefaultVersion, data);
+    EXPECT_TRUE(client->ReceiveDatagram(ack.data(), ack.size(), connection->Address(), connection->Port())) << row.name;
+    EXPECT_EQ(connection->ResendList().Count(), row.left) << row.name;
+    forged += row.left;
+    EXPECT_EQ(Kovan_Net_DroppedDatagramCount() - droppedBefore, forged) << row.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace net_test;
+
+class NetBatch : public NetFixture {};
+
+// One read takes many datagrams: a stranger's junk among them is dropped alone (counted
+// when it carries an id nothing takes), and the hellos read with it are answered.
+TEST_F(NetBatch, AJunkDatagramInABatchIsDroppedAlone) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> junk;
+    uint32_t counted;
+  } rows[] = {
+      {"an id nothing takes", SystemDatagram(0, 0xF0FF, kKovanNetDefaultVersion, {1, 2}), 1},
+      {"an engine message from a stranger", SystemDatagram(7, 0x8001, kKovanNetDefaultVersion, {}), 1},
+      {"a bad checksum", {0, 0, 0xAB, 0xCD, 0xFF, 0xF0, 0, 0}, 1},
+      {"three bytes", {1, 2, 3}, 0},
+  };
+  for (const auto& row : rows) {
+    host = OpenLink(4);
+    RawPeer stranger, first, second;
+    const uint32_t droppedBefore = Kovan_Net_DroppedDatagramCount();
+    const auto hello = SystemDatagram(1, kKovanNetHello, kKovanNetDefaultVersion, std::vector<uint8_t>(8, 0));
+    first.Send(hello, host->LocalPort());
+    stranger.Send(row.junk, host->LocalPort());
+    second.Send(hello, host->LocalPort());
+    Frame(1);
+    for (RawPeer* peer : {&first, &second}) {
+      const auto answers = peer->Receive();
+      ASSERT_EQ(answers.size(), 1u) << row.name;
+      EXPECT_EQ(Kovan_Net_DatagramId(answers[0].data(), answers[0].size()), kKovanNetChallenge) << row.name;
+    }
+    EXPECT_EQ(Kovan_Net_DroppedDatagramCount() - droppedBefore, row.counted) << row.name;
+    EXPECT_EQ(host->ActiveCount(), 0) << row.name;
   }
 }
 

@@ -151,13 +151,34 @@ TEST(NetPacket, ChecksumCoversBodiesUpTo2048Bytes) {
   EXPECT_EQ(Kovan_Net_PacketChecksum(body, 2048), static_cast<uint16_t>(h ^ (h >> 16)));
   EXPECT_EQ(Kovan_Net_PacketChecksum(body, 2049), 0);
 
-  Kovan_Net_SealDatagram(datagram.data(), 4 + 2048, 7);
-  const uint16_t sealed = Kovan_Net_Load16(datagram.data() + 2);
-  Kovan_Net_SealDatagram(datagram.data(), 4 + 2048, 9);
-  EXPECT_EQ(Kovan_Net_Load16(datagram.data() + 2), sealed) << "the sequence is not covered";
-  EXPECT_TRUE(Kovan_Net_ChecksumMatches(datagram.data(), 4 + 2048));
+  Kovan_Net_SealDatagram(datagram.data(), 4 + 2048, 0);
+  EXPECT_EQ(Kovan_Net_Load16(datagram.data() + 2), Kovan_Net_PacketChecksum(body, 2048))
+      << "an unreliable datagram's checksum is its body's";
+  // A reliable one's hash runs over its sequence's two bytes, then the body.
+  uint32_t numbered = 0x9e3779b9u;
+  for (const uint8_t b : {uint8_t{7}, uint8_t{0}}) numbered = numbered * 31 + b;
+  for (size_t i = 0; i < 2047; ++i) numbered = numbered * 31 + body[i];
+  Kovan_Net_SealDatagram(datagram.data(), 4 + 2047, 7);
+  EXPECT_EQ(Kovan_Net_Load16(datagram.data() + 2), static_cast<uint16_t>(numbered ^ (numbered >> 16)));
+  EXPECT_TRUE(Kovan_Net_ChecksumMatches(datagram.data(), 4 + 2047));
   datagram[100] ^= 1;
-  EXPECT_FALSE(Kovan_Net_ChecksumMatches(datagram.data(), 4 + 2048));
+  EXPECT_FALSE(Kovan_Net_ChecksumMatches(datagram.data(), 4 + 2047));
+}
+
+// A captured datagram renumbered (or a number hit by a bit error) no longer passes as the
+// peer's own: before, the sequence lay outside the checksum.
+TEST(NetPacket, ARenumberedDatagramFailsItsChecksum) {
+  const struct {
+    uint16_t sealed, renumbered;
+  } rows[] = {{7, 9}, {7, 0}, {0, 7}, {7, 7 ^ 0x100}, {0xFFFF, 1}};
+  for (const auto& row : rows) {
+    std::vector<uint8_t> datagram = {0, 0, 0, 0, 0x01, 0x80, 5, 6, 7, 8};
+    Kovan_Net_SealDatagram(datagram.data(), datagram.size(), row.sealed);
+    ASSERT_TRUE(Kovan_Net_ChecksumMatches(datagram.data(), datagram.size())) << row.sealed;
+    Kovan_Net_Store16(row.renumbered, datagram.data());
+    EXPECT_FALSE(Kovan_Net_ChecksumMatches(datagram.data(), datagram.size()))
+        << row.sealed << " -> " << row.renumbered;
+  }
 }
 
 TEST(NetPacket, ConnectRequestRecordRoundTrips) {

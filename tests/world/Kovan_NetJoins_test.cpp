@@ -63,6 +63,21 @@ TEST_F(Kovan_NetJoinsTest, TwoJoinsStreamTenEntitiesEveryTenthOfASecondAndAThird
   EXPECT_EQ(Kovan_Net_GetActiveJoinCount(), 0);
 }
 
+// A host whose frames are slow streams the world at the pace of time, not of frames:
+// a frame takes the steps it spanned, up to twenty.
+TEST_F(Kovan_NetJoinsTest, ASlowFrameTakesTheStepsItSpanned) {
+  for (int i = 0; i < 400; ++i) (new Announced)->SetEnabled(true);
+  Kovan_Net_RequestWorld(m_auPlayers[0]);
+  const struct {
+    float seconds;
+    int sent;
+  } frames[] = {{0.05f, 10}, {0.25f, 30}, {0.3f, 60}, {5.0f, 260}, {0.1f, 270}};
+  for (const auto& frame : frames) {
+    Kovan_Net_Update(frame.seconds);
+    EXPECT_EQ(Sent()[m_auPlayers[0]], frame.sent) << frame.seconds;
+  }
+}
+
 TEST_F(Kovan_NetJoinsTest, ThisMachinesPlayerGetsTheWorldAtOnce) {
   Kovan_Net_RequestWorld(1000);
   EXPECT_EQ(Sent()[1000], 25);

@@ -10,6 +10,8 @@
 
 namespace {
 
+uint32_t g_uRefusedFirstFrames = 0;
+
 struct ReasonPair {
   uint32_t owner;
   uint32_t connection;
@@ -107,11 +109,12 @@ bool Kovan_TcpConnection::Send(uint16_t id, size_t length, const uint8_t* payloa
   const size_t total = kKovanTcpHeaderBytes + length;
   const int sent = Kovan_Sock_Send(socket_, frame, total);
   lastSendMs_ = NowMs();
-  if (sent < static_cast<int>(kKovanTcpHeaderBytes)) {
+  // Part of a frame would leave the stream out of step for every frame after it.
+  if (sent != static_cast<int>(total)) {
     CloseNow(kKovanTcpReasonSendFailed);
     return false;
   }
-  return sent == static_cast<int>(total);
+  return true;
 }
 
 void Kovan_TcpConnection::CloseNow(uint32_t reason) {
@@ -217,7 +220,7 @@ void Kovan_TcpConnection::Parse() {
       ring_.Read(body, header_.length);
       bodyPending_ = false;
       if (Kovan_Hash_Bytes(body, header_.length) != header_.hash) return CloseNow(kKovanTcpReasonChecksum);
-      HandleFrame(header_.id, body, header_.length);
+      if (!RefusedBeforeHello(header_.id)) HandleFrame(header_.id, body, header_.length);
       continue;
     }
     if (ring_.Held() < kKovanTcpHeaderBytes) return;
@@ -228,15 +231,30 @@ void Kovan_TcpConnection::Parse() {
     if (header_.length > kKovanTcpMaxPayload) return CloseNow(kKovanTcpReasonTooLong);
     if (header_.length != 0)
       bodyPending_ = true;
-    else
+    else if (!RefusedBeforeHello(header_.id))
       HandleEmptyFrame(header_.id);
   }
+}
+
+bool Kovan_TcpConnection::RefusedBeforeHello(uint16_t id) {
+  // A server connection is a member only once its hello passed the version and the
+  // owner's admission: any other first frame (an accept above all, which would make it
+  // one at once) closes it.
+  if (state_ != kKovanTcpAwaitingHello || id == kKovanTcpHello || id == kKovanTcpClose) return false;
+  ++g_uRefusedFirstFrames;
+  CloseNow(kKovanTcpReasonVersion);
+  return true;
+}
+
+void Kovan_TcpConnection::TakeAccept() {
+  // Only a client that sent its hello waits for an accept.
+  if (state_ == kKovanTcpHelloSent) state_ = kKovanTcpEstablished;
 }
 
 void Kovan_TcpConnection::HandleEmptyFrame(uint16_t id) {
   switch (id) {
     case kKovanTcpHello: return CloseGracefully(kKovanTcpReasonVersion);
-    case kKovanTcpAccept: state_ = kKovanTcpEstablished; return;
+    case kKovanTcpAccept: return TakeAccept();
     case kKovanTcpClose: return CloseNow(kKovanTcpReasonPeerClosed);
     case kKovanTcpKeepAlive: return;
     default:
@@ -248,7 +266,7 @@ void Kovan_TcpConnection::HandleEmptyFrame(uint16_t id) {
 void Kovan_TcpConnection::HandleFrame(uint16_t id, const uint8_t* payload, size_t length) {
   switch (id) {
     case kKovanTcpHello: return HandleHello(payload, length);
-    case kKovanTcpAccept: state_ = kKovanTcpEstablished; return;
+    case kKovanTcpAccept: return TakeAccept();
     case kKovanTcpClose:
       return CloseNow(length == 4 ? Kovan_LoadLittleEndian32(payload) : kKovanTcpReasonPeerClosed);
     case kKovanTcpKeepAlive: return;
@@ -271,3 +289,5 @@ void Kovan_TcpConnection::HandleHello(const uint8_t* payload, size_t length) {
   state_ = kKovanTcpEstablished;
   if (events_.connected != nullptr) events_.connected(events_.owner, id_);
 }
+
+uint32_t Kovan_Tcp_RefusedFirstFrameCount() { return g_uRefusedFirstFrames; }

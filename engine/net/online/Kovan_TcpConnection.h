@@ -59,6 +59,9 @@ struct Kovan_TcpConnectionEvents {
   void (*closed)(void* owner, uint32_t connectionId, uint32_t reason) = nullptr;
 };
 
+// Server connections closed because their first frame was not a hello, since start-up.
+uint32_t Kovan_Tcp_RefusedFirstFrameCount();
+
 // The 8-byte frame header.
 struct Kovan_TcpFrameHeader {
   uint16_t id = 0;
@@ -101,6 +104,9 @@ class Kovan_TcpConnection {
   void Receive();
   bool Store(const uint8_t* bytes, size_t count);
   void Parse();
+  // True (the connection closed, counted) for a first frame that is not the hello.
+  bool RefusedBeforeHello(uint16_t id);
+  void TakeAccept();
   void HandleEmptyFrame(uint16_t id);
   void HandleFrame(uint16_t id, const uint8_t* payload, size_t length);
   void HandleHello(const uint8_t* payload, size_t length);

@@ -63,6 +63,19 @@ Kovan_Message* PlayerLeftMessage(uint32_t guid, uint32_t reason) {
   return message;
 }
 
+// One step of every active join; a join whose list is done ends and its player is ready.
+void StepActiveJoins() {
+  for (size_t i = 0; i < g_xJoins.m_axActive.size();) {
+    if (!StepJoin(g_xJoins.m_axActive[i])) {
+      ++i;
+      continue;
+    }
+    const uint32_t player = g_xJoins.m_axActive[i].m_uPlayer;
+    g_xJoins.m_axActive.erase(g_xJoins.m_axActive.begin() + static_cast<std::ptrdiff_t>(i));
+    PlayerReady(player);
+  }
+}
+
 }  // namespace
 
 void Kovan_Net_RequestWorld(uint32_t playerGuid) {
@@ -86,16 +99,12 @@ void Kovan_Net_UpdateJoins(float frameSeconds) {
   if (g_xJoins.m_axActive.empty()) return;
   g_xJoins.m_fTimer -= frameSeconds;
   if (g_xJoins.m_fTimer > 0.0f) return;
+  // A frame longer than a step takes the steps it spanned: a slow host streams the world
+  // at the same pace in time, not in frames, and a joiner is not left waiting past its limit.
+  const float overdue = std::min(-g_xJoins.m_fTimer, kKovanJoinStepSeconds * (kKovanJoinStepsPerFrame - 1));
+  const int32_t steps = 1 + static_cast<int32_t>((overdue + kKovanJoinStepSeconds * 0.01f) / kKovanJoinStepSeconds);
   g_xJoins.m_fTimer = kKovanJoinStepSeconds;
-  for (size_t i = 0; i < g_xJoins.m_axActive.size();) {
-    if (!StepJoin(g_xJoins.m_axActive[i])) {
-      ++i;
-      continue;
-    }
-    const uint32_t player = g_xJoins.m_axActive[i].m_uPlayer;
-    g_xJoins.m_axActive.erase(g_xJoins.m_axActive.begin() + static_cast<std::ptrdiff_t>(i));
-    PlayerReady(player);
-  }
+  for (int32_t step = 0; step < steps; ++step) StepActiveJoins();
 }
 
 void Kovan_Net_CancelJoin(uint32_t playerGuid) {

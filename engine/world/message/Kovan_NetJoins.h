@@ -1,7 +1,8 @@
 #pragma once
 // The host's streaming of the world to joining players: a player of another machine
 // waits in the pending joins; at most two joins are filled at a time, each sending the
-// announcement records of up to 10 networked entities every 0.1 s, and the game's
+// announcement records of up to 10 networked entities every 0.1 s (a longer frame takes
+// the steps it spanned, up to 20), and the game's
 // player-ready callback hears when a player has the whole world (or was dropped). Also
 // the players for whom replication updates are held back, and the removal of a remote
 // player. Main thread only.
@@ -14,6 +15,7 @@ struct Kovan_Message;
 inline constexpr int32_t kKovanActiveJoins = 2;
 inline constexpr int32_t kKovanJoinEntitiesPerStep = 10;
 inline constexpr float kKovanJoinStepSeconds = 0.1f;
+inline constexpr int32_t kKovanJoinStepsPerFrame = 20;
 inline constexpr uint16_t kKovanMsgReplicationUpdate = 125;
 inline constexpr uint16_t kKovanMsgPlayerLeft = 129;
 inline constexpr float kKovanRemovedPlayerLinger = 5.0f;

@@ -3,11 +3,15 @@
 // counter is a fake clock that moves one millisecond at every read (waits return at
 // once), the processor count is 1 (job queues and task pools start no workers and run
 // their work inline), and the system's entropy source gives a fixed sequence (the
-// network challenges draw from it). Every target links this unit.
+// network challenges draw from it). A target's stdout goes to a file of its own. Every
+// target links this unit.
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/kernel/Kovan_Thread.h"
 #include "platform/kernel/Kovan_Timer.h"
@@ -26,9 +30,21 @@ bool WaitNot(int64_t) { return true; }
 
 const Kovan_Timer_Source kFakeClock = {ReadFakeCounter, WaitNot};
 
+// A target's own log lines (the game's, written to stdout in blocks) go to a file of their
+// own beside its work folder: in the stream libFuzzer writes to, a block cut mid-line ran
+// into its summary line and hid the coverage.
+void LogToOwnFile() {
+  const char* work = std::getenv("KOVAN_FUZZ_WORK");
+  if (work == nullptr || *work == '\0') return;
+  const std::string path = std::string(work) + ".stdout";
+  if (std::freopen(path.c_str(), "w", stdout) == nullptr)
+    std::fprintf(stderr, "fuzz: the target's log \"%s\" cannot be written; it stays on stdout\n", path.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  LogToOwnFile();
   Kovan_Timer_SetSource(&kFakeClock);
   Kovan_Platform_SetProcessorCountOverride(1);
   return 0;

@@ -317,6 +317,14 @@ TEST_F(BotanicalSystem, BadRenderChunksAreRefused) {
   tight.m_xLayout.m_uStride = 28;  // the state byte at 28 falls outside
   Kovan_BotanicalSetDesc odd = SwayingSet(7);
   odd.m_xLayout.m_uModelSlots = 23;
+  // A record far wider than any plant's state, which the instance count alone let through
+  // to an allocation of gigabytes.
+  Kovan_BotanicalSetDesc wide = SwayingSet(7);
+  wide.m_xLayout.m_uStride = 0x7FFFFFF0u;
+  Kovan_BotanicalSetDesc widest = SwayingSet(7);
+  widest.m_xLayout.m_uStride = 4097;
+  Kovan_BotanicalSetDesc broad = SwayingSet(7);
+  broad.m_xLayout.m_uStride = 4096;
   const RefusedCase cases[] = {
       {"version 3", good, 3},
       {"magic", WithWord(good, 0, 0xF0000004u), 4},
@@ -324,10 +332,14 @@ TEST_F(BotanicalSystem, BadRenderChunksAreRefused) {
       {"unknown set", Kovan_BotanicalChunk_Body({SwayingSet(7)}, {Row(8, 2, 0.0f)}), 4},
       {"layout past the record", Kovan_BotanicalChunk_Body({tight}, {}), 4},
       {"odd model slots", Kovan_BotanicalChunk_Body({odd}, {}), 4},
+      {"a record of 2 GB", Kovan_BotanicalChunk_Body({wide}, {Row(7, 6, 0.0f)}), 4},
+      {"a record past the widest", Kovan_BotanicalChunk_Body({widest}, {}), 4},
+      {"64 MB and a record of states", Kovan_BotanicalChunk_Body({broad}, {Row(7, 16385, 0.0f)}), 4},
       {"set count past the end", WithWord(good, 16, 1000000u), 4},
       {"cut short", Kovan_Bytes(good.begin(), good.end() - 3), 4},
   };
   for (const RefusedCase& c : cases) EXPECT_FALSE(LoadBody(c.m_xBody, c.m_iVersion)) << c.m_pszName;
+  EXPECT_TRUE(LoadBody(Kovan_BotanicalChunk_Body({broad}, {Row(7, 16384, 0.0f)}))) << "64 MB of states";
 }
 
 TEST_F(BotanicalSystem, AStateSwitchPicksTheFirstRangeAndPublishesLeavingATransitionRange) {

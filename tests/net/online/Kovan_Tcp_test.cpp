@@ -178,6 +178,39 @@ TEST_F(TcpServerCase, HelloRefusals) {
   }
 }
 
+// A connection is a member only after its hello passed: an accept sent first (which made
+// it one at once, skipping the version and the owner's admission), or any other frame,
+// closes it, counted; a real client then joins as ever.
+TEST_F(TcpServerCase, AnyFirstFrameButTheHelloClosesTheConnectionAndIsCounted) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> frame;
+  } cases[] = {
+      {"an empty accept", Frame(kKovanTcpAccept, {})},
+      {"an accept with a payload", Frame(kKovanTcpAccept, {1, 2, 3})},
+      {"a keep-alive", Frame(kKovanTcpKeepAlive, {})},
+      {"a lobby message", Frame(42, {1, 2, 3, 4, 5})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard = Heard{};
+    const uint32_t before = Kovan_Tcp_RefusedFirstFrameCount();
+    auto peer = Peer(false);
+    std::vector<uint8_t> stream = c.frame;
+    const std::vector<uint8_t> message = Frame(42, {9});
+    stream.insert(stream.end(), message.begin(), message.end());
+    peer->Send(stream);
+    server->Update();
+    EXPECT_EQ(Kovan_Tcp_RefusedFirstFrameCount() - before, 1u);
+    EXPECT_TRUE(heard.connected.empty());
+    EXPECT_TRUE(heard.messageIds.empty()) << "nothing reaches the owner";
+    EXPECT_EQ(server->GetCount(), 0);
+  }
+  heard = Heard{};
+  auto member = Peer();
+  EXPECT_EQ(heard.connected.size(), 1u);
+}
+
 TEST_F(TcpServerCase, TheThirtyThirdClientIsAcceptedAndClosedWhileIdsAdvance) {
   std::vector<std::unique_ptr<RawPeer>> peers;
   for (int i = 0; i < kKovanTcpServerSlots; ++i) peers.push_back(Peer());
