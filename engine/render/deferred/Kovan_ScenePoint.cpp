@@ -74,19 +74,33 @@ namespace {
 struct ViewportPixel {
   float x, y, u, v;
 };
-ViewportPixel PixelAt(float u, float v, const IDirect3DDevice9::Pipeline& pipeline) {
-  const float* viewport = Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister);
-  const float* target = Kovan_ScenePoint_Register(pipeline, kKovanScenePointTargetRegister);
+ViewportPixel PixelIn(float u, float v, const float* viewport, const float* target) {
   const float x = std::round(u * viewport[0]), y = std::round(v * viewport[1]);
   return {x, y, (viewport[2] + x + 0.5f) / target[0], (viewport[3] + y + 0.5f) / target[1]};
 }
+ViewportPixel PixelAt(float u, float v, const IDirect3DDevice9::Pipeline& pipeline) {
+  return PixelIn(u, v, Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister),
+                 Kovan_ScenePoint_Register(pipeline, kKovanScenePointTargetRegister));
+}
 
 // The viewport coordinates the geometry's clip position (x, y, w) gives; false behind the eye.
-bool ClipToViewport(const Kovan_GfxPixelInput& in, float* u, float* v) {
-  const float w = in.texcoord[0][2];
+bool ClipToViewport(const float clip[3], float* u, float* v) {
+  const float w = clip[2];
   if (!(w > 0.0f)) return false;
-  *u = (in.texcoord[0][0] / w + 1.0f) * 0.5f;
-  *v = (1.0f - in.texcoord[0][1] / w) * 0.5f;
+  *u = (clip[0] / w + 1.0f) * 0.5f;
+  *v = (1.0f - clip[1] / w) * 0.5f;
+  return true;
+}
+bool ClipToViewport(const Kovan_GfxPixelInput& in, float* u, float* v) { return ClipToViewport(in.texcoord[0], u, v); }
+
+// The view-space point of the pixel at the stored depth read there.
+bool ViewFromDepth(const ViewportPixel& pixel, float depth, const float* terms, const Kovan_ScenePointRays& rays,
+                   float view[3]) {
+  if (!(depth < 1.0f) || depth == terms[0]) return false;
+  const float z = terms[1] / (depth - terms[0]);
+  view[0] = (pixel.x * rays.m_fTwoOverWidth - 1.0f) * rays.m_fTangentAcross * z;
+  view[1] = (pixel.y * rays.m_fTwoOverHeight - 1.0f) * rays.m_fTangentUp * z;
+  view[2] = z;
   return true;
 }
 
@@ -94,13 +108,8 @@ bool ViewAtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline
                     float view[3]) {
   const ViewportPixel pixel = PixelAt(u, v, pipeline);
   const float depth = Kovan_Gfx_SampleDepth(pipeline, kKovanScenePointDepthStage, pixel.u, pixel.v);
-  const float* terms = Kovan_ScenePoint_Register(pipeline, kKovanScenePointDepthTermsRegister);
-  if (!(depth < 1.0f) || depth == terms[0]) return false;
-  const float z = terms[1] / (depth - terms[0]);
-  view[0] = (pixel.x * rays.m_fTwoOverWidth - 1.0f) * rays.m_fTangentAcross * z;
-  view[1] = (pixel.y * rays.m_fTwoOverHeight - 1.0f) * rays.m_fTangentUp * z;
-  view[2] = z;
-  return true;
+  return ViewFromDepth(pixel, depth, Kovan_ScenePoint_Register(pipeline, kKovanScenePointDepthTermsRegister), rays,
+                       view);
 }
 
 }  // namespace
@@ -114,6 +123,22 @@ bool Kovan_ScenePoint_ViewAtClip(const Kovan_GfxPixelInput& in, const IDirect3DD
                                  const Kovan_ScenePointRays& rays, float view[3]) {
   float u = 0.0f, v = 0.0f;
   return ClipToViewport(in, &u, &v) && ViewAtViewport(u, v, pipeline, rays, view);
+}
+
+Kovan_ScenePointReader Kovan_ScenePoint_Reader(const IDirect3DDevice9::Pipeline& pipeline,
+                                               const Kovan_ScenePointRays& rays) {
+  return {Kovan_Gfx_DepthViewOfStage(pipeline, kKovanScenePointDepthStage),
+          Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister),
+          Kovan_ScenePoint_Register(pipeline, kKovanScenePointTargetRegister),
+          Kovan_ScenePoint_Register(pipeline, kKovanScenePointDepthTermsRegister), rays};
+}
+
+bool Kovan_ScenePoint_ReadViewAtClip(const Kovan_ScenePointReader& reader, const float clip[3], float view[3]) {
+  float u = 0.0f, v = 0.0f;
+  if (!ClipToViewport(clip, &u, &v)) return false;
+  const ViewportPixel pixel = PixelIn(u, v, reader.m_pfViewport, reader.m_pfTarget);
+  return ViewFromDepth(pixel, Kovan_Gfx_SampleDepthView(reader.m_xDepths, pixel.u, pixel.v), reader.m_pfDepthTerms,
+                       reader.m_xRays, view);
 }
 
 Kovan_ScenePointRays Kovan_ScenePoint_CameraRays(const D3DVIEWPORT9& viewport) {
