@@ -161,13 +161,6 @@ Kovan_ScenePointRays Kovan_ScenePoint_RaysFromFloats(const IDirect3DDevice9::Pip
           Kovan_ScenePoint_Register(pipeline, first + 2)[0], Kovan_ScenePoint_Register(pipeline, first + 3)[0]};
 }
 
-void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]) {
-  for (int32_t column = 0; column < 4; ++column) {
-    out[column] = 0.0f;
-    for (int32_t row = 0; row < 4; ++row) out[column] += point[row] * rows[row * 4 + column];
-  }
-}
-
 void Kovan_ScenePoint_TexelAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
                               float texel[2]) {
   const ViewportPixel pixel = PixelAt(in.texcoord[0][0], in.texcoord[0][1], pipeline);

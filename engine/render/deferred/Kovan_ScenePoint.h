@@ -62,8 +62,15 @@ Kovan_ScenePointReader Kovan_ScenePoint_Reader(const IDirect3DDevice9::Pipeline&
                                                const Kovan_ScenePointRays& rays);
 // The view-space point of the pixel whose geometry gave clip position (x, y, w) = clip[0..2].
 bool Kovan_ScenePoint_ReadViewAtClip(const Kovan_ScenePointReader& reader, const float clip[3], float view[3]);
-// The row vector `point` times the 4 x 4 matrix of `rows` (sixteen floats, row by row).
-void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]);
+// The row vector `point` times the 4 x 4 matrix of `rows` (sixteen floats, row by row): each
+// column summed from 0 over the rows in order. Inline, the columns side by side: the passes
+// take every pixel's point through it, a cube's shadow six times.
+inline void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]) {
+  float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) sum[column] += point[row] * rows[row * 4 + column];
+  for (int column = 0; column < 4; ++column) out[column] = sum[column];
+}
 // The centre of the pixel's texel in the target (u, v): where the scene set's textures hold
 // what the pixel shows. Only where ViewAt / ViewAtClip found a point.
 void Kovan_ScenePoint_TexelAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
