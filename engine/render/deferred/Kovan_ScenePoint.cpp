@@ -83,15 +83,9 @@ ViewportPixel PixelAt(float u, float v, const IDirect3DDevice9::Pipeline& pipeli
                  Kovan_ScenePoint_Register(pipeline, kKovanScenePointTargetRegister));
 }
 
-// The viewport coordinates the geometry's clip position (x, y, w) gives; false behind the eye.
-bool ClipToViewport(const float clip[3], float* u, float* v) {
-  const float w = clip[2];
-  if (!(w > 0.0f)) return false;
-  *u = (clip[0] / w + 1.0f) * 0.5f;
-  *v = (1.0f - clip[1] / w) * 0.5f;
-  return true;
+bool ClipToViewport(const Kovan_GfxPixelInput& in, float* u, float* v) {
+  return Kovan_ScenePoint_ClipToViewport(in.texcoord[0], u, v);
 }
-bool ClipToViewport(const Kovan_GfxPixelInput& in, float* u, float* v) { return ClipToViewport(in.texcoord[0], u, v); }
 
 // The view-space point of the pixel at the stored depth read there.
 bool ViewFromDepth(const ViewportPixel& pixel, float depth, const float* terms, const Kovan_ScenePointRays& rays,
@@ -133,12 +127,26 @@ Kovan_ScenePointReader Kovan_ScenePoint_Reader(const IDirect3DDevice9::Pipeline&
           Kovan_ScenePoint_Register(pipeline, kKovanScenePointDepthTermsRegister), rays};
 }
 
-bool Kovan_ScenePoint_ReadViewAtClip(const Kovan_ScenePointReader& reader, const float clip[3], float view[3]) {
-  float u = 0.0f, v = 0.0f;
-  if (!ClipToViewport(clip, &u, &v)) return false;
+bool Kovan_ScenePoint_ReadView(const Kovan_ScenePointReader& reader, float u, float v, float view[3],
+                               float texel[2]) {
   const ViewportPixel pixel = PixelIn(u, v, reader.m_pfViewport, reader.m_pfTarget);
+  texel[0] = pixel.u;
+  texel[1] = pixel.v;
   return ViewFromDepth(pixel, Kovan_Gfx_SampleDepthView(reader.m_xDepths, pixel.u, pixel.v), reader.m_pfDepthTerms,
                        reader.m_xRays, view);
+}
+
+bool Kovan_ScenePoint_ClipToViewport(const float clip[3], float* u, float* v) {
+  const float w = clip[2];
+  if (!(w > 0.0f)) return false;
+  *u = (clip[0] / w + 1.0f) * 0.5f;
+  *v = (1.0f - clip[1] / w) * 0.5f;
+  return true;
+}
+
+bool Kovan_ScenePoint_ReadViewAtClip(const Kovan_ScenePointReader& reader, const float clip[3], float view[3]) {
+  float u = 0.0f, v = 0.0f, texel[2];
+  return Kovan_ScenePoint_ClipToViewport(clip, &u, &v) && Kovan_ScenePoint_ReadView(reader, u, v, view, texel);
 }
 
 Kovan_ScenePointRays Kovan_ScenePoint_CameraRays(const D3DVIEWPORT9& viewport) {

@@ -60,7 +60,14 @@ struct Kovan_ScenePointReader {
 };
 Kovan_ScenePointReader Kovan_ScenePoint_Reader(const IDirect3DDevice9::Pipeline& pipeline,
                                                const Kovan_ScenePointRays& rays);
-// The view-space point of the pixel whose geometry gave clip position (x, y, w) = clip[0..2].
+// The view-space point of the pixel at viewport coordinates (u, v) (the quad's), and the centre of
+// its texel in the target as TexelAt gives it; false where the scene drew nothing.
+bool Kovan_ScenePoint_ReadView(const Kovan_ScenePointReader& reader, float u, float v, float view[3],
+                               float texel[2]);
+// The viewport coordinates of the pixel whose geometry gave clip position (x, y, w) = clip[0..2];
+// false behind the eye.
+bool Kovan_ScenePoint_ClipToViewport(const float clip[3], float* u, float* v);
+// The view-space point of that pixel.
 bool Kovan_ScenePoint_ReadViewAtClip(const Kovan_ScenePointReader& reader, const float clip[3], float view[3]);
 // The row vector `point` times the 4 x 4 matrix of `rows` (sixteen floats, row by row): each
 // column summed from 0 over the rows in order. Inline, the columns side by side: the passes
