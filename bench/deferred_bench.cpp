@@ -33,13 +33,20 @@
 #include "engine/render/Kovan_Visibility.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/deferred/Kovan_FogPass.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
+#include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ProjectorDraw.h"
+#include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/deferred/Kovan_ShadowRequests.h"
+#include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_PC_Fog.h"
+#include "engine/render/lighting/Kovan_PC_HDR.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxLog.h"
@@ -328,6 +335,84 @@ void BM_LightPass_OwnCube(benchmark::State& state) {
   Kovan_GraphicsOptions_Reset();
 }
 BENCHMARK(BM_LightPass_OwnCube)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// A light projector around the camera, its frustum over the whole target: every pixel's scene
+// point taken into the projection, its cone weight found and its colour added.
+void BM_ProjectorPass(benchmark::State& state) {
+  if (!StartPassDevice()) {
+    state.SkipWithError("no device with a scene depth texture");
+    StopPassDevice();
+    return;
+  }
+  FillGBuffer();
+  Kovan_Projector projector;
+  projector.m_xPosition = {0.0f, 0.0f, -1.0f};
+  projector.m_bLight = true;
+  projector.m_fFieldOfView = 2.6f;
+  projector.m_fFar = 30.0f;
+  projector.m_xColour = {0.01f, 0.01f, 0.01f};
+  projector.UpdateFrustum();
+  const Kovan_ProjectorMode mode = Kovan_ProjectorPass_ChooseMode(projector);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (auto _ : state) {
+    device->BeginScene();
+    Kovan_ProjectorDraw_Draw(projector, mode, 1.0f, true);
+    device->EndScene();
+  }
+  state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
+  StopPassDevice();
+}
+BENCHMARK(BM_ProjectorPass)->Unit(benchmark::kMicrosecond);
+
+// The full-screen fog over the scene set: every pixel's depth read and the fog texture's amount
+// blended in.
+void BM_FogPass(benchmark::State& state) {
+  if (!StartPassDevice()) {
+    state.SkipWithError("no device with a scene depth texture");
+    StopPassDevice();
+    return;
+  }
+  Kovan_FogSettings fog = Kovan_Fog_GetCurrent();
+  fog.m_fNear = 1.0f;
+  fog.m_fInverseRange = 1.0f / 50.0f;
+  Kovan_Fog_SetCurrent(fog);
+  Kovan_PC_UpdateFogTexture();
+  Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets();
+  if (scene == nullptr || Kovan_PC_Fog_GetTexture() == nullptr) state.SkipWithError("no scene set or fog texture");
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (auto _ : state) {
+    if (scene == nullptr) break;
+    device->BeginScene();
+    Kovan_FogPass_Draw(*scene);
+    device->EndScene();
+  }
+  state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
+  StopPassDevice();
+}
+BENCHMARK(BM_FogPass)->Unit(benchmark::kMicrosecond);
+
+// The HDR step over the scene set's colour: its luminance measured down the chain of downsizes,
+// adapted, and every pixel tone-mapped into the back buffer.
+void BM_ToneMapPass(benchmark::State& state) {
+  if (!StartPassDevice()) {
+    state.SkipWithError("no device with a scene depth texture");
+    StopPassDevice();
+    return;
+  }
+  const Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets();
+  const uint32_t before = Kovan_PC_HDR_GetReport().m_uFrames;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (auto _ : state) {
+    if (scene == nullptr) break;
+    device->BeginScene();
+    Kovan_PC_HDR_Render(scene->m_apxTextures[0], 1.0f / 60.0f);
+    device->EndScene();
+  }
+  if (Kovan_PC_HDR_GetReport().m_uFrames == before) state.SkipWithError("nothing was tone-mapped");
+  state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
+  StopPassDevice();
+}
+BENCHMARK(BM_ToneMapPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The full-screen effects: every pass that draws on its own drawn at 1280 x 720 on the software device
-// beside a plain full-screen copy of the same target (BM_FullScreenCopy), the blur beside a
+// beside a plain full-screen copy of the same target (BM_FullScreenCopy) and a plain additive fill of
+// it (BM_PlainAdditiveFill), each in pixels a second, the blur beside a
 // plain separable tent blur in C++ over the same pixels, and merging 10,000 draw ranges
 // beside std::sort and one linear merge of the same ranges. The bloom is also drawn through
 // the device's one-pixel reference path (BM_BloomOnePixelReference: every pixel shaded
@@ -74,8 +75,38 @@ void BM_FullScreenCopy(benchmark::State& state) {
     Kovan_PC_CaptureScene();
     benchmark::DoNotOptimize(Kovan_PC_IsSceneCaptureValid());
   }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_FullScreenCopy)->Unit(benchmark::kMillisecond);
+
+// A fixed-function quad over the whole target blended one / one: what writing every pixel of it
+// costs the device, beside which each pass's pixels a second are read.
+void BM_PlainAdditiveFill(benchmark::State& state) {
+  Screen screen;
+  if (!screen.Ready()) return state.SkipWithError("no device");
+  struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+  };
+  constexpr float kRight = kWidth - 0.5f, kBottom = kHeight - 0.5f;
+  const Vertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0xFF010101},
+                          {kRight, -0.5f, 0, 1, 0xFF010101},
+                          {kRight, kBottom, 0, 1, 0xFF010101},
+                          {-0.5f, kBottom, 0, 1, 0xFF010101}};
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  device->SetRenderState(D3DRS_ZENABLE, 0);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  device->SetPixelShader(nullptr);
+  device->SetVertexShader(nullptr);
+  device->SetTexture(0, nullptr);
+  device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  for (auto _ : state) device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_PlainAdditiveFill)->Unit(benchmark::kMillisecond);
 
 // The pass of the element type (argument) with fields that make it draw.
 std::unique_ptr<Kovan_Fsfx_Element> DrawingElement(int32_t type) {
@@ -98,6 +129,7 @@ void BM_Pass(benchmark::State& state) {
     element->Render(1.0f);
     Kovan_PC_FlushAllBatches();
   }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_Pass)
     ->Arg(kKovanFsfxColourFill)
@@ -131,6 +163,7 @@ void BM_BloomOnePixelReference(benchmark::State& state) {
   }
   control.scalarOutput = kept.scalarOutput;
   control.bandThreads = kept.bandThreads;
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_BloomOnePixelReference)->Unit(benchmark::kMillisecond);
 
