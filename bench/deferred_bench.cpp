@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/support/Kovan_BenchAllocations.h"
+#include "bench/support/Kovan_BenchFill.h"
 #include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
@@ -197,6 +198,14 @@ void StopPassDevice() {
   Kovan_GfxLog_SetEcho(true);
 }
 
+// The pass device, or the benchmark skipped without one.
+bool StartPassOrSkip(benchmark::State& state) {
+  if (StartPassDevice()) return true;
+  state.SkipWithError("no device with a scene depth texture");
+  StopPassDevice();
+  return false;
+}
+
 // The light every light pass draws: the camera inside its volume, so the whole target is drawn.
 Kovan_Light PassLight() {
   Kovan_Light light;
@@ -224,40 +233,24 @@ void DrawLightPasses(benchmark::State& state, const Kovan_Light& light, bool own
 }
 
 void BM_LightPass(benchmark::State& state) {
-  if (!StartPassDevice()) {
-    state.SkipWithError("no device with a scene depth texture");
-    StopPassDevice();
-    return;
-  }
+  if (!StartPassOrSkip(state)) return;
   DrawLightPasses(state, PassLight(), false);
   StopPassDevice();
 }
 BENCHMARK(BM_LightPass)->Unit(benchmark::kMicrosecond);
 
 void BM_LightPass_PlainAdditiveFill(benchmark::State& state) {
-  if (!StartPassDevice()) {
-    state.SkipWithError("no device with a scene depth texture");
-    StopPassDevice();
-    return;
-  }
-  struct Vertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-  };
-  constexpr float kRight = kPassWidth - 0.5f, kBottom = kPassHeight - 0.5f;
-  const Vertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0xFF010101},
-                          {kRight, -0.5f, 0, 1, 0xFF010101},
-                          {kRight, kBottom, 0, 1, 0xFF010101},
-                          {-0.5f, kBottom, 0, 1, 0xFF010101}};
+  if (!StartPassOrSkip(state)) return;
+  const Kovan_BenchFillQuad quad = Kovan_Bench_FillQuad(kPassWidth, kPassHeight);
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   states.SetDepthTest(false);
   states.SetDepthWrite(false);
   states.SetBlendMode(13);  // one / one
-  device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  device->SetFVF(kKovanBenchFillFormat);
   for (auto _ : state) {
     device->BeginScene();
-    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    Kovan_Bench_DrawFill(device, quad);
     device->EndScene();
   }
   state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
@@ -269,11 +262,7 @@ BENCHMARK(BM_LightPass_PlainAdditiveFill)->Unit(benchmark::kMicrosecond);
 // the maps through the filter (the option's default), 0 one tap a pixel.
 bool StartShadowedPass(benchmark::State& state) {
   Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = state.range(0) != 0;
-  if (!StartPassDevice()) {
-    state.SkipWithError("no device with a scene depth texture");
-    StopPassDevice();
-    return false;
-  }
+  if (!StartPassOrSkip(state)) return false;
   Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchShadows] = true;
   Kovan_ShadowMaps_Install();
   return true;
@@ -339,11 +328,7 @@ BENCHMARK(BM_LightPass_OwnCube)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 // A light projector around the camera, its frustum over the whole target: every pixel's scene
 // point taken into the projection, its cone weight found and its colour added.
 void BM_ProjectorPass(benchmark::State& state) {
-  if (!StartPassDevice()) {
-    state.SkipWithError("no device with a scene depth texture");
-    StopPassDevice();
-    return;
-  }
+  if (!StartPassOrSkip(state)) return;
   FillGBuffer();
   Kovan_Projector projector;
   projector.m_xPosition = {0.0f, 0.0f, -1.0f};
@@ -367,11 +352,7 @@ BENCHMARK(BM_ProjectorPass)->Unit(benchmark::kMicrosecond);
 // The full-screen fog over the scene set: every pixel's depth read and the fog texture's amount
 // blended in.
 void BM_FogPass(benchmark::State& state) {
-  if (!StartPassDevice()) {
-    state.SkipWithError("no device with a scene depth texture");
-    StopPassDevice();
-    return;
-  }
+  if (!StartPassOrSkip(state)) return;
   Kovan_FogSettings fog = Kovan_Fog_GetCurrent();
   fog.m_fNear = 1.0f;
   fog.m_fInverseRange = 1.0f / 50.0f;
@@ -394,11 +375,7 @@ BENCHMARK(BM_FogPass)->Unit(benchmark::kMicrosecond);
 // The HDR step over the scene set's colour: its luminance measured down the chain of downsizes,
 // adapted, and every pixel tone-mapped into the back buffer.
 void BM_ToneMapPass(benchmark::State& state) {
-  if (!StartPassDevice()) {
-    state.SkipWithError("no device with a scene depth texture");
-    StopPassDevice();
-    return;
-  }
+  if (!StartPassOrSkip(state)) return;
   const Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets();
   const uint32_t before = Kovan_PC_HDR_GetReport().m_uFrames;
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();

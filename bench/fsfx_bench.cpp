@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/Kovan_BenchFill.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
@@ -84,15 +85,7 @@ BENCHMARK(BM_FullScreenCopy)->Unit(benchmark::kMillisecond);
 void BM_PlainAdditiveFill(benchmark::State& state) {
   Screen screen;
   if (!screen.Ready()) return state.SkipWithError("no device");
-  struct Vertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-  };
-  constexpr float kRight = kWidth - 0.5f, kBottom = kHeight - 0.5f;
-  const Vertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0xFF010101},
-                          {kRight, -0.5f, 0, 1, 0xFF010101},
-                          {kRight, kBottom, 0, 1, 0xFF010101},
-                          {-0.5f, kBottom, 0, 1, 0xFF010101}};
+  const Kovan_BenchFillQuad quad = Kovan_Bench_FillQuad(kWidth, kHeight);
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   device->SetRenderState(D3DRS_ZENABLE, 0);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
@@ -101,8 +94,8 @@ void BM_PlainAdditiveFill(benchmark::State& state) {
   device->SetPixelShader(nullptr);
   device->SetVertexShader(nullptr);
   device->SetTexture(0, nullptr);
-  device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
-  for (auto _ : state) device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+  device->SetFVF(kKovanBenchFillFormat);
+  for (auto _ : state) Kovan_Bench_DrawFill(device, quad);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
