@@ -22,6 +22,7 @@
 #include "engine/render/lighting/Kovan_PC_EffectBinders.h"
 #include "engine/render/lighting/Kovan_PC_MaterialConstants.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
+#include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
 
@@ -97,10 +98,12 @@ float Term(const IDirect3DDevice9::Pipeline& pipeline, const float p[3]) {
 
 float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// The three divisions side by side, each lane the quotient a lone division gives.
 void Normalise(float v[3]) {
   const float length = std::sqrt(Dot(v, v));
   if (!(length > 0.0f)) return;
-  for (int32_t axis = 0; axis < 3; ++axis) v[axis] /= length;
+  const V4 unit = V4{v[0], v[1], v[2], 1.0f} / Splat(length);
+  for (int32_t axis = 0; axis < 3; ++axis) v[axis] = unit[axis];
 }
 
 // The surface the G-buffer holds at the pixel's texel: its albedo (alpha 0 where no object

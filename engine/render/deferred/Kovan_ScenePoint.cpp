@@ -74,8 +74,18 @@ namespace {
 struct ViewportPixel {
   float x, y, u, v;
 };
+// std::round (halves away from zero, the sign kept) without the library call every pixel would
+// pay: below 2^23 the fraction left by truncation is exact; at or above it (or NaN) x is whole.
+float RoundHalfAway(float x) {
+  const float magnitude = std::fabs(x);
+  if (!(magnitude < 8388608.0f)) return x;
+  float whole = static_cast<float>(static_cast<int32_t>(magnitude));
+  if (magnitude - whole >= 0.5f) whole += 1.0f;
+  return std::copysign(whole, x);
+}
+
 ViewportPixel PixelIn(float u, float v, const float* viewport, const float* target) {
-  const float x = std::round(u * viewport[0]), y = std::round(v * viewport[1]);
+  const float x = RoundHalfAway(u * viewport[0]), y = RoundHalfAway(v * viewport[1]);
   return {x, y, (viewport[2] + x + 0.5f) / target[0], (viewport[3] + y + 0.5f) / target[1]};
 }
 ViewportPixel PixelAt(float u, float v, const IDirect3DDevice9::Pipeline& pipeline) {
