@@ -25,6 +25,7 @@
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx/Kovan_GfxDepthSample.h"
+#include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
 
@@ -600,7 +601,9 @@ float Kovan_ShadowMaps_ShadowOf(const IDirect3DDevice9::Pipeline& pipeline, cons
   const float point[4] = {p[0], p[1], p[2], 1.0f};
   Kovan_ScenePoint_Transform(point, map, clip);
   if (!(clip[3] > 0.0f)) return 0.0f;
-  const float x = clip[0] / clip[3], y = clip[1] / clip[3], projected = clip[2] / clip[3];
+  // The three divisions side by side, each lane the quotient a lone division gives.
+  const V4 divided = V4{clip[0], clip[1], clip[2], clip[3]} / Splat(clip[3]);
+  const float x = divided[0], y = divided[1], projected = divided[2];
   if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && projected >= 0.0f && projected <= 1.0f))
     return 0.0f;
   // A depth texture holds the depth test's z / w; a float map the linear depth z / far its
