@@ -16,6 +16,17 @@
 // 18.6-19.0 ms CPU before, 15.0-18.9 ms after, beside the fill's 0.73-0.87 ms. The profile after: the
 // rasteriser's blend-and-write of the routine's rows is about half the pass, the routine's own arithmetic
 // (depth read, unprojection, normalising, the light's term and response) most of the rest.
+//
+// The projector pass (a light projector around the camera over the whole target), the fog pass and
+// the tone-mapping step over the same pixels, each in pixels per second beside the same fill.
+// Measured side by side (load 27-37 on 15 processors, release build, medians of three, wall / CPU
+// of the drawing thread), before and after the shadow, light, projector and tone-mapping routines
+// shade rows with the scene's and the maps' depths read once a row: BM_LightPass 70.6 / 30.5 ms
+// before, 49.6 / 24.2 ms after; BM_DarkeningPass/1 4.6 / 1.8 ms before, 3.2 / 1.3 ms after;
+// BM_LightPass_OwnCube/1 177.7 / 81.3 ms before, 94.1 / 61.7 ms after; BM_ProjectorPass 29.7 / 15.0 ms
+// before, 23.4 / 14.1 ms after; BM_ToneMapPass 25.5 / 13.4 ms before, 16.4 / 11.6 ms after;
+// BM_FogPass unchanged at 17 / 8.4 ms (its time is the output stage's blend and the half-float
+// reads); the fill 2.2-2.7 / 1.0 ms throughout.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -5,6 +5,12 @@
 // beside std::sort and one linear merge of the same ranges. The bloom is also drawn through
 // the device's one-pixel reference path (BM_BloomOnePixelReference: every pixel shaded
 // alone on the drawing thread), which writes the very pixels BM_Pass/10 writes.
+//
+// Measured side by side (load 27-30 on 15 processors, release build, medians of three, wall / CPU of
+// the drawing thread), before and after the blur's four-tap routine shades a row at a time:
+// BM_Pass/3 (blur) 353 / 195 ms before, 189 / 128 ms after; BM_Pass/5 (depth-limited blur) 319 / 202
+// ms before, 198 / 127 ms after; the bloom (BM_Pass/10) 107-111 ms and the depth of field
+// (BM_Pass/12) 129-146 ms both times; BM_PlainAdditiveFill 5.2-5.7 / 2.8 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
