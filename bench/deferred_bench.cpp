@@ -16,12 +16,24 @@
 // 18.6-19.0 ms CPU before, 15.0-18.9 ms after, beside the fill's 0.73-0.87 ms. The profile after: the
 // rasteriser's blend-and-write of the routine's rows is about half the pass, the routine's own arithmetic
 // (depth read, unprojection, normalising, the light's term and response) most of the rest.
+//
+// The projector pass (a light projector around the camera over the whole target), the fog pass and
+// the tone-mapping step over the same pixels, each in pixels per second beside the same fill.
+// Measured side by side (load 27-37 on 15 processors, release build, medians of three, wall / CPU
+// of the drawing thread), before and after the shadow, light, projector and tone-mapping routines
+// shade rows with the scene's and the maps' depths read once a row: BM_LightPass 70.6 / 30.5 ms
+// before, 49.6 / 24.2 ms after; BM_DarkeningPass/1 4.6 / 1.8 ms before, 3.2 / 1.3 ms after;
+// BM_LightPass_OwnCube/1 177.7 / 81.3 ms before, 94.1 / 61.7 ms after; BM_ProjectorPass 29.7 / 15.0 ms
+// before, 23.4 / 14.1 ms after; BM_ToneMapPass 25.5 / 13.4 ms before, 16.4 / 11.6 ms after;
+// BM_FogPass unchanged at 17 / 8.4 ms (its time is the output stage's blend and the half-float
+// reads); the fill 2.2-2.7 / 1.0 ms throughout.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
 #include "bench/support/Kovan_BenchAllocations.h"
+#include "bench/support/Kovan_BenchFill.h"
 #include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
@@ -33,13 +45,20 @@
 #include "engine/render/Kovan_Visibility.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/deferred/Kovan_FogPass.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
+#include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ProjectorDraw.h"
+#include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/deferred/Kovan_ShadowRequests.h"
+#include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_PC_Fog.h"
+#include "engine/render/lighting/Kovan_PC_HDR.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxLog.h"
@@ -190,6 +209,14 @@ void StopPassDevice() {
   Kovan_GfxLog_SetEcho(true);
 }
 
+// The pass device, or the benchmark skipped without one.
+bool StartPassOrSkip(benchmark::State& state) {
+  if (StartPassDevice()) return true;
+  state.SkipWithError("no device with a scene depth texture");
+  StopPassDevice();
+  return false;
+}
+
 // The light every light pass draws: the camera inside its volume, so the whole target is drawn.
 Kovan_Light PassLight() {
   Kovan_Light light;
@@ -217,40 +244,24 @@ void DrawLightPasses(benchmark::State& state, const Kovan_Light& light, bool own
 }
 
 void BM_LightPass(benchmark::State& state) {
-  if (!StartPassDevice()) {
-    state.SkipWithError("no device with a scene depth texture");
-    StopPassDevice();
-    return;
-  }
+  if (!StartPassOrSkip(state)) return;
   DrawLightPasses(state, PassLight(), false);
   StopPassDevice();
 }
 BENCHMARK(BM_LightPass)->Unit(benchmark::kMicrosecond);
 
 void BM_LightPass_PlainAdditiveFill(benchmark::State& state) {
-  if (!StartPassDevice()) {
-    state.SkipWithError("no device with a scene depth texture");
-    StopPassDevice();
-    return;
-  }
-  struct Vertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-  };
-  constexpr float kRight = kPassWidth - 0.5f, kBottom = kPassHeight - 0.5f;
-  const Vertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0xFF010101},
-                          {kRight, -0.5f, 0, 1, 0xFF010101},
-                          {kRight, kBottom, 0, 1, 0xFF010101},
-                          {-0.5f, kBottom, 0, 1, 0xFF010101}};
+  if (!StartPassOrSkip(state)) return;
+  const Kovan_BenchFillQuad quad = Kovan_Bench_FillQuad(kPassWidth, kPassHeight);
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   states.SetDepthTest(false);
   states.SetDepthWrite(false);
   states.SetBlendMode(13);  // one / one
-  device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  device->SetFVF(kKovanBenchFillFormat);
   for (auto _ : state) {
     device->BeginScene();
-    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    Kovan_Bench_DrawFill(device, quad);
     device->EndScene();
   }
   state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
@@ -262,11 +273,7 @@ BENCHMARK(BM_LightPass_PlainAdditiveFill)->Unit(benchmark::kMicrosecond);
 // the maps through the filter (the option's default), 0 one tap a pixel.
 bool StartShadowedPass(benchmark::State& state) {
   Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = state.range(0) != 0;
-  if (!StartPassDevice()) {
-    state.SkipWithError("no device with a scene depth texture");
-    StopPassDevice();
-    return false;
-  }
+  if (!StartPassOrSkip(state)) return false;
   Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchShadows] = true;
   Kovan_ShadowMaps_Install();
   return true;
@@ -328,6 +335,72 @@ void BM_LightPass_OwnCube(benchmark::State& state) {
   Kovan_GraphicsOptions_Reset();
 }
 BENCHMARK(BM_LightPass_OwnCube)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// A light projector around the camera, its frustum over the whole target: every pixel's scene
+// point taken into the projection, its cone weight found and its colour added.
+void BM_ProjectorPass(benchmark::State& state) {
+  if (!StartPassOrSkip(state)) return;
+  FillGBuffer();
+  Kovan_Projector projector;
+  projector.m_xPosition = {0.0f, 0.0f, -1.0f};
+  projector.m_bLight = true;
+  projector.m_fFieldOfView = 2.6f;
+  projector.m_fFar = 30.0f;
+  projector.m_xColour = {0.01f, 0.01f, 0.01f};
+  projector.UpdateFrustum();
+  const Kovan_ProjectorMode mode = Kovan_ProjectorPass_ChooseMode(projector);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (auto _ : state) {
+    device->BeginScene();
+    Kovan_ProjectorDraw_Draw(projector, mode, 1.0f, true);
+    device->EndScene();
+  }
+  state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
+  StopPassDevice();
+}
+BENCHMARK(BM_ProjectorPass)->Unit(benchmark::kMicrosecond);
+
+// The full-screen fog over the scene set: every pixel's depth read and the fog texture's amount
+// blended in.
+void BM_FogPass(benchmark::State& state) {
+  if (!StartPassOrSkip(state)) return;
+  Kovan_FogSettings fog = Kovan_Fog_GetCurrent();
+  fog.m_fNear = 1.0f;
+  fog.m_fInverseRange = 1.0f / 50.0f;
+  Kovan_Fog_SetCurrent(fog);
+  Kovan_PC_UpdateFogTexture();
+  Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets();
+  if (scene == nullptr || Kovan_PC_Fog_GetTexture() == nullptr) state.SkipWithError("no scene set or fog texture");
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (auto _ : state) {
+    if (scene == nullptr) break;
+    device->BeginScene();
+    Kovan_FogPass_Draw(*scene);
+    device->EndScene();
+  }
+  state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
+  StopPassDevice();
+}
+BENCHMARK(BM_FogPass)->Unit(benchmark::kMicrosecond);
+
+// The HDR step over the scene set's colour: its luminance measured down the chain of downsizes,
+// adapted, and every pixel tone-mapped into the back buffer.
+void BM_ToneMapPass(benchmark::State& state) {
+  if (!StartPassOrSkip(state)) return;
+  const Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets();
+  const uint32_t before = Kovan_PC_HDR_GetReport().m_uFrames;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (auto _ : state) {
+    if (scene == nullptr) break;
+    device->BeginScene();
+    Kovan_PC_HDR_Render(scene->m_apxTextures[0], 1.0f / 60.0f);
+    device->EndScene();
+  }
+  if (Kovan_PC_HDR_GetReport().m_uFrames == before) state.SkipWithError("nothing was tone-mapped");
+  state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
+  StopPassDevice();
+}
+BENCHMARK(BM_ToneMapPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

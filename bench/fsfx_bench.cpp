@@ -1,9 +1,16 @@
 // The full-screen effects: every pass that draws on its own drawn at 1280 x 720 on the software device
-// beside a plain full-screen copy of the same target (BM_FullScreenCopy), the blur beside a
+// beside a plain full-screen copy of the same target (BM_FullScreenCopy) and a plain additive fill of
+// it (BM_PlainAdditiveFill), each in pixels a second, the blur beside a
 // plain separable tent blur in C++ over the same pixels, and merging 10,000 draw ranges
 // beside std::sort and one linear merge of the same ranges. The bloom is also drawn through
 // the device's one-pixel reference path (BM_BloomOnePixelReference: every pixel shaded
 // alone on the drawing thread), which writes the very pixels BM_Pass/10 writes.
+//
+// Measured side by side (load 27-30 on 15 processors, release build, medians of three, wall / CPU of
+// the drawing thread), before and after the blur's four-tap routine shades a row at a time:
+// BM_Pass/3 (blur) 353 / 195 ms before, 189 / 128 ms after; BM_Pass/5 (depth-limited blur) 319 / 202
+// ms before, 198 / 127 ms after; the bloom (BM_Pass/10) 107-111 ms and the depth of field
+// (BM_Pass/12) 129-146 ms both times; BM_PlainAdditiveFill 5.2-5.7 / 2.8 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/Kovan_BenchFill.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
@@ -74,8 +82,30 @@ void BM_FullScreenCopy(benchmark::State& state) {
     Kovan_PC_CaptureScene();
     benchmark::DoNotOptimize(Kovan_PC_IsSceneCaptureValid());
   }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_FullScreenCopy)->Unit(benchmark::kMillisecond);
+
+// A fixed-function quad over the whole target blended one / one: what writing every pixel of it
+// costs the device, beside which each pass's pixels a second are read.
+void BM_PlainAdditiveFill(benchmark::State& state) {
+  Screen screen;
+  if (!screen.Ready()) return state.SkipWithError("no device");
+  const Kovan_BenchFillQuad quad = Kovan_Bench_FillQuad(kWidth, kHeight);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  device->SetRenderState(D3DRS_ZENABLE, 0);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  device->SetPixelShader(nullptr);
+  device->SetVertexShader(nullptr);
+  device->SetTexture(0, nullptr);
+  device->SetFVF(kKovanBenchFillFormat);
+  for (auto _ : state) Kovan_Bench_DrawFill(device, quad);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_PlainAdditiveFill)->Unit(benchmark::kMillisecond);
 
 // The pass of the element type (argument) with fields that make it draw.
 std::unique_ptr<Kovan_Fsfx_Element> DrawingElement(int32_t type) {
@@ -98,6 +128,7 @@ void BM_Pass(benchmark::State& state) {
     element->Render(1.0f);
     Kovan_PC_FlushAllBatches();
   }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_Pass)
     ->Arg(kKovanFsfxColourFill)
@@ -131,6 +162,7 @@ void BM_BloomOnePixelReference(benchmark::State& state) {
   }
   control.scalarOutput = kept.scalarOutput;
   control.bandThreads = kept.bandThreads;
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_BloomOnePixelReference)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
@@ -13,6 +15,7 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/lighting/Kovan_PC_HDR.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "tests/render/lighting_fixture.h"
 
@@ -107,6 +110,37 @@ TEST_F(LightingHDRTest, TheFirstFrameTakesTheMeasuredLuminanceAndLaterOnesAdapt)
   // Paused: the adapted luminance stays.
   EXPECT_EQ(Frame(scene_, 0.0f), (std::vector<uint32_t>{0, 1, 2, 2, 3, 4, 6}));
   ExpectToneMapped(BackBufferPixel(), dim, adapted);
+}
+
+// Tone-mapped a row at a time on the band threads, a seeded scene comes out as the one-pixel
+// reference path maps it, each frame after a reset taking the measured luminance as it is.
+TEST_F(LightingHDRTest, RowsToneMapThePixelsOfTheReferencePath) {
+  std::mt19937 random(5);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(scene_->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (uint32_t y = 0; y < kSize; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+    for (uint32_t x = 0; x < kSize; ++x) row[x] = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
+  }
+  scene_->UnlockRect(0);
+  const auto mapped = [&](bool reference) {
+    Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+    control.scalarOutput = reference;
+    control.bandThreads = reference ? 0 : 3;
+    EXPECT_TRUE(Kovan_PC_HDR_OnDeviceReset());
+    Frame(scene_, 0.5f);
+    IDirect3DSurface9* target = nullptr;
+    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < kSize; ++y)
+      for (uint32_t x = 0; x < kSize; ++x) pixels.push_back(target->ReadPixel(x, y));
+    target->Release();
+    Kovan_Gfx_ResetControl();
+    return pixels;
+  };
+  const std::vector<uint32_t> reference = mapped(true);
+  EXPECT_EQ(mapped(false), reference);
+  EXPECT_GT(std::set<uint32_t>(reference.begin(), reference.end()).size(), kSize);
 }
 
 // A device reset in between frames sends the next one back to the measured luminance

@@ -22,6 +22,7 @@
 #include "engine/render/lighting/Kovan_PC_EffectBinders.h"
 #include "engine/render/lighting/Kovan_PC_MaterialConstants.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
+#include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
 
@@ -97,10 +98,12 @@ float Term(const IDirect3DDevice9::Pipeline& pipeline, const float p[3]) {
 
 float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// The three divisions side by side, each lane the quotient a lone division gives.
 void Normalise(float v[3]) {
   const float length = std::sqrt(Dot(v, v));
   if (!(length > 0.0f)) return;
-  for (int32_t axis = 0; axis < 3; ++axis) v[axis] /= length;
+  const V4 unit = V4{v[0], v[1], v[2], 1.0f} / Splat(length);
+  for (int32_t axis = 0; axis < 3; ++axis) v[axis] = unit[axis];
 }
 
 // The surface the G-buffer holds at the pixel's texel: its albedo (alpha 0 where no object
@@ -246,9 +249,10 @@ void LightPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
   Shade(pipeline, surface, reached, channels, 0);
 }
 
-// The row routine beside LightPixel, the same colours a stretch of a row at a time: the
-// pixels the light reaches are found first, then the G-buffer's texels fetched for those alone
-// (the normals only where a surface was written).
+// The row routine beside LightPixel, the same colours a stretch of a row at a time: the pixels
+// the light reaches are found first (the scene's depths and the camera's values read once for the
+// row), then the G-buffer's texels fetched for those alone (the normals only where a surface was
+// written).
 constexpr int32_t kStretch = 128;
 
 // The texel coordinates of the pixels picked from `reached`.
@@ -256,18 +260,46 @@ struct Texels {
   float u[kStretch], v[kStretch];
 };
 
-template <ScenePointOf ScenePoint, TexelOfPixel TexelOf>
-void LightStretch(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, int32_t first,
-                  int32_t count, float* const out[4]) {
+// What a row's pixels find their world points from, read once for the row.
+struct RowScene {
+  Kovan_ScenePointReader m_xReader;
+  const float* m_pfCamera;
+};
+RowScene RowSceneOf(const IDirect3DDevice9::Pipeline& pipeline) {
+  const float* screen = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawScreenRegister);
+  const float* tangents = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawTangentRegister);
+  return {Kovan_ScenePoint_Reader(pipeline, {screen[0], screen[1], tangents[0], tangents[1]}),
+          Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawCameraRegister)};
+}
+
+// Reach for pixel i of the row: the quad's pixels give their viewport coordinates, the volume's
+// their clip position (x, y, w).
+template <bool kVolume>
+bool ReachInRow(const Kovan_GfxPixelRow& row, int32_t i, const RowScene& scene,
+                const IDirect3DDevice9::Pipeline& pipeline, Reached* out) {
+  const Kovan_GfxRowAttribute& place = row.texcoord[0];
+  float u = place.At(0, i), v = place.At(1, i);
+  if (kVolume) {
+    const float clip[3] = {u, v, place.At(2, i)};
+    if (!Kovan_ScenePoint_ClipToViewport(clip, &u, &v)) return false;
+  }
+  float view[4] = {0.0f, 0.0f, 0.0f, 1.0f}, world[4];
+  if (!Kovan_ScenePoint_ReadView(scene.m_xReader, u, v, view, out->texel)) return false;
+  Kovan_ScenePoint_Transform(view, scene.m_pfCamera, world);
+  std::copy_n(world, 3, out->p);
+  out->term = Term(pipeline, out->p);
+  return out->term > 0.0f;
+}
+
+template <bool kVolume>
+void LightStretch(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, const RowScene& scene,
+                  int32_t first, int32_t count, float* const out[4]) {
   Reached reached[kStretch];
   int32_t pixelOf[kStretch];
   Texels texels;
   int32_t live = 0;
   for (int32_t i = first; i < first + count; ++i) {
-    Kovan_GfxPixelInput in;
-    for (int32_t c = 0; c < 3; ++c)
-      if (row.texcoord[0].values[c] != nullptr) in.texcoord[0][c] = row.texcoord[0].At(c, i);
-    if (!Reach<ScenePoint, TexelOf>(in, pipeline, &reached[live])) continue;
+    if (!ReachInRow<kVolume>(row, i, scene, pipeline, &reached[live])) continue;
     texels.u[live] = reached[live].texel[0];
     texels.v[live] = reached[live].texel[1];
     pixelOf[live++] = i;
@@ -293,12 +325,13 @@ void LightStretch(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline
   }
 }
 
-template <ScenePointOf ScenePoint, TexelOfPixel TexelOf>
+template <bool kVolume>
 void LightRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
   for (int32_t c = 0; c < 3; ++c) std::fill_n(out[c], row.count, 0.0f);
   std::fill_n(out[3], row.count, 1.0f);
+  const RowScene scene = RowSceneOf(pipeline);
   for (int32_t first = 0; first < row.count; first += kStretch)
-    LightStretch<ScenePoint, TexelOf>(row, pipeline, first, std::min(kStretch, row.count - first), out);
+    LightStretch<kVolume>(row, pipeline, scene, first, std::min(kStretch, row.count - first), out);
 }
 
 // The quad's pixels read its viewport coordinates (u, v); the volume's its clip x, y, w.
@@ -471,14 +504,13 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
   if (pass == kDirectionalPass) {
     constexpr ScenePointOf kPoint = WorldPoint<Kovan_ScenePoint_ViewAt>;
     const LightDraw draw{&light, nullptr, ownShadow, pass};
-    Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<kPoint, Kovan_ScenePoint_TexelAt>, kQuadReads);
+    Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<false>, kQuadReads);
     DrawLight(kLightRoutine, LightPixel<kPoint, Kovan_ScenePoint_TexelAt>, nullptr, nullptr, draw);
   } else {
     constexpr ScenePointOf kPoint = WorldPoint<Kovan_ScenePoint_ViewAtClip>;
     const LightDraw draw{&light, &volume, ownShadow, pass};
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(light.m_xPosition, light.m_fRadius, viewport);
-    Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine, LightRow<kPoint, Kovan_ScenePoint_TexelAtClip>,
-                                      kVolumeReads);
+    Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine, LightRow<true>, kVolumeReads);
     DrawLight(kVolumeLightRoutine, LightPixel<kPoint, Kovan_ScenePoint_TexelAtClip>, &rectangle, DrawVolume, draw);
   }
   for (uint32_t stage : {kKovanPhotonDrawNormalDepthStage, kKovanPhotonDrawAlbedoStage, kKovanPhotonDrawCubeStage,

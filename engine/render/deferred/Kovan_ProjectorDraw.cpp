@@ -148,12 +148,10 @@ Projection ProjectionAt(const float local[3], const float texture[4], const floa
   return {u, v, Kovan_Projector_ConeWeight(x, y, z, far, aspect, shape[2])};
 }
 
-void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+// The projection's colour at the view-space point the pixel shows, over `out` holding the
+// neutral colour (left so where the projection takes nothing there).
+void ProjectAt(const IDirect3DDevice9::Pipeline& pipeline, const float view[3], float out[4]) {
   const float* neutral = Kovan_ScenePoint_Register(pipeline, kNeutralRegister);
-  Neutral(neutral, out);
-  float view[3];
-  if (!Kovan_ScenePoint_ViewAtClip(in, pipeline, Kovan_ScenePoint_RaysFromFloats(pipeline, kRaysRegister), view))
-    return;
   const float viewPoint[4] = {view[0], view[1], view[2], 1.0f};
   float p[4], texture[4];
   Kovan_ScenePoint_Transform(viewPoint, Kovan_ScenePoint_Register(pipeline, kInverseViewRegister), p);
@@ -178,6 +176,29 @@ void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipel
     out[channel] = std::clamp(
         neutral[channel] + (colour[channel] * texel[channel] - neutral[channel]) * amount, 0.0f, 1.0f);
   out[3] = amount;
+}
+
+void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  Neutral(Kovan_ScenePoint_Register(pipeline, kNeutralRegister), out);
+  float view[3];
+  if (Kovan_ScenePoint_ViewAtClip(in, pipeline, Kovan_ScenePoint_RaysFromFloats(pipeline, kRaysRegister), view))
+    ProjectAt(pipeline, view, out);
+}
+
+// The row routine beside ProjectorPixel, the same colours a row at a time: the scene's depths and
+// the screen's and the camera's values read once for the row.
+void ProjectorRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  const Kovan_ScenePointReader scene =
+      Kovan_ScenePoint_Reader(pipeline, Kovan_ScenePoint_RaysFromFloats(pipeline, kRaysRegister));
+  const float* neutral = Kovan_ScenePoint_Register(pipeline, kNeutralRegister);
+  const Kovan_GfxRowAttribute& position = row.texcoord[0];
+  for (int32_t i = 0; i < row.count; ++i) {
+    float colour[4], view[3];
+    Neutral(neutral, colour);
+    const float clip[3] = {position.At(0, i), position.At(1, i), position.At(2, i)};
+    if (Kovan_ScenePoint_ReadViewAtClip(scene, clip, view)) ProjectAt(pipeline, view, colour);
+    for (int32_t c = 0; c < 4; ++c) out[c][i] = colour[c];
+  }
 }
 
 void SetProjector(IDirect3DDevice9* device, const void* context) {
@@ -293,6 +314,9 @@ void RegisterConstantTable() {
                                              {"g_fDistanceFade", kFadeRegister}};
   table.insert(table.end(), std::begin(values), std::end(values));
   Kovan_Gfx_RegisterPixelConstants(kProjectorRoutine, std::move(table));
+  Kovan_Gfx_RegisterPixelRowRoutine(kProjectorRoutine, ProjectorRow,
+                                    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) |
+                                        Kovan_Gfx_ReadsTexcoord(0, 2));
 }
 
 // What the passes after a projector expect: the scene's depth tests and culling, blending by

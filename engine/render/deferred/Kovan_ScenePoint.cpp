@@ -74,19 +74,37 @@ namespace {
 struct ViewportPixel {
   float x, y, u, v;
 };
-ViewportPixel PixelAt(float u, float v, const IDirect3DDevice9::Pipeline& pipeline) {
-  const float* viewport = Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister);
-  const float* target = Kovan_ScenePoint_Register(pipeline, kKovanScenePointTargetRegister);
-  const float x = std::round(u * viewport[0]), y = std::round(v * viewport[1]);
-  return {x, y, (viewport[2] + x + 0.5f) / target[0], (viewport[3] + y + 0.5f) / target[1]};
+// std::round (halves away from zero, the sign kept) without the library call every pixel would
+// pay: below 2^23 the fraction left by truncation is exact; at or above it (or NaN) x is whole.
+float RoundHalfAway(float x) {
+  const float magnitude = std::fabs(x);
+  if (!(magnitude < 8388608.0f)) return x;
+  float whole = static_cast<float>(static_cast<int32_t>(magnitude));
+  if (magnitude - whole >= 0.5f) whole += 1.0f;
+  return std::copysign(whole, x);
 }
 
-// The viewport coordinates the geometry's clip position (x, y, w) gives; false behind the eye.
+ViewportPixel PixelIn(float u, float v, const float* viewport, const float* target) {
+  const float x = RoundHalfAway(u * viewport[0]), y = RoundHalfAway(v * viewport[1]);
+  return {x, y, (viewport[2] + x + 0.5f) / target[0], (viewport[3] + y + 0.5f) / target[1]};
+}
+ViewportPixel PixelAt(float u, float v, const IDirect3DDevice9::Pipeline& pipeline) {
+  return PixelIn(u, v, Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister),
+                 Kovan_ScenePoint_Register(pipeline, kKovanScenePointTargetRegister));
+}
+
 bool ClipToViewport(const Kovan_GfxPixelInput& in, float* u, float* v) {
-  const float w = in.texcoord[0][2];
-  if (!(w > 0.0f)) return false;
-  *u = (in.texcoord[0][0] / w + 1.0f) * 0.5f;
-  *v = (1.0f - in.texcoord[0][1] / w) * 0.5f;
+  return Kovan_ScenePoint_ClipToViewport(in.texcoord[0], u, v);
+}
+
+// The view-space point of the pixel at the stored depth read there.
+bool ViewFromDepth(const ViewportPixel& pixel, float depth, const float* terms, const Kovan_ScenePointRays& rays,
+                   float view[3]) {
+  if (!(depth < 1.0f) || depth == terms[0]) return false;
+  const float z = terms[1] / (depth - terms[0]);
+  view[0] = (pixel.x * rays.m_fTwoOverWidth - 1.0f) * rays.m_fTangentAcross * z;
+  view[1] = (pixel.y * rays.m_fTwoOverHeight - 1.0f) * rays.m_fTangentUp * z;
+  view[2] = z;
   return true;
 }
 
@@ -94,13 +112,8 @@ bool ViewAtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline
                     float view[3]) {
   const ViewportPixel pixel = PixelAt(u, v, pipeline);
   const float depth = Kovan_Gfx_SampleDepth(pipeline, kKovanScenePointDepthStage, pixel.u, pixel.v);
-  const float* terms = Kovan_ScenePoint_Register(pipeline, kKovanScenePointDepthTermsRegister);
-  if (!(depth < 1.0f) || depth == terms[0]) return false;
-  const float z = terms[1] / (depth - terms[0]);
-  view[0] = (pixel.x * rays.m_fTwoOverWidth - 1.0f) * rays.m_fTangentAcross * z;
-  view[1] = (pixel.y * rays.m_fTwoOverHeight - 1.0f) * rays.m_fTangentUp * z;
-  view[2] = z;
-  return true;
+  return ViewFromDepth(pixel, depth, Kovan_ScenePoint_Register(pipeline, kKovanScenePointDepthTermsRegister), rays,
+                       view);
 }
 
 }  // namespace
@@ -114,6 +127,36 @@ bool Kovan_ScenePoint_ViewAtClip(const Kovan_GfxPixelInput& in, const IDirect3DD
                                  const Kovan_ScenePointRays& rays, float view[3]) {
   float u = 0.0f, v = 0.0f;
   return ClipToViewport(in, &u, &v) && ViewAtViewport(u, v, pipeline, rays, view);
+}
+
+Kovan_ScenePointReader Kovan_ScenePoint_Reader(const IDirect3DDevice9::Pipeline& pipeline,
+                                               const Kovan_ScenePointRays& rays) {
+  return {Kovan_Gfx_DepthViewOfStage(pipeline, kKovanScenePointDepthStage),
+          Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister),
+          Kovan_ScenePoint_Register(pipeline, kKovanScenePointTargetRegister),
+          Kovan_ScenePoint_Register(pipeline, kKovanScenePointDepthTermsRegister), rays};
+}
+
+bool Kovan_ScenePoint_ReadView(const Kovan_ScenePointReader& reader, float u, float v, float view[3],
+                               float texel[2]) {
+  const ViewportPixel pixel = PixelIn(u, v, reader.m_pfViewport, reader.m_pfTarget);
+  texel[0] = pixel.u;
+  texel[1] = pixel.v;
+  return ViewFromDepth(pixel, Kovan_Gfx_SampleDepthView(reader.m_xDepths, pixel.u, pixel.v), reader.m_pfDepthTerms,
+                       reader.m_xRays, view);
+}
+
+bool Kovan_ScenePoint_ClipToViewport(const float clip[3], float* u, float* v) {
+  const float w = clip[2];
+  if (!(w > 0.0f)) return false;
+  *u = (clip[0] / w + 1.0f) * 0.5f;
+  *v = (1.0f - clip[1] / w) * 0.5f;
+  return true;
+}
+
+bool Kovan_ScenePoint_ReadViewAtClip(const Kovan_ScenePointReader& reader, const float clip[3], float view[3]) {
+  float u = 0.0f, v = 0.0f, texel[2];
+  return Kovan_ScenePoint_ClipToViewport(clip, &u, &v) && Kovan_ScenePoint_ReadView(reader, u, v, view, texel);
 }
 
 Kovan_ScenePointRays Kovan_ScenePoint_CameraRays(const D3DVIEWPORT9& viewport) {
@@ -134,13 +177,6 @@ std::vector<Kovan_GfxConstantBinding> Kovan_ScenePoint_RayFloatBindings(unsigned
 Kovan_ScenePointRays Kovan_ScenePoint_RaysFromFloats(const IDirect3DDevice9::Pipeline& pipeline, unsigned first) {
   return {Kovan_ScenePoint_Register(pipeline, first)[0], Kovan_ScenePoint_Register(pipeline, first + 1)[0],
           Kovan_ScenePoint_Register(pipeline, first + 2)[0], Kovan_ScenePoint_Register(pipeline, first + 3)[0]};
-}
-
-void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]) {
-  for (int32_t column = 0; column < 4; ++column) {
-    out[column] = 0.0f;
-    for (int32_t row = 0; row < 4; ++row) out[column] += point[row] * rows[row * 4 + column];
-  }
 }
 
 void Kovan_ScenePoint_TexelAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,

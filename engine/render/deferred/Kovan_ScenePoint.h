@@ -15,6 +15,7 @@
 #include "engine/core/math/Kovan_Vector.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxDepthSample.h"
 
 inline constexpr unsigned kKovanScenePointDepthTermsRegister = 0;
 inline constexpr unsigned kKovanScenePointViewportRegister = 9;
@@ -47,8 +48,36 @@ bool Kovan_ScenePoint_ViewAt(const Kovan_GfxPixelInput& in, const IDirect3DDevic
                              const Kovan_ScenePointRays& rays, float view[3]);
 bool Kovan_ScenePoint_ViewAtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
                                  const Kovan_ScenePointRays& rays, float view[3]);
-// The row vector `point` times the 4 x 4 matrix of `rows` (sixteen floats, row by row).
-void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]);
+// What a row routine rebuilds its pixels' view-space points from, settled once for its row: the
+// scene's depths (no device state read per pixel) and the pass's registers and rays. The points
+// are those ViewAtClip finds, bit for bit.
+struct Kovan_ScenePointReader {
+  Kovan_GfxDepthView m_xDepths;
+  const float* m_pfViewport;
+  const float* m_pfTarget;
+  const float* m_pfDepthTerms;
+  Kovan_ScenePointRays m_xRays;
+};
+Kovan_ScenePointReader Kovan_ScenePoint_Reader(const IDirect3DDevice9::Pipeline& pipeline,
+                                               const Kovan_ScenePointRays& rays);
+// The view-space point of the pixel at viewport coordinates (u, v) (the quad's), and the centre of
+// its texel in the target as TexelAt gives it; false where the scene drew nothing.
+bool Kovan_ScenePoint_ReadView(const Kovan_ScenePointReader& reader, float u, float v, float view[3],
+                               float texel[2]);
+// The viewport coordinates of the pixel whose geometry gave clip position (x, y, w) = clip[0..2];
+// false behind the eye.
+bool Kovan_ScenePoint_ClipToViewport(const float clip[3], float* u, float* v);
+// The view-space point of that pixel.
+bool Kovan_ScenePoint_ReadViewAtClip(const Kovan_ScenePointReader& reader, const float clip[3], float view[3]);
+// The row vector `point` times the 4 x 4 matrix of `rows` (sixteen floats, row by row): each
+// column summed from 0 over the rows in order. Inline, the columns side by side: the passes
+// take every pixel's point through it, a cube's shadow six times.
+inline void Kovan_ScenePoint_Transform(const float point[4], const float* rows, float out[4]) {
+  float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) sum[column] += point[row] * rows[row * 4 + column];
+  for (int column = 0; column < 4; ++column) out[column] = sum[column];
+}
 // The centre of the pixel's texel in the target (u, v): where the scene set's textures hold
 // what the pixel shows. Only where ViewAt / ViewAtClip found a point.
 void Kovan_ScenePoint_TexelAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,

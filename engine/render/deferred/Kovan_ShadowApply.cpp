@@ -24,22 +24,20 @@
 
 namespace {
 
-constexpr const char* kApplyRoutine = "ps_deferred_apply_shadow";
-constexpr const char* kApplyCubeRoutine = "ps_deferred_apply_shadow_cube";
+constexpr const char* kApplyRoutine = kKovanShadowApplyRoutine;
+constexpr const char* kApplyCubeRoutine = kKovanShadowApplyCubeRoutine;
 constexpr const char* kClearMaskRoutine = "ps_deferred_shadow_mask_clear";
 constexpr const char* kEffect = "ApplyShadows";
 // The maps' registers; a cube's pass binds no maps and takes them for its faces.
-constexpr unsigned kShadowRegister = kKovanScenePointTargetRegister + 1;
+constexpr unsigned kShadowRegister = kKovanShadowApplyMapsRegister;
 constexpr int32_t kOpaque = 0;
 constexpr int32_t kSourceOverDest = 1;  // blend preset: source alpha / inverse source alpha
 constexpr int32_t kSourceAlphaAdd = 5;  // blend preset: source alpha / one (the mask's, under maximum)
 constexpr DWORD kAlphaOnly = 8, kAllChannels = 0xF;
 constexpr uint32_t kFloatTechnique = 0, kDepthTextureTechnique = 2, kCubeTechnique = 4;
-// The pass's own registers past the maps' (a cube's 37 at most): the screen's and the camera's
-// values the routines rebuild the view-space point from (Kovan_ScenePoint_RayFloatBindings), and
-// the effect's view-to-world matrix a cube's routine reads.
-constexpr unsigned kRaysRegister = kShadowRegister + kKovanShadowCubeRegisters;
-constexpr unsigned kViewToWorldRegister = kRaysRegister + 4;
+// The pass's own registers past the maps' (a cube's 37 at most).
+constexpr unsigned kRaysRegister = kKovanShadowApplyRaysRegister;
+constexpr unsigned kViewToWorldRegister = kKovanShadowApplyViewToWorldRegister;
 int32_t g_iApplied = 0;
 int32_t g_iNoisyApplied = 0;  // of them, turned by the kernel texture's noise
 
@@ -119,15 +117,57 @@ void ApplyCubePixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipel
   out[3] = 1.0f - Kovan_ShadowMaps_CubeLightAt(pipeline, kShadowRegister, world);
 }
 
+// The row routines beside the two above, the same alphas a row at a time: the scene's depths and
+// the maps' (the cube's faces') are read once for the row, so that no pixel reads device state.
+struct ApplyRowReads {
+  Kovan_ScenePointReader m_xScene;
+  Kovan_ShadowMapsRead m_xMaps;
+};
+
+template <bool kCube>
+void ApplyRowOf(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  for (int32_t c = 0; c < 4; ++c) std::fill_n(out[c], row.count, 0.0f);
+  const ApplyRowReads reads{
+      Kovan_ScenePoint_Reader(pipeline, Kovan_ScenePoint_RaysFromFloats(pipeline, kRaysRegister)),
+      kCube ? Kovan_ShadowMaps_ReadCube(pipeline, kShadowRegister) : Kovan_ShadowMaps_ReadBound(pipeline, kShadowRegister)};
+  const float* viewToWorld = Kovan_ScenePoint_Register(pipeline, kViewToWorldRegister);
+  const Kovan_GfxRowAttribute& position = row.texcoord[0];
+  for (int32_t i = 0; i < row.count; ++i) {
+    const float clip[3] = {position.At(0, i), position.At(1, i), position.At(2, i)};
+    float view[3];
+    if (!Kovan_ScenePoint_ReadViewAtClip(reads.m_xScene, clip, view)) continue;
+    if (!kCube) {
+      out[3][i] = 1.0f - Kovan_ShadowMaps_LightOf(pipeline, reads.m_xMaps, view);
+      continue;
+    }
+    const float point[4] = {view[0], view[1], view[2], 1.0f};
+    float world[4];
+    Kovan_ScenePoint_Transform(point, viewToWorld, world);
+    out[3][i] = 1.0f - Kovan_ShadowMaps_CubeLightOf(pipeline, reads.m_xMaps, world);
+  }
+}
+
+// Both read the geometry's clip x, y and w.
+constexpr uint64_t kApplyReads =
+    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) | Kovan_Gfx_ReadsTexcoord(0, 2);
+
+}  // namespace
+
 // The routines' constant tables: the effect's screen and camera values and the matrices they read.
-void RegisterConstantTables() {
+void Kovan_ShadowApply_RegisterRoutines() {
+  Kovan_Gfx_RegisterPixelRoutine(kApplyRoutine, ApplyPixel);
+  Kovan_Gfx_RegisterPixelRoutine(kApplyCubeRoutine, ApplyCubePixel);
   std::vector<Kovan_GfxConstantBinding> apply = Kovan_ScenePoint_RayFloatBindings(kRaysRegister);
   std::vector<Kovan_GfxConstantBinding> cube = apply;
   apply.push_back({"g_xCameraViewSpaceToLightClipSpace", kShadowRegister + 1});
   cube.push_back({"g_xCameraViewSpaceToWorldSpace", kViewToWorldRegister});
   Kovan_Gfx_RegisterPixelConstants(kApplyRoutine, std::move(apply));
   Kovan_Gfx_RegisterPixelConstants(kApplyCubeRoutine, std::move(cube));
+  Kovan_Gfx_RegisterPixelRowRoutine(kApplyRoutine, ApplyRowOf<false>, kApplyReads);
+  Kovan_Gfx_RegisterPixelRowRoutine(kApplyCubeRoutine, ApplyRowOf<true>, kApplyReads);
 }
+
+namespace {
 
 void ClearMaskPixel(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float out[4]) {
   out[0] = out[1] = out[2] = out[3] = 0.0f;
@@ -269,7 +309,7 @@ void Apply(const Kovan_ShadowCaster& caster, IDirect3DBaseTexture9* map, const R
                                                 : Kovan_ShadowApply_FrustumVolume(caster),
                                 run};
   SetEffectValues(*pass.Effect(), caster, map, run, mapSize);
-  RegisterConstantTables();
+  Kovan_ShadowApply_RegisterRoutines();
   pass.Begin();
   const Kovan_DeferredPointSampler kernelSampler(Kovan_PC_GetD3DDevice(), kKovanShadowKernelStage);
   if (caster.IsCube()) {

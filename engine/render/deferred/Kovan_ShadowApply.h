@@ -25,6 +25,7 @@
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_ScenePoint.h"
+#include "engine/render/deferred/Kovan_ShadowMaps.h"
 
 class Kovan_ShadowCaster;
 
@@ -55,3 +56,15 @@ Kovan_PhotonVolume Kovan_ShadowApply_FrustumVolume(const Kovan_ShadowCaster& cas
 // the pixels `geometry` covers inside `rectangle` (null: the quad over the viewport), as the
 // source's pass will draw them.
 void Kovan_ShadowApply_ClearMask(const RECT* rectangle, Kovan_ScenePointGeometry geometry, const void* context);
+
+// The apply routines by name (a map's, a cube's) and the pixel registers they read past the scene
+// point's: the maps' (or the cube's, as Kovan_ShadowMaps_Bind / BindCube set them), then the
+// screen's and the camera's values (Kovan_ScenePoint_RayFloatBindings) and a cube's view-to-world
+// matrix. Each stands beside a row routine of the same name giving the same alphas.
+inline constexpr const char* kKovanShadowApplyRoutine = "ps_deferred_apply_shadow";
+inline constexpr const char* kKovanShadowApplyCubeRoutine = "ps_deferred_apply_shadow_cube";
+inline constexpr unsigned kKovanShadowApplyMapsRegister = kKovanScenePointTargetRegister + 1;
+inline constexpr unsigned kKovanShadowApplyRaysRegister = kKovanShadowApplyMapsRegister + kKovanShadowCubeRegisters;
+inline constexpr unsigned kKovanShadowApplyViewToWorldRegister = kKovanShadowApplyRaysRegister + 4;
+// Registers both routines and their constant tables (done before each caster is applied).
+void Kovan_ShadowApply_RegisterRoutines();

@@ -25,6 +25,7 @@
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx/Kovan_GfxDepthSample.h"
+#include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
 
@@ -107,10 +108,9 @@ struct DepthSteps {
   float m_fDown;
 };
 
-DepthSteps StepsAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, uint32_t face, float u, float v,
-                   float texel, float depth) {
-  return {std::fabs(Kovan_Gfx_SampleCubeDepth(pipeline, stage, face, u + texel, v) - depth),
-          std::fabs(Kovan_Gfx_SampleCubeDepth(pipeline, stage, face, u, v + texel) - depth)};
+DepthSteps StepsAt(const Kovan_GfxDepthView& depths, float u, float v, float texel, float depth) {
+  return {std::fabs(Kovan_Gfx_SampleDepthView(depths, u + texel, v) - depth),
+          std::fabs(Kovan_Gfx_SampleDepthView(depths, u, v + texel) - depth)};
 }
 
 // The device rasterises a map at integer coordinates, so each texel holds the depth at its
@@ -553,13 +553,57 @@ void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kova
   if (bound.IsBound()) Kovan_PC_DrawAnimatedShadow(draw, Kovan_ShadowMaps_ViewOf(*context->m_pxCaster));
 }
 
-float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
-                                const float p[3], uint32_t face) {
+namespace {
+
+// The filter's taps past the first, a lane each: their places are found, their depths fetched and
+// compared with the point's side by side.
+constexpr int32_t kRingTaps = kFilterTaps - 1;
+
+// The taps around (u, v) the map shadows: each tap's depth, plus the reach of its sample from the
+// point and the point's constant offset, against the point's depth z.
+int32_t ShadowedRingTaps(const Kovan_ShadowMapRead& read, float u, float v, float radius, const KernelTurn& turn,
+                         const DepthSteps& steps, float constant, float z) {
+  float tu[kRingTaps], tv[kRingTaps], reach[kRingTaps], depth[kRingTaps];
+  for (int32_t k = 0; k < kRingTaps; ++k) {
+    const float a = kFilterKernel[k + 1][0], b = kFilterKernel[k + 1][1];
+    tu[k] = u + (a * turn.m_fCosine - b * turn.m_fSine) * radius;
+    tv[k] = v + (a * turn.m_fSine + b * turn.m_fCosine) * radius;
+  }
+  for (int32_t k = 0; k < kRingTaps; ++k)
+    reach[k] = SamplingReach(u, tu[k], read.m_uSize, steps.m_fAcross) +
+               SamplingReach(v, tv[k], read.m_uSize, steps.m_fDown);
+  for (int32_t k = 0; k < kRingTaps; ++k) depth[k] = Kovan_Gfx_SampleDepthView(read.m_xDepths, tu[k], tv[k]);
+  int32_t shadowed = 0;
+  for (int32_t k = 0; k < kRingTaps; ++k) shadowed += depth[k] + reach[k] + constant < z ? 1 : 0;
+  return shadowed;
+}
+
+const float* MapRegisters(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, int32_t index) {
+  return pipeline.pixelConstants.data() + (first + 1 + static_cast<unsigned>(index) * kKovanShadowMapRegistersPerMap) * 4;
+}
+
+}  // namespace
+
+Kovan_ShadowMapRead Kovan_ShadowMaps_Read(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                                          const float* map, uint32_t face) {
+  Kovan_ShadowMapRead read;
+  read.m_pfMap = map;
+  if (stage < Kovan_D3D_SamplerCount && face < Kovan_Gfx_CubeFaces)
+    read.m_xDepths = Kovan_Gfx_DepthViewOfStage(pipeline, stage, face);
+  read.m_uSize = static_cast<UINT>(std::lround(1.0f / map[20]));
+  return read;
+}
+
+float Kovan_ShadowMaps_ShadowOf(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_ShadowMapRead& read,
+                                const float p[3]) {
+  const float* map = read.m_pfMap;
   float clip[4];
   const float point[4] = {p[0], p[1], p[2], 1.0f};
   Kovan_ScenePoint_Transform(point, map, clip);
   if (!(clip[3] > 0.0f)) return 0.0f;
-  const float x = clip[0] / clip[3], y = clip[1] / clip[3], projected = clip[2] / clip[3];
+  // The three divisions side by side, each lane the quotient a lone division gives.
+  const V4 divided = V4{clip[0], clip[1], clip[2], clip[3]} / Splat(clip[3]);
+  const float x = divided[0], y = divided[1], projected = divided[2];
   if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && projected >= 0.0f && projected <= 1.0f))
     return 0.0f;
   // A depth texture holds the depth test's z / w; a float map the linear depth z / far its
@@ -567,25 +611,65 @@ float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint
   const float far = map[23];
   const float z = far > 0.0f ? clip[2] / far : projected;
   const float u = x * 0.5f + 0.5f, v = 0.5f - y * 0.5f, *bias = map + 16, texel = map[20];
-  const auto size = static_cast<UINT>(std::lround(1.0f / texel));
-  const float depth = Kovan_Gfx_SampleCubeDepth(pipeline, stage, face, u, v);
-  const DepthSteps steps = StepsAt(pipeline, stage, face, u, v, texel, depth);
+  const UINT size = read.m_uSize;
+  const float depth = Kovan_Gfx_SampleDepthView(read.m_xDepths, u, v);
+  const DepthSteps steps = StepsAt(read.m_xDepths, u, v, texel, depth);
   const float constant = bias[1] * std::max(steps.m_fAcross, steps.m_fDown) + bias[2] + bias[3] * z;
   const float radius = map[21] * texel;
-  const int32_t taps = radius > 0.0f ? kFilterTaps : 1;
   KernelTurn turn{0.0f, 1.0f};
   if (map[22] != 0.0f)
     turn = KernelTurnAt(pipeline, Kovan_Gfx_DepthTexelHolding(u, size), Kovan_Gfx_DepthTexelHolding(v, size));
-  int32_t shadowed = 0;
-  for (int32_t i = 0; i < taps; ++i) {
-    const float a = kFilterKernel[i][0], b = kFilterKernel[i][1];
-    const float tu = u + (a * turn.m_fCosine - b * turn.m_fSine) * radius;
-    const float tv = v + (a * turn.m_fSine + b * turn.m_fCosine) * radius;
-    const float reach = SamplingReach(u, tu, size, steps.m_fAcross) + SamplingReach(v, tv, size, steps.m_fDown);
-    const float tapDepth = i == 0 ? depth : Kovan_Gfx_SampleCubeDepth(pipeline, stage, face, tu, tv);
-    shadowed += tapDepth + reach + constant < z ? 1 : 0;
-  }
-  return static_cast<float>(shadowed) / static_cast<float>(taps);
+  // The first tap is the point itself, its depth the one read above.
+  const float a = kFilterKernel[0][0], b = kFilterKernel[0][1];
+  const float tu = u + (a * turn.m_fCosine - b * turn.m_fSine) * radius;
+  const float tv = v + (a * turn.m_fSine + b * turn.m_fCosine) * radius;
+  const float reach = SamplingReach(u, tu, size, steps.m_fAcross) + SamplingReach(v, tv, size, steps.m_fDown);
+  int32_t shadowed = depth + reach + constant < z ? 1 : 0;
+  if (!(radius > 0.0f)) return static_cast<float>(shadowed);
+  shadowed += ShadowedRingTaps(read, u, v, radius, turn, steps, constant, z);
+  return static_cast<float>(shadowed) / static_cast<float>(kFilterTaps);
+}
+
+float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
+                                const float p[3], uint32_t face) {
+  return Kovan_ShadowMaps_ShadowOf(pipeline, Kovan_ShadowMaps_Read(pipeline, stage, map, face), p);
+}
+
+Kovan_ShadowMapsRead Kovan_ShadowMaps_ReadBound(const IDirect3DDevice9::Pipeline& pipeline, unsigned first) {
+  Kovan_ShadowMapsRead maps;
+  maps.m_iCount = std::clamp(static_cast<int32_t>(pipeline.pixelConstants[first * 4]), 0, kKovanShadowMapsPerPass);
+  for (int32_t i = 0; i < maps.m_iCount; ++i)
+    maps.m_axMaps[i] = Kovan_ShadowMaps_Read(pipeline, kKovanShadowMapFirstStage + static_cast<uint32_t>(i),
+                                             MapRegisters(pipeline, first, i));
+  return maps;
+}
+
+float Kovan_ShadowMaps_LightOf(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_ShadowMapsRead& maps,
+                               const float p[3]) {
+  float light = 1.0f;
+  for (int32_t i = 0; i < maps.m_iCount; ++i)
+    light *= 1.0f - maps.m_axMaps[i].m_pfMap[16] * Kovan_ShadowMaps_ShadowOf(pipeline, maps.m_axMaps[i], p);
+  return light;
+}
+
+Kovan_ShadowMapsRead Kovan_ShadowMaps_ReadCube(const IDirect3DDevice9::Pipeline& pipeline, unsigned first) {
+  Kovan_ShadowMapsRead cube;
+  if (pipeline.pixelConstants[first * 4] == 0.0f) return cube;
+  cube.m_iCount = kKovanCubeFaces;
+  for (int32_t face = 0; face < kKovanCubeFaces; ++face)
+    cube.m_axMaps[face] = Kovan_ShadowMaps_Read(pipeline, kKovanShadowCubeStage, MapRegisters(pipeline, first, face),
+                                                static_cast<uint32_t>(face));
+  return cube;
+}
+
+float Kovan_ShadowMaps_CubeLightOf(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_ShadowMapsRead& cube,
+                                   const float p[3]) {
+  if (cube.m_iCount == 0) return 1.0f;
+  // The faces' views meet along their edges: a point there is read from each, taken once.
+  float shadow = 0.0f;
+  for (int32_t face = 0; face < cube.m_iCount; ++face)
+    shadow = std::max(shadow, Kovan_ShadowMaps_ShadowOf(pipeline, cube.m_axMaps[face], p));
+  return 1.0f - cube.m_axMaps[0].m_pfMap[16] * shadow;
 }
 
 float Kovan_ShadowMaps_FilterRadius(const Kovan_ShadowCaster& caster) {
@@ -611,10 +695,6 @@ void SetMapRegisters(IDirect3DDevice9* device, unsigned first, const Kovan_Shado
   rows[5][2] = (caster.m_uShadowFlags & kKovanShadowNoise) != 0 ? 1.0f : 0.0f;
   rows[5][3] = IsFloat() ? caster.m_xFrustum.m_fFar : 0.0f;
   device->SetPixelShaderConstantF(first, &rows[0][0], kKovanShadowMapRegistersPerMap);
-}
-
-const float* MapRegisters(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, int32_t index) {
-  return pipeline.pixelConstants.data() + (first + 1 + static_cast<unsigned>(index) * kKovanShadowMapRegistersPerMap) * 4;
 }
 
 }  // namespace
@@ -650,13 +730,7 @@ void Kovan_ShadowMaps_Unbind(IDirect3DDevice9* device, int32_t count) {
 }
 
 float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]) {
-  const int32_t count = static_cast<int32_t>(pipeline.pixelConstants[first * 4]);
-  float light = 1.0f;
-  for (int32_t i = 0; i < count; ++i) {
-    const float* map = MapRegisters(pipeline, first, i);
-    light *= 1.0f - map[16] * Kovan_ShadowMaps_ShadowAt(pipeline, kKovanShadowMapFirstStage + static_cast<uint32_t>(i), map, p);
-  }
-  return light;
+  return Kovan_ShadowMaps_LightOf(pipeline, Kovan_ShadowMaps_ReadBound(pipeline, first), p);
 }
 
 const Kovan_ShadowCaster* Kovan_ShadowMaps_FindCube(Kovan_ShadowCasterFilter filter, const void* context) {
@@ -686,11 +760,5 @@ void Kovan_ShadowMaps_UnbindCube(IDirect3DDevice9* device) {
 }
 
 float Kovan_ShadowMaps_CubeLightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]) {
-  if (pipeline.pixelConstants[first * 4] == 0.0f) return 1.0f;
-  // The faces' views meet along their edges: a point there is read from each, taken once.
-  float shadow = 0.0f;
-  for (uint32_t face = 0; face < kKovanCubeFaces; ++face)
-    shadow = std::max(shadow, Kovan_ShadowMaps_ShadowAt(pipeline, kKovanShadowCubeStage,
-                                                        MapRegisters(pipeline, first, static_cast<int32_t>(face)), p, face));
-  return 1.0f - MapRegisters(pipeline, first, 0)[16] * shadow;
+  return Kovan_ShadowMaps_CubeLightOf(pipeline, Kovan_ShadowMaps_ReadCube(pipeline, first), p);
 }

@@ -12,6 +12,7 @@
 #include "engine/render/Kovan_PC_AnimatedDraw.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_GfxDepthSample.h"
 
 class Kovan_ShadowCaster;
 class Kovan_ShadowCasterContext;
@@ -119,6 +120,32 @@ float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsig
 // of the filter's taps that are shadowed, 0 or 1 unfiltered; 0 outside the map's view.
 float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
                                 const float p[3], uint32_t face = 0);
+
+// A map read for a row of pixels: its registers, the depths on its sampler (face) and its size in
+// texels settled once, so that testing a point reads no device state. Testing a point through it
+// gives what Kovan_ShadowMaps_ShadowAt gives, bit for bit.
+struct Kovan_ShadowMapRead {
+  const float* m_pfMap = nullptr;
+  Kovan_GfxDepthView m_xDepths;
+  UINT m_uSize = 0;
+};
+Kovan_ShadowMapRead Kovan_ShadowMaps_Read(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                                          const float* map, uint32_t face = 0);
+float Kovan_ShadowMaps_ShadowOf(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_ShadowMapRead& read,
+                                const float p[3]);
+
+// A pass's bound maps (or its cube's faces) read once for a row, and the light they leave at p,
+// as Kovan_ShadowMaps_LightAt (Kovan_ShadowMaps_CubeLightAt) gives it.
+struct Kovan_ShadowMapsRead {
+  int32_t m_iCount = 0;  // maps, or faces of a bound cube (0: none bound)
+  Kovan_ShadowMapRead m_axMaps[kKovanCubeFaces];
+};
+Kovan_ShadowMapsRead Kovan_ShadowMaps_ReadBound(const IDirect3DDevice9::Pipeline& pipeline, unsigned first);
+float Kovan_ShadowMaps_LightOf(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_ShadowMapsRead& maps,
+                               const float p[3]);
+Kovan_ShadowMapsRead Kovan_ShadowMaps_ReadCube(const IDirect3DDevice9::Pipeline& pipeline, unsigned first);
+float Kovan_ShadowMaps_CubeLightOf(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_ShadowMapsRead& cube,
+                                   const float p[3]);
 
 // A pass's cube: the first cube caster given a slot this frame that passes `filter` (null:
 // none). Binding (after Kovan_ShadowMaps_DrawCube for that caster) puts the shared cube on

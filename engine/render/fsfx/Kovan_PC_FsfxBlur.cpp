@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
@@ -63,6 +64,61 @@ void FourTapPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipelin
     out[i] =
         std::clamp(t[0][i] * c[0][i] + t[1][i] * c[0][3] + t[2][i] * c[1][i] + t[3][i] * c[1][3], 0.0f, 1.0f);
   out[3] = pipeline.pixelConstants[3];
+}
+
+// Whether the stage's texture keeps half floats, which a sampled word would cut to eight bits.
+bool HoldsHalves(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
+  IDirect3DBaseTexture9* texture = pipeline.textures[stage];
+  const IDirect3DSurface9* level = texture != nullptr ? texture->Level(0, 0) : nullptr;
+  return level != nullptr && level->Format() == D3DFMT_A16B16G16R16F;
+}
+
+// FourTapPixel a row at a time: each stage's taps sampled across the row in one call, the sums
+// made a channel at a time in the same order. Half-float pictures are shaded pixel by pixel.
+void FourTapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  bool halves = false;
+  for (uint32_t k = 0; k < kStages; ++k) halves = halves || HoldsHalves(pipeline, k);
+  if (halves) {
+    for (int32_t i = 0; i < row.count; ++i) {
+      Kovan_GfxPixelInput in;
+      for (uint32_t k = 0; k < kStages; ++k)
+        for (int32_t c = 0; c < 2; ++c) in.texcoord[k][c] = row.texcoord[k].At(c, i);
+      for (int32_t set = 0; set < 2; ++set)
+        for (int32_t c = 0; c < 4; ++c) in.colour[set][c] = row.colour[set].At(c, i);
+      float colour[4];
+      FourTapPixel(in, pipeline, colour);
+      for (int32_t c = 0; c < 4; ++c) out[c][i] = colour[c];
+    }
+    return;
+  }
+  thread_local std::vector<uint32_t> words[kStages];
+  thread_local std::vector<float> taps[kStages];
+  const auto count = static_cast<size_t>(row.count);
+  for (uint32_t k = 0; k < kStages; ++k) {
+    words[k].resize(count);
+    taps[k].resize(count);
+    Kovan_Gfx_SampleWords(pipeline, k, row.texcoord[k], 0, 1, row.count, words[k].data());
+  }
+  const Kovan_GfxRowAttribute &first = row.colour[0], &second = row.colour[1];
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    for (uint32_t k = 0; k < kStages; ++k) Kovan_Gfx_UnpackChannel(words[k].data(), row.count, channel, taps[k].data());
+    for (int32_t i = 0; i < row.count; ++i) {
+      const auto at = static_cast<size_t>(i);
+      out[channel][i] = std::clamp(taps[0][at] * first.At(channel, i) + taps[1][at] * first.At(3, i) +
+                                       taps[2][at] * second.At(channel, i) + taps[3][at] * second.At(3, i),
+                                   0.0f, 1.0f);
+    }
+  }
+  std::fill_n(out[3], row.count, pipeline.pixelConstants[3]);
+}
+
+uint64_t FourTapReads() {
+  uint64_t reads = 0;
+  for (int set = 0; set < static_cast<int>(kStages); ++set)
+    reads |= Kovan_Gfx_ReadsTexcoord(set, 0) | Kovan_Gfx_ReadsTexcoord(set, 1);
+  for (int k = 0; k < 2; ++k)
+    for (int c = 0; c < 4; ++c) reads |= Kovan_Gfx_ReadsColour(k, c);
+  return reads;
 }
 
 // Horizontal taps read the picture (W x H); vertical taps read the target (tw x th).
@@ -267,6 +323,7 @@ float Kovan_PC_Fsfx_BlurRadius(float weight, float strength, float radius, int32
 void Kovan_PC_Fsfx_InstallBlurPass() {
   Kovan_Gfx_RegisterVertexRoutine("vs_blur_weights", FourTapVertex);
   Kovan_Gfx_RegisterPixelRoutine("ps_blur4", FourTapPixel);
+  Kovan_Gfx_RegisterPixelRowRoutine("ps_blur4", FourTapRow, FourTapReads());
   Kovan_Fsfx_SetPass(kKovanFsfxBlur, Blur);
   Kovan_Fsfx_SetPass(kKovanFsfxDepthBlur, DepthBlur);
 }

@@ -114,19 +114,44 @@ void Adopt(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline& pipelin
   Fill(out, std::clamp(Measured(pipeline), a[0], a[1]));
 }
 
-void ToneMap(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  const float* tone = Register(pipeline, kToneRegister);
+// The luminance the scene is mapped by: the adapted one, or the fixed one without dynamic exposure.
+float ExposedLuminance(const IDirect3DDevice9::Pipeline& pipeline) {
   const float* exposure = Register(pipeline, kExposureRegister);
-  // The quad's coordinate at a pixel is its texel's corner: the centre is half a texel on.
+  return exposure[0] != 0.0f ? Adapted(pipeline) : exposure[1];
+}
+
+// The scene's colour at the quad's coordinate (u, v), a texel's corner: read at its centre, half a
+// texel on.
+void SceneAt(const IDirect3DDevice9::Pipeline& pipeline, float u, float v, float out[4]) {
   const float* spacing = Register(pipeline, kSpacingRegister);
-  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0] + 0.5f * spacing[0], in.texcoord[0][1] + 0.5f * spacing[1], out);
-  const float adapted = exposure[0] != 0.0f ? Adapted(pipeline) : exposure[1];
+  Kovan_Gfx_Sample(pipeline, 0, u + 0.5f * spacing[0], v + 0.5f * spacing[1], out);
+}
+
+// The colour in out[0..2] tone-mapped in place by the luminance `adapted`.
+void MapTones(const IDirect3DDevice9::Pipeline& pipeline, float adapted, float out[4]) {
+  const float* tone = Register(pipeline, kToneRegister);
   const float l = Luminance(out);
   const float scaled = tone[0] * l / std::max(adapted, kSmallest);
   const float mapped = scaled * (1.0f + scaled / std::max(tone[1], kSmallest)) / (1.0f + scaled);
   const float gain = mapped / std::max(l, kSmallest);
   for (int32_t channel = 0; channel < 3; ++channel)
     out[channel] = std::clamp(out[channel] * gain * tone[2] + tone[3], 0.0f, 1.0f);
+}
+
+void ToneMap(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  SceneAt(pipeline, in.texcoord[0][0], in.texcoord[0][1], out);
+  MapTones(pipeline, ExposedLuminance(pipeline), out);
+}
+
+// ToneMap a row at a time: the luminance it maps by read once for the row, not once a pixel.
+void ToneMapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  const float adapted = ExposedLuminance(pipeline);
+  for (int32_t i = 0; i < row.count; ++i) {
+    float colour[4];
+    SceneAt(pipeline, row.texcoord[0].At(0, i), row.texcoord[0].At(1, i), colour);
+    MapTones(pipeline, adapted, colour);
+    for (int32_t c = 0; c < 4; ++c) out[c][i] = colour[c];
+  }
 }
 
 constexpr Kovan_GfxPixelRoutine kPixelRoutines[kPassCount] = {Quarter, Downsize, Downsize, Downsize,
@@ -350,6 +375,8 @@ void Kovan_PC_HDR_Init() {
     const std::vector<DWORD> code = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kRoutines[pass]);
     device->CreatePixelShader(code.data(), &s.m_apxShaders[pass]);
   }
+  Kovan_Gfx_RegisterPixelRowRoutine(kRoutines[kToneMap], ToneMapRow,
+                                    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
   Kovan_Gfx_RegisterVertexRoutine("vs_hdr_quad", QuadVertexRoutine);
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), "vs_hdr_quad");
   device->CreateVertexShader(vertex.data(), &s.m_pxVertexShader);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -335,6 +336,73 @@ TEST_F(ProjectorDrawTest, AProjectorsEffectValuesReachItsPixelsThroughItsPass) {
     DWORD srgb = 1;
     device->GetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, &srgb);
     EXPECT_EQ(srgb, 0u) << "sampler " << sampler;
+  }
+}
+
+// A row at a time, each kind of projection writes the very pixels of the rasteriser's one-pixel
+// reference path, over the wall's depths replaced by seeded ones (some pixels left empty), seen
+// from outside the frustum and from inside it.
+TEST_F(ProjectorDrawTest, EachKindOfProjectionWritesThePixelsOfTheReferencePath) {
+  struct Case {
+    const char* what;
+    bool light, coloured;
+    int32_t blendKind;
+    float z;
+    float orthographicSize;
+  };
+  const Case cases[] = {{"a light", true, false, 2, 4.0f, 0.0f},
+                        {"a coloured projection", false, true, 2, 4.0f, 0.0f},
+                        {"blended by alpha around the camera", false, false, 3, -2.0f, 0.0f},
+                        {"an orthographic stain", false, false, 1, 4.0f, 3.0f}};
+  std::mt19937 random(77);
+  std::uniform_real_distribution<float> distance(4.5f, 20.0f);
+  const auto drawn = [](Kovan_Projector& projector, const Kovan_ProjectorMode& mode, bool inside) {
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    IDirect3DSurface9* backBuffer = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    device->SetRenderTarget(0, backBuffer);
+    device->ColorFill(backBuffer, nullptr, 0xFF000000u | kGrey << 16 | kGrey << 8 | kGrey);
+    backBuffer->Release();
+    device->BeginScene();
+    Kovan_ProjectorDraw_Draw(projector, mode, 1.0f, inside);
+    device->EndScene();
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < kHeight; ++y)
+      for (uint32_t x = 0; x < kWidth; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_PC_GetD3DDevice()->BeginScene();
+    DrawWall();
+    Kovan_PC_GetD3DDevice()->EndScene();
+    for (float& z : Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth()) {
+      const float d = distance(random);
+      z = random() % 8 == 0 ? 1.0f : 100.0f * (d - 1.0f) / (d * 99.0f);
+    }
+    Kovan_Projector projector;
+    projector.m_xPosition = {0.0f, 0.0f, c.z};
+    projector.m_bLight = c.light;
+    projector.m_bColoured = c.coloured;
+    projector.m_iBlendKind = c.blendKind;
+    projector.m_fFieldOfView = 0.8f;
+    projector.m_fFar = 16.0f;
+    projector.m_xColour = kColour;
+    if (c.orthographicSize > 0.0f) {
+      projector.m_iProjectionType = 0;
+      projector.m_fOrthographicSize = c.orthographicSize;
+    }
+    projector.UpdateFrustum();
+    const Kovan_ProjectorMode mode = Kovan_ProjectorPass_ChooseMode(projector);
+    const bool inside = projector.ContainsSphere({}, 1.0f);
+    Kovan_Gfx_GetControl().scalarOutput = true;
+    Kovan_Gfx_GetControl().bandThreads = 0;
+    const std::vector<uint32_t> reference = drawn(projector, mode, inside);
+    Kovan_Gfx_ResetControl();
+    const std::vector<uint32_t> rows = drawn(projector, mode, inside);
+    const uint32_t wall = 0xFF000000u | kGrey << 16 | kGrey << 8 | kGrey;
+    EXPECT_GT(std::count_if(reference.begin(), reference.end(), [&](uint32_t p) { return p != wall; }), 40);
+    EXPECT_EQ(rows, reference);
   }
 }
 

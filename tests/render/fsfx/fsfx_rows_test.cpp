@@ -1,11 +1,13 @@
 // The full-screen passes drawn a row at a time on the band threads against the one-pixel
 // reference path: over seeded pictures, scene depths and settings, two frames of the bloom
-// (the second fading the first in) and the depth of field (its near-field blur made with
-// the bloom's routine) write the very pixels the reference writes.
+// (the second fading the first in), the depth of field (its near-field blur made with
+// the bloom's routine), the blur and the depth-limited blur (their four-tap routine) write the
+// very pixels the reference writes.
 
 #include <cstring>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
@@ -57,6 +59,8 @@ class FsfxRowsTest : public FsfxPictureFixture, public ::testing::WithParamInter
 struct Settings {
   Kovan_Fsfx_Element_Bloom bloom;
   Kovan_Fsfx_Element_DepthOfField depthOfField;
+  Kovan_Fsfx_Element_Blur blur;
+  Kovan_Fsfx_Element_DepthBlur depthBlur;
   float weight = 1.0f;
 };
 
@@ -83,6 +87,12 @@ Settings SeededSettings(uint32_t seed) {
   const float focal[4] = {nearEnd, nearEnd + between(0.0f, 10.0f), sharp, sharp + between(0.0f, 30.0f)};
   std::copy(focal, focal + 4, d.m_afFocalDistances);
   d.m_fNearFieldScale = between(0.5f, 2.0f);
+  s.blur.m_fRadius = between(40.0f, 200.0f);
+  s.blur.m_fStrength = between(20.0f, 100.0f);
+  s.depthBlur.m_fRadius = between(40.0f, 200.0f);
+  s.depthBlur.m_fStrength = between(20.0f, 100.0f);
+  s.depthBlur.m_fNearDepth = between(0.0f, 20.0f);
+  s.depthBlur.m_fFarDepth = between(20.0f, 60.0f);
   s.weight = between(0.1f, 1.0f);
   return s;
 }
@@ -97,6 +107,7 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
     Kovan_Fsfx_Reset();
     auto bloom = std::make_unique<Kovan_Fsfx_Element_Bloom>(settings.bloom);
     auto depthOfField = std::make_unique<Kovan_Fsfx_Element_DepthOfField>(settings.depthOfField);
+    std::pair<Kovan_Fsfx_Element_Blur, Kovan_Fsfx_Element_DepthBlur> blurs{settings.blur, settings.depthBlur};
     std::vector<std::vector<uint32_t>> pictures;
     for (int32_t frame = 0; frame < 2; ++frame) {
       PaintPicture();
@@ -106,11 +117,17 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
     PaintPicture();
     depthOfField->Render(settings.weight);
     pictures.push_back(BackBuffer());
+    for (Kovan_Fsfx_Element* blur : {static_cast<Kovan_Fsfx_Element*>(&blurs.first),
+                                     static_cast<Kovan_Fsfx_Element*>(&blurs.second)}) {
+      PaintPicture();
+      blur->Render(1.0f);
+      pictures.push_back(BackBuffer());
+    }
     return pictures;
   };
   const std::vector<std::vector<uint32_t>> reference = frames(true);
   const std::vector<std::vector<uint32_t>> rows = frames(false);
-  const char* names[] = {"first bloom", "accumulated bloom", "depth of field"};
+  const char* names[] = {"first bloom", "accumulated bloom", "depth of field", "blur", "depth-limited blur"};
   for (size_t i = 0; i < reference.size(); ++i) {
     size_t differing = 0;
     for (size_t p = 0; p < reference[i].size(); ++p) differing += reference[i][p] != rows[i][p];
@@ -119,6 +136,8 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
   // The passes changed the picture, or the comparison would prove little.
   PaintPicture();
   EXPECT_NE(BackBuffer(), reference[1]);
+  EXPECT_NE(BackBuffer(), reference[3]);
+  EXPECT_NE(BackBuffer(), reference[4]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FsfxRowsTest, ::testing::Range(1u, 13u));
