@@ -7,8 +7,10 @@ RECT Kovan_PC_Fsfx_ScissorRect(float x, float y, float width, float height, int3
   const float w = static_cast<float>(widthPixels);
   const float h = static_cast<float>(heightPixels);
   RECT rect;
-  rect.left = static_cast<int32_t>((x - 0.5f) * w + halfWidth);
-  rect.top = static_cast<int32_t>((y - 0.5f) * h + halfHeight);
+  // Cut before adding: a region's edge just left of the centre lands on the centre column,
+  // not the one before it.
+  rect.left = static_cast<int32_t>((x - 0.5f) * w) + static_cast<int32_t>(halfWidth);
+  rect.top = static_cast<int32_t>((y - 0.5f) * h) + static_cast<int32_t>(halfHeight);
   rect.right = rect.left + static_cast<int32_t>(w * width);
   rect.bottom = rect.top + static_cast<int32_t>(h * height);
   return rect;

@@ -168,6 +168,9 @@ TEST(FsfxScissor, RegionBecomesTheDevicesRectangle) {
       {{0.25f, 0.25f, 0.75f, 0.75f}, {320, 180, 1280, 720}},
       {{0.0f, 0.0f, 1.0f, 1.0f}, {0, 0, 1280, 720}},
       {{0.5f, 0.0f, 0.5f, 0.5f}, {640, 0, 1280, 360}},
+      // Edges a fraction of a pixel before the centre: the negative products are cut toward
+      // zero before the halves are added.
+      {{0.4998f, 0.4998f, 0.5f, 0.5f}, {640, 360, 1280, 720}},
   };
   for (const Case& c : cases) {
     const RECT r = Kovan_PC_Fsfx_ScissorRect(c.region[0], c.region[1], c.region[2], c.region[3], 1280, 720,
