@@ -279,13 +279,11 @@ void DrawPass(const Draw& draw, const Constants& c, IDirect3DBaseTexture9* textu
   draw.effect->EndPass();
 }
 
-// Both components use the target width.
 void SetSecondaryOffset(const Kovan_PC_RenderTargetSet& into, Constants& c) {
-  const float w = static_cast<float>(Kovan_PC_GetBackBufferWidth());
-  const float h = static_cast<float>(Kovan_PC_GetBackBufferHeight());
-  const float tw = static_cast<float>(into.m_iWidth);
-  c.secondaryOffset[0] = 0.5f / tw - 0.5f / w;
-  c.secondaryOffset[1] = 0.5f / tw - 0.5f / h;
+  const Kovan_PC_FsfxUVOffset offset = Kovan_PC_Fsfx_SecondaryUVOffset(
+      into.m_iWidth, into.m_iHeight, Kovan_PC_GetBackBufferWidth(), Kovan_PC_GetBackBufferHeight());
+  c.secondaryOffset[0] = offset.u;
+  c.secondaryOffset[1] = offset.v;
 }
 
 void Extract(const Draw& draw, const Kovan_Fsfx_Element_Bloom& bloom, bool accumulate,
@@ -420,6 +418,12 @@ void Render(const Kovan_Fsfx_Element& element, float weight) {
 }
 
 }  // namespace
+
+Kovan_PC_FsfxUVOffset Kovan_PC_Fsfx_SecondaryUVOffset(int32_t targetWidth, int32_t targetHeight,
+                                                      int32_t backBufferWidth, int32_t backBufferHeight) {
+  return {0.5f / static_cast<float>(targetWidth) - 0.5f / static_cast<float>(backBufferWidth),
+          0.5f / static_cast<float>(targetHeight) - 0.5f / static_cast<float>(backBufferHeight)};
+}
 
 void Kovan_PC_Fsfx_ReleaseBloomTargets() { ReleasePair(State()); }
 

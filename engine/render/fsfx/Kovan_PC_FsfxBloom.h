@@ -15,6 +15,16 @@
 // not accumulate that frame.
 void Kovan_PC_Fsfx_ReleaseBloomTargets();
 
+// Where last frame's half-size bloom is read relative to the picture's coordinates during the
+// extraction: half a texel of the target less half a pixel of the back buffer, each axis by
+// its own size.
+struct Kovan_PC_FsfxUVOffset {
+  float u;
+  float v;
+};
+Kovan_PC_FsfxUVOffset Kovan_PC_Fsfx_SecondaryUVOffset(int32_t targetWidth, int32_t targetHeight,
+                                                      int32_t backBufferWidth, int32_t backBufferHeight);
+
 // The blurred half-size copy of the picture that the depth of field blends in, made with the
 // bloom's effect in a pair of targets of its own (kept until shutdown).
 struct Kovan_PC_FsfxBlurSettings {

@@ -9,6 +9,7 @@
 
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
 #include "tests/render/fsfx/fsfx_pass_references.h"
 
 namespace {
@@ -72,6 +73,26 @@ TEST_F(FsfxBloomTest, TheSecondFrameFadesTheFirstInButNotAfterAReset) {
   bloom->Render(1.0f);
   Image unused;
   ExpectFrame(FsfxReferenceBloom(scene_, *bloom, 1.0f, nullptr, &unused), "after the reset");
+}
+
+TEST(FsfxBloomOffset, LastFramesBloomIsReadByEachAxisOwnSize) {
+  struct Case {
+    int32_t target[2];
+    int32_t backBuffer[2];
+    float expected[2];
+  };
+  const Case cases[] = {
+      {{640, 360}, {1280, 720}, {0.5f / 640 - 0.5f / 1280, 0.5f / 360 - 0.5f / 720}},
+      {{32, 24}, {64, 48}, {0.5f / 32 - 0.5f / 64, 0.5f / 24 - 0.5f / 48}},
+      // A square target over a wide screen: the height alone decides v.
+      {{256, 256}, {1280, 720}, {0.5f / 256 - 0.5f / 1280, 0.5f / 256 - 0.5f / 720}},
+  };
+  for (const Case& c : cases) {
+    const Kovan_PC_FsfxUVOffset offset =
+        Kovan_PC_Fsfx_SecondaryUVOffset(c.target[0], c.target[1], c.backBuffer[0], c.backBuffer[1]);
+    EXPECT_FLOAT_EQ(offset.u, c.expected[0]) << c.target[0] << " x " << c.target[1];
+    EXPECT_FLOAT_EQ(offset.v, c.expected[1]) << c.target[0] << " x " << c.target[1];
+  }
 }
 
 TEST_F(FsfxBloomTest, WeightZeroDrawsNothing) {

@@ -33,7 +33,7 @@ inline FsfxImage FsfxReferenceBloom(const FsfxImage& scene, const Kovan_Fsfx_Ele
     const FsfxColour base{grey, grey, grey, 1.0f};
     for (int32_t i = 0; i < 4; ++i) e[i] = base[i] + bloom.m_fSaturation * (e[i] - base[i]);
     if (last != nullptr) {
-      const FsfxColour l = last->Sample(u + 0.5f / TW - 0.5f / W, v + 0.5f / TW - 0.5f / H);
+      const FsfxColour l = last->Sample(u + 0.5f / TW - 0.5f / W, v + 0.5f / TH - 0.5f / H);
       for (int32_t i = 0; i < 4; ++i) e[i] += std::clamp(l[i] * (1 - bloom.m_fAccumulationFade), 0.0f, 1.0f);
     }
     return e;
