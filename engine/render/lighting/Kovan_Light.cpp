@@ -262,11 +262,13 @@ bool Kovan_ChunkLoader_LITE(const Kovan_ChunkHeader& header, int32_t fileIndex) 
     Kovan_Render_LoadLog("LITE", "refused: the level's lights are loaded already");
     return false;
   }
-  const uint64_t needed = kLiteBodyHead + static_cast<uint64_t>(count) * kKovanLightDefinitionBytes;
-  if (count > kKovanMaxLightDefinitions ||
-      static_cast<uint64_t>(Kovan_Resource_GetChunkBytesLeft(fileIndex)) < needed) {
-    Kovan_Render_LoadLog("LITE", "refused: %u light definitions (at most %u, each %u bytes)", count,
-                         kKovanMaxLightDefinitions, kKovanLightDefinitionBytes);
+  // Past the cap the definitions that fit are read and kept, and the load still fails
+  // without building the static lights: the level is told, and lights only what it had room for.
+  const uint32_t kept = std::min(count, kKovanMaxLightDefinitions);
+  const uint64_t needed = kLiteBodyHead + static_cast<uint64_t>(kept) * kKovanLightDefinitionBytes;
+  if (static_cast<uint64_t>(Kovan_Resource_GetChunkBytesLeft(fileIndex)) < needed) {
+    Kovan_Render_LoadLog("LITE", "refused: %u light definitions of %u bytes each past the chunk's end", count,
+                         kKovanLightDefinitionBytes);
     return false;
   }
   Kovan_FileInputStream stream(fileIndex);
@@ -278,12 +280,17 @@ bool Kovan_ChunkLoader_LITE(const Kovan_ChunkHeader& header, int32_t fileIndex) 
   uint32_t flag = 0;
   stream.ReadUInt32(flag);
   read.m_bStoredFlag = flag != 0;
-  read.m_axDefinitions.resize(count);
+  read.m_axDefinitions.resize(kept);
   for (Kovan_LightDefinition& definition : read.m_axDefinitions) ReadDefinition(stream, definition);
   if (stream.IsInError()) return false;
   read.m_uAmbientPacked = Pack(read.m_xAmbient);
   read.m_fGlobalFactor = s.m_xSet.m_fGlobalFactor;
   s.m_xSet = std::move(read);
+  if (count > kept) {
+    Kovan_Render_LoadLog("LITE", "%u light definitions: the first %u kept, the static lights not built", count,
+                         kKovanMaxLightDefinitions);
+    return false;
+  }
   BuildStaticLights();
   Kovan_Render_SetLevelLightColour(s.m_xSet.m_uAmbientPacked);
   return true;
