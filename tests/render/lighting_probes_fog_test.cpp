@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
@@ -324,6 +327,87 @@ TEST_F(LightingProbesFogTest, TheFogTextureHoldsTheAmountAlongTheRange) {
   EXPECT_EQ(alpha(127) & 0xFFFFFFu, 0u);
   Kovan_Fog_SetDensity(2.0f);
   EXPECT_EQ(alpha(100), 255u << 24);
+  LightingTest_StopDevice();
+}
+
+// The fog as a special effect's or a material's effect reads it, on the water effect (which
+// has the four parameters): each case starts from marker values so that what is left alone shows.
+TEST_F(LightingProbesFogTest, OtherEffectsTakeTheFogAndAdditiveDrawsTakeItBlack) {
+  LightingTest_StartDevice(16, 16);
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("Env_Water"));
+  ASSERT_NE(effect, nullptr);
+  ID3DXEffect* d3dx = effect->m_pxEffect;
+  auto vector = [d3dx](const char* name) {
+    D3DXVECTOR4 value{};
+    d3dx->GetVector(d3dx->GetParameterByName(nullptr, name), &value);
+    return value;
+  };
+  Kovan_RenderMaterial opaque, additive;
+  additive.m_iBlendMode = 1;
+  Kovan_PC_FogParameterHandles handles;
+  handles.Bind(effect);
+  enum class Route { kEffectKind, kMaterial };
+  struct Case {
+    const char* name;
+    Route route;
+    bool enable;
+    bool fogOn;
+    int32_t kind;
+    const Kovan_RenderMaterial* material;
+    bool expectedEnabled;
+    bool valuesSet;
+    bool black;
+  };
+  const Case cases[] = {
+      {"kind 0", Route::kEffectKind, true, true, 0, nullptr, true, true, false},
+      {"additive kind 2", Route::kEffectKind, true, true, 2, nullptr, true, true, true},
+      {"additive kind 5", Route::kEffectKind, true, true, 5, nullptr, true, true, true},
+      {"kind 3", Route::kEffectKind, true, true, 3, nullptr, true, true, false},
+      {"kind with fog off", Route::kEffectKind, true, false, 0, nullptr, false, false, false},
+      {"kind not enabled", Route::kEffectKind, false, true, 0, nullptr, false, false, false},
+      {"opaque material", Route::kMaterial, true, true, 0, &opaque, true, true, false},
+      {"additive material", Route::kMaterial, true, true, 0, &additive, true, true, true},
+      {"material with fog off", Route::kMaterial, true, false, 0, &opaque, false, false, false},
+      {"material not enabled", Route::kMaterial, false, true, 0, &opaque, false, false, false},
+      // Enabled without a material sets nothing: the marker switch stays on.
+      {"no material", Route::kMaterial, true, true, 0, nullptr, true, false, false},
+  };
+  Kovan_Fog_SetColour(0.25f, 0.5f, 0.75f);
+  Kovan_Fog_SetNear(10.0f);
+  Kovan_Fog_SetFar(60.0f);
+  const D3DXVECTOR4 marker{9.0f, 9.0f, 9.0f, 9.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kovan_Fog_SetEnabled(c.fogOn);
+    d3dx->SetBool(d3dx->GetParameterByName(nullptr, "g_bFogEnabled"), 1);
+    d3dx->SetVector(d3dx->GetParameterByName(nullptr, "g_xFogParams"), &marker);
+    d3dx->SetVector(d3dx->GetParameterByName(nullptr, "g_xFogColour"), &marker);
+    if (c.route == Route::kEffectKind)
+      handles.Apply(c.enable, c.kind);
+    else
+      Kovan_PC_Fog_SetMaterialEffectParameters(c.enable, c.material, effect);
+    BOOL enabled = 0;
+    d3dx->GetBool(d3dx->GetParameterByName(nullptr, "g_bFogEnabled"), &enabled);
+    EXPECT_EQ(enabled != 0, c.expectedEnabled);
+    const D3DXVECTOR4 params = vector("g_xFogParams");
+    const D3DXVECTOR4 colour = vector("g_xFogColour");
+    if (!c.valuesSet) {
+      EXPECT_EQ(params.x, 9.0f);
+      EXPECT_EQ(colour.x, 9.0f);
+      continue;
+    }
+    EXPECT_FLOAT_EQ(params.x, 10.0f);
+    EXPECT_FLOAT_EQ(params.y, 1.0f / 50.0f);
+    EXPECT_EQ(params.z, 0.0f);
+    const float expected[3] = {c.black ? 0.0f : 0.25f, c.black ? 0.0f : 0.5f, c.black ? 0.0f : 0.75f};
+    EXPECT_EQ(colour.x, expected[0]);
+    EXPECT_EQ(colour.y, expected[1]);
+    EXPECT_EQ(colour.z, expected[2]);
+    EXPECT_EQ(colour.w, 9.0f) << "the fourth value is the effect's own";
+  }
+  // Without an effect the handles do nothing.
+  Kovan_PC_FogParameterHandles unbound;
+  unbound.Apply(true, 0);
   LightingTest_StopDevice();
 }
 

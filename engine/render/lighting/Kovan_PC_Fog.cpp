@@ -1,6 +1,7 @@
 #include "engine/render/lighting/Kovan_PC_Fog.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "engine/core/Kovan_Hash.h"
@@ -8,6 +9,7 @@
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Release.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_PC_EffectBinders.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
@@ -45,6 +47,30 @@ void RebuildParameters() {
 uint32_t AlphaByte(float amount) {
   const float v = amount > 0.0f ? std::min(amount, 1.0f) : 0.0f;
   return static_cast<uint32_t>(v * 255.0f);
+}
+
+constexpr const char* kFogEnabledName = "g_bFogEnabled";
+constexpr const char* kFogTextureName = "g_xFogTexture";
+constexpr const char* kFogParamsName = "g_xFogParams";
+constexpr const char* kFogColourName = "g_xFogColour";
+constexpr int32_t kAdditiveMaterialBlend = 1;
+
+// Only the colour's first three values are written: the fourth stays the effect's.
+void WriteFog(const Kovan_PC_FogParameterHandles& handles, bool enable, bool blackColour) {
+  if (!enable) {
+    Kovan_PC_Effect_SetBoolByHandle(handles.m_pxEffect, handles.m_hEnabled, false);
+    return;
+  }
+  const bool on = Kovan_Fog_IsEnabled();
+  Kovan_PC_Effect_SetBoolByHandle(handles.m_pxEffect, handles.m_hEnabled, on);
+  if (!on) return;
+  const Kovan_FogSettings& fog = Kovan_Fog_GetCurrent();
+  Kovan_PC_Effect_SetTextureByHandle(handles.m_pxEffect, handles.m_hTexture, g_pxFogTexture);
+  Kovan_PC_Effect_SetVectorByHandle(handles.m_pxEffect, handles.m_hParams,
+                                    {fog.m_fNear, fog.m_fInverseRange, 0.0f, 0.0f});
+  const float black[3] = {0.0f, 0.0f, 0.0f};
+  Kovan_PC_Effect_SetValueByHandle(handles.m_pxEffect, handles.m_hColour, blackColour ? black : fog.m_afColour,
+                                   sizeof black);
 }
 
 }  // namespace
@@ -85,4 +111,36 @@ void Kovan_PC_Fog_Reset() {
 void Kovan_PC_Fog_Shutdown() {
   g_pxParameters.reset();
   Kovan_PC_Release(g_pxFogTexture);
+}
+
+void Kovan_PC_FogParameterHandles::Bind(Kovan_PC_Effect* effect) {
+  *this = Kovan_PC_FogParameterHandles{};
+  m_pxEffect = effect;
+  if (effect == nullptr || effect->m_pxEffect == nullptr) return;
+  ID3DXEffect* d3dx = effect->m_pxEffect;
+  m_hEnabled = d3dx->GetParameterByName(nullptr, kFogEnabledName);
+  m_hTexture = d3dx->GetParameterByName(nullptr, kFogTextureName);
+  m_hParams = d3dx->GetParameterByName(nullptr, kFogParamsName);
+  m_hColour = d3dx->GetParameterByName(nullptr, kFogColourName);
+}
+
+void Kovan_PC_FogParameterHandles::Apply(bool enable, int32_t kind) const {
+  if (m_pxEffect == nullptr) return;
+  WriteFog(*this, enable, std::find(std::begin(kKovanFogAdditiveKinds), std::end(kKovanFogAdditiveKinds), kind) !=
+                              std::end(kKovanFogAdditiveKinds));
+}
+
+void Kovan_PC_Fog_SetMaterialEffectParameters(bool enable, const Kovan_RenderMaterial* material,
+                                              Kovan_PC_Effect* effect) {
+  if (effect == nullptr || (enable && material == nullptr)) return;
+  auto cached = [effect](const char* name) { return effect->CachedHandle(name, Kovan_Hash_NameNoCase(name)); };
+  Kovan_PC_FogParameterHandles handles;
+  handles.m_pxEffect = effect;
+  handles.m_hEnabled = cached(kFogEnabledName);
+  if (enable) {
+    handles.m_hTexture = cached(kFogTextureName);
+    handles.m_hParams = cached(kFogParamsName);
+    handles.m_hColour = cached(kFogColourName);
+  }
+  WriteFog(handles, enable, enable && material->m_iBlendMode == kAdditiveMaterialBlend);
 }
