@@ -231,7 +231,8 @@ TEST_F(RouteSearchTest, EqualKeysPopAsTheLinearScanPopsThemSearchAfterSearch) {
   constexpr int32_t kSide = 9;
   Kovan_ToolNav1 nav1;
   for (int32_t y = 0; y < kSide; ++y)
-    for (int32_t x = 0; x < kSide; ++x) nav1.m_axNodes.push_back(Kovan_Test_RouteNode({float(x), 0.0f, float(y)}));
+    for (int32_t x = 0; x < kSide; ++x)
+      nav1.m_axNodes.push_back(Kovan_Test_RouteNode({float(x), 0.0f, float(y)}));
   for (int32_t i = 0; i < kSide * kSide; ++i) {
     if (i % kSide + 1 < kSide) Kovan_Nav1Writer_Connect(nav1, uint16_t(i), uint16_t(i + 1));
     if (i + kSide < kSide * kSide) Kovan_Nav1Writer_Connect(nav1, uint16_t(i), uint16_t(i + kSide));

@@ -71,7 +71,8 @@ TEST(IdIndex, WideKeysKeepTheirHighBits) {
   const uintptr_t high = (uintptr_t{1} << 40) | low;
   ASSERT_TRUE(index.Set(low, &g_aiValues[0]));
   ASSERT_TRUE(index.Set(high, &g_aiValues[1]));
-  for (uintptr_t key = 0x10000; key < 0x10000 + 16 * 500; key += 16) ASSERT_TRUE(index.Set(key, &g_aiValues[2]));
+  for (uintptr_t key = 0x10000; key < 0x10000 + 16 * 500; key += 16)
+    ASSERT_TRUE(index.Set(key, &g_aiValues[2]));
   EXPECT_EQ(index.Find(low), &g_aiValues[0]);
   EXPECT_EQ(index.Find(high), &g_aiValues[1]);
   index.Erase(low);

@@ -118,7 +118,8 @@ TEST_F(SpatialGridTest, CellKeepsItsEntriesInOrderWhileTheTableGrows) {
   };
   auto storeFillers = [&](int first, int count) {
     for (int i = first; i < first + count; ++i) {
-      Kovan_Physics_RigidBody* filler = Body({1.0f, 1.0f, 1.0f}, {8.0f + 4.0f * static_cast<float>(i), 0.0f, 0.0f});
+      Kovan_Physics_RigidBody* filler =
+          Body({1.0f, 1.0f, 1.0f}, {8.0f + 4.0f * static_cast<float>(i), 0.0f, 0.0f});
       m_pGrid->Insert(filler, filler->m_xWorldBox, false, true);
     }
   };
