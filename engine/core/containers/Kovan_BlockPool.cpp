@@ -119,6 +119,9 @@ Kovan_BlockPool_Block* Kovan_BlockPool::BlockHolding(const void* address) const 
 
 void* Kovan_BlockPool::Alloc() {
   Kovan_BlockPool_Block* block = m_pxFirstBlock;
+  // With no element free anywhere there is no block to look for: a pool that only
+  // grows makes its next block at once instead of visiting every full one.
+  if (m_uFreeCount == 0) block = nullptr;
   while (block != nullptr && block->m_uFreeHead == 0) block = block->m_pxNext;
   if (block == nullptr) {
     block = Kovan_BlockPool_CreateBlock(m_uElementsPerBlock, m_uElementSize);
@@ -129,7 +132,9 @@ void* Kovan_BlockPool::Alloc() {
     }
     block->m_pxNext = m_pxFirstBlock;
     m_pxFirstBlock = block;
+    m_uFreeCount += block->m_uElementCount;
   }
+  --m_uFreeCount;
   uint8_t* element = ElementAt(*block, block->m_uFreeHead - 1, m_uElementSize);
   block->m_uFreeHead = ReadLink(element);
   ++block->m_iInUse;
@@ -139,7 +144,9 @@ void* Kovan_BlockPool::Alloc() {
 void Kovan_BlockPool::Free(void* element) {
   Kovan_BlockPool_Block* block = BlockHolding(element);
   if (block == nullptr) return;
+  ++m_uFreeCount;
   if (--block->m_iInUse == 0) {
+    m_uFreeCount -= block->m_uElementCount;
     Kovan_BlockPool_Block** link = &m_pxFirstBlock;
     while (*link != block) link = &(*link)->m_pxNext;
     *link = block->m_pxNext;
@@ -161,4 +168,5 @@ void Kovan_BlockPool::DestroyBlock() {
   m_ppxByAddress = nullptr;
   m_uBlockCount = 0;
   m_uByAddressCapacity = 0;
+  m_uFreeCount = 0;
 }

@@ -59,6 +59,8 @@ class Kovan_BlockPool {
   Kovan_BlockPool_Block** m_ppxByAddress = nullptr;
   uint32_t m_uBlockCount = 0;
   uint32_t m_uByAddressCapacity = 0;
+  // Elements free in all blocks together.
+  uint64_t m_uFreeCount = 0;
   uint32_t m_uElementsPerBlock;
   uint32_t m_uElementSize;
 };

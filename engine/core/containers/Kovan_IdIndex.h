@@ -1,9 +1,10 @@
 #pragma once
 // Kovan_IdIndex: an open-addressed table from an id (32-bit by default; an address as a
 // 64-bit key serves lists that find their entries by object) to one pointer, for lookups
-// that must not walk a chain. Linear probing on a Fibonacci hash of the id (sequential
-// ids and aligned addresses spread over the whole table), kept at most half full, and deletion by shifting the
-// following entries back, so no tombstones build up. Growing allocates; nothing else does.
+// that must not walk a chain. Linear probing on a Fibonacci hash of a 32-bit id
+// (sequential ids spread over the whole table), kept at most half full, and deletion by
+// shifting the following entries back, so no tombstones build up. Growing allocates;
+// nothing else does.
 
 #include <cstdint>
 #include <cstring>
@@ -76,9 +77,13 @@ class Kovan_IdIndex {
       if (m_pxSlots[slot].m_uId == id) return &m_pxSlots[slot];
     }
   }
+  // Wide keys are addresses of 16-byte aligned objects: their home keeps the address
+  // order, so objects made one after another share cache lines of the table instead of
+  // each costing a miss in a table larger than the cache; the probing copes with the
+  // rare addresses a table's size apart.
   uint32_t Home(Key id) const {
     if constexpr (sizeof(Key) > sizeof(uint32_t)) {
-      return static_cast<uint32_t>((static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> (64 - m_uBits));
+      return static_cast<uint32_t>(static_cast<uint64_t>(id) >> 4) & Mask();
     } else {
       return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - m_uBits);
     }
