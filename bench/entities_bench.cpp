@@ -6,10 +6,16 @@
 // counter `vs_direct` is the time of one delivery over the time of calling the same
 // entity's HandleMessage directly (the lookup, the pool and the routing together).
 //
+// Entity creation: N server entities and N placed client entities (1,000, 10,000 and
+// 100,000 each) made one after another into an empty world; the teardown is outside the
+// timing. `us_per_entity` is the time over the 2N entities, which stays flat when making
+// an entity costs the same however many exist.
+//
 // Frame passes: N server entities (half in the sliced update list, half in the
 // per-frame table) and N placed client entities with a history; one frame is
 // Kovan_Entity_FrameStep, the server pass (every 6th frame the send-frame form) and
-// the render pass. `allocs_per_frame` counts heap allocations after a warm-up frame.
+// the render pass. `allocs_per_frame` counts heap allocations after a warm-up frame;
+// `us_per_entity` is a frame's time over the 2N entities.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -107,6 +113,39 @@ void BM_LocalDelivery(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalDelivery)->Arg(1000)->Arg(10000);
 
+void SetMicrosecondsPerEntity(benchmark::State& state, double seconds, int64_t entities) {
+  if (state.iterations() == 0 || entities == 0) return;
+  state.counters["us_per_entity"] =
+      1e6 * seconds / static_cast<double>(state.iterations()) / static_cast<double>(entities);
+}
+
+void BM_EntityCreation(benchmark::State& state) {
+  const int64_t count = state.range(0);
+  double seconds = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      World world;
+      state.ResumeTiming();
+      const auto start = std::chrono::steady_clock::now();
+      for (int64_t i = 0; i < count; ++i) {
+        new Counter(1000000 + static_cast<uint32_t>(i));
+        new Kovan_BenchDrawnEntity(3000000 + static_cast<uint32_t>(i));
+      }
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  SetMicrosecondsPerEntity(state, seconds, 2 * count);
+}
+BENCHMARK(BM_EntityCreation)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 void BM_FramePasses(benchmark::State& state) {
   World world;
   const std::vector<Counter*> servers = MakeServers(state.range(0));
@@ -120,13 +159,17 @@ void BM_FramePasses(benchmark::State& state) {
   };
   step();
   const uint64_t before = Kovan_Bench_Allocations();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) step();
+  SetMicrosecondsPerEntity(state,
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                           2 * state.range(0));
   if (state.iterations() > 0) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(Kovan_Bench_Allocations() - before) / static_cast<double>(state.iterations());
   }
 }
-BENCHMARK(BM_FramePasses)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePasses)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,9 +3,11 @@
 // and speed, and the same data read through the file layer as a plain, a Huffman and a
 // zlib container (MiB/s of decompressed output).
 //
-// zlib_bench --dump RAW [DEFLATED] writes the raw stream (and its deflated form). With
-// KOVAN_BENCH_ZLIB_INPUT=FILE every figure is measured on the bytes of FILE instead, so
-// that other decoders can be measured on exactly the same input (bench/README.md).
+// zlib_bench --dump RAW [DEFLATED] writes the raw stream (and its deflated form). The
+// input is by default the reference program's own scene (the anchors' zlib_bench --dump),
+// so that the figures stand beside the reference's on the very same bytes; with
+// KOVAN_BENCH_ZLIB_INPUT=FILE every figure is measured on the bytes of FILE instead, and
+// without either the generated stream is used (bench/README.md).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -246,10 +249,48 @@ std::vector<uint8_t> ReadInput(const char* path) {
   return bytes;
 }
 
+// The reference program of the anchors' build folder (run.sh's default unless
+// ANCHORS_BUILD_DIR names another).
+std::string ReferenceProgram() {
+  const char* build = getenv("ANCHORS_BUILD_DIR");
+  if (build != nullptr && *build != 0) return std::string(build) + "/zlib_bench";
+  const char* cache = getenv("XDG_CACHE_HOME");
+  const char* home = getenv("HOME");
+  if (cache != nullptr && *cache != 0) return std::string(cache) + "/anchors-build/zlib_bench";
+  return home != nullptr ? std::string(home) + "/.cache/anchors-build/zlib_bench" : std::string();
+}
+
+// The reference's own scene bytes, as its --dump writes them; empty when the reference
+// is not built or does not write them.
+std::vector<uint8_t> ReferenceScene() {
+  const std::string program = ReferenceProgram();
+  if (program.empty() || access(program.c_str(), X_OK) != 0) return {};
+  char path[] = "/tmp/kovan_zlib_scene_XXXXXX";
+  const int file = mkstemp(path);
+  if (file < 0) return {};
+  close(file);
+  const std::string command = "'" + program + "' --dump '" + path + "' >/dev/null 2>&1";
+  std::vector<uint8_t> bytes;
+  if (system(command.c_str()) == 0) {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  unlink(path);
+  return bytes;
+}
+
+// In order: the file the environment names, the reference's bytes, the generated stream
+// (with a note, since its figures then compare this zlib with itself, not with the
+// reference's scene).
 const std::vector<uint8_t>& Scene() {
   static const std::vector<uint8_t> scene = [] {
     const char* input = getenv("KOVAN_BENCH_ZLIB_INPUT");
-    return input != nullptr && *input != 0 ? ReadInput(input) : MakeScene();
+    if (input != nullptr && *input != 0) return ReadInput(input);
+    std::vector<uint8_t> reference = ReferenceScene();
+    if (!reference.empty()) return reference;
+    fprintf(stderr, "zlib_bench: the reference's zlib_bench was not found (%s); using the generated stream\n",
+            ReferenceProgram().c_str());
+    return MakeScene();
   }();
   return scene;
 }
@@ -327,7 +368,8 @@ void zlib_deflate_l6_w13_mbps(benchmark::State& state) {
     compressed = Deflate(Scene()).size();
   }
   SetMiBPerSecond(state, Scene().size());
-  state.counters["zlib_ratio_percent"] = 100.0 * static_cast<double>(compressed) / static_cast<double>(Scene().size());
+  state.counters["zlib_ratio_percent"] =
+      100.0 * static_cast<double>(compressed) / static_cast<double>(Scene().size());
   state.counters["input_bytes"] = static_cast<double>(Scene().size());
   state.counters["scene_sha256_matches"] = Sha256(Scene()) == kExpectedSha256 ? 1 : 0;
 }

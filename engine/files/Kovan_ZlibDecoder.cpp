@@ -63,8 +63,13 @@ bool Kovan_ZlibDecoder::RefillInput() {
   if (m_iFileIndex < 0 || m_uInputRemaining == 0) {
     return false;
   }
-  const uint32_t take = std::min(kInputSize, m_uInputRemaining);
-  if (!Kovan_Platform_ReadFile(m_iFileIndex, m_auInput, take)) {
+  // A file cut short of its compressed size still gives every byte it has, as small
+  // pieces would, before the stream runs dry.
+  const uint32_t size = Kovan_Platform_GetFileSize(m_iFileIndex);
+  const uint32_t position = Kovan_Platform_GetFilePosition(m_iFileIndex);
+  const uint32_t fileLeft = size > position ? size - position : 0;
+  const uint32_t take = std::min({kInputSize, m_uInputRemaining, fileLeft});
+  if (take == 0 || !Kovan_Platform_ReadFile(m_iFileIndex, m_auInput, take)) {
     m_uInputRemaining = 0;
     return false;
   }
@@ -114,7 +119,7 @@ uint32_t Kovan_ZlibDecoder::Read(void* destination, uint32_t n) {
   while (going && delivered < n) {
     const uint32_t remaining = n - delivered;
     uint32_t produced = 0;
-    if (remaining <= kStagingSize) {
+    if (remaining < kStagingSize) {
       going = InflateInto(m_auStaging, kStagingSize, &produced);
       m_uStagingRead = 0;
       m_uStagingAvailable = produced;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/core/Kovan_Memory.h"
 #include "engine/files/Kovan_HuffmanDecoder.h"
 #include "engine/files/Kovan_ZlibDecoder.h"
+#include "platform/files/Kovan_PlatformFileSlots.h"
 #include "tests/files/Kovan_FilesTestSupport.h"
 #include "tools/container/Kovan_ContainerWriter.h"
 #include "tools/container/Kovan_HuffmanWriter.h"
@@ -250,6 +252,38 @@ TEST(Kovan_Zlib, CutStreamsDeliverFewerBytes) {
   std::vector<uint8_t> out(data.size());
   EXPECT_LT(decoder.Read(out.data(), static_cast<uint32_t>(out.size())), data.size());
   EXPECT_EQ(decoder.Read(out.data(), 10), 0u);
+}
+
+// A file cut short of the compressed size its header gives: the decoder reads its input
+// in large slices, yet it still decodes every byte the file has, as the decoder over the
+// same bytes in memory does.
+class Kovan_ZlibFileTest : public Kovan_ContentRootTest {};
+
+TEST_F(Kovan_ZlibFileTest, AFileCutInsideAnInputSliceGivesAllItHolds) {
+  const std::vector<uint8_t> data = Kovan_Test_RandomBytes(60000, 9);
+  std::vector<uint8_t> container = Kovan_ContainerWriter_MakeZlib(data);
+  ASSERT_GT(container.size(), 50000u);
+  container.resize(container.size() - 5000);
+  WriteFile("cut.kvr", container);
+  const int32_t index = 0;
+  ASSERT_TRUE(Kovan_Platform_OpenMapped(index, "cut.kvr"));
+  ASSERT_TRUE(Kovan_Platform_SkipFile(index, kKovanContainerMagicSize));
+  Kovan_ZlibDecoder fromFile;
+  ASSERT_TRUE(fromFile.StartFromFile(index));
+  std::vector<uint8_t> fileRead(data.size());
+  fileRead.resize(fromFile.Read(fileRead.data(), static_cast<uint32_t>(fileRead.size())));
+  Kovan_Platform_CloseFile(index);
+
+  Kovan_ZlibDecoder::Block block = ZlibBlock(container);
+  block.m_uCompressedSize = static_cast<uint32_t>(container.size() - kKovanZlibDataOffset);
+  Kovan_ZlibDecoder fromMemory;
+  ASSERT_TRUE(fromMemory.StartFromMemory(block));
+  std::vector<uint8_t> memoryRead(data.size());
+  memoryRead.resize(fromMemory.Read(memoryRead.data(), static_cast<uint32_t>(memoryRead.size())));
+
+  EXPECT_GT(memoryRead.size(), 40000u);
+  EXPECT_EQ(fileRead, memoryRead);
+  EXPECT_TRUE(std::equal(fileRead.begin(), fileRead.end(), data.begin()));
 }
 
 }  // namespace

@@ -69,6 +69,58 @@ TEST_F(Kovan_EntityRegistryTest, PendingEntryRemovedDuringAWalkIsUnlinkedAtOnce)
   EXPECT_EQ(list.EntryCount(), 0);
 }
 
+std::vector<Kovan_Entity*> WalkAll(Kovan_EntityTypeList& list) {
+  std::vector<Kovan_Entity*> seen;
+  Kovan_EntityTypeList::Walk walk(list);
+  while (Kovan_Entity* entity = walk.Next()) seen.push_back(entity);
+  return seen;
+}
+
+// Entries leave from the middle, the head and the tail of bucket and pending chains; the
+// others keep their walk order, an emptied bucket goes, and the oldest pending entry is
+// the one left.
+TEST_F(Kovan_EntityRegistryTest, RemovalAnywhereKeepsTheOrderOfTheRest) {
+  Kovan_TestServerEntity a(kKovanGuidNone, 40);
+  Kovan_TestServerEntity b(kKovanGuidNone, 40);
+  Kovan_TestServerEntity c(kKovanGuidNone, 40);
+  Kovan_TestServerEntity lone(kKovanGuidNone, 36);
+  Kovan_TestServerEntity p1(kKovanGuidNone, 0);
+  Kovan_TestServerEntity p2(kKovanGuidNone, 0);
+  Kovan_TestServerEntity p3(kKovanGuidNone, 0);
+  Kovan_EntityTypeList& list = Kovan_Entity_GetTables().m_xActiveList;
+  ASSERT_EQ(WalkAll(list), (std::vector<Kovan_Entity*>{&lone, &c, &b, &a}));
+  EXPECT_TRUE(list.Remove(&b));
+  EXPECT_TRUE(list.Remove(&lone));
+  EXPECT_TRUE(list.Remove(&p2));
+  EXPECT_EQ(WalkAll(list), (std::vector<Kovan_Entity*>{&c, &a}));
+  EXPECT_EQ(BucketTypes(list), (std::vector<uint32_t>{40}));
+  EXPECT_EQ(list.OldestPending(), &p1);
+  EXPECT_TRUE(list.Remove(&p1));
+  EXPECT_EQ(list.OldestPending(), &p3);
+  EXPECT_FALSE(list.Remove(&p1)) << "a second removal finds nothing";
+  EXPECT_EQ(list.EntryCount(), 3);
+  EXPECT_TRUE(list.Holds(&a, true));
+  EXPECT_FALSE(list.Holds(&b, false));
+}
+
+// A deleted entity is not held live, so adding it again pushes a second entry; each
+// removal then takes one of them.
+TEST_F(Kovan_EntityRegistryTest, DeletedEntityAddedAgainHoldsTwoEntries) {
+  Kovan_TestServerEntity entity(kKovanGuidNone, 40);
+  Kovan_EntityTypeList& list = Kovan_Entity_GetTables().m_xActiveList;
+  EXPECT_FALSE(list.Add(&entity)) << "a live entity is listed once";
+  entity.Delete();
+  EXPECT_FALSE(list.Holds(&entity, true));
+  EXPECT_TRUE(list.Holds(&entity, false));
+  EXPECT_TRUE(list.Add(&entity));
+  EXPECT_EQ(list.EntryCount(), 2);
+  EXPECT_TRUE(list.Remove(&entity));
+  EXPECT_TRUE(list.Holds(&entity, false));
+  EXPECT_TRUE(list.Remove(&entity));
+  EXPECT_FALSE(list.Holds(&entity, false));
+  EXPECT_EQ(list.EntryCount(), 0);
+}
+
 TEST(Kovan_SlicedBudget, BudgetIsTheShareOfATenthOfASecondRoundedHalfToEven) {
   struct Case {
     uint32_t count;

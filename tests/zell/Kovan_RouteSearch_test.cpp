@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <vector>
@@ -221,6 +222,46 @@ TEST_F(RouteSearchTest, AGraphThatPushesPastItsNodeCountRoutesAsTheUnboundedRefe
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(Search(table, 0), expected);
   EXPECT_LE(Kovan_RouteSearch_GetPeakOpen(), uint32_t(kSide * kSide));
+}
+
+// Whole-number costs and heuristics on a grid give many equal keys, so which of them the
+// open list hands out first decides the route; one search after another on the same
+// buffers, each routed as the linear-scan reference routes it.
+TEST_F(RouteSearchTest, EqualKeysPopAsTheLinearScanPopsThemSearchAfterSearch) {
+  constexpr int32_t kSide = 9;
+  Kovan_ToolNav1 nav1;
+  for (int32_t y = 0; y < kSide; ++y)
+    for (int32_t x = 0; x < kSide; ++x)
+      nav1.m_axNodes.push_back(Kovan_Test_RouteNode({float(x), 0.0f, float(y)}));
+  for (int32_t i = 0; i < kSide * kSide; ++i) {
+    if (i % kSide + 1 < kSide) Kovan_Nav1Writer_Connect(nav1, uint16_t(i), uint16_t(i + 1));
+    if (i + kSide < kSide * kSide) Kovan_Nav1Writer_Connect(nav1, uint16_t(i), uint16_t(i + kSide));
+  }
+  ASSERT_TRUE(LoadGraph(nav1));
+  std::mt19937 random(3);
+  std::vector<float> costs(Kovan_RouteGraph_GetLinkCount());
+  for (float& c : costs) c = float(1 + random() % 2);
+  const Kovan_RouteLink* first = Kovan_RouteGraph_GetNode(0)->m_pxLinks;
+  Table table;
+  table.h.resize(kSide * kSide);
+  table.cost = [&](uint16_t node, int32_t link) {
+    return costs[&Kovan_RouteGraph_GetNode(node)->m_pxLinks[link] - first];
+  };
+  uint16_t goal = 0;
+  table.goal = [&](uint16_t n) { return n == goal; };
+  for (int trial = 0; trial < 24; ++trial) {
+    const uint16_t start = uint16_t(random() % (kSide * kSide));
+    goal = uint16_t(random() % (kSide * kSide));
+    for (int32_t i = 0; i < kSide * kSide; ++i) {
+      // Half the trials search blind, half with the grid distance to the goal.
+      const int32_t dx = std::abs(i % kSide - goal % kSide), dy = std::abs(i / kSide - goal / kSide);
+      table.h[i] = trial % 2 == 0 ? 0.0f : float(dx + dy);
+    }
+    int64_t pushes = 0;
+    const Route expected = ReferenceSearch(table, start, &pushes);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Search(table, start), expected) << "trial " << trial;
+  }
 }
 
 TEST_F(RouteSearchTest, ASearchAllocatesNothing) {

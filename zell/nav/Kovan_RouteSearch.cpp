@@ -20,19 +20,32 @@ struct SearchRecord {
   float Key() const { return m_fG + m_fH; }
 };
 
+// An open entry at its place in the open list; `m_uHeapSlot` is where the heap refers
+// to that place.
 struct OpenEntry {
   float m_fKey;
   uint32_t m_uNode;
+  uint32_t m_uHeapSlot;
+};
+
+// A node's search state is valid for the search whose number it carries, so a search
+// starts without clearing every node's state.
+struct NodeState {
+  uint32_t m_uSearch = 0;
+  uint8_t m_uOpen = 0;
+  uint8_t m_uClosed = 0;
 };
 
 struct SearchState {
   std::unique_ptr<SearchRecord[]> m_pxRecords;
-  std::unique_ptr<uint8_t[]> m_puOpen;
-  std::unique_ptr<uint8_t[]> m_puClosed;
+  std::unique_ptr<NodeState[]> m_pxStates;
   std::unique_ptr<OpenEntry[]> m_pxOpenList;
+  // Places in the open list, ordered as a binary heap on (key, place).
+  std::unique_ptr<uint32_t[]> m_puHeap;
   uint32_t m_uCapacity = 0;
   uint32_t m_uOpenCount = 0;
   uint32_t m_uPeakOpen = 0;
+  uint32_t m_uSearch = 0;
   uint16_t m_uGoal = kKovanRouteNoNode;
   bool m_bSameRegion = false;
   std::thread::id m_xThread;
@@ -40,26 +53,92 @@ struct SearchState {
 
 SearchState g_xSearch;
 
+NodeState& StateOf(uint32_t node) {
+  NodeState& state = g_xSearch.m_pxStates[node];
+  if (state.m_uSearch != g_xSearch.m_uSearch) state = NodeState{g_xSearch.m_uSearch, 0, 0};
+  return state;
+}
+
+// Starts a search: every node's state reads as neither open nor closed.
+void BeginSearch() {
+  SearchState& s = g_xSearch;
+  if (++s.m_uSearch == 0) {
+    for (uint32_t i = 0; i < s.m_uCapacity; ++i) s.m_pxStates[i] = NodeState{};
+    s.m_uSearch = 1;
+  }
+  s.m_uOpenCount = 0;
+  s.m_uPeakOpen = 0;
+}
+
 bool IsStale(const OpenEntry& entry) {
   const SearchRecord& record = g_xSearch.m_pxRecords[entry.m_uNode];
-  return g_xSearch.m_puClosed[entry.m_uNode] != 0 || entry.m_fKey > record.Key();
+  return StateOf(entry.m_uNode).m_uClosed != 0 || entry.m_fKey > record.Key();
+}
+
+// The pop order is the linear scan's over the open list: the smallest key, and of equal
+// keys the entry earliest in the list. The heap orders places by (key, place) and
+// follows every entry that changes place, so it pops exactly that entry.
+bool Before(uint32_t placeA, uint32_t placeB) {
+  const OpenEntry* list = g_xSearch.m_pxOpenList.get();
+  if (list[placeA].m_fKey != list[placeB].m_fKey) return list[placeA].m_fKey < list[placeB].m_fKey;
+  return placeA < placeB;
+}
+
+void PutInHeap(uint32_t slot, uint32_t place) {
+  g_xSearch.m_puHeap[slot] = place;
+  g_xSearch.m_pxOpenList[place].m_uHeapSlot = slot;
+}
+
+void SiftUp(uint32_t slot) {
+  uint32_t* heap = g_xSearch.m_puHeap.get();
+  const uint32_t place = heap[slot];
+  while (slot > 0) {
+    const uint32_t parent = (slot - 1) / 2;
+    if (!Before(place, heap[parent])) break;
+    PutInHeap(slot, heap[parent]);
+    slot = parent;
+  }
+  PutInHeap(slot, place);
+}
+
+void SiftDown(uint32_t slot, uint32_t count) {
+  uint32_t* heap = g_xSearch.m_puHeap.get();
+  const uint32_t place = heap[slot];
+  for (;;) {
+    uint32_t child = 2 * slot + 1;
+    if (child >= count) break;
+    if (child + 1 < count && Before(heap[child + 1], heap[child])) ++child;
+    if (!Before(heap[child], place)) break;
+    PutInHeap(slot, heap[child]);
+    slot = child;
+  }
+  PutInHeap(slot, place);
 }
 
 // A full list drops its stale entries (closed nodes, or keys above the node's g + h),
-// keeping the others' order. Nodes are only reopened or improved with a lower key, so
-// the entries left are at most one per open node and the new one always fits.
+// keeping the others' order, and the heap is made again over the places left. Nodes are
+// only reopened or improved with a lower key, so the entries left are at most one per
+// open node and the new one always fits.
+void DropStale() {
+  SearchState& s = g_xSearch;
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < s.m_uOpenCount; ++i) {
+    if (!IsStale(s.m_pxOpenList[i])) s.m_pxOpenList[kept++] = s.m_pxOpenList[i];
+  }
+  s.m_uOpenCount = kept;
+  for (uint32_t place = 0; place < kept; ++place) PutInHeap(place, place);
+  for (uint32_t slot = kept / 2; slot-- > 0;) SiftDown(slot, kept);
+}
+
 void Push(float key, uint32_t node) {
   SearchState& s = g_xSearch;
-  if (s.m_uOpenCount == s.m_uCapacity) {
-    uint32_t kept = 0;
-    for (uint32_t i = 0; i < s.m_uOpenCount; ++i) {
-      if (!IsStale(s.m_pxOpenList[i])) s.m_pxOpenList[kept++] = s.m_pxOpenList[i];
-    }
-    s.m_uOpenCount = kept;
-  }
+  if (s.m_uOpenCount == s.m_uCapacity) DropStale();
   assert(s.m_uOpenCount < s.m_uCapacity);
   if (s.m_uOpenCount == s.m_uCapacity) return;
-  s.m_pxOpenList[s.m_uOpenCount++] = {key, node};
+  const uint32_t place = s.m_uOpenCount++;
+  s.m_pxOpenList[place] = {key, node, place};
+  s.m_puHeap[place] = place;
+  SiftUp(place);
   if (s.m_uOpenCount > s.m_uPeakOpen) s.m_uPeakOpen = s.m_uOpenCount;
 }
 
@@ -67,12 +146,20 @@ void Push(float key, uint32_t node) {
 bool Pop(uint32_t* node) {
   SearchState& s = g_xSearch;
   if (s.m_uOpenCount == 0) return false;
-  uint32_t best = 0;
-  for (uint32_t i = 1; i < s.m_uOpenCount; ++i) {
-    if (s.m_pxOpenList[i].m_fKey < s.m_pxOpenList[best].m_fKey) best = i;
-  }
+  const uint32_t best = s.m_puHeap[0];
   *node = s.m_pxOpenList[best].m_uNode;
-  s.m_pxOpenList[best] = s.m_pxOpenList[--s.m_uOpenCount];
+  const uint32_t last = --s.m_uOpenCount;
+  if (last > 0) {
+    PutInHeap(0, s.m_puHeap[last]);
+    SiftDown(0, last);
+  }
+  if (best != last) {
+    // The last entry moves to an earlier place, which can only bring it forward.
+    s.m_pxOpenList[best] = s.m_pxOpenList[last];
+    const uint32_t slot = s.m_pxOpenList[best].m_uHeapSlot;
+    s.m_puHeap[slot] = best;
+    SiftUp(slot);
+  }
   return true;
 }
 
@@ -87,12 +174,13 @@ void Relax(const SearchRecord& from, int32_t fromIndex, const Kovan_RouteNode& n
     const uint16_t target = link.m_uTarget;
     SearchRecord& record = s.m_pxRecords[target];
     const float g = from.m_fG + cost;
-    if ((s.m_puOpen[target] != 0 || s.m_puClosed[target] != 0) && g >= record.m_fG) continue;
+    NodeState& state = StateOf(target);
+    if ((state.m_uOpen != 0 || state.m_uClosed != 0) && g >= record.m_fG) continue;
     record.m_iParent = fromIndex;
     record.m_fG = g;
     record.m_fH = callbacks.heuristic(target, context);
-    s.m_puOpen[target] = 1;
-    s.m_puClosed[target] = 0;
+    state.m_uOpen = 1;
+    state.m_uClosed = 0;
     Push(record.Key(), target);
   }
 }
@@ -100,16 +188,13 @@ void Relax(const SearchRecord& from, int32_t fromIndex, const Kovan_RouteNode& n
 // The record the route ends at: the goal's, or with the partial flag the best expanded.
 int32_t Expand(uint16_t start, uint32_t flags, void* context, const Kovan_RouteCallbacks& callbacks) {
   SearchState& s = g_xSearch;
-  const uint16_t nodeCount = Kovan_RouteGraph_GetNodeCount();
-  for (uint32_t i = 0; i < nodeCount; ++i) s.m_puOpen[i] = s.m_puClosed[i] = 0;
-  s.m_uOpenCount = 0;
-  s.m_uPeakOpen = 0;
+  BeginSearch();
   SearchRecord& first = s.m_pxRecords[start];
   first.m_fG = 0.0f;
   first.m_fH = callbacks.heuristic(start, context);
   first.m_iParent = kNoRecord;
   int32_t best = start;
-  s.m_puOpen[start] = 1;
+  StateOf(start).m_uOpen = 1;
   Push(first.Key(), start);
   uint32_t node = 0;
   while (Pop(&node)) {
@@ -117,8 +202,9 @@ int32_t Expand(uint16_t start, uint32_t flags, void* context, const Kovan_RouteC
     const SearchRecord& record = s.m_pxRecords[node];
     Relax(record, static_cast<int32_t>(node), *Kovan_RouteGraph_GetNode(static_cast<int32_t>(node)), flags,
           context, callbacks);
-    s.m_puClosed[node] = 1;
-    s.m_puOpen[node] = 0;
+    NodeState& state = StateOf(node);
+    state.m_uClosed = 1;
+    state.m_uOpen = 0;
     if (s.m_pxRecords[best].Key() > record.Key()) best = static_cast<int32_t>(node);
   }
   return (flags & kKovanRoutePartial) != 0 ? best : kNoRecord;
@@ -196,10 +282,10 @@ bool Kovan_RouteSearch_AllocBuffers(uint32_t nodeCount) {
   if (nodeCount == 0) return true;
   SearchState& s = g_xSearch;
   s.m_pxRecords.reset(new (std::nothrow) SearchRecord[nodeCount]);
-  s.m_puOpen.reset(new (std::nothrow) uint8_t[nodeCount]);
-  s.m_puClosed.reset(new (std::nothrow) uint8_t[nodeCount]);
+  s.m_pxStates.reset(new (std::nothrow) NodeState[nodeCount]);
   s.m_pxOpenList.reset(new (std::nothrow) OpenEntry[nodeCount]);
-  if (!s.m_pxRecords || !s.m_puOpen || !s.m_puClosed || !s.m_pxOpenList) {
+  s.m_puHeap.reset(new (std::nothrow) uint32_t[nodeCount]);
+  if (!s.m_pxRecords || !s.m_pxStates || !s.m_pxOpenList || !s.m_puHeap) {
     Kovan_RouteSearch_FreeBuffers();
     return false;
   }
@@ -211,11 +297,12 @@ bool Kovan_RouteSearch_AllocBuffers(uint32_t nodeCount) {
 void Kovan_RouteSearch_FreeBuffers() {
   SearchState& s = g_xSearch;
   s.m_pxRecords.reset();
-  s.m_puOpen.reset();
-  s.m_puClosed.reset();
+  s.m_pxStates.reset();
   s.m_pxOpenList.reset();
+  s.m_puHeap.reset();
   s.m_uCapacity = 0;
   s.m_uOpenCount = 0;
+  s.m_uSearch = 0;
   s.m_uGoal = kKovanRouteNoNode;
   s.m_bSameRegion = false;
 }

@@ -63,15 +63,78 @@ Kovan_BlockPool::Kovan_BlockPool(uint32_t elementsPerBlock, uint32_t elementSize
 
 Kovan_BlockPool::~Kovan_BlockPool() { DestroyBlock(); }
 
+namespace {
+
+uintptr_t StartOf(const Kovan_BlockPool_Block* block) {
+  return reinterpret_cast<uintptr_t>(block->m_puElements);
+}
+
+}  // namespace
+
+uint32_t Kovan_BlockPool::UpperBound(uintptr_t address) const {
+  uint32_t low = 0, high = m_uBlockCount;
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    if (StartOf(m_ppxByAddress[middle]) <= address) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+bool Kovan_BlockPool::RememberBlock(Kovan_BlockPool_Block* block) {
+  if (m_uBlockCount == m_uByAddressCapacity) {
+    const uint32_t capacity = m_uByAddressCapacity == 0 ? 16 : 2 * m_uByAddressCapacity;
+    auto** grown =
+        static_cast<Kovan_BlockPool_Block**>(Kovan_AlignedAlloc16(capacity * sizeof(Kovan_BlockPool_Block*)));
+    if (grown == nullptr) return false;
+    if (m_uBlockCount > 0) std::memcpy(grown, m_ppxByAddress, m_uBlockCount * sizeof(*grown));
+    Kovan_AlignedFree16(m_ppxByAddress);
+    m_ppxByAddress = grown;
+    m_uByAddressCapacity = capacity;
+  }
+  const uint32_t place = UpperBound(StartOf(block));
+  std::memmove(m_ppxByAddress + place + 1, m_ppxByAddress + place,
+               (m_uBlockCount - place) * sizeof(*m_ppxByAddress));
+  m_ppxByAddress[place] = block;
+  ++m_uBlockCount;
+  return true;
+}
+
+void Kovan_BlockPool::ForgetBlock(const Kovan_BlockPool_Block* block) {
+  const uint32_t place = UpperBound(StartOf(block)) - 1;
+  std::memmove(m_ppxByAddress + place, m_ppxByAddress + place + 1,
+               (m_uBlockCount - place - 1) * sizeof(*m_ppxByAddress));
+  --m_uBlockCount;
+}
+
+Kovan_BlockPool_Block* Kovan_BlockPool::BlockHolding(const void* address) const {
+  const uint32_t place = UpperBound(reinterpret_cast<uintptr_t>(address));
+  if (place == 0) return nullptr;
+  Kovan_BlockPool_Block* block = m_ppxByAddress[place - 1];
+  return IndexInBlock(*block, address, m_uElementSize) >= 0 ? block : nullptr;
+}
+
 void* Kovan_BlockPool::Alloc() {
   Kovan_BlockPool_Block* block = m_pxFirstBlock;
+  // With no element free anywhere there is no block to look for: a pool that only
+  // grows makes its next block at once instead of visiting every full one.
+  if (m_uFreeCount == 0) block = nullptr;
   while (block != nullptr && block->m_uFreeHead == 0) block = block->m_pxNext;
   if (block == nullptr) {
     block = Kovan_BlockPool_CreateBlock(m_uElementsPerBlock, m_uElementSize);
     if (block == nullptr) return nullptr;
+    if (!RememberBlock(block)) {
+      FreeBlock(block);
+      return nullptr;
+    }
     block->m_pxNext = m_pxFirstBlock;
     m_pxFirstBlock = block;
+    m_uFreeCount += block->m_uElementCount;
   }
+  --m_uFreeCount;
   uint8_t* element = ElementAt(*block, block->m_uFreeHead - 1, m_uElementSize);
   block->m_uFreeHead = ReadLink(element);
   ++block->m_iInUse;
@@ -79,19 +142,20 @@ void* Kovan_BlockPool::Alloc() {
 }
 
 void Kovan_BlockPool::Free(void* element) {
-  for (Kovan_BlockPool_Block** link = &m_pxFirstBlock; *link != nullptr; link = &(*link)->m_pxNext) {
-    Kovan_BlockPool_Block* block = *link;
-    const int64_t index = IndexInBlock(*block, element, m_uElementSize);
-    if (index < 0) continue;
-    if (--block->m_iInUse == 0) {
-      *link = block->m_pxNext;
-      FreeBlock(block);
-      return;
-    }
-    WriteLink(static_cast<uint8_t*>(element), block->m_uFreeHead);
-    block->m_uFreeHead = static_cast<uint32_t>(index) + 1;
+  Kovan_BlockPool_Block* block = BlockHolding(element);
+  if (block == nullptr) return;
+  ++m_uFreeCount;
+  if (--block->m_iInUse == 0) {
+    m_uFreeCount -= block->m_uElementCount;
+    Kovan_BlockPool_Block** link = &m_pxFirstBlock;
+    while (*link != block) link = &(*link)->m_pxNext;
+    *link = block->m_pxNext;
+    ForgetBlock(block);
+    FreeBlock(block);
     return;
   }
+  WriteLink(static_cast<uint8_t*>(element), block->m_uFreeHead);
+  block->m_uFreeHead = static_cast<uint32_t>(IndexInBlock(*block, element, m_uElementSize)) + 1;
 }
 
 void Kovan_BlockPool::DestroyBlock() {
@@ -100,4 +164,9 @@ void Kovan_BlockPool::DestroyBlock() {
     FreeBlock(m_pxFirstBlock);
     m_pxFirstBlock = next;
   }
+  Kovan_AlignedFree16(m_ppxByAddress);
+  m_ppxByAddress = nullptr;
+  m_uBlockCount = 0;
+  m_uByAddressCapacity = 0;
+  m_uFreeCount = 0;
 }

@@ -2,7 +2,8 @@
 // Kovan_BlockPool: an allocator of fixed-size elements (task records, list nodes) that
 // takes them from chained blocks instead of one heap allocation each. A block is created
 // when every block is full and freed as soon as its last element comes back, so an idle
-// pool holds no memory.
+// pool holds no memory. The blocks are also kept sorted by address, so that freeing an
+// element finds its block by a binary search however many blocks a pool holds.
 
 #include <cstdint>
 
@@ -46,7 +47,20 @@ class Kovan_BlockPool {
   uint32_t ElementSize() const { return m_uElementSize; }
 
  private:
+  // False when the sorted array cannot grow.
+  bool RememberBlock(Kovan_BlockPool_Block* block);
+  void ForgetBlock(const Kovan_BlockPool_Block* block);
+  // The block whose element array holds the address, or null.
+  Kovan_BlockPool_Block* BlockHolding(const void* address) const;
+  // The first place in the sorted array whose block starts above the address.
+  uint32_t UpperBound(uintptr_t address) const;
+
   Kovan_BlockPool_Block* m_pxFirstBlock = nullptr;
+  Kovan_BlockPool_Block** m_ppxByAddress = nullptr;
+  uint32_t m_uBlockCount = 0;
+  uint32_t m_uByAddressCapacity = 0;
+  // Elements free in all blocks together.
+  uint64_t m_uFreeCount = 0;
   uint32_t m_uElementsPerBlock;
   uint32_t m_uElementSize;
 };

@@ -6,7 +6,9 @@
 // when the last walk closes, so a walk's current node stays valid whatever its body
 // removes or inserts. Finds go through an id index beside the buckets (each id's nodes
 // chained newest first, as a bucket holds them), so a lookup costs the same however
-// long the chains grow; the buckets keep the walk order.
+// long the chains grow; the buckets keep the walk order. Nodes are linked both ways in
+// their bucket, so a removal found through the index unlinks at once, and a purge with
+// nothing flagged returns without walking.
 
 #include "engine/core/Kovan_Memory.h"
 #include "engine/core/containers/Kovan_IdIndex.h"
@@ -35,6 +37,7 @@ class Kovan_IdHashMap {
   struct Node {
     Object* m_pxObject;
     Node* m_pxNext;
+    Node* m_pxPrev;
     // The next older node with the same id. The id is kept here, since a removed
     // node's object may be gone before the purge.
     Node* m_pxSameId;
@@ -73,11 +76,12 @@ class Kovan_IdHashMap {
     Node* node = static_cast<Node*>(Kovan_AlignedAlloc16(sizeof(Node)));
     if (node == nullptr) return false;
     Node** head = &m_ppxBuckets[BucketOf(id)];
-    *node = Node{object, *head, m_xIndex.Find(id), id, false};
+    *node = Node{object, *head, nullptr, m_xIndex.Find(id), id, false};
     if (!m_xIndex.Set(id, node)) {
       Kovan_AlignedFree16(node);
       return false;
     }
+    if (*head != nullptr) (*head)->m_pxPrev = node;
     *head = node;
     ++m_iEntryCount;
     return true;
@@ -87,19 +91,16 @@ class Kovan_IdHashMap {
   // flagged (the entry count stays until Purge). False when the object is not held.
   bool Remove(Object* object) {
     if (m_ppxBuckets == nullptr) return false;
-    for (Node** link = &m_ppxBuckets[BucketOf(Traits::GetId(*object))]; *link != nullptr;
-         link = &(*link)->m_pxNext) {
-      Node* node = *link;
-      if (node->m_pxObject != object || node->m_bRemoved) continue;
-      if (m_iLockCount > 0) {
-        node->m_bRemoved = true;
-      } else {
-        *link = node->m_pxNext;
-        FreeNode(node);
-      }
-      return true;
+    Node* node = NodeOf(object);
+    if (node == nullptr) return false;
+    if (m_iLockCount > 0) {
+      node->m_bRemoved = true;
+      ++m_iFlaggedCount;
+    } else {
+      Unlink(node);
+      FreeNode(node);
     }
-    return false;
+    return true;
   }
 
   // The first object with the id whose node is not flagged removed; with `activeOnly`,
@@ -117,16 +118,16 @@ class Kovan_IdHashMap {
   // Frees every node flagged removed. Does nothing while a walk is open: the last walk
   // to close purges.
   void Purge() {
-    if (m_iLockCount > 0) return;
+    if (m_iLockCount > 0 || m_iFlaggedCount == 0) return;
+    m_iFlaggedCount = 0;
     for (uint32_t bucket = 0; bucket < m_uBucketCount; ++bucket) {
-      for (Node** link = &m_ppxBuckets[bucket]; *link != nullptr;) {
-        Node* node = *link;
+      for (Node* node = m_ppxBuckets[bucket]; node != nullptr;) {
+        Node* next = node->m_pxNext;
         if (node->m_bRemoved) {
-          *link = node->m_pxNext;
+          Unlink(node);
           FreeNode(node);
-        } else {
-          link = &node->m_pxNext;
         }
+        node = next;
       }
     }
   }
@@ -139,6 +140,30 @@ class Kovan_IdHashMap {
 
  private:
   uint32_t BucketOf(uint32_t id) const { return id & (m_uBucketCount - 1); }
+
+  // The first node not flagged that holds the object, in the walk of its id's bucket.
+  // The nodes of one id are chained newest first, as the bucket holds them, so the index
+  // finds it; an object whose id changed since it was inserted is looked for along the
+  // bucket of its present id, as before there was an index.
+  Node* NodeOf(const Object* object) const {
+    const uint32_t id = Traits::GetId(*object);
+    for (Node* node = m_xIndex.Find(id); node != nullptr; node = node->m_pxSameId) {
+      if (node->m_pxObject == object && !node->m_bRemoved) return node;
+    }
+    for (Node* node = m_ppxBuckets[BucketOf(id)]; node != nullptr; node = node->m_pxNext) {
+      if (node->m_pxObject == object && !node->m_bRemoved && node->m_uId != id) return node;
+    }
+    return nullptr;
+  }
+
+  void Unlink(Node* node) {
+    if (node->m_pxPrev != nullptr) {
+      node->m_pxPrev->m_pxNext = node->m_pxNext;
+    } else {
+      m_ppxBuckets[BucketOf(node->m_uId)] = node->m_pxNext;
+    }
+    if (node->m_pxNext != nullptr) node->m_pxNext->m_pxPrev = node->m_pxPrev;
+  }
 
   static bool IsVisible(const Node& node, bool activeOnly) {
     return !node.m_bRemoved && !(activeOnly && Traits::IsDeleted(*node.m_pxObject));
@@ -177,6 +202,7 @@ class Kovan_IdHashMap {
       }
     }
     m_iEntryCount = 0;
+    m_iFlaggedCount = 0;
     Kovan_AlignedFree16(m_ppxBuckets);
     m_ppxBuckets = nullptr;
     m_uBucketCount = 0;
@@ -188,6 +214,7 @@ class Kovan_IdHashMap {
   Kovan_IdIndex<Node> m_xIndex;
   int32_t m_iLockCount = 0;
   int32_t m_iEntryCount = 0;
+  int32_t m_iFlaggedCount = 0;
   bool m_bAcceptsNoneId = false;
 };
 

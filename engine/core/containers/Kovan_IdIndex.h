@@ -1,15 +1,17 @@
 #pragma once
-// Kovan_IdIndex: an open-addressed table from a 32-bit id to one pointer, for lookups
-// that must not walk a chain. Linear probing on a Fibonacci hash of the id (sequential
-// ids spread over the whole table), kept at most half full, and deletion by shifting the
-// following entries back, so no tombstones build up. Growing allocates; nothing else does.
+// Kovan_IdIndex: an open-addressed table from an id (32-bit by default; an address as a
+// 64-bit key serves lists that find their entries by object) to one pointer, for lookups
+// that must not walk a chain. Linear probing on a Fibonacci hash of a 32-bit id
+// (sequential ids spread over the whole table), kept at most half full, and deletion by
+// shifting the following entries back, so no tombstones build up. Growing allocates;
+// nothing else does.
 
 #include <cstdint>
 #include <cstring>
 
 #include "engine/core/Kovan_Memory.h"
 
-template <typename Value>
+template <typename Value, typename Key = uint32_t>
 class Kovan_IdIndex {
  public:
   Kovan_IdIndex() = default;
@@ -18,14 +20,14 @@ class Kovan_IdIndex {
   Kovan_IdIndex& operator=(const Kovan_IdIndex&) = delete;
 
   // The value kept for the id; null when there is none.
-  Value* Find(uint32_t id) const {
+  Value* Find(Key id) const {
     const Slot* slot = Locate(id);
     return slot != nullptr ? slot->m_pxValue : nullptr;
   }
 
   // Sets the id's value (a non-null pointer), adding the id when it is new. False only
   // when the table had to grow and could not.
-  bool Set(uint32_t id, Value* value) {
+  bool Set(Key id, Value* value) {
     if (Slot* slot = Locate(id)) {
       slot->m_pxValue = value;
       return true;
@@ -39,7 +41,7 @@ class Kovan_IdIndex {
   }
 
   // Forgets the id; nothing when it is not there.
-  void Erase(uint32_t id) {
+  void Erase(Key id) {
     Slot* found = Locate(id);
     if (found == nullptr) return;
     uint32_t hole = static_cast<uint32_t>(found - m_pxSlots);
@@ -60,7 +62,7 @@ class Kovan_IdIndex {
 
  private:
   struct Slot {
-    uint32_t m_uId = 0;
+    Key m_uId = 0;
     Value* m_pxValue = nullptr;
   };
 
@@ -68,14 +70,24 @@ class Kovan_IdIndex {
 
   uint32_t Mask() const { return m_uCapacity - 1; }
 
-  Slot* Locate(uint32_t id) const {
+  Slot* Locate(Key id) const {
     if (m_uUsed == 0) return nullptr;
     for (uint32_t slot = Home(id);; slot = (slot + 1) & Mask()) {
       if (m_pxSlots[slot].m_pxValue == nullptr) return nullptr;
       if (m_pxSlots[slot].m_uId == id) return &m_pxSlots[slot];
     }
   }
-  uint32_t Home(uint32_t id) const { return (id * 0x9E3779B1u) >> (32 - m_uBits); }
+  // Wide keys are addresses of 16-byte aligned objects: their home keeps the address
+  // order, so objects made one after another share cache lines of the table instead of
+  // each costing a miss in a table larger than the cache; the probing copes with the
+  // rare addresses a table's size apart.
+  uint32_t Home(Key id) const {
+    if constexpr (sizeof(Key) > sizeof(uint32_t)) {
+      return static_cast<uint32_t>(static_cast<uint64_t>(id) >> 4) & Mask();
+    } else {
+      return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - m_uBits);
+    }
+  }
 
   bool Grow() {
     const uint32_t bits = m_uCapacity == 0 ? kFirstCapacityBits : m_uBits + 1;

@@ -15,15 +15,24 @@ struct SolveRun {
 };
 
 constexpr int32_t kChannelSlots = 256;
-// Deferred solves go to the workers in runs of this many while the group loop gathers
-// the next ones, so the iterations overlap the gathering.
-constexpr uint32_t kSolvesPerRun = 16;
+// Deferred solves go to the workers in runs while the group loop gathers the next ones,
+// so the iterations overlap the gathering. A run closes once its solves hold this many
+// rows (constraints and bodies, which is what the iterations and the write-back visit),
+// so runs cost about the same whatever mix of small and large groups they take: a
+// worker that draws a run of big groups no longer does several times the work of one
+// that draws small ones. A group larger than this is a run of its own.
+constexpr uint32_t kRowsPerRun = 384;
 
 Kovan_JobChannel* g_pxChannel = nullptr;
 Kovan_Physics_SolveSet g_axDeferred[kKovanMostDeferredSolves];
 uint32_t g_uDeferredCount = 0;
 uint32_t g_uSubmittedCount = 0;
+uint32_t g_uWaitingRows = 0;
 uint64_t g_uDeferredTotal = 0;
+
+uint32_t RowsOf(const Kovan_Physics_SolveSet& set) {
+  return set.contactCount + set.environmentCount + set.bodyCount;
+}
 
 void RunSolves(void* record) {
   const SolveRun& run = *static_cast<const SolveRun*>(record);
@@ -33,6 +42,7 @@ void RunSolves(void* record) {
 void SubmitWaiting() {
   SolveRun run = {&g_axDeferred[g_uSubmittedCount], g_uDeferredCount - g_uSubmittedCount};
   g_uSubmittedCount = g_uDeferredCount;
+  g_uWaitingRows = 0;
   if (!g_pxChannel->Submit(&run)) RunSolves(&run);
 }
 
@@ -62,7 +72,8 @@ bool Kovan_Physics_SolverJobs_Defer(const Kovan_Physics_SolveSet& set) {
   if (g_pxChannel == nullptr || g_uDeferredCount == kKovanMostDeferredSolves) return false;
   g_axDeferred[g_uDeferredCount++] = set;
   ++g_uDeferredTotal;
-  if (g_uDeferredCount - g_uSubmittedCount == kSolvesPerRun) SubmitWaiting();
+  g_uWaitingRows += RowsOf(set);
+  if (g_uWaitingRows >= kRowsPerRun) SubmitWaiting();
   return true;
 }
 

@@ -69,10 +69,30 @@ void Kovan_Physics_SpatialGrid::Init(int poolKind) {
 }
 
 void Kovan_Physics_SpatialGrid::Clear() {
-  for (Entry*& bucket : m_apBuckets) bucket = nullptr;
+  std::fill_n(m_apCells, 1u << m_uCellBits, nullptr);
   m_uCursor = 0;
   m_uStored = 0;
+  m_uCells = 0;
   m_fInverseCellSize = kKovanGridInverseCellSize;
+}
+
+uint32_t Kovan_Physics_SpatialGrid::CellHome(int32_t hash) const {
+  return (static_cast<uint32_t>(hash) * 0x9E3779B1u) >> (32 - m_uCellBits);
+}
+
+uint32_t Kovan_Physics_SpatialGrid::CellIndexOf(int32_t hash) const {
+  const uint32_t mask = (1u << m_uCellBits) - 1;
+  uint32_t slot = CellHome(hash);
+  while (m_apCells[slot] != nullptr && m_apCells[slot]->hash != hash) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void Kovan_Physics_SpatialGrid::GrowCells() {
+  std::fill_n(m_apCells, 1u << m_uCellBits, nullptr);
+  ++m_uCellBits;
+  std::fill_n(m_apCells, 1u << m_uCellBits, nullptr);
+  // Oldest to newest, so each hash's slot ends at its newest entry; the chains stay.
+  for (uint32_t i = 0; i < m_uStored; ++i) m_apCells[CellIndexOf(m_axEntries[i].hash)] = &m_axEntries[i];
 }
 
 void Kovan_Physics_SpatialGrid::Insert(Kovan_Physics_RigidBody* body, const Kovan_Bounds& box, bool findPairs,
@@ -89,9 +109,7 @@ void Kovan_Physics_SpatialGrid::Insert(Kovan_Physics_RigidBody* body, const Kova
 
 void Kovan_Physics_SpatialGrid::AddToCell(int32_t hash, Kovan_Physics_RigidBody* body, bool findPairs,
                                           bool store) {
-  Entry*& bucket = m_apBuckets[Bucket(hash)];
-  for (Entry* entry = bucket; entry != nullptr; entry = entry->next) {
-    if (entry->hash != hash) continue;
+  for (Entry* entry = m_apCells[CellIndexOf(hash)]; entry != nullptr; entry = entry->next) {
     if (entry->body == body) return;
     if (!findPairs) continue;
     Kovan_Physics_RigidBody* other = entry->body;
@@ -109,10 +127,13 @@ void Kovan_Physics_SpatialGrid::AddToCell(int32_t hash, Kovan_Physics_RigidBody*
     Kovan_Physics_PoolLog_Loss(static_cast<Kovan_Physics_PoolKind>(m_iPoolKind));
     return;
   }
+  Entry*& slot = m_apCells[CellIndexOf(hash)];
   Entry& entry = m_axEntries[start / kKovanGridEntryBytes];
-  entry = {body, hash, bucket};
-  bucket = &entry;
+  entry = {body, hash, slot};
+  const bool newCell = slot == nullptr;
+  slot = &entry;
   ++m_uStored;
+  if (newCell && ++m_uCells * 2 > (1u << m_uCellBits) && m_uCellBits < kKovanGridMostCellBits) GrowCells();
 }
 
 void Kovan_Physics_SpatialGrid::GatherInBox(const Kovan_Bounds& box, Kovan_Physics_BodyList& list,
@@ -120,9 +141,9 @@ void Kovan_Physics_SpatialGrid::GatherInBox(const Kovan_Bounds& box, Kovan_Physi
   const CellRange range = CellsOf(box);
   if (range.max[0] < range.min[0]) return;
   ForEachCell(range, [&](int32_t hash) {
-    for (const Entry* entry = m_apBuckets[Bucket(hash)]; entry != nullptr; entry = entry->next) {
+    for (const Entry* entry = m_apCells[CellIndexOf(hash)]; entry != nullptr; entry = entry->next) {
       Kovan_Physics_RigidBody* body = entry->body;
-      if (entry->hash != hash || body->IsDisabled()) continue;
+      if (body->IsDisabled()) continue;
       if (kinematicOnly && !body->Has(kKinematic)) continue;
       if (body->m_xWorldBox.Overlaps(box)) list.AddUnique(body);
     }
@@ -140,9 +161,9 @@ bool Kovan_Physics_SpatialGrid::OverlapsBox(const Kovan_OrientedBox& box, int32_
 
 bool Kovan_Physics_SpatialGrid::CellOverlaps(int32_t hash, const Kovan_OrientedBox& box,
                                              int32_t ignoredHandle) const {
-  for (const Entry* entry = m_apBuckets[Bucket(hash)]; entry != nullptr; entry = entry->next) {
+  for (const Entry* entry = m_apCells[CellIndexOf(hash)]; entry != nullptr; entry = entry->next) {
     const Kovan_Physics_RigidBody* body = entry->body;
-    if (entry->hash != hash || body->m_iIndex == ignoredHandle || body->IsDisabled()) continue;
+    if (body->m_iIndex == ignoredHandle || body->IsDisabled()) continue;
     if (body->AsOrientedBox().Overlaps(box)) return true;
   }
   return false;

@@ -1,9 +1,15 @@
 #pragma once
-// The broad phase: two spatial-hash grids of 4-unit cells with 31 buckets each. The
-// static grid holds the static bodies and is rebuilt only when the static set changed;
-// the moving grid is emptied every fixed step and refilled with the kinematic bodies and
-// then, one by one, the dynamic bodies, each of which first looks for partners. The
-// grids also answer box gathers (Kovan_Physics_BodyList) and oriented-box overlap tests.
+// The broad phase: two spatial-hash grids of 4-unit cells. The static grid holds the
+// static bodies and is rebuilt only when the static set changed; the moving grid is
+// emptied every fixed step and refilled with the kinematic bodies and then, one by one,
+// the dynamic bodies, each of which first looks for partners. The grids also answer box
+// gathers (Kovan_Physics_BodyList) and oriented-box overlap tests.
+//
+// Cells are laid out over 31 buckets by hash, and every visit of a cell walks its bucket
+// from the newest entry, taking the entries of the cell's hash only. What a visit sees is
+// therefore the cell's own entries, newest first; so each hash keeps its own chain in that
+// order, found through an open-addressed table sized to the entries stored (a power of two
+// at least twice as large), and a visit costs the cell's entries, not its bucket's.
 
 #include <cstdint>
 
@@ -15,6 +21,11 @@ inline constexpr int kKovanGridBuckets = 31;
 inline constexpr uint32_t kKovanGridPoolBytes = 131072;
 // An entry is three 32-bit words of the pool's budget: at most 10922 per clear.
 inline constexpr uint32_t kKovanGridEntryBytes = 12;
+inline constexpr uint32_t kKovanGridMostEntries = kKovanGridPoolBytes / kKovanGridEntryBytes;
+// The cell table's smallest and largest sizes (the largest is the first power of two at
+// least twice the pool's entries).
+inline constexpr uint32_t kKovanGridFirstCellBits = 6;
+inline constexpr uint32_t kKovanGridMostCellBits = 15;
 inline constexpr float kKovanGridInverseCellSize = 0.25f;
 // Bodies wider than this on any axis are kept out of the grids.
 inline constexpr float kKovanGridLargestBody = 257.0f;
@@ -23,6 +34,7 @@ struct Kovan_Physics_BodyList;
 
 class Kovan_Physics_SpatialGrid {
  public:
+  // `next` is the next older entry of the same hash.
   struct Entry {
     Kovan_Physics_RigidBody* body;
     int32_t hash;
@@ -43,15 +55,26 @@ class Kovan_Physics_SpatialGrid {
 
   static int32_t CellIndex(float coordinate);
   static int32_t CellHash(int32_t x, int32_t y, int32_t z);
+  // The bucket a hash falls in under the 31-bucket layout.
   static int Bucket(int32_t hash);
 
  private:
-  Entry* m_apBuckets[kKovanGridBuckets] = {};
+  // The cell table's slot holding the hash's newest entry, or the empty slot where it
+  // would go.
+  uint32_t CellIndexOf(int32_t hash) const;
+  uint32_t CellHome(int32_t hash) const;
+  // Doubles the cell table and enters every stored entry's hash again.
+  void GrowCells();
+
   uint32_t m_uCursor = 0;  // budget bytes used
   uint32_t m_uStored = 0;
+  uint32_t m_uCells = 0;  // distinct hashes stored
+  uint32_t m_uCellBits = kKovanGridFirstCellBits;
   float m_fInverseCellSize = kKovanGridInverseCellSize;
   int m_iPoolKind = 0;
-  Entry m_axEntries[kKovanGridPoolBytes / kKovanGridEntryBytes];
+  Entry m_axEntries[kKovanGridMostEntries];
+  // Only the first 2^m_uCellBits slots are in use; a clear empties just those.
+  Entry* m_apCells[1u << kKovanGridMostCellBits] = {};
 };
 
 // A list of bodies, each at most once, newest first. Nodes come from a fixed pool of the

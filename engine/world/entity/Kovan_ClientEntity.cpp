@@ -42,12 +42,12 @@ void Kovan_ClientEntity::Delete() {
 }
 
 void Kovan_ClientEntity::StartUpdating() {
-  if (Tables().m_xClientUpdateList.Find(GetGuid(), true) != this) Tables().m_xClientUpdateList.Add(this);
+  if (!Tables().m_xClientUpdateList.Holds(this, true)) Tables().m_xClientUpdateList.Add(this);
 }
 
 void Kovan_ClientEntity::StopUpdating() { Tables().m_xClientUpdateList.Remove(this); }
 
-bool Kovan_ClientEntity::IsUpdating() { return Tables().m_xClientUpdateList.Find(GetGuid(), true) == this; }
+bool Kovan_ClientEntity::IsUpdating() { return Tables().m_xClientUpdateList.Holds(this, true); }
 
 void Kovan_ClientEntity::Activate() {
   if ((m_uRemembered & kRememberedUpdating) != 0) StartUpdating();

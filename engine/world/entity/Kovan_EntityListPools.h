@@ -5,9 +5,17 @@
 
 #include <cstdint>
 
+struct Kovan_EntityListBucket;
+
+// An entry: doubly linked in its chain (a bucket's, or the pending chain while `bucket`
+// is null) so that it leaves in constant time, and chained to the older entries of the
+// same object for the list's lookup by object.
 struct Kovan_EntityListNode {
   void* object;
   Kovan_EntityListNode* next;
+  Kovan_EntityListNode* prev;
+  Kovan_EntityListBucket* bucket;
+  Kovan_EntityListNode* sameObject;
   uint32_t flags;
 };
 

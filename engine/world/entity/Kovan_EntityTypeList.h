@@ -4,10 +4,13 @@
 // set, so joining only pushes onto a pending chain; the chain is sorted into the type
 // buckets at the start of every walk and lookup, and entries still of type 0 stay
 // pending. Removal during a walk only flags the entry; the outermost walk's end frees
-// it. Nodes come from the platform layer's entity-list pools. Main thread only.
+// it. Nodes come from the platform layer's entity-list pools. An index from each entity
+// to its entries makes membership tests and removal cost the same however long the list
+// grows (creating n entities costs n pushes, not n walks). Main thread only.
 
 #include <cstdint>
 
+#include "engine/core/containers/Kovan_IdIndex.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 
 class Kovan_Entity;
@@ -22,9 +25,13 @@ class Kovan_EntityTypeList {
   // Sorts every pending entry whose type is set into its bucket.
   void MergePending();
   // The entity with the guid (999: none); with liveOnly, deleted entities and every
-  // entity during destroy-all are passed over. Merges first.
+  // entity during destroy-all are passed over. Merges first. A lookup by guid walks the
+  // list; whoever holds the entity asks `Holds`.
   Kovan_Entity* Find(uint32_t guid, bool liveOnly);
-  // Pushes the entity unless a live find gives it; false when it is listed or no node
+  // Whether the entity has an entry not flagged removed; with liveOnly, a deleted entity
+  // and every entity during destroy-all are not held. Merges first, as a find does.
+  bool Holds(const Kovan_Entity* entity, bool liveOnly);
+  // Pushes the entity unless the list holds it live; false when it is listed or no node
   // can be had.
   bool Add(Kovan_Entity* entity);
   // Flags (during a walk) or frees the entity's entry; a pending entry is always
@@ -65,11 +72,25 @@ class Kovan_EntityTypeList {
   };
 
  private:
-  void InsertSorted(Kovan_EntityListNode* node, uint32_t type);
+  using ObjectIndex = Kovan_IdIndex<Kovan_EntityListNode, uintptr_t>;
+
+  // The type's bucket, made in its ascending place when missing; null when no bucket
+  // node can be had.
+  Kovan_EntityListBucket* BucketFor(uint32_t type);
+  void PushFront(Kovan_EntityListNode* node, Kovan_EntityListBucket* bucket);
+  void Unlink(Kovan_EntityListNode* node);
+  void UnlinkBucket(Kovan_EntityListBucket* bucket);
+  // The entry Remove takes: the newest sorted one not flagged, else a pending one.
+  Kovan_EntityListNode* EntryToRemove(const Kovan_Entity* entity) const;
   void FreeNode(Kovan_EntityListNode* node);
+  void ForgetInIndex(const Kovan_EntityListNode* node);
 
   Kovan_EntityListBucket* m_pxBuckets = nullptr;
+  // Newest at the head, oldest at the tail.
   Kovan_EntityListNode* m_pxPending = nullptr;
+  Kovan_EntityListNode* m_pxPendingTail = nullptr;
+  ObjectIndex m_xByObject;
   int32_t m_iEntryCount = 0;
+  int32_t m_iFlaggedCount = 0;
   int32_t m_iWalkCount = 0;
 };

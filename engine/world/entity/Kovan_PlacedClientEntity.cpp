@@ -111,11 +111,11 @@ void Kovan_PlacedClientEntity::SetHistoryMode(int32_t mode) {
 }
 
 void Kovan_PlacedClientEntity::JoinRenderableSet() {
-  if (Tables().m_xRenderableSet.Find(GetGuid(), true) != this) Tables().m_xRenderableSet.Add(this);
+  if (!Tables().m_xRenderableSet.Holds(this, true)) Tables().m_xRenderableSet.Add(this);
 }
 
 void Kovan_PlacedClientEntity::JoinRayTestList() {
-  if (Tables().m_xRayTestList.Find(GetGuid(), true) != this) Tables().m_xRayTestList.Add(this);
+  if (!Tables().m_xRayTestList.Holds(this, true)) Tables().m_xRayTestList.Add(this);
   ++Tables().m_uRayTestChanges;
 }
 

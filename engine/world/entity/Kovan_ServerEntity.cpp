@@ -126,7 +126,7 @@ void Kovan_ServerEntity::OnDeactivating() {
 }
 
 void Kovan_ServerEntity::Deactivate() {
-  if (Tables().m_xActiveList.Find(GetGuid(), true) == this) {
+  if (Tables().m_xActiveList.Holds(this, true)) {
     m_uRemembered |= kRememberedActive;
     Tables().m_xActiveList.Remove(this);
   } else {
@@ -144,7 +144,7 @@ void Kovan_ServerEntity::Deactivate() {
 }
 
 void Kovan_ServerEntity::Activate() {
-  if ((m_uRemembered & kRememberedActive) != 0 && Tables().m_xActiveList.Find(GetGuid(), true) != this) {
+  if ((m_uRemembered & kRememberedActive) != 0 && !Tables().m_xActiveList.Holds(this, true)) {
     Tables().m_xActiveList.Add(this);
   }
   if ((m_uRemembered & kRememberedUpdating) != 0) SetUpdateMode((m_uRemembered & kRememberedEveryCycle) != 0);
@@ -266,12 +266,12 @@ bool Kovan_ServerEntity::IsInPerFrameTable() const {
 void Kovan_ServerEntity::SetInTypeList(bool remove) {
   if (remove) {
     Tables().m_xActiveList.Remove(this);
-  } else if (Tables().m_xActiveList.Find(GetGuid(), true) != this) {
+  } else if (!Tables().m_xActiveList.Holds(this, true)) {
     Tables().m_xActiveList.Add(this);
   }
 }
 
-bool Kovan_ServerEntity::IsInTypeList() const { return Tables().m_xActiveList.Find(GetGuid(), true) == this; }
+bool Kovan_ServerEntity::IsInTypeList() const { return Tables().m_xActiveList.Holds(this, true); }
 
 void Kovan_ServerEntity::RemoveFromTypeList() { Tables().m_xActiveList.Remove(this); }
 

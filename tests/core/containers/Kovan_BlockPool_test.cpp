@@ -69,6 +69,32 @@ TEST(BlockPool, AllocTakesFromFirstBlockWithRoom) {
   EXPECT_EQ(BlockCount(pool), 2);
 }
 
+// Elements of many blocks come back in a scrambled order: each goes to its own block
+// (found by address), a block goes as its last element comes back, and the freed places
+// are handed out again before any new block is made.
+TEST(BlockPool, ElementsOfManyBlocksReturnToTheirOwnBlocksInAnyOrder) {
+  Kovan_BlockPool pool(4, 24);
+  std::vector<void*> elements;
+  for (int i = 0; i < 160; ++i) elements.push_back(pool.Alloc());
+  ASSERT_EQ(BlockCount(pool), 40);
+  std::vector<void*> scrambled;
+  for (int i = 0; i < 160; ++i) scrambled.push_back(elements[(i * 37) % 160]);
+  for (int i = 0; i < 80; ++i) pool.Free(scrambled[i]);
+  int inUse = 0;
+  for (const Kovan_BlockPool_Block* block = pool.FirstBlock(); block != nullptr; block = block->m_pxNext) {
+    EXPECT_GT(block->m_iInUse, 0) << "an emptied block is freed";
+    inUse += block->m_iInUse;
+  }
+  EXPECT_EQ(inUse, 80);
+  const int blocks = BlockCount(pool);
+  std::vector<void*> again;
+  for (int i = 0; i < 4 * blocks - 80; ++i) again.push_back(pool.Alloc());
+  EXPECT_EQ(BlockCount(pool), blocks) << "free places first";
+  for (int i = 80; i < 160; ++i) pool.Free(scrambled[i]);
+  for (void* element : again) pool.Free(element);
+  EXPECT_EQ(pool.FirstBlock(), nullptr);
+}
+
 TEST(BlockPool, ForeignAndMisalignedAddressesAreIgnored) {
   Kovan_BlockPool pool(4, 16);
   auto* element = static_cast<uint8_t*>(pool.Alloc());

@@ -145,6 +145,28 @@ TEST_F(IdHashMap, RemoveOutsideWalkFreesAtOnce) {
   EXPECT_EQ(map.Find(65, false), &b);
 }
 
+// Ids 2, 66, 130, 194 and 258 share a bucket of the 64: removing the head, a middle and
+// the tail of its chain (outside a walk, then flagged during one and purged) leaves the
+// others in their walk order, newest first.
+TEST_F(IdHashMap, RemovalAnywhereInABucketKeepsTheOthersInOrder) {
+  std::vector<Thing> things;
+  for (uint32_t id = 2; id < 320; id += 64) things.push_back(Thing{id});
+  for (Thing& thing : things) map.Insert(&thing);
+  ASSERT_EQ(WalkIds(false), (std::vector<uint32_t>{258, 194, 130, 66, 2}));
+  EXPECT_TRUE(map.Remove(&things[4]));
+  EXPECT_TRUE(map.Remove(&things[2]));
+  EXPECT_EQ(WalkIds(false), (std::vector<uint32_t>{194, 66, 2}));
+  {
+    ThingMap::Iterator it(map, false);
+    EXPECT_TRUE(map.Remove(&things[0]));
+  }
+  EXPECT_EQ(map.EntryCount(), 2);
+  EXPECT_EQ(WalkIds(false), (std::vector<uint32_t>{194, 66}));
+  Thing again{2};
+  EXPECT_TRUE(map.Insert(&again));
+  EXPECT_EQ(WalkIds(false), (std::vector<uint32_t>{2, 194, 66}));
+}
+
 TEST_F(IdHashMap, RemoveDuringWalkIsDeferredToPurge) {
   std::vector<Thing> things;
   for (uint32_t id = 100; id < 110; ++id) things.push_back(Thing{id});

@@ -63,4 +63,22 @@ TEST(IdIndex, EmptyAndClearedFindNothing) {
   EXPECT_EQ(index.Count(), 0u);
 }
 
+// Addresses as keys: 16-byte aligned values, and two keys that differ only above the low
+// 32 bits, which a truncated key would confuse.
+TEST(IdIndex, WideKeysKeepTheirHighBits) {
+  Kovan_IdIndex<int, uintptr_t> index;
+  const uintptr_t low = 0x1000;
+  const uintptr_t high = (uintptr_t{1} << 40) | low;
+  ASSERT_TRUE(index.Set(low, &g_aiValues[0]));
+  ASSERT_TRUE(index.Set(high, &g_aiValues[1]));
+  for (uintptr_t key = 0x10000; key < 0x10000 + 16 * 500; key += 16)
+    ASSERT_TRUE(index.Set(key, &g_aiValues[2]));
+  EXPECT_EQ(index.Find(low), &g_aiValues[0]);
+  EXPECT_EQ(index.Find(high), &g_aiValues[1]);
+  index.Erase(low);
+  EXPECT_EQ(index.Find(low), nullptr);
+  EXPECT_EQ(index.Find(high), &g_aiValues[1]);
+  EXPECT_EQ(index.Count(), 501u);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
 #include "tests/physics/world/Kovan_PhysicsTestScene.h"
@@ -103,6 +104,39 @@ TEST_F(SpatialGridTest, GatherSkipsDynamicBodiesOfTheMovingGridWhenAskedForKinem
   EXPECT_EQ(list->head->body, kinematic->GetBody());
   list->GatherInBox(box, false, true, false, true);
   EXPECT_EQ(list->count, 2);
+}
+
+// The cell table grows twice while the bodies of one cell are stored before, between
+// and after; a gather still sees that cell's bodies newest first (the list pushes each
+// at its head, so the oldest comes out first) and nothing of the cells around it.
+TEST_F(SpatialGridTest, CellKeepsItsEntriesInOrderWhileTheTableGrows) {
+  m_pGrid->Init(kKovanPoolMovingGrid);
+  std::vector<Kovan_Physics_RigidBody*> shared;
+  auto storeShared = [&] {
+    shared.push_back(Body({1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}));
+    m_pGrid->Insert(shared.back(), shared.back()->m_xWorldBox, false, true);
+  };
+  auto storeFillers = [&](int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+      Kovan_Physics_RigidBody* filler =
+          Body({1.0f, 1.0f, 1.0f}, {8.0f + 4.0f * static_cast<float>(i), 0.0f, 0.0f});
+      m_pGrid->Insert(filler, filler->m_xWorldBox, false, true);
+    }
+  };
+  storeShared();
+  storeFillers(0, 40);
+  storeShared();
+  storeFillers(40, 100);
+  storeShared();
+  ASSERT_EQ(m_pGrid->StoredCount(), 143u);
+  auto list = std::make_unique<Kovan_Physics_BodyList>();
+  list->Init();
+  m_pGrid->GatherInBox(Kovan_Bounds::FromMinMax({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}), *list, false);
+  std::vector<Kovan_Physics_RigidBody*> gathered;
+  for (const Kovan_Physics_BodyList::Node* node = list->head; node != nullptr; node = node->next) {
+    gathered.push_back(node->body);
+  }
+  EXPECT_EQ(gathered, shared);
 }
 
 TEST_F(SpatialGridTest, OverlapTestIgnoresTheGivenBodyAndDisabledBodies) {
