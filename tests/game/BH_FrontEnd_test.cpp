@@ -520,6 +520,8 @@ TEST_F(BH_FrontEndTest, TheSoundPageStepsAVolumeAndSwitchesTheSubtitles) {
   };
   EXPECT_TRUE(shown(u"Master"));
   EXPECT_TRUE(shown(u"1.0")) << "the volume beside its label";
+  EXPECT_TRUE(shown(u">")) << "the focus marker";
+  EXPECT_NE(LabelColour(drawn, u"Master"), kWhite) << "the focused volume in the focus colour";
   for (const uint32_t input : {kLeftHeld, 0u}) MenuFrame(input);
   EXPECT_NEAR(sound.m_fMaster, 1.0f, 1e-5f) << "not before Return starts the editing";
   for (const uint32_t input : {kAccept, 0u, kLeftHeld, 0u, kAccept, 0u}) MenuFrame(input);
