@@ -2466,6 +2466,7 @@ struct OptionsInPlay {
 TEST_F(LevelFrameTest, AProfileAndTheOptionsPagesTakeEffectInPlay) {
   const BH_Settings liveBefore = BH_Settings_GetLive();
   const BH_Profile profileBefore = BH_Profile_Get();
+  const Kovan_GraphicsUserOptions rendererBefore = Kovan_GraphicsOptions_Get();
   LevelRun::frameCount = 4;
   LevelRun::drawFrom = LevelRun::kNeverDrawn;
   LevelRun::withPlayer = true;
@@ -2480,7 +2481,9 @@ TEST_F(LevelFrameTest, AProfileAndTheOptionsPagesTakeEffectInPlay) {
   BH_Video_Reset();
   BH_Settings_GetLive() = liveBefore;
   BH_Profile_Get() = profileBefore;
-  BH_Video_ApplyQuality();
+  Kovan_GraphicsOptions_Get() = rendererBefore;
+  Kovan_TextureOptions_Apply(rendererBefore.m_xTexture);
+  Kovan_ShadowOptions_Apply(rendererBefore.m_xShadow);
   EXPECT_EQ(OptionsInPlay::modesSet, std::vector<std::string>{OptionsInPlay::wantedMode}) << "the profile's mode";
   EXPECT_EQ(OptionsInPlay::textureDetail, Kovan_TextureOptions_FromPreset(0).m_iDetail);
   EXPECT_FALSE(OptionsInPlay::shadows) << "shadow quality 0 has no shadow passes";
