@@ -78,6 +78,18 @@ bool Kovan_GUIMenu_KeyRepeat::Step(bool held, float frameTime) {
   return true;
 }
 
+bool Kovan_GUIMenu_ValueWidget::OnFocus(const Kovan_GUIMenu_Message& message) {
+  Kovan_GUIMenu_Widget::OnFocus(message);
+  SetState(kKovanStateRollOn);
+  return true;
+}
+
+bool Kovan_GUIMenu_ValueWidget::OnUnfocus(const Kovan_GUIMenu_Message& message) {
+  Kovan_GUIMenu_Widget::OnUnfocus(message);
+  SetState(kKovanStateRollOff);
+  return true;
+}
+
 bool Kovan_GUIMenu_ValueWidget::OnEnable(const Kovan_GUIMenu_Message& message) {
   ApplyEnable(message);
   return true;

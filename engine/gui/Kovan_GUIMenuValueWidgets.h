@@ -30,12 +30,15 @@ struct Kovan_GUIMenu_KeyRepeat {
   bool Step(bool held, float frameTime);
 };
 
-// What the three share: activation is theirs to ignore, and enabling works as for buttons.
+// What the three share: activation is theirs to ignore, and focus and enabling work as for
+// buttons (focus rolls on, so the children drawn in the focused states show it).
 class Kovan_GUIMenu_ValueWidget : public Kovan_GUIMenu_Widget {
  public:
   explicit Kovan_GUIMenu_ValueWidget(uint32_t type) : Kovan_GUIMenu_Widget(type) {}
 
   bool OnActivate(const Kovan_GUIMenu_Message&) override { return true; }
+  bool OnFocus(const Kovan_GUIMenu_Message& message) override;
+  bool OnUnfocus(const Kovan_GUIMenu_Message& message) override;
   bool OnEnable(const Kovan_GUIMenu_Message& message) override;
 };
 

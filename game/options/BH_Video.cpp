@@ -14,6 +14,7 @@
 #include "engine/gui/Kovan_GUIMenuElement.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuTypes.h"
+#include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_GraphicsSettings.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
@@ -127,21 +128,6 @@ int32_t NearestModeIndex(const std::vector<BH_DisplayMode>& modes, const BH_Disp
   return std::max(best, 0);
 }
 
-// The video page's apply: the mode of the live resolution index when it changed.
-void ApplyRender(bool withResolution) {
-  const BH_RenderSettings& render = Render();
-  const std::vector<BH_DisplayMode> modes = Modes();
-  if (withResolution && render.m_uResolutionIndex < modes.size()) {
-    const BH_DisplayMode& mode = modes[render.m_uResolutionIndex];
-    if (BH_Video_GetDisplayDevice().SetMode(mode.m_iWidth, mode.m_iHeight)) {
-      SetCurrent(mode.m_iWidth, mode.m_iHeight);
-      BH_Video_SetAspect(static_cast<float>(mode.m_iWidth) / static_cast<float>(mode.m_iHeight));
-    }
-  }
-  Kovan_GraphicsSettings_SetAnisotropy(static_cast<int32_t>(render.m_uAnisotropy));
-  Kovan_GraphicsSettings_SetTrilinear(render.m_uTrilinear != 0);
-  BH_Video_SetGamma(render.m_fGamma);
-}
 
 bool ResolutionsList(int32_t index, bool, bool help) {
   if (help) {
@@ -317,6 +303,45 @@ bool BH_Video_SetListedMode(int32_t n) {
 }
 
 void BH_Video_SetAspect(float aspect) { State().m_fAspect = aspect; }
+
+void BH_Video_ApplyRender(bool withResolution) {
+  const BH_RenderSettings& render = Render();
+  const std::vector<BH_DisplayMode> modes = Modes();
+  if (withResolution && render.m_uResolutionIndex < modes.size()) {
+    const BH_DisplayMode& mode = modes[render.m_uResolutionIndex];
+    if (BH_Video_GetDisplayDevice().SetMode(mode.m_iWidth, mode.m_iHeight)) {
+      SetCurrent(mode.m_iWidth, mode.m_iHeight);
+      BH_Video_SetAspect(static_cast<float>(mode.m_iWidth) / static_cast<float>(mode.m_iHeight));
+      FullListIndex() = static_cast<int32_t>(render.m_uResolutionIndex);
+    }
+  }
+  Kovan_GraphicsSettings_SetAnisotropy(static_cast<int32_t>(render.m_uAnisotropy));
+  Kovan_GraphicsSettings_SetTrilinear(render.m_uTrilinear != 0);
+  BH_Video_SetGamma(render.m_fGamma);
+  BH_Video_ApplyQuality();
+}
+
+void BH_Video_ApplyQuality() {
+  const BH_RenderSettings& render = Render();
+  Kovan_GraphicsUserOptions& renderer = Kovan_GraphicsOptions_Get();
+  // A stored value outside the three levels takes the nearest one.
+  const auto level = [](uint32_t value) { return static_cast<int32_t>(std::min<uint32_t>(value, 2)); };
+  const int32_t texture = level(render.m_uTextureQuality);
+  if (renderer.m_iBasicTextureDetail != texture) {
+    renderer.m_iBasicTextureDetail = texture;
+    // Only the detail follows the level: filtering is the render settings' own.
+    renderer.m_xTexture.m_iDetail = Kovan_TextureOptions_FromPreset(texture).m_iDetail;
+    renderer.m_xTexture.m_bTrilinear = render.m_uTrilinear != 0;
+    renderer.m_xTexture.m_iAnisotropy = static_cast<int32_t>(render.m_uAnisotropy);
+    Kovan_TextureOptions_Apply(renderer.m_xTexture);
+  }
+  const int32_t shadow = level(render.m_uShadowQuality);
+  if (renderer.m_iBasicShadowQuality != shadow) {
+    renderer.m_iBasicShadowQuality = shadow;
+    renderer.m_xShadow = Kovan_ShadowOptions_FromPreset(shadow);
+    Kovan_ShadowOptions_Apply(renderer.m_xShadow);
+  }
+}
 
 void BH_Video_ChooseStartupMode() {
   Kovan_Guid pad;
@@ -498,7 +523,7 @@ bool BH_Video_AcceptNewRes(bool help) {
 bool BH_Video_ApplySettings(bool help) {
   if (BH_Console_Help(help, u"Applies the PC Advanced options settings.")) return true;
   Render().m_uResolutionIndex = static_cast<uint32_t>(FullListIndex());
-  ApplyRender(FullListIndex() != State().m_iStoredIndex);
+  BH_Video_ApplyRender(FullListIndex() != State().m_iStoredIndex);
   const std::vector<BH_DisplayMode> modes = Modes();
   if (Render().m_uResolutionIndex < modes.size()) State().m_xConfirmed = modes[Render().m_uResolutionIndex];
   return false;
@@ -508,7 +533,7 @@ bool BH_Video_RevertToOldRes(bool help) {
   if (BH_Console_Help(help, u"reverts to the previous PC resolution.")) return true;
   FullListIndex() = State().m_iStoredIndex;
   Render().m_uResolutionIndex = static_cast<uint32_t>(FullListIndex());
-  ApplyRender(true);
+  BH_Video_ApplyRender(true);
   FocusPage(kVideoPage);
   return false;
 }

@@ -63,6 +63,12 @@ bool BH_Video_GetListedMode(int32_t n, BH_DisplayMode* out);
 bool BH_Video_SetListedMode(int32_t n);
 void BH_Video_ChooseStartupMode();
 void BH_Video_SetAspect(float aspect);
+// The live render settings into the renderer: the display mode of the resolution index
+// (a full-list index) when asked, filtering, gamma, and texture and shadow quality.
+void BH_Video_ApplyRender(bool withResolution);
+// Texture and shadow quality (0..2) into the renderer's options, each only when it differs
+// from the level the renderer has.
+void BH_Video_ApplyQuality();
 
 // Anisotropy levels run 0 (off), 2, 3, .., maximum and never 1.
 uint32_t BH_Video_StepAnisotropyRight(uint32_t level, uint32_t maximum);

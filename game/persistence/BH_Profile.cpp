@@ -26,9 +26,19 @@ constexpr uint32_t kMaxAnisotropy = 16;
 constexpr uint32_t kConfirmSeconds = 15;
 constexpr int32_t kFirstMissionBit = 3;
 constexpr uint32_t kAllMissionBits = 0xFFu << kFirstMissionBit;
+// A last-applied volume no setting holds: the next application pushes that category.
+constexpr float kUnapplied = -1.0f;
 
-// The mixer has no categories yet: every lookup misses and the push is skipped.
-void PushToMixer(uint32_t categoryHash, float) { (void)Kovan_Mixer_FindCategory(categoryHash); }
+// The category's level at once, its fade finished; the mixer recomputes the effective
+// volumes in its next update.
+bool PushToMixer(uint32_t categoryHash, float volume) {
+  Kovan_MixerCategory* category = Kovan_Mixer_FindCategory(categoryHash);
+  if (category == nullptr) return false;
+  category->m_fVolume = category->m_fFadeTarget = category->m_fFadeStart = volume;
+  category->m_fFadeProgress = 1.0f;
+  Kovan_Mixer_SetDirty();
+  return true;
+}
 
 BH_VolumePusher g_pfnPushVolume = PushToMixer;
 BH_Settings g_xLive = [] {
@@ -74,12 +84,15 @@ bool BH_ControlSettings::Equals(const BH_ControlSettings& other) const {
          m_fVerticalExponent == other.m_fVerticalExponent;
 }
 
+float BH_ControlSettings::TurnSensitivity() const { return std::exp2(m_fHorizontalExponent); }
+float BH_ControlSettings::TiltSensitivity() const { return std::exp2(m_fVerticalExponent); }
+
 void BH_ControlSettings::PushToGameVariables() const {
   BH_GameVariables& game = BH_GameVariables_Get();
   game.m_bAutoCenterCamera = m_uAutoCentreCamera != 0;
   game.m_bTiltInvertAxis = m_uInvertYAxis != 0;
-  game.m_fTiltSensitivity = std::exp2(m_fVerticalExponent);
-  game.m_fTurnSensitivity = std::exp2(m_fHorizontalExponent);
+  game.m_fTiltSensitivity = TiltSensitivity();
+  game.m_fTurnSensitivity = TurnSensitivity();
   game.m_bAimAssist = m_uAimAssist != 0;
   game.m_bLookAssist = m_uLookAssist != 0;
   game.m_bMenuLeftHanded = m_uLeftHanded != 0;
@@ -103,9 +116,15 @@ bool BH_RenderSettings::Equals(const BH_RenderSettings& other) const {
          m_uAnisotropy == other.m_uAnisotropy;
 }
 
+void BH_RenderSettings::Apply(bool withResolution) {
+  BH_Video_ApplyRender(withResolution);
+}
+
 void BH_RenderSettings::Refresh() {
   m_uAntiAliasing = 0;
   BH_Video_UpdateConfirm(BH_Seams_Get().m_pxPlatform->GetRealFrameTime());
+  // The front end's pages change the levels freely; play takes them as they stand.
+  if (!BH_FrontEnd_GetState().m_bIsFrontEnd) BH_Video_ApplyQuality();
 }
 
 void BH_Settings_SetVolumePusher(BH_VolumePusher pusher) { g_pfnPushVolume = pusher ? pusher : PushToMixer; }
@@ -119,7 +138,7 @@ void BH_SoundSettings::SetDefaults() {
 }
 
 void BH_SoundSettings::ForgetApplied() {
-  m_fAppliedMaster = m_fAppliedMusic = m_fAppliedEffects = m_fAppliedSpeech = -1.0f;
+  m_fAppliedMaster = m_fAppliedMusic = m_fAppliedEffects = m_fAppliedSpeech = kUnapplied;
 }
 
 bool BH_SoundSettings::Equals(const BH_SoundSettings& other) const {
@@ -127,27 +146,24 @@ bool BH_SoundSettings::Equals(const BH_SoundSettings& other) const {
          m_fSpeech == other.m_fSpeech && m_uSubtitles == other.m_uSubtitles;
 }
 
+// A category the mixer does not have yet (its sound file not loaded) stays unapplied, so
+// it takes its level on the first frame it exists instead of keeping the file's.
 void BH_SoundSettings::ApplyVolumes() {
-  const auto push = [this](uint32_t category, float volume) {
-    g_pfnPushVolume(category, volume * m_fMaster);
+  const bool all = m_fMaster != m_fAppliedMaster;
+  const auto push = [this, all](uint32_t category, float volume, float* applied) {
+    if (!all && volume == *applied) return;
+    *applied = g_pfnPushVolume(category, volume * m_fMaster) ? volume : kUnapplied;
   };
-  if (m_fMaster != m_fAppliedMaster) {
-    push(kBHEffectsCategory, m_fEffects);
-    push(kBHMusicCategory, m_fMusic);
-    push(kBHSpeechCategory, m_fSpeech);
-    m_fAppliedMaster = m_fMaster;
-    m_fAppliedMusic = m_fMusic;
-    m_fAppliedEffects = m_fEffects;
-    m_fAppliedSpeech = m_fSpeech;
+  m_fAppliedMaster = m_fMaster;
+  if (all) {
+    push(kBHEffectsCategory, m_fEffects, &m_fAppliedEffects);
+    push(kBHMusicCategory, m_fMusic, &m_fAppliedMusic);
+    push(kBHSpeechCategory, m_fSpeech, &m_fAppliedSpeech);
     return;
   }
-  const auto pushChanged = [&push](uint32_t category, float volume, float* applied) {
-    if (volume != *applied) push(category, volume);
-    *applied = volume;
-  };
-  pushChanged(kBHMusicCategory, m_fMusic, &m_fAppliedMusic);
-  pushChanged(kBHEffectsCategory, m_fEffects, &m_fAppliedEffects);
-  pushChanged(kBHSpeechCategory, m_fSpeech, &m_fAppliedSpeech);
+  push(kBHMusicCategory, m_fMusic, &m_fAppliedMusic);
+  push(kBHEffectsCategory, m_fEffects, &m_fAppliedEffects);
+  push(kBHSpeechCategory, m_fSpeech, &m_fAppliedSpeech);
 }
 
 void BH_Settings::Construct() {
@@ -221,8 +237,11 @@ void BH_Profile::Apply(bool missionsOnly) {
   BH_KeyBindings_LoadFrom(g_xLive.m_xControls.m_aiBindings);
   BH_KeyBindings_CopyTo(g_xLive.m_xControls.m_aiBindings);
   BH_Options_PrintApplied();
-  BH_Video_SetGamma(g_xLive.m_xRender.m_fGamma);
-  g_xLive.m_xRender.m_uResolutionIndex = BH_Video_HoldResolutionIndex(g_xLive.m_xRender.m_uResolutionIndex);
+  BH_RenderSettings& render = g_xLive.m_xRender;
+  render.m_uResolutionIndex = BH_Video_HoldResolutionIndex(render.m_uResolutionIndex);
+  // Index 0 is what every profile holds until a mode is chosen, not a choice of the
+  // smallest mode: the start-up mode stays.
+  render.Apply(render.m_uResolutionIndex != 0);
   const int32_t mission = static_cast<int32_t>(std::clamp<uint32_t>(m_uMission, 1, kBHMissions));
   BH_FrontEnd_SetSelectedMission(mission);
   BH_Game_SetLevelPath(BH_Level_GetPath(mission));

@@ -29,8 +29,10 @@ struct BH_ControlSettings {
 
   void SetDefaults();
   bool Equals(const BH_ControlSettings& other) const;
-  // Into the game's control values and the menu's left-handed mirror; the sensitivities
-  // are 2 raised to the exponents.
+  // 2 raised to the exponents; play reads them every frame.
+  float TurnSensitivity() const;
+  float TiltSensitivity() const;
+  // Into the game's control values and the menu's left-handed mirror.
   void PushToGameVariables() const;
 };
 
@@ -52,14 +54,19 @@ struct BH_RenderSettings {
 
   void SetDefaults();
   bool Equals(const BH_RenderSettings& other) const;
-  // Anti-aliasing is never kept on.
+  // The live settings into the renderer (the display mode of the resolution index when
+  // asked); only the live block is ever applied.
+  void Apply(bool withResolution);
+  // Anti-aliasing is never kept on; in play the texture and shadow quality follow.
   void Refresh();
 };
 
 // Pushes one mixer category's volume (master already applied); the default finds the
-// category by name hash and skips one the mixer does not have.
-using BH_VolumePusher = void (*)(uint32_t categoryHash, float volume);
+// category by name hash and answers false for one the mixer does not have (yet).
+using BH_VolumePusher = bool (*)(uint32_t categoryHash, float volume);
 void BH_Settings_SetVolumePusher(BH_VolumePusher pusher);
+// The code-controlled categories "code_SFX", "code_Music" and "code_Speech": presets never
+// change them, so the player's levels hold over every mix.
 inline constexpr uint32_t kBHEffectsCategory = 0xCC48DB33u;
 inline constexpr uint32_t kBHMusicCategory = 0xDD311953u;
 inline constexpr uint32_t kBHSpeechCategory = 0xD2E24374u;

@@ -49,6 +49,7 @@ class BH_HumanController : public BH_CharacterController {
   BH_LookDelta ComputeLookDelta(const BH_ControlledCharacter& character, float dt, float tiltMax,
                                 float turnMax);
   void SetLookOptions(const BH_LookOptions& options) { m_xLookOptions = options; }
+  const BH_LookOptions& GetLookOptions() const { return m_xLookOptions; }
   float GetSprintLeft() const { return m_fSprintLeft; }
   float GetRecoveryTimer() const { return m_fRecoveryTimer; }
   // The horizontal velocity carried while airborne (x, z).

@@ -33,7 +33,6 @@
 #include "game/characters/moves/BH_KillMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
-#include "game/frontend/BH_GameVariables.h"
 #include "game/options/BH_ControlScheme.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/player/BH_CoverHud.h"
@@ -348,14 +347,14 @@ void ReportLeftCover(const Control& control) {
   std::fflush(stdout);
 }
 
-// The options' look: the invert switches and the sensitivities the settings gave.
+// The options' look as they stand this frame: the options pages change them during play.
 BH_LookOptions LookOptions() {
-  const BH_GameVariables& game = BH_GameVariables_Get();
+  const BH_ControlSettings& controls = BH_Settings_GetLive().m_xControls;
   BH_LookOptions options;
-  options.m_bInvertTurn = BH_Settings_GetLive().m_xControls.m_uInvertXAxis != 0;
-  options.m_bInvertTilt = game.m_bTiltInvertAxis;
-  options.m_fTurnSensitivity = game.m_fTurnSensitivity;
-  options.m_fTiltSensitivity = game.m_fTiltSensitivity;
+  options.m_bInvertTurn = controls.m_uInvertXAxis != 0;
+  options.m_bInvertTilt = controls.m_uInvertYAxis != 0;
+  options.m_fTurnSensitivity = controls.TurnSensitivity();
+  options.m_fTiltSensitivity = controls.TiltSensitivity();
   return options;
 }
 

@@ -80,7 +80,7 @@ constexpr uint32_t kDown = 0x2, kAccept = 0x10;
 // A list moves its selection on the held directions.
 constexpr uint32_t kUpHeld = 0x8000, kDownHeld = 0x10000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kPlay = 1, kQuit = 2, kSubtitles = 3;
+constexpr uint32_t kPlay = 1, kQuit = 2, kSubtitles = 3, kOptions = 5;
 constexpr uint32_t kControlsPage = 0xFD733E35u;
 
 // A text the menus drew: its box and colour.
@@ -265,7 +265,7 @@ TEST_F(BH_FrontEndTest, TheMainMenuOpensWithItsFirstButtonDrawnFocused) {
   EXPECT_EQ(Page()->FindById(kSubtitles), nullptr) << "a setting the game does not have is not offered";
 }
 
-TEST_F(BH_FrontEndTest, DownMovesTheFocusedLookToQuitAndIsHeard) {
+TEST_F(BH_FrontEndTest, DownMovesTheFocusedLookToOptionsAndIsHeard) {
   ShowMainMenu();
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
   Loudest();
@@ -273,14 +273,14 @@ TEST_F(BH_FrontEndTest, DownMovesTheFocusedLookToQuitAndIsHeard) {
   const std::vector<DrawnText> before = MenuFrame();
   MenuFrame(kDown);
   const std::vector<DrawnText> after = MenuFrame();
-  EXPECT_EQ(Page()->GetSelected(), Button(kQuit));
+  EXPECT_EQ(Page()->GetSelected(), Button(kOptions));
   EXPECT_EQ(LabelColour(after, u"Play"), kWhite);
-  EXPECT_EQ(LabelColour(after, u"Quit"), LabelColour(before, u"Play"));
+  EXPECT_EQ(LabelColour(after, u"Options"), LabelColour(before, u"Play"));
   const auto marker = [](const std::vector<DrawnText>& drawn) {
     return std::find_if(drawn.begin(), drawn.end(), [](const DrawnText& t) { return t.text == u">"; })
         ->rect.top;
   };
-  EXPECT_GT(marker(after), marker(before)) << "the marker moved down to Quit";
+  EXPECT_GT(marker(after), marker(before)) << "the marker moved down to Options";
   EXPECT_GT(Loudest(), 0.01f) << "the move sound reached the voice graph";
 }
 
@@ -450,8 +450,8 @@ TEST_F(BH_FrontEndTest, TheLevelsOptionsFileMakesWayForTheFrontEndsOwn) {
 TEST_F(BH_FrontEndTest, ReturnOnQuitQuits) {
   ShowMainMenu();
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
-  MenuFrame(kDown);
-  MenuFrame();
+  for (const uint32_t input : {kDown, 0u, kDown, 0u}) MenuFrame(input);
+  EXPECT_EQ(Page()->GetSelected(), Button(kQuit)) << "Quit comes last";
   MenuFrame(kAccept);
   bool more = true;
   for (int32_t i = 0; i < 3 && more; ++i) Frame(&more);
@@ -459,13 +459,13 @@ TEST_F(BH_FrontEndTest, ReturnOnQuitQuits) {
   EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreShuttingDown);
 }
 
-// Below "Quit" the main menu leads to the options and on to the controls page, which
+// Below "Play" the main menu leads to the options and on to the controls page, which
 // lists every action with the names of its keys through the controls menu's commands;
 // the Return that starts a change is not itself taken as the new key.
 TEST_F(BH_FrontEndTest, TheOptionsPagesShowEveryActionWithItsKeys) {
   ShowMainMenu();
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
-  for (const uint32_t input : {kDown, 0u, kDown, 0u, kAccept}) MenuFrame(input);
+  for (const uint32_t input : {kDown, 0u, kAccept}) MenuFrame(input);  // "Options", the second
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
   EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Kovan_Hash_NameNoCase(kKovanSampleOptionsPage));
   MenuFrame(kAccept);  // "Controls", the first button
@@ -509,7 +509,7 @@ TEST_F(BH_FrontEndTest, TheSoundPageStepsAVolumeAndSwitchesTheSubtitles) {
   sound.m_uSubtitles = 0;
   ShowMainMenu();
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
-  for (const uint32_t input : {kDown, 0u, kDown, 0u, kAccept}) MenuFrame(input);
+  for (const uint32_t input : {kDown, 0u, kAccept}) MenuFrame(input);  // "Options", the second
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
   for (const uint32_t input : {kDown, 0u, kDown, 0u, kAccept}) MenuFrame(input);  // "Sound", the third
   std::vector<DrawnText> drawn;
@@ -520,6 +520,8 @@ TEST_F(BH_FrontEndTest, TheSoundPageStepsAVolumeAndSwitchesTheSubtitles) {
   };
   EXPECT_TRUE(shown(u"Master"));
   EXPECT_TRUE(shown(u"1.0")) << "the volume beside its label";
+  EXPECT_TRUE(shown(u">")) << "the focus marker";
+  EXPECT_NE(LabelColour(drawn, u"Master"), kWhite) << "the focused volume in the focus colour";
   for (const uint32_t input : {kLeftHeld, 0u}) MenuFrame(input);
   EXPECT_NEAR(sound.m_fMaster, 1.0f, 1e-5f) << "not before Return starts the editing";
   for (const uint32_t input : {kAccept, 0u, kLeftHeld, 0u, kAccept, 0u}) MenuFrame(input);

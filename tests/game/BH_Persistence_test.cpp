@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -31,7 +32,12 @@
 namespace {
 
 std::vector<std::pair<uint32_t, float>> g_axPushed;
-void RecordPush(uint32_t category, float volume) { g_axPushed.emplace_back(category, volume); }
+// The categories the recording mixer lacks.
+std::vector<uint32_t> g_auMissing;
+bool RecordPush(uint32_t category, float volume) {
+  g_axPushed.emplace_back(category, volume);
+  return std::find(g_auMissing.begin(), g_auMissing.end(), category) == g_auMissing.end();
+}
 
 class BH_PersistenceTest : public ::testing::Test {
  protected:
@@ -45,6 +51,7 @@ class BH_PersistenceTest : public ::testing::Test {
     BH_Storage_RegisterConsole();
     BH_Game_ResetSetup();
     g_axPushed.clear();
+    g_auMissing.clear();
   }
   void TearDown() override {
     BH_Settings_SetVolumePusher(nullptr);
@@ -258,6 +265,28 @@ TEST_F(BH_PersistenceTest, AChangedMasterPushesEveryCategoryAndOtherChangesOnlyT
   BH_Profile_Get().Apply(false);
   BH_Settings_GetLive().Refresh();
   EXPECT_EQ(g_axPushed.size(), 3u) << "an applied profile pushes its volumes on the next frame";
+}
+
+// The sound file that makes the categories loads after the profile applied its volumes:
+// a category the mixer lacks is pushed again each frame until it exists, then no more.
+TEST_F(BH_PersistenceTest, AVolumeForACategoryNotYetLoadedIsPushedOnceItExists) {
+  BH_Settings_SetVolumePusher(RecordPush);
+  BH_SoundSettings& sound = BH_Settings_GetLive().m_xSound;
+  sound.ForgetApplied();
+  g_auMissing = {kBHMusicCategory};
+  sound.ApplyVolumes();
+  EXPECT_EQ(g_axPushed.size(), 3u);
+  g_axPushed.clear();
+  sound.ApplyVolumes();
+  ASSERT_EQ(g_axPushed.size(), 1u) << "only the missing category is tried again";
+  EXPECT_EQ(g_axPushed[0].first, kBHMusicCategory);
+  g_auMissing.clear();
+  g_axPushed.clear();
+  sound.ApplyVolumes();
+  EXPECT_EQ(g_axPushed.size(), 1u);
+  g_axPushed.clear();
+  sound.ApplyVolumes();
+  EXPECT_TRUE(g_axPushed.empty()) << "pushed once it existed";
 }
 
 // The menus and the player's controls read the control values by name; building the

@@ -19,6 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Kovan_Mixer.h"
+#include "engine/render/Kovan_GraphicsOptions.h"
+#include "engine/render/Kovan_GraphicsSettings.h"
+#include "engine/render/lighting/Kovan_Shadows.h"
+#include "game/options/BH_Video.h"
+#include "game/persistence/BH_Profile.h"
+#include "game/player/BH_PlayerController.h"
+#include "game/player/BH_PlayerControllerHuman.h"
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_UvAnimations.h"
@@ -2372,3 +2380,120 @@ TEST_F(LevelFrameTest, TheShowPositionSwitchWritesThePlayersPlaceAtTheScreensRig
   EXPECT_EQ(outside, 0u);
 }
 
+// A profile read in play and the options pages' edits: the profile's display mode, texture
+// and shadow quality reach the renderer, its volumes the mixer's categories, and the look
+// the controller reads each frame follows the live controls as they change.
+namespace {
+
+// The device's modes, recording the one the game sets.
+struct RecordingDisplay : BH_DisplayDevice {
+  std::vector<std::string> set;
+  bool SetMode(int32_t width, int32_t height) override {
+    set.push_back(std::to_string(width) + "x" + std::to_string(height));
+    return true;
+  }
+};
+
+struct OptionsInPlay {
+  static constexpr uint32_t kMode = 2;
+  static constexpr int32_t kPermanentPool = 1;
+  static inline RecordingDisplay* display = nullptr;
+  static inline std::string wantedMode;
+  static inline std::vector<std::string> modesSet;
+  static inline int32_t textureDetail = -1;
+  static inline bool shadows = true;
+  static inline float effects = -1.0f;
+  static inline float music = -1.0f;
+  static inline BH_LookOptions look;
+  static inline BH_LookOptions lookAfterEdit;
+
+  static float Heard(const char* category) {
+    Kovan_Mixer_SetMute(false);
+    Kovan_Mixer_Update();
+    const float volume = Kovan_Mixer_GetCategoryVolume(Kovan_Mixer_FindCategory(Kovan_Hash_NameNoCase(category)));
+    Kovan_Mixer_SetMute(true);
+    return volume;
+  }
+  static void Step() {
+    BH_Settings& live = BH_Settings_GetLive();
+    const size_t frame = LevelRun::frames.size();
+    if (frame == 0) {
+      // As the game's boot does before the front end: the sound file holds the mixer.
+      EXPECT_TRUE(Kovan_ResourceGroup_LoadFile("Sounds\\GmSnd.kvr", kPermanentPool));
+      BH_Profile& profile = BH_Profile_Get();
+      profile.m_xSettings = live;
+      BH_Settings& saved = profile.m_xSettings;
+      saved.m_xRender.m_uResolutionIndex = kMode;
+      saved.m_xRender.m_uTextureQuality = 0;
+      saved.m_xRender.m_uShadowQuality = 0;
+      saved.m_xSound.m_fMaster = 0.5f;
+      saved.m_xSound.m_fEffects = 0.4f;
+      saved.m_xSound.m_fMusic = 1.0f;
+      saved.m_xControls.m_uInvertYAxis = 1;
+      saved.m_xControls.m_fVerticalExponent = 1.0f;
+      const std::vector<BH_DisplayMode> modes = display->GetModes();
+      ASSERT_GT(modes.size(), kMode);
+      wantedMode = std::to_string(modes[kMode].m_iWidth) + "x" + std::to_string(modes[kMode].m_iHeight);
+      display->set.clear();
+      profile.Apply(false);
+      modesSet = display->set;
+    }
+    // The in-game menus' update, every frame.
+    live.Refresh();
+    if (frame == 1) {
+      textureDetail = Kovan_GraphicsSettings_Get().m_iTextureDetail;
+      shadows = Kovan_Shadows_Enabled();
+      effects = Heard("effects");
+      music = Heard("music");
+    }
+    // The player's control starts in frame 1 and reads the options in its frame's update.
+    if (frame == 2) {
+      if (BH_PlayerController* controller = BH_PlayerControl_GetController()) look = controller->GetLookOptions();
+      // The options page, during play.
+      live.m_xControls.m_uInvertXAxis = 1;
+      live.m_xControls.m_uInvertYAxis = 0;
+      live.m_xControls.m_fHorizontalExponent = -1.0f;
+    }
+    if (frame == 3) {
+      if (BH_PlayerController* controller = BH_PlayerControl_GetController())
+        lookAfterEdit = controller->GetLookOptions();
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(LevelFrameTest, AProfileAndTheOptionsPagesTakeEffectInPlay) {
+  const BH_Settings liveBefore = BH_Settings_GetLive();
+  const BH_Profile profileBefore = BH_Profile_Get();
+  const Kovan_GraphicsUserOptions rendererBefore = Kovan_GraphicsOptions_Get();
+  LevelRun::frameCount = 4;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withPlayer = true;
+  LevelRun::withCommon = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = OptionsInPlay::Step;
+  RecordingDisplay display;
+  OptionsInPlay::display = &display;
+  BH_Video_SetDisplayDevice(&display);
+  Run();
+  BH_Video_SetDisplayDevice(nullptr);
+  BH_Video_Reset();
+  BH_Settings_GetLive() = liveBefore;
+  BH_Profile_Get() = profileBefore;
+  Kovan_GraphicsOptions_Get() = rendererBefore;
+  Kovan_TextureOptions_Apply(rendererBefore.m_xTexture);
+  Kovan_ShadowOptions_Apply(rendererBefore.m_xShadow);
+  EXPECT_EQ(OptionsInPlay::modesSet, std::vector<std::string>{OptionsInPlay::wantedMode}) << "the profile's mode";
+  EXPECT_EQ(OptionsInPlay::textureDetail, Kovan_TextureOptions_FromPreset(0).m_iDetail);
+  EXPECT_FALSE(OptionsInPlay::shadows) << "shadow quality 0 has no shadow passes";
+  // The sample's "default" mix puts effects at 1.0 and music at 0.8 under the options' levels.
+  EXPECT_FLOAT_EQ(OptionsInPlay::effects, 0.5f * 0.4f);
+  EXPECT_FLOAT_EQ(OptionsInPlay::music, 0.5f * 1.0f * 0.8f);
+  EXPECT_TRUE(OptionsInPlay::look.m_bInvertTilt);
+  EXPECT_FALSE(OptionsInPlay::look.m_bInvertTurn);
+  EXPECT_FLOAT_EQ(OptionsInPlay::look.m_fTiltSensitivity, 2.0f);
+  EXPECT_FALSE(OptionsInPlay::lookAfterEdit.m_bInvertTilt) << "an edit in play is read in the next frame";
+  EXPECT_TRUE(OptionsInPlay::lookAfterEdit.m_bInvertTurn);
+  EXPECT_FLOAT_EQ(OptionsInPlay::lookAfterEdit.m_fTurnSensitivity, 0.5f);
+}

@@ -106,10 +106,10 @@ TEST_F(Kovan_GuiPixelTest, LetterboxPageOnAFourByThreeCameraGetsBarsOfAnEighth) 
   Kovan_RenderCamera_SetAspectRatio(previousAspect);
 }
 
-// The front end's page as the sample builder writes it, with the movie "FMV/Tes" the
+// The front end's widget page as the sample builder writes it, with the movie "FMV/Tes" the
 // builder writes: its movie element shows the movie's first frame, drawn twice its size,
 // beside the boxes of its texts.
-TEST_F(Kovan_GuiPixelTest, TheFrontEndPageShowsItsMovieFrameAndItsWidgets) {
+TEST_F(Kovan_GuiPixelTest, TheFrontEndsWidgetPageShowsItsMovieFrameAndItsWidgets) {
   Kovan_Texture_Init();
   Kovan_TextureTile_Init();
   Kovan_GUIMenu_SetScreenSize(640.0f, 480.0f);
@@ -121,7 +121,7 @@ TEST_F(Kovan_GuiPixelTest, TheFrontEndPageShowsItsMovieFrameAndItsWidgets) {
   ASSERT_TRUE(Kovan_Resource_LoadFilePlain("GUIMenu\\FE_ART.gui"));
   EXPECT_EQ(Kovan_Test_Gui().log, std::vector<std::string>{});
   ASSERT_NE(Kovan_GUIMenu_FindPage(Id(kKovanSampleFrontEndArtPage)), nullptr);
-  ASSERT_TRUE(Kovan_GUIMenu_OpenPageFocus(Id(kKovanSampleFrontEndArtPage), true, false));
+  ASSERT_TRUE(Kovan_GUIMenu_OpenPageFocus(Id(kKovanSampleWidgetsPage), true, false));
   for (int frame = 0; frame < 3; ++frame) {
     Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
     Frame();

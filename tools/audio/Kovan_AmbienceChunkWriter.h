@@ -21,12 +21,14 @@ struct Kovan_AmbienceRegionDesc {
   uint32_t m_uFlags = 1;
   uint32_t m_uId = 0;
   int32_t m_iPriority = 0;
+  std::string m_sCategory;  // the mixer category; empty: the default ambience's
 };
 
 struct Kovan_AmbienceDesc {
   std::string m_sDefaultStream;
   float m_fDefaultVolume = 1.0f;
   uint32_t m_uLevelFlags = 0;
+  std::string m_sDefaultCategory;  // empty: the engine's default ambience category
   std::vector<Kovan_AmbienceRegionDesc> m_axRegions;
 };
 

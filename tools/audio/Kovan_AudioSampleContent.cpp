@@ -45,14 +45,15 @@ Kovan_MixerEntryDesc Entry(const char* category, float volume) {
   return entry;
 }
 
-// The categories the sounds below name, so the mixer chunk comes before them.
+// The categories the sounds below name, so the mixer chunk comes before them. Each sits
+// under the code-controlled category the player's volume option sets ("code_SFX",
+// "code_Music", "code_Speech"), which presets leave alone; "master", where every sound
+// event that names no other category plays, counts as an effect.
 void AddMixer(Kovan_ChunkWriter& chunks) {
   Kovan_MixerDesc mixer;
-  mixer.m_axCategories = {{"master", "", {}},
-                          {"music", "master", {}},
-                          {"effects", "master", {}},
-                          {"dialogue", "master", {}},
-                          {"code_Speech", "master", {}}};
+  mixer.m_axCategories = {{"code_Music", "", {}},   {"code_SFX", "", {}},          {"code_Speech", "", {}},
+                          {"master", "code_SFX", {}}, {"music", "code_Music", {}}, {"effects", "code_SFX", {}},
+                          {"dialogue", "code_Speech", {}}};
   mixer.m_axPresets = {Preset("default", 0, {Entry("music", 0.8f), Entry("effects", 1.0f)}),
                        Preset("level_tension", 1, {Entry("music", 0.5f), Entry("code_Speech", 0.0f)})};
   Kovan_AudioChunk_AddMixer(chunks, 7, mixer);
@@ -168,6 +169,8 @@ void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_AmbienceDesc wind;
   wind.m_sDefaultStream = "ambience_wind";
   wind.m_fDefaultVolume = kKovanSampleWindVolume;
+  // Heard as effects, so the effects and master volumes reach it.
+  wind.m_sDefaultCategory = "effects";
   // The sting sounds once over the wind around the start, as the ambience first runs.
   Kovan_AmbienceRegionDesc start;
   start.m_sStream = "sting";

@@ -56,12 +56,15 @@ Kovan_GuiPropertyDesc FocusedColour() {
 }
 
 // A widget's label: white, and amber with a marker before it while the widget has the focus.
+// The marker stands left of the widget, so no label, however long, reaches it.
 void AddLabel(Kovan_GuiObjectDesc& widget, const std::string& name, const std::u16string& text, float width) {
   Kovan_GuiObjectDesc label = Text(name, text, 0.0f, 0.0f, width, 40.0f);
   const Kovan_GuiPropertyDesc focused = FocusedColour();
   label.m_axProperties.push_back(focused);
   widget.m_axChildren.push_back(label);
-  Kovan_GuiObjectDesc marker = Text(name + "Marker", u">", 50.0f, 0.0f, 20.0f, 40.0f);
+  constexpr float kMarkerWidth = 20.0f, kMarkerGap = 12.0f;
+  Kovan_GuiObjectDesc marker =
+      Text(name + "Marker", u">", -(kMarkerWidth + kMarkerGap), 0.0f, kMarkerWidth, 40.0f);
   marker.m_uFlags = kFocusedStates;
   marker.m_axProperties.push_back(focused);
   widget.m_axChildren.push_back(marker);

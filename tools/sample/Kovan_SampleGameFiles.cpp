@@ -66,17 +66,18 @@ void AddTexture(Kovan_ChunkWriter& chunks, const char* name, const Kovan_Texture
   Kovan_RenderChunk_AddResource(chunks, 0, 0, kTextureResourceClass, 0, std::string(kTextureFolder) + name, Dds(image));
 }
 
-// Below "Quit" where the check box was: the options pages, this page closing behind them
-// and coming back with their "Back".
+// Between "Play" and "Quit": the options pages, this page closing behind them and coming
+// back with their "Back". "Quit" moves down a row to make room.
 constexpr uint32_t kOptionsButton = 5;
 Kovan_GuiObjectDesc OptionsButton(const Kovan_GuiObjectDesc& page) {
   const auto quit = std::find_if(page.m_axChildren.begin(), page.m_axChildren.end(),
                                  [](const Kovan_GuiObjectDesc& child) { return child.m_sName == "Quit"; });
+  const auto play = std::find_if(page.m_axChildren.begin(), page.m_axChildren.end(),
+                                 [](const Kovan_GuiObjectDesc& child) { return child.m_sName == "Play"; });
   Kovan_GuiObjectDesc options = *quit;
   options.m_sName = "Options";
   options.m_uId = kOptionsButton;
-  options.m_afRect[1] += 60.0f, options.m_afRect[3] += 60.0f;
-  options.m_auLinks[2] = quit->m_uId, options.m_auLinks[3] = 0;
+  options.m_auLinks[2] = play->m_uId, options.m_auLinks[3] = quit->m_uId;
   options.m_uTarget = Kovan_Hash_NameNoCase(kKovanSampleOptionsPage);
   options.m_uButtonFlags = 0x1;
   options.m_axCommands.clear();
@@ -90,17 +91,21 @@ Kovan_GuiObjectDesc OptionsButton(const Kovan_GuiObjectDesc& page) {
 }
 
 // The sample's front-end page under the name the front end opens, centred on the screen,
-// without the fade that needs the templates of "GUIMenu\FE_Main.gui": "Play" and "Quit"
-// run the sample front end's commands (shown pressed first), and the check box, whose
-// setting the game does not have, is left out.
+// without the fade that needs the templates of "GUIMenu\FE_Main.gui": "Play", "Options"
+// and "Quit" in that order, "Play" and "Quit" running the sample front end's commands
+// (shown pressed first). The check box, whose setting the game does not have, and the
+// version footer are left out; the widget showcase has a page of its own.
 Kovan_GuiObjectDesc FrontEndArtPage() {
   constexpr uint32_t kAccept = 0x10, kPressFirst = 0x1, kCentred = 0x8;
   Kovan_GuiObjectDesc page = Kovan_GuiSample_FrontEndPage();
   page.m_sName = kKovanSampleFrontEndArtPage;
   page.m_uId = Kovan_Hash_NameNoCase(kKovanSampleFrontEndArtPage);
   page.m_uPageFlags |= kCentred;
-  std::erase_if(page.m_axChildren,
-                [](const Kovan_GuiObjectDesc& child) { return child.m_sName == "Subtitles"; });
+  std::erase_if(page.m_axChildren, [](const Kovan_GuiObjectDesc& child) {
+    return child.m_sName == "Subtitles" || child.m_sName == "Footer";
+  });
+  const Kovan_GuiObjectDesc options = OptionsButton(page);
+  constexpr float kRow = 60.0f;
   for (Kovan_GuiObjectDesc& child : page.m_axChildren) {
     child.m_axAnimations.clear();
     const char* command = child.m_sName == "Play"   ? kKovanSampleStartCommand
@@ -109,11 +114,18 @@ Kovan_GuiObjectDesc FrontEndArtPage() {
     if (command == nullptr) continue;
     child.m_uTarget = 0;
     child.m_uButtonFlags = 0;
-    if (child.m_sName == "Quit") child.m_auLinks[3] = kOptionsButton;  // it led to the check box
+    if (child.m_sName == "Play") child.m_auLinks[3] = kOptionsButton;
+    if (child.m_sName == "Quit") {
+      child.m_afRect[1] += kRow, child.m_afRect[3] += kRow;
+      child.m_auLinks[2] = kOptionsButton, child.m_auLinks[3] = 0;  // it led to the check box
+    }
     child.m_axCommands = {{kAccept, kPressFirst, {0, command, ""}}};
   }
-  page.m_axChildren.push_back(OptionsButton(page));
-  Kovan_GuiSample_AddShowcase(page, "Tes");
+  // In reading order, so the page lists its buttons as they stand.
+  const auto quit = std::find_if(page.m_axChildren.begin(), page.m_axChildren.end(),
+                                 [](const Kovan_GuiObjectDesc& child) { return child.m_sName == "Quit"; });
+  page.m_axChildren.insert(quit, options);
+  Kovan_SampleMenus_NameFaces(page, kKovanSampleBodyFace);
   return page;
 }
 

@@ -30,6 +30,8 @@ inline constexpr uint32_t kKovanSampleFullIconColour = 0xFFC06010;
 inline constexpr const char* kKovanSampleFrontEndArtPage = "FE_ART_Mainmenu";
 // The page its "Options" button opens, of "GUIMenu\FE_Options.gui".
 inline constexpr const char* kKovanSampleOptionsPage = "FE_ART_Options";
+// The widget showcase, a page of its own reached from the options ("Widgets").
+inline constexpr const char* kKovanSampleWidgetsPage = "FE_ART_Widgets";
 // The console commands its "Play" and "Quit" buttons run.
 inline constexpr const char* kKovanSampleStartCommand = "FrontEnd.MilestoneSelectLevel";
 inline constexpr const char* kKovanSampleQuitCommand = "BH.FrontEnd.Quit";

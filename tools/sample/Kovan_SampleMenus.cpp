@@ -10,6 +10,7 @@
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/gui/Kovan_GuiSampleMenus.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
+#include "tools/sample/Kovan_SampleGameFiles.h"
 #include "tools/sample/Kovan_SampleOptions.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 
@@ -119,7 +120,10 @@ Kovan_SampleFile MenuFile(const char* path, const std::vector<Kovan_GuiObjectDes
                           bool withTexts = false) {
   Kovan_ChunkWriter chunks;
   if (withTexts) Kovan_GuiWriter_AddTextTable(chunks, "Menu\\Menu", kMenuTextTable);
-  for (const Kovan_GuiObjectDesc& page : pages) Kovan_GuiWriter_AddPage(chunks, page);
+  for (Kovan_GuiObjectDesc page : pages) {
+    Kovan_SampleMenus_NameFaces(page, kKovanSampleBodyFace);
+    Kovan_GuiWriter_AddPage(chunks, page);
+  }
   return {path, chunks.FinishContainer()};
 }
 Kovan_SampleFile MenuFile(const char* path, const Kovan_GuiObjectDesc& page) {
@@ -277,6 +281,8 @@ Kovan_SampleFile OptionsFile() {
                                                {{"Controls", u"Controls", {}, kControlsPage, kCloseThisPage},
                                                 {"Graphics", u"Graphics", {}, kGraphicsPage, kCloseThisPage},
                                                 {"Sound", u"Sound", {}, kSoundPage, kCloseThisPage},
+                                                {"Widgets", u"Widgets", {}, Kovan_Hash_NameNoCase(kKovanSampleWidgetsPage),
+                                                 kCloseThisPage},
                                                 ToMainMenu("FE_ART_Options", "Back", u"Back")});
   Kovan_GuiObjectDesc confirm =
       WithId(MenuPage("FE_ART_ResolutionConfirm", u"KEEP THIS MODE?",
@@ -369,6 +375,7 @@ Kovan_SampleFile LoadingFile(const char* path, const std::string& name, const st
   constexpr uint32_t kTextureResourceClass = 2;
   Kovan_GuiObjectDesc page = MenuPage(name, title, {});
   Kovan_GuiSample_AddLoadingProgress(page);
+  Kovan_SampleMenus_NameFaces(page, kKovanSampleBodyFace);
   Kovan_ChunkWriter chunks;
   Kovan_RenderChunk_AddResource(
       chunks, 0, 0, kTextureResourceClass, 0, std::string("Graphics\\") + kKovanGuiSampleFlipTexture,
@@ -379,10 +386,26 @@ Kovan_SampleFile LoadingFile(const char* path, const std::string& name, const st
 
 }  // namespace
 
+void Kovan_SampleMenus_NameFaces(Kovan_GuiObjectDesc& page, const char* body) {
+  constexpr uint32_t kTypeText = 1002, kTypeStatusText = 1005, kTypeTextList = 2005;
+  const auto name = [&](Kovan_GuiObjectDesc& object, const auto& self) -> void {
+    const bool text = object.m_uType == kTypeText || object.m_uType == kTypeStatusText ||
+                      object.m_uType == kTypeTextList;
+    if (text && object.m_sFont.empty()) object.m_sFont = object.m_sName == "Title" ? kKovanSampleTitleFace : body;
+    for (Kovan_GuiObjectDesc& child : object.m_axChildren) self(child, self);
+    for (Kovan_GuiObjectDesc& row : object.m_axRowTemplate) self(row, self);
+  };
+  name(page, name);
+}
+
 void Kovan_SampleMenus_AddFrontEndPages(Kovan_ChunkWriter& chunks) {
-  Kovan_GuiWriter_AddPage(
-      chunks, MenuPage("FE_ART_Startscreen", u"BRAKENHOLLOW",
-                       {ToMainMenu("FE_ART_Startscreen", "Start", u"Start")}, "BH.FrontEnd.ProfileFlow"));
+  const auto add = [&chunks](Kovan_GuiObjectDesc page, const char* body) {
+    Kovan_SampleMenus_NameFaces(page, body);
+    Kovan_GuiWriter_AddPage(chunks, page);
+  };
+  add(MenuPage("FE_ART_Startscreen", u"BRAKENHOLLOW", {ToMainMenu("FE_ART_Startscreen", "Start", u"Start")},
+               "BH.FrontEnd.ProfileFlow"),
+      kKovanSampleBodyFace);
   std::vector<MenuButton> missions;
   for (int mission = 1; mission <= 8; ++mission) {
     const std::string number = std::to_string(mission);
@@ -390,9 +413,14 @@ void Kovan_SampleMenus_AddFrontEndPages(Kovan_ChunkWriter& chunks) {
                         u"Mission " + std::u16string(number.begin(), number.end()),
                         {"FrontEnd.SelectLevel " + std::to_string(mission - 1)}});
   }
-  Kovan_GuiWriter_AddPage(chunks, MenuPage("FE_ART_MissionSelect", u"MISSIONS", missions));
-  Kovan_GuiWriter_AddPage(
-      chunks, MenuPage("FE_ART_Credits", u"CREDITS", {ToMainMenu("FE_ART_Credits", "Back", u"Back")}));
+  add(MenuPage("FE_ART_MissionSelect", u"MISSIONS", missions), kKovanSampleBodyFace);
+  add(MenuPage("FE_ART_Credits", u"CREDITS", {ToMainMenu("FE_ART_Credits", "Back", u"Back")}),
+      kKovanSampleBodyFace);
+  // The showcase's rows are 20 high: the small face fits them.
+  Kovan_GuiObjectDesc widgets =
+      MenuPage(kKovanSampleWidgetsPage, u"WIDGETS", {{"Back", u"Back", {}, 0, kBackToPrevious}});
+  Kovan_GuiSample_AddShowcase(widgets, "Tes");
+  add(widgets, kKovanSampleSmallFace);
 }
 
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus() {

@@ -14,14 +14,24 @@
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "tools/gui/Kovan_GuiMenuWriter.h"
 #include "tools/sample/Kovan_SampleContent.h"
 
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus();
 
 // The front end's pages besides its main menu, into "GUIMenu\FE_ART.gui": the start
 // screen (its open command starts the profile flow, its button opens the main menu), the
-// mission list ("Button_1".."Button_8" choose missions 1..8) and the credits.
+// mission list ("Button_1".."Button_8" choose missions 1..8), the credits and the widget
+// showcase (its "Back" returns to the options).
 void Kovan_SampleMenus_AddFrontEndPages(Kovan_ChunkWriter& chunks);
+
+// Every text of the page drawn in a face the page names: its title in the titles' face,
+// the rest in `body` (a game font's name). A text naming no face would be drawn in
+// whichever face was drawn last, so pages would change face with what came before them.
+void Kovan_SampleMenus_NameFaces(Kovan_GuiObjectDesc& page, const char* body);
+inline constexpr const char* kKovanSampleTitleFace = "\\fonts\\armalite rifle_36";
+inline constexpr const char* kKovanSampleBodyFace = "\\fonts\\Gunplay_24";
+inline constexpr const char* kKovanSampleSmallFace = "\\fonts\\Gunplay_18";
 
 // The multiplayer front end's automatch tuning (revision 1: two to eight players, a
 // three-second settle).
