@@ -1904,8 +1904,8 @@ constexpr float kBandedArea = 65536.0f;
 constexpr float kBandedRoutineArea = 8192.0f;
 constexpr int32_t kBandRows = 32;
 constexpr int32_t kRoutineBandBreadth = 8;
-constexpr int32_t kMostBands = 16;
 constexpr int32_t kRoutineBandsPerThread = 3;
+constexpr int32_t kMostBands = (kGfxBandsMostThreads + 1) * kRoutineBandsPerThread;
 
 // A pixel routine samples through Kovan_Gfx_ViewOfStage, which decodes a level the first
 // time it is seen: decoding every bound stage's level first leaves the bands only reading.
@@ -1919,6 +1919,7 @@ void DecodeBoundLevels(const Pipeline& pipeline) {
 // high and the whole screen wide), of columns; fixed-function rows stay whole.
 struct BandSplit {
   int32_t bands = 1;
+  int32_t threads = 0;  // the band threads drawing beside the caller
   bool columns = false;
 };
 
@@ -1959,8 +1960,8 @@ BandSplit SplitOf(const PixelSetup& setup, const TriangleList& list) {
   const int32_t breadth = static_cast<int32_t>(split.columns ? width : height);
   // A routine's draw in more bands than threads: the threads take them as they finish, so
   // a band of few pixels does not leave its thread idle while another draws a crowded one.
-  const int32_t most =
-      (Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1) * (routine ? kRoutineBandsPerThread : 1);
+  split.threads = Kovan_GfxBands_Threads(static_cast<int32_t>(std::min<uint32_t>(threads, kGfxBandsMostThreads)));
+  const int32_t most = (split.threads + 1) * (routine ? kRoutineBandsPerThread : 1);
   split.bands = std::clamp(std::min(breadth / (routine ? kRoutineBandBreadth : kBandRows), most), 1, kMostBands);
   if (split.bands > 1 && routine) DecodeBoundLevels(*list.pipeline);
   return split;
@@ -2016,7 +2017,7 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
   BandContext context{&list, &setup, split.columns, {}};
   const Kovan_GfxOutput& o = setup.output;
   Kovan_GfxBands_Run(split.columns ? o.left : o.top, split.columns ? o.right : o.bottom, split.bands,
-                     DrawBand, &context);
+                     DrawBand, &context, split.threads);
   uint64_t written = 0;
   for (int32_t band = 0; band < split.bands; ++band) written += context.written[band];
   return written;

@@ -20,6 +20,7 @@
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxBands.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 #include "platform/gfx/Kovan_GfxTexelCodec.h"
 #include "tests/platform/gfx/gfx_test_device.h"
@@ -282,8 +283,9 @@ TEST_P(GfxTextureRasterTest, FastPathWritesThePixelsOfTheReference) {
   MakeTextures(GetParam());
   const std::vector<SceneDraw> scene = MakeScene(GetParam());
   const std::vector<uint8_t> reference = Draw(scene, true);
-  // The pool the device starts by default on most machines, and a larger one (more bands a draw).
-  for (const uint32_t threads : {3u, 7u}) {
+  // The pool of a small machine and the largest: the more threads, the more bands a draw
+  // (a routine's in three bands a thread).
+  for (const uint32_t threads : {3u, static_cast<uint32_t>(kGfxBandsMostThreads)}) {
     const std::vector<uint8_t> fast = Draw(scene, false, threads);
     size_t differing = 0;
     for (size_t i = 0; i < reference.size(); i += 4) differing += std::memcmp(&reference[i], &fast[i], 4) != 0;
