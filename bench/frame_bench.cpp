@@ -13,7 +13,11 @@
 // Counters: `cpu_ms_per_frame` is the process's processor time per frame (every
 // thread: the audio mixer's included), `frame_period_ms` the 16.7 ms a frame may take
 // at 60 frames a second, and `cpu_share_of_period` their ratio (1 or more: the frame
-// never sleeps, and the program takes a whole core). The level frame is split by the
+// never sleeps, and the program takes a whole core); `wall_ms_per_frame` the frame's wall
+// time, beside the 60 and 30 frames-a-second periods as `wall_over_60_hz_period` and
+// `wall_over_30_hz_period`, and `drawing_threads` the threads the software device draws on
+// (its band threads, KOVAN_GFX_THREADS or one fewer than the processors, and the main
+// thread): `taskset -c 0-7` runs the frame on eight cores. The level frame is split by the
 // world's step observer, in the main thread's processor time: `ms_world_update` (the
 // simulation steps), `ms_environment_and_models` (the scene targets, the scene with the
 // environment's first pass and the render objects and models, the stencil, the

@@ -1,5 +1,7 @@
 #include "platform/gfx/Kovan_GfxBands.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -117,10 +119,24 @@ bool Kovan_GfxBands_ThreadsFor(const char* setting, int32_t processors, int32_t*
   return true;
 }
 
+namespace {
+
+// The processors the process may run on (fewer than the machine's under `taskset`): more
+// band threads than those would only wait on each other.
+int32_t AllowedProcessors() {
+  const int32_t processors = Kovan_Platform_GetProcessorCount();
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return processors;
+  return std::clamp(CPU_COUNT(&allowed), 1, processors);
+}
+
+}  // namespace
+
 int32_t Kovan_GfxBands_DefaultThreads() {
   const char* setting = std::getenv("KOVAN_GFX_THREADS");
   int32_t threads = 0;
-  if (!Kovan_GfxBands_ThreadsFor(setting, Kovan_Platform_GetProcessorCount(), &threads))
+  if (!Kovan_GfxBands_ThreadsFor(setting, AllowedProcessors(), &threads))
     Kovan_GfxLog_Error("KOVAN_GFX_THREADS=\"" + std::string(setting) + "\" is not a thread count from 0 to " +
                        std::to_string(kGfxBandsMostThreads) + "; drawing with " + std::to_string(threads));
   return threads;

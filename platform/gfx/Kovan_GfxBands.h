@@ -31,5 +31,6 @@ int32_t Kovan_GfxBands_Threads(int32_t threads);
 bool Kovan_GfxBands_ThreadsFor(const char* setting, int32_t processors, int32_t* threads);
 
 // The pool's size by default: the environment's KOVAN_GFX_THREADS, else one thread fewer than
-// the processors, as Kovan_GfxBands_ThreadsFor settles it; a bad setting is logged.
+// the processors the process may run on, as Kovan_GfxBands_ThreadsFor settles it; a bad
+// setting is logged.
 int32_t Kovan_GfxBands_DefaultThreads();

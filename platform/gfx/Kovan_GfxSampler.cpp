@@ -178,8 +178,8 @@ struct BlendedColumns {
   const __m128i pair = _mm_loadu_si128(columns.Pair(u.index));
   const __m128i interleaved = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
   const __m128i weights = _mm_set1_epi32(static_cast<int32_t>((u.weight << 16) | (kWeightOne - u.weight)));
-  return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(interleaved, weights), _mm_set1_epi32(static_cast<int32_t>(kRounding))),
-                        2 * kWeightBits);
+  const __m128i rounding = _mm_set1_epi32(static_cast<int32_t>(kRounding));
+  return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(interleaved, weights), rounding), 2 * kWeightBits);
 }
 
 // Pixels 0 .. count-1 of a row at fixed-point u = tu + i du from the blended columns, four
@@ -213,7 +213,8 @@ int32_t MixColumnsSse2(const BlendedColumns& columns, int64_t tu, int64_t du, in
   int32_t i = 0;
   for (int64_t t = tu; i + 4 <= count; i += 4, t += 4 * du) {
     // Lanes: pixels 0 and 2 in the low half, 1 and 3 in the high half; put in order.
-    const __m256i sums = _mm256_packs_epi32(TwoColumnSumsAvx2(columns, t, du), TwoColumnSumsAvx2(columns, t + 2 * du, du));
+    const __m256i sums =
+        _mm256_packs_epi32(TwoColumnSumsAvx2(columns, t, du), TwoColumnSumsAvx2(columns, t + 2 * du, du));
     const __m256i packed = _mm256_permute4x64_epi64(sums, 0xD8);
     const __m128i words =
         _mm_packus_epi16(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
