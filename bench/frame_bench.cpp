@@ -13,7 +13,11 @@
 // Counters: `cpu_ms_per_frame` is the process's processor time per frame (every
 // thread: the audio mixer's included), `frame_period_ms` the 16.7 ms a frame may take
 // at 60 frames a second, and `cpu_share_of_period` their ratio (1 or more: the frame
-// never sleeps, and the program takes a whole core). The level frame is split by the
+// never sleeps, and the program takes a whole core); `wall_ms_per_frame` the frame's wall
+// time, beside the 60 and 30 frames-a-second periods as `wall_over_60_hz_period` and
+// `wall_over_30_hz_period`, and `drawing_threads` the threads the software device draws on
+// (its band threads, KOVAN_GFX_THREADS or one fewer than the processors, and the main
+// thread): `taskset -c 0-7` runs the frame on eight cores. The level frame is split by the
 // world's step observer, in the main thread's processor time: `ms_world_update` (the
 // simulation steps), `ms_environment_and_models` (the scene targets, the scene with the
 // environment's first pass and the render objects and models, the stencil, the
@@ -58,15 +62,18 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_FrontEnd.h"
 #include "game/world/BH_World.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
 
 namespace {
 
 constexpr double kFramePeriodMs = 1000.0 / 60.0;
+constexpr double kThirtyHzPeriodMs = 1000.0 / 30.0;
 // Frames allowed for reaching a state (the logo movies play in real time first).
 constexpr int kMostFramesToReach = 20000;
 constexpr int kWarmUpFrames = 30;
 
-double CpuSeconds(clockid_t clock) {
+// The seconds of a clock: a processor-time clock or the monotonic wall clock.
+double ClockSeconds(clockid_t clock) {
   timespec now{};
   clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
@@ -87,7 +94,7 @@ struct GroupTimes {
   Group running = kOutside;
   double last = 0.0;
   void Mark(Group next) {
-    const double now = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double now = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
     seconds[running] += now - last;
     running = next;
     last = now;
@@ -164,13 +171,27 @@ void ReportShare(benchmark::State& state, double processSeconds) {
   state.counters["cpu_share_of_period"] = cpuMs / kFramePeriodMs;
 }
 
+// The frame's wall time beside the 60 and 30 frames-a-second periods, and the threads that
+// draw it (the device's band threads and the main thread).
+void ReportWall(benchmark::State& state, double wallSeconds) {
+  const double frames = static_cast<double>(state.iterations());
+  if (frames <= 0.0) return;
+  const double wallMs = wallSeconds * 1000.0 / frames;
+  state.counters["wall_ms_per_frame"] = wallMs;
+  state.counters["wall_over_60_hz_period"] = wallMs / kFramePeriodMs;
+  state.counters["wall_over_30_hz_period"] = wallMs / kThirtyHzPeriodMs;
+  state.counters["drawing_threads"] = Kovan_Gfx_GetControl().bandThreads + 1;
+}
+
 // Runs the timed frames; false (with the error given) when the program ended.
 bool TimeFrames(benchmark::State& state) {
   for (int i = 0; i < kWarmUpFrames; ++i) RunFrame();
-  const double before = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  const double before = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  const double wallBefore = ClockSeconds(CLOCK_MONOTONIC);
   bool running = true;
   for (auto _ : state) running = RunFrame() && running;
-  ReportShare(state, CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - before);
+  ReportShare(state, ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - before);
+  ReportWall(state, ClockSeconds(CLOCK_MONOTONIC) - wallBefore);
   if (!running) state.SkipWithError("the program ended");
   return running;
 }
@@ -178,9 +199,9 @@ bool TimeFrames(benchmark::State& state) {
 void BM_PacedFrameAlone(benchmark::State& state) {
   Kovan_Time_Init();
   Kovan_Time_SetFrameRateCap(60.0f);
-  const double before = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  const double before = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
   for (auto _ : state) Kovan_Time_UpdateFrame();
-  ReportShare(state, CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - before);
+  ReportShare(state, ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - before);
   Kovan_Time_SetFrameRateCap(0.0f);
   Kovan_Time_Shutdown();
 }
@@ -205,9 +226,9 @@ void TimeEightBitSceneSet(benchmark::State& state) {
   bool result = false;
   Kovan_Console_RunCommand(u"Render.Deferred.SetBufferI8", nullptr, false, &result);
   for (int i = 0; i < kWarmUpFrames; ++i) RunFrame();
-  const double before = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  const double before = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < kBaselineFrames; ++i) RunFrame();
-  const double eightBitMs = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - before) * 1000.0 / kBaselineFrames;
+  const double eightBitMs = (ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - before) * 1000.0 / kBaselineFrames;
   Kovan_Console_RunCommand(u"Render.Deferred.SetBufferF16", nullptr, false, &result);
   state.counters["cpu_ms_per_frame_eight_bit_scene_set"] = eightBitMs;
   if (eightBitMs > 0.0) state.counters["half_over_eight_bit"] = state.counters["cpu_ms_per_frame"] / eightBitMs;
@@ -222,7 +243,7 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   BH_World_SetStepObserver([](BH_WorldStep step) { g_xGroups.Mark(GroupOf(step)); });
   g_xGroups = {};
-  g_xGroups.last = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  g_xGroups.last = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
   const bool ran = TimeFrames(state);
   g_xGroups.Mark(kOutside);
   BH_World_SetStepObserver(nullptr);

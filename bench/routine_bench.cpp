@@ -5,6 +5,9 @@
 // routine (a row's attributes mixed once, its texels sampled in one pass); its baseline
 // BM_RoutineFloor_PixelByPixel is the same routine called pixel by pixel, the same pixels.
 // Both share the draw out in bands; the CPU column counts every thread.
+// BM_RoutineFloor_Rows_OneThread draws the rows on the drawing thread alone with the row
+// code's widest vectors (AVX2 where the processor has it); its baseline
+// BM_RoutineFloor_Rows_OneThreadSse2 the same pixels with the SSE2 rows.
 // BM_RoutineSamples_OneAtATime takes a pixel routine's one-pixel samples (Kovan_Gfx_SampleOne,
 // the sampler the level's kind allows) at 4,096 seeded coordinates on one thread, of that
 // level and of a clamped 640 x 360 level (a half-size screen target, as the full-screen
@@ -23,6 +26,7 @@
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxSampler.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
+#include "platform/gfx/Kovan_GfxVectorChoice.h"
 
 namespace {
 
@@ -115,12 +119,26 @@ class Floor {
   IDirect3DTexture9* m_pxTexture = nullptr;
 };
 
-void RunFloor(benchmark::State& state, bool rows) {
-  Floor floor(rows);
+// How the floor is drawn: through the row routine or pixel by pixel, shared out in bands or
+// on the drawing thread alone, with the row code's widest vectors or SSE2's.
+struct FloorWay {
+  bool rows = true;
+  bool oneThread = false;
+  bool sse2Only = false;
+};
+
+void RunFloor(benchmark::State& state, FloorWay way) {
+  Floor floor(way.rows);
   if (!floor.Ready()) {
     state.SkipWithError("no device");
     return;
   }
+  // The device was made with the control at its defaults: the vectors chosen again as a
+  // device made with sse2Only chooses them.
+  Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  control.sse2Only = way.sse2Only;
+  Kovan_GfxVectors_Choose(control.sse2Only);
+  if (way.oneThread) control.bandThreads = 0;
   floor.Draw();  // decodes the level, starts the band threads
   const uint64_t before = floor.PixelsWritten();
   for (auto _ : state) floor.Draw();
@@ -128,8 +146,10 @@ void RunFloor(benchmark::State& state, bool rows) {
   state.counters["pixels_per_frame"] = static_cast<double>(floor.PixelsWritten() - before) / frames;
 }
 
-void BM_RoutineFloor_Rows(benchmark::State& state) { RunFloor(state, true); }
-void BM_RoutineFloor_PixelByPixel(benchmark::State& state) { RunFloor(state, false); }
+void BM_RoutineFloor_Rows(benchmark::State& state) { RunFloor(state, {}); }
+void BM_RoutineFloor_PixelByPixel(benchmark::State& state) { RunFloor(state, {false, false, false}); }
+void BM_RoutineFloor_Rows_OneThread(benchmark::State& state) { RunFloor(state, {true, true, false}); }
+void BM_RoutineFloor_Rows_OneThreadSse2(benchmark::State& state) { RunFloor(state, {true, true, true}); }
 
 // The samples of a bilinear level (argument 0: kLevel x kLevel wrapped; 1: 640 x 360
 // clamped) at seeded coordinates, summed so that none is left out, taken by `sample`.
@@ -167,6 +187,8 @@ BENCHMARK(BM_RoutineFloor_PixelByPixel)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+BENCHMARK(BM_RoutineFloor_Rows_OneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoutineFloor_Rows_OneThreadSse2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoutineSamples_OneAtATime)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 BENCHMARK(BM_RoutineSamples_ReferenceSampler)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 

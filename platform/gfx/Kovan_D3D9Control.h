@@ -134,7 +134,11 @@ struct Kovan_GfxControl {
   // (rows sampled and combined whole, four-wide output, large draws in bands) is checked
   // against it: both write the same pixels.
   bool scalarOutput = false;
-  // Threads that draw bands of large draws beside the drawing thread (0: it draws alone).
+  // The row code's SSE2 variants even on a processor with AVX2 (read as a device is made).
+  bool sse2Only = false;
+  // Threads that draw bands of large draws beside the drawing thread (0: it draws alone; at
+  // most kGfxBandsMostThreads are used). By default the environment's KOVAN_GFX_THREADS, else
+  // one fewer than the processors.
   uint32_t bandThreads = 0;
   // Draw log: off unless a test reads it, since nothing empties it while a program runs.
   bool logDraws = false;

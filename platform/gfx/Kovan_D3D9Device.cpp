@@ -9,6 +9,7 @@
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "platform/gfx/Kovan_GfxMerge.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
+#include "platform/gfx/Kovan_GfxVectorChoice.h"
 
 namespace {
 
@@ -318,6 +319,7 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND, DWORD beha
       (behaviour & D3DCREATE_ADAPTERGROUP_DEVICE) != 0 ? std::max(1u, control.headsInGroup) : 1;
   D3DCAPS9 caps;
   GetDeviceCaps(adapter, type, &caps);
+  Kovan_GfxVectors_Choose(control.sse2Only);
   *device = new IDirect3DDevice9(this, type, behaviour, caps, parameters, heads);
   ++control.createdDevices;
   control.device = *device;

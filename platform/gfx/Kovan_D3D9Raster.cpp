@@ -2,6 +2,8 @@
 
 #include "platform/gfx/Kovan_GfxMerge.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "platform/gfx/Kovan_GfxDepthSample.h"
 #include "platform/gfx/Kovan_GfxSampler.h"
 #include "platform/gfx/Kovan_GfxVector.h"
+#include "platform/gfx/Kovan_GfxVectorChoice.h"
 
 namespace {
 
@@ -767,6 +770,13 @@ bool SetUpTriangle(DWORD cull, const Kovan_GfxOutput& output, const ScreenVertex
   for (const ScreenVertex* v : {&a, &b, &c}) {
     if (!IsDrawableCoordinate(v->x) || !IsDrawableCoordinate(v->y)) return false;
   }
+  // A triangle wholly beside the output (another band's) covers no pixel of it: settled
+  // before the edges, since a banded draw meets every triangle in every band.
+  const float lowX = std::min({a.x, b.x, c.x}), highX = std::max({a.x, b.x, c.x});
+  const float lowY = std::min({a.y, b.y, c.y}), highY = std::max({a.y, b.y, c.y});
+  if (highX < static_cast<float>(output.left) || lowX > static_cast<float>(output.right - 1) ||
+      highY < static_cast<float>(output.top) || lowY > static_cast<float>(output.bottom - 1))
+    return false;
   const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   if (area == 0.0f || IsCulled(cull, area)) return false;
   t->vertex[0] = &a;
@@ -778,10 +788,10 @@ bool SetUpTriangle(DWORD cull, const Kovan_GfxOutput& output, const ScreenVertex
   t->edge[1] = MakeEdge(c, a, t->sign);
   t->edge[2] = MakeEdge(a, b, t->sign);
   // D3D9 samples at integer pixel coordinates.
-  t->minX = FirstPixel(std::min({a.x, b.x, c.x}), output.left, output.right);
-  t->maxX = LastPixel(std::max({a.x, b.x, c.x}), output.left, output.right - 1);
-  t->minY = FirstPixel(std::min({a.y, b.y, c.y}), output.top, output.bottom);
-  t->maxY = LastPixel(std::max({a.y, b.y, c.y}), output.top, output.bottom - 1);
+  t->minX = FirstPixel(lowX, output.left, output.right);
+  t->maxX = LastPixel(highX, output.left, output.right - 1);
+  t->minY = FirstPixel(lowY, output.top, output.bottom);
+  t->maxY = LastPixel(highY, output.top, output.bottom - 1);
   return t->minX <= t->maxX && t->minY <= t->maxY;
 }
 
@@ -1338,8 +1348,42 @@ struct RowPlane {
 // per-pixel loop of FillTriangle: depth, weights by 1/w, their sum's reciprocal and
 // whether it has one (rows with room for a multiple of four; the lanes past the span are
 // not read).
+// The same pixels eight at a time, lane for lane the same operations, while eight of the
+// rounded-up row remain; returns the first pixel left.
+[[KOVAN_GFX_AVX2]] int32_t RowWeightsAvx2(const RowPlane& plane, int32_t first, int32_t count, SpanRows& rows) {
+  const int32_t end = (count + 3) / 4 * 4;
+  const __m256 inverseArea = _mm256_set1_ps(plane.inverseArea), zero = _mm256_setzero_ps();
+  int32_t i = 0;
+  for (; i + 8 <= end; i += 8) {
+    const __m256 px =
+        _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(first + i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    __m256 w[3], l[3];
+    for (int k = 0; k < 3; ++k) {
+      const Edge& e = plane.edge[k];
+      w[k] = _mm256_sub_ps(_mm256_set1_ps(plane.rowTerm[k]),
+                           _mm256_mul_ps(_mm256_set1_ps(e.dy), _mm256_sub_ps(px, _mm256_set1_ps(e.x))));
+      l[k] = _mm256_mul_ps(_mm256_mul_ps(w[k], inverseArea), _mm256_set1_ps(plane.rhw[k]));
+      _mm256_storeu_ps(rows.weight[k].data() + i, l[k]);
+    }
+    if (plane.depth != nullptr) {
+      const __m256 weighed = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(w[0], _mm256_set1_ps(plane.depth[0])),
+                                                         _mm256_mul_ps(w[1], _mm256_set1_ps(plane.depth[1]))),
+                                           _mm256_mul_ps(w[2], _mm256_set1_ps(plane.depth[2])));
+      _mm256_storeu_ps(rows.depth.data() + i, _mm256_mul_ps(weighed, inverseArea));
+    }
+    const __m256 sum = _mm256_add_ps(_mm256_add_ps(l[0], l[1]), l[2]);
+    _mm256_storeu_ps(rows.inverseSum.data() + i, _mm256_div_ps(_mm256_set1_ps(1.0f), sum));
+    const int live = _mm256_movemask_ps(_mm256_cmp_ps(sum, zero, _CMP_NEQ_UQ));  // NaN has a sum, as != says
+    for (int lane = 0; lane < 8; ++lane)
+      rows.live[static_cast<size_t>(i + lane)] = static_cast<uint8_t>((live >> lane) & 1);
+  }
+  return i;
+}
+
 void RowWeights(const RowPlane& plane, int32_t first, int32_t count, SpanRows& rows) {
-  for (int32_t i = 0; i < count; i += 4) {
+  const int32_t wide =
+      Kovan_GfxVectors_Chosen() == Kovan_GfxVectors::Avx2 ? RowWeightsAvx2(plane, first, count, rows) : 0;
+  for (int32_t i = wide; i < count; i += 4) {
     const int32_t x = first + i;
     const V4 px = __builtin_convertvector((M4{x, x + 1, x + 2, x + 3}), V4);
     V4 w[3], l[3];
@@ -1904,8 +1948,8 @@ constexpr float kBandedArea = 65536.0f;
 constexpr float kBandedRoutineArea = 8192.0f;
 constexpr int32_t kBandRows = 32;
 constexpr int32_t kRoutineBandBreadth = 8;
-constexpr int32_t kMostBands = 16;
 constexpr int32_t kRoutineBandsPerThread = 3;
+constexpr int32_t kMostBands = (kGfxBandsMostThreads + 1) * kRoutineBandsPerThread;
 
 // A pixel routine samples through Kovan_Gfx_ViewOfStage, which decodes a level the first
 // time it is seen: decoding every bound stage's level first leaves the bands only reading.
@@ -1919,6 +1963,7 @@ void DecodeBoundLevels(const Pipeline& pipeline) {
 // high and the whole screen wide), of columns; fixed-function rows stay whole.
 struct BandSplit {
   int32_t bands = 1;
+  int32_t threads = 0;  // the band threads drawing beside the caller
   bool columns = false;
 };
 
@@ -1955,12 +2000,14 @@ BandSplit SplitOf(const PixelSetup& setup, const TriangleList& list) {
   const bool routine = setup.pixelRoutine != nullptr;
   if (!(width > 0.0f && height > 0.0f && width * height >= (routine ? kBandedRoutineArea : kBandedArea))) return {};
   BandSplit split;
-  split.columns = routine && width > height;
-  const int32_t breadth = static_cast<int32_t>(split.columns ? width : height);
   // A routine's draw in more bands than threads: the threads take them as they finish, so
   // a band of few pixels does not leave its thread idle while another draws a crowded one.
-  const int32_t most =
-      (Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1) * (routine ? kRoutineBandsPerThread : 1);
+  split.threads = Kovan_GfxBands_Threads(static_cast<int32_t>(std::min<uint32_t>(threads, kGfxBandsMostThreads)));
+  const int32_t most = (split.threads + 1) * (routine ? kRoutineBandsPerThread : 1);
+  // Bands of rows keep a routine's rows whole (their rows are shaded a row at a time);
+  // columns only for a draw too short to give every band its rows (a row of level tiles).
+  split.columns = routine && width > height && static_cast<int32_t>(height) / kRoutineBandBreadth < most;
+  const int32_t breadth = static_cast<int32_t>(split.columns ? width : height);
   split.bands = std::clamp(std::min(breadth / (routine ? kRoutineBandBreadth : kBandRows), most), 1, kMostBands);
   if (split.bands > 1 && routine) DecodeBoundLevels(*list.pipeline);
   return split;
@@ -2016,7 +2063,7 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
   BandContext context{&list, &setup, split.columns, {}};
   const Kovan_GfxOutput& o = setup.output;
   Kovan_GfxBands_Run(split.columns ? o.left : o.top, split.columns ? o.right : o.bottom, split.bands,
-                     DrawBand, &context);
+                     DrawBand, &context, split.threads);
   uint64_t written = 0;
   for (int32_t band = 0; band < split.bands; ++band) written += context.written[band];
   return written;

@@ -1,6 +1,6 @@
 #include "platform/gfx/Kovan_GfxSampler.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/Kovan_GfxHalf.h"
+#include "platform/gfx/Kovan_GfxVectorChoice.h"
 
 namespace {
 
@@ -96,6 +97,52 @@ void SampleRowPoint(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, in
     out[i] = row[AddressIndex((tu + du * i) >> kFraction, view.width, view.addressU)];
 }
 
+// The vertical half of the bilinear sums of texel columns first .. end-1 of two rows lying
+// inside the level, four columns at a time while four remain (out[k * 4 + c] for column k,
+// channel c); returns the first column left.
+int64_t BlendInsideSse2(const uint32_t* row0, const uint32_t* row1, uint32_t wv, int64_t first, int64_t end,
+                        int16_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_set1_epi16(static_cast<int16_t>(kWeightOne - wv)),
+                bottom = _mm_set1_epi16(static_cast<int16_t>(wv));
+  int64_t k = first;
+  for (; k + 4 <= end; k += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + k));
+    const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), top),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), bottom));
+    const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), top),
+                                       _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), bottom));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4 + 8), high);
+  }
+  return k;
+}
+
+// Columns k .. k+3 of BlendInsideSse2's sums, their channels widened to 16 bits in one register.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline void BlendFourAvx2(const uint32_t* row0, const uint32_t* row1,
+                                                                 __m256i top, __m256i bottom, int64_t k,
+                                                                 int16_t* out) {
+  const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + k)));
+  const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + k)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k * 4),
+                      _mm256_add_epi16(_mm256_mullo_epi16(a, top), _mm256_mullo_epi16(b, bottom)));
+}
+
+// BlendInsideSse2's sums, eight columns at a time.
+[[KOVAN_GFX_AVX2]] int64_t BlendInsideAvx2(const uint32_t* row0, const uint32_t* row1, uint32_t wv, int64_t first,
+                                           int64_t end, int16_t* out) {
+  const __m256i top = _mm256_set1_epi16(static_cast<int16_t>(kWeightOne - wv)),
+                bottom = _mm256_set1_epi16(static_cast<int16_t>(wv));
+  int64_t k = first;
+  for (; k + 8 <= end; k += 8) {
+    BlendFourAvx2(row0, row1, top, bottom, k, out);
+    BlendFourAvx2(row0, row1, top, bottom, k + 4, out);
+  }
+  for (; k + 4 <= end; k += 4) BlendFourAvx2(row0, row1, top, bottom, k, out);
+  return k;
+}
+
 // The vertical half of the bilinear sums for columns low .. low+columns-1 (addressed as
 // the level's u), four channels of 16 bits a column, in the word's byte order.
 void BlendColumns(const Kovan_GfxTextureView& view, const uint32_t* row0, const uint32_t* row1, uint32_t wv,
@@ -111,21 +158,69 @@ void BlendColumns(const Kovan_GfxTextureView& view, const uint32_t* row0, const 
   const int64_t inside = std::clamp<int64_t>(-low, 0, columns);
   const int64_t outside = std::clamp<int64_t>(view.width - low, inside, columns);
   for (int64_t k = 0; k < inside; ++k) one(k);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i top = _mm_set1_epi16(static_cast<int16_t>(kWeightOne - wv)),
-                bottom = _mm_set1_epi16(static_cast<int16_t>(wv));
-  int64_t k = inside;
-  for (; k + 4 <= outside; k += 4) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + low + k));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + low + k));
-    const __m128i first = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), top),
-                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), bottom));
-    const __m128i second = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), top),
-                                         _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), bottom));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4), first);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4 + 8), second);
-  }
+  const bool wide = Kovan_GfxVectors_Chosen() == Kovan_GfxVectors::Avx2;
+  int64_t k = (wide ? BlendInsideAvx2 : BlendInsideSse2)(row0 + low, row1 + low, wv, inside, outside, out);
   for (; k < columns; ++k) one(k);
+}
+
+// Texel columns low, low + 1, ... blended (the vertical half of the bilinear sums), four
+// channels of 16 bits a column.
+struct BlendedColumns {
+  const int16_t* sums;
+  int64_t low;
+  const __m128i* Pair(int64_t column) const { return reinterpret_cast<const __m128i*>(sums + (column - low) * 4); }
+};
+
+// The rounded four channel sums of the pixel at fixed-point u = t: its two columns' blends,
+// weighed by where it falls between them.
+[[gnu::always_inline]] inline __m128i ColumnSums(const BlendedColumns& columns, int64_t t) {
+  const Tap u = UnheldTap(t);
+  const __m128i pair = _mm_loadu_si128(columns.Pair(u.index));
+  const __m128i interleaved = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
+  const __m128i weights = _mm_set1_epi32(static_cast<int32_t>((u.weight << 16) | (kWeightOne - u.weight)));
+  const __m128i rounding = _mm_set1_epi32(static_cast<int32_t>(kRounding));
+  return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(interleaved, weights), rounding), 2 * kWeightBits);
+}
+
+// Pixels 0 .. count-1 of a row at fixed-point u = tu + i du from the blended columns, four
+// at a time while four remain; returns the first pixel left.
+int32_t MixColumnsSse2(const BlendedColumns& columns, int64_t tu, int64_t du, int32_t count, uint32_t* out) {
+  int32_t i = 0;
+  for (int64_t t = tu; i + 4 <= count; i += 4, t += 4 * du) {
+    const __m128i low2 = _mm_packs_epi32(ColumnSums(columns, t), ColumnSums(columns, t + du));
+    const __m128i high2 = _mm_packs_epi32(ColumnSums(columns, t + 2 * du), ColumnSums(columns, t + 3 * du));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low2, high2));
+  }
+  return i;
+}
+
+// ColumnSums of the pixels at t (the low half) and t + du (the high half).
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline __m256i TwoColumnSumsAvx2(const BlendedColumns& columns, int64_t t,
+                                                                        int64_t du) {
+  const Tap a = UnheldTap(t), b = UnheldTap(t + du);
+  const __m256i pairs = _mm256_loadu2_m128i(columns.Pair(b.index), columns.Pair(a.index));
+  const __m256i interleaved = _mm256_unpacklo_epi16(pairs, _mm256_srli_si256(pairs, 8));
+  const __m256i weights =
+      _mm256_setr_m128i(_mm_set1_epi32(static_cast<int32_t>((a.weight << 16) | (kWeightOne - a.weight))),
+                        _mm_set1_epi32(static_cast<int32_t>((b.weight << 16) | (kWeightOne - b.weight))));
+  const __m256i rounding = _mm256_set1_epi32(static_cast<int32_t>(kRounding));
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(interleaved, weights), rounding), 2 * kWeightBits);
+}
+
+// MixColumnsSse2's pixels, two to a register, their sums packed back into pixel order.
+[[KOVAN_GFX_AVX2]] int32_t MixColumnsAvx2(const BlendedColumns& columns, int64_t tu, int64_t du, int32_t count,
+                                          uint32_t* out) {
+  int32_t i = 0;
+  for (int64_t t = tu; i + 4 <= count; i += 4, t += 4 * du) {
+    // Lanes: pixels 0 and 2 in the low half, 1 and 3 in the high half; put in order.
+    const __m256i sums =
+        _mm256_packs_epi32(TwoColumnSumsAvx2(columns, t, du), TwoColumnSumsAvx2(columns, t + 2 * du, du));
+    const __m256i packed = _mm256_permute4x64_epi64(sums, 0xD8);
+    const __m128i words =
+        _mm_packus_epi16(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), words);
+  }
+  return i;
 }
 
 // A row of constant v: its two texel rows are blended once per column (the vertical half
@@ -146,25 +241,11 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
   thread_local std::vector<int16_t> blended;
   blended.resize(static_cast<size_t>(columns) * 4 + 8);
   BlendColumns(view, row0, row1, v.weight, low, columns, blended.data());
-  const __m128i rounding = _mm_set1_epi32(static_cast<int32_t>(kRounding));
-  // Pixel i's four channel sums: its two columns' blends, weighed by where it falls between them.
-  auto sums = [&](int64_t t) {
-    const Tap u = UnheldTap(t);
-    const __m128i pair =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&blended[static_cast<size_t>(u.index - low) * 4]));
-    const __m128i interleaved = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
-    const __m128i weights = _mm_set1_epi32(static_cast<int32_t>((u.weight << 16) | (kWeightOne - u.weight)));
-    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(interleaved, weights), rounding), 2 * kWeightBits);
-  };
-  int32_t i = 0;
-  int64_t t = tu;
-  for (; i + 4 <= count; i += 4, t += 4 * du) {
-    const __m128i low2 = _mm_packs_epi32(sums(t), sums(t + du));
-    const __m128i high2 = _mm_packs_epi32(sums(t + 2 * du), sums(t + 3 * du));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low2, high2));
-  }
-  for (; i < count; ++i, t += du) {
-    const __m128i one = _mm_packs_epi32(sums(t), sums(t));
+  const BlendedColumns blends{blended.data(), low};
+  const bool wide = Kovan_GfxVectors_Chosen() == Kovan_GfxVectors::Avx2;
+  int32_t i = (wide ? MixColumnsAvx2 : MixColumnsSse2)(blends, tu, du, count, out);
+  for (int64_t t = tu + du * i; i < count; ++i, t += du) {
+    const __m128i one = _mm_packs_epi32(ColumnSums(blends, t), ColumnSums(blends, t));
     out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(one, one)));
   }
 }

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "platform/gfx/Kovan_GfxSampler.h"
+#include "platform/gfx/Kovan_GfxVectorChoice.h"
 
 namespace {
 
@@ -101,6 +103,36 @@ TEST(GfxSamplerTest, EachAtGivesTheWordsOfTheOnePixelSampler) {
       EXPECT_EQ(differing, 0) << level.name << ", step " << step;
     }
   }
+}
+
+// Rows of constant v (a screen-aligned quad's) through the row sampler, at each width of its
+// row code: texel-for-pixel, magnified, shrunk and mirrored steps, rows crossing the level's
+// edges and lying inside it, of every length around the four- and eight-pixel blocks.
+TEST(GfxSamplerTest, RowsOfConstantVGiveTheWordsOfTheOnePixelSamplerAtEitherWidth) {
+  constexpr int64_t kOne = int64_t{1} << kKovanGfxTexelFractionBits;
+  const int64_t steps[] = {kOne, kOne / 3, 7 * kOne / 5, -kOne / 2, kOne + 1};
+  for (const bool sse2Only : {true, false}) {
+    Kovan_GfxVectors_Choose(sse2Only);
+    std::mt19937 random(20261231);
+    for (const Level& level : kLevels) {
+      std::vector<uint32_t> texels;
+      const Kovan_GfxTextureView view = ViewOf(level, random, texels);
+      int32_t differing = 0;
+      for (const int64_t du : steps) {
+        for (int32_t count = 1; count <= 40; ++count) {
+          const int64_t span = std::max<int64_t>(level.width, 1) * kOne;
+          const int64_t tu = static_cast<int64_t>(random() % static_cast<uint32_t>(4 * span)) - 2 * span;
+          const int64_t tv = static_cast<int64_t>(random() % static_cast<uint32_t>(4 * span)) - span;
+          std::vector<uint32_t> row(static_cast<size_t>(count));
+          Kovan_Gfx_SampleRow(view, tu, tv, du, 0, count, row.data());
+          for (int32_t i = 0; i < count; ++i)
+            differing += row[static_cast<size_t>(i)] != Kovan_Gfx_SampleFixed(view, tu + du * i, tv);
+        }
+      }
+      EXPECT_EQ(differing, 0) << level.name << (sse2Only ? ", SSE2" : ", the processor's widest");
+    }
+  }
+  Kovan_GfxVectors_Choose(false);
 }
 
 TEST(GfxSamplerTest, OneSampleThroughTheLevelsOwnSamplerGivesTheWordOfTheOnePixelSampler) {

@@ -20,8 +20,10 @@
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxBands.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 #include "platform/gfx/Kovan_GfxTexelCodec.h"
+#include "platform/gfx/Kovan_GfxVectorChoice.h"
 #include "tests/platform/gfx/gfx_test_device.h"
 
 namespace {
@@ -282,13 +284,22 @@ TEST_P(GfxTextureRasterTest, FastPathWritesThePixelsOfTheReference) {
   MakeTextures(GetParam());
   const std::vector<SceneDraw> scene = MakeScene(GetParam());
   const std::vector<uint8_t> reference = Draw(scene, true);
-  // The pool the device starts by default on most machines, and a larger one (more bands a draw).
-  for (const uint32_t threads : {3u, 7u}) {
-    const std::vector<uint8_t> fast = Draw(scene, false, threads);
+  // Each width of the row code beside the reference, SSE2 on the pool of a small machine and
+  // the wide one (where the processor has it) on the largest: the more threads, the more
+  // bands a draw (a routine's in three bands a thread).
+  const struct {
+    bool sse2Only;
+    uint32_t threads;
+  } runs[] = {{true, 3u}, {false, static_cast<uint32_t>(kGfxBandsMostThreads)}};
+  for (const auto& run : runs) {
+    Kovan_GfxVectors_Choose(run.sse2Only);
+    const std::vector<uint8_t> fast = Draw(scene, false, run.threads);
     size_t differing = 0;
     for (size_t i = 0; i < reference.size(); i += 4) differing += std::memcmp(&reference[i], &fast[i], 4) != 0;
-    EXPECT_EQ(differing, 0u) << "pixels differ with " << threads << " band threads";
+    EXPECT_EQ(differing, 0u) << "pixels differ with " << run.threads << " band threads, "
+                             << (run.sse2Only ? "SSE2" : "the processor's widest") << " rows";
   }
+  Kovan_GfxVectors_Choose(Kovan_Gfx_GetControl().sse2Only);
   // The scene covers much of the target, or the comparison would prove little.
   size_t cleared = 0;
   for (size_t i = 0; i < reference.size(); i += 4)

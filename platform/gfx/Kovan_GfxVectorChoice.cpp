@@ -1,0 +1,20 @@
+#include "platform/gfx/Kovan_GfxVectorChoice.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<Kovan_GfxVectors> g_eChosen{Kovan_GfxVectors::Sse2};
+
+}  // namespace
+
+bool Kovan_GfxVectors_MachineHasAvx2() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+}
+
+void Kovan_GfxVectors_Choose(bool sse2Only) {
+  const bool wide = !sse2Only && Kovan_GfxVectors_MachineHasAvx2();
+  g_eChosen.store(wide ? Kovan_GfxVectors::Avx2 : Kovan_GfxVectors::Sse2, std::memory_order_relaxed);
+}
+
+Kovan_GfxVectors Kovan_GfxVectors_Chosen() { return g_eChosen.load(std::memory_order_relaxed); }
