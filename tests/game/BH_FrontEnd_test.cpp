@@ -229,6 +229,16 @@ class BH_FrontEndTest : public BH_FlowTest {
     }
   }
 
+  // Return on the main menu's Play, until the first mission plays.
+  void PlayFromTheMainMenu() {
+    ShowMainMenu();
+    for (int32_t i = 0; i < 3; ++i) MenuFrame();
+    MenuFrame(kAccept);
+    MenuFrame();
+    PlayUntilPlaying();
+    ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  }
+
   MenuRegistration m_xMenuRegistration;
   // The program's own registrations (the in-game menus among them) in place of the menus'
   // stand-in, set before SetUp.
@@ -319,12 +329,7 @@ class BH_ProgramMenusTest : public BH_FrontEndTest {
 }  // namespace
 
 TEST_F(BH_ProgramMenusTest, InAMissionTheMessagePageShowsOverThePauseMenuUntilItsButtonClosesIt) {
-  ShowMainMenu();
-  for (int32_t i = 0; i < 3; ++i) MenuFrame();
-  MenuFrame(kAccept);
-  MenuFrame();
-  PlayUntilPlaying();
-  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheMainMenu());
   const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
   const uint32_t pausePage = Kovan_Hash_NameNoCase("InGame_Pause");
   BH_Pause_Enter(true);
@@ -358,12 +363,7 @@ TEST_F(BH_ProgramMenusTest, InAMissionTheMessagePageShowsOverThePauseMenuUntilIt
 // In a mission the menus' frame runs the video options' step as the front end's does: with
 // no confirm page open it winds a countdown left from an earlier change back to 15 s.
 TEST_F(BH_ProgramMenusTest, InAMissionTheMenusFrameStepsTheVideoOptions) {
-  ShowMainMenu();
-  for (int32_t i = 0; i < 3; ++i) MenuFrame();
-  MenuFrame(kAccept);
-  MenuFrame();
-  PlayUntilPlaying();
-  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheMainMenu());
   BH_VideoState& video = BH_Video_GetState();
   video.m_fVideoCountdown = 3.0f;
   video.m_iResChangeTimer = 3;
@@ -427,12 +427,7 @@ TEST_F(BH_FrontEndTest, EachLoadingFileMovesTheBarOnByItsStep) {
 // reached again, loads its own copy in its place.
 TEST_F(BH_FrontEndTest, TheLevelsOptionsFileMakesWayForTheFrontEndsOwn) {
   constexpr uint32_t controls = 0xFD733E35u;  // the id of the options' controls page
-  ShowMainMenu();
-  for (int32_t i = 0; i < 3; ++i) MenuFrame();
-  MenuFrame(kAccept);
-  MenuFrame();
-  PlayUntilPlaying();
-  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheMainMenu());
   EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(controls)) << "loaded with the level";
   EXPECT_FALSE(BH_HUD_AnyBlockingPageOpen()) << "none of its pages is open in play";
   testing::internal::CaptureStderr();
@@ -1402,12 +1397,7 @@ class BH_MenuPathsTest : public BH_ProgramMenusTest {
     }
   }
   void Play() {
-    ShowMainMenu();
-    for (int32_t i = 0; i < 3; ++i) MenuFrame();
-    MenuFrame(kAccept);
-    MenuFrame();
-    PlayUntilPlaying();
-    ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+    ASSERT_NO_FATAL_FAILURE(PlayFromTheMainMenu());
     BH_Pause_Enter(true);
   }
 };
