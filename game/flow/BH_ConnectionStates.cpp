@@ -14,6 +14,7 @@
 #include "game/flow/BH_CoreStates.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_PausedFrame.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_Seams.h"
 #include "game/net/BH_JoinedPlayers.h"
@@ -410,7 +411,7 @@ class PlayingState : public ConnectionState {
   }
   void Render() override {
     BH_StateFrame_Begin(true);
-    BH_World_Render();
+    m_xPausedFrame.Render(BH_PausedFrame_ProgramLink(), BH_Game_IsPausedByMenu(), Platform().GetRealFrameTime());
     if (m_fBannerTimer > 0.0f && !BH_Game_IsPausedByMenu()) Seams().m_pxHud->DrawPage(kBHHudBannerPage);
     BH_StateFrame_End();
     m_xGame.Render();
@@ -456,6 +457,7 @@ class PlayingState : public ConnectionState {
   BH_GameStateMachine m_xGame;
   float m_fBannerTimer = 0.0f;
   bool m_bCutFadeAtFirstRender = false;
+  BH_PausedFrame m_xPausedFrame;
 };
 
 class RestoreGameState : public ConnectionState {
