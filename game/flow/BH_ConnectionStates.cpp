@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
@@ -133,6 +135,7 @@ class LoadingState : public ConnectionState {
     std::snprintf(m_acLevelPath, sizeof(m_acLevelPath), "%s", BH_Game_GetLevelPath());
     g_xFlags.m_bLoadFinished.store(false, std::memory_order_release);
     g_xFlags.m_bLoadFailed.store(false, std::memory_order_release);
+    g_xFlags.m_sLoadError.clear();
     g_xFlags.m_bLoadTimedOut = false;
     g_xFlags.m_bLoadingScreenShown = false;
     BH_Game_GetSetup().m_bLevelLoadedOnce = true;
@@ -192,7 +195,8 @@ class LoadingState : public ConnectionState {
       const bool loaded = BH_Connection_LoadLevelContainer(levelPath, &why);
       Seams().m_pxLoadingScreen->EndLevelProgress();
       if (!loaded) {
-        std::fprintf(stderr, "level: cannot load \"%s\": %s\n", levelPath, why.c_str());
+        g_xFlags.m_sLoadError = "cannot load \"" + std::string(levelPath) + "\": " + why;
+        std::fprintf(stderr, "level: %s\n", g_xFlags.m_sLoadError.c_str());
         std::fflush(stderr);
         g_xFlags.m_bLoadFailed.store(true, std::memory_order_release);
       }
@@ -536,6 +540,12 @@ void BH_Connection_OnPlayerLeft(uint32_t playerGuid) {
 }
 
 BH_ConnectionFlags& BH_Connection_GetFlags() { return g_xFlags; }
+
+std::string BH_Connection_TakeLoadError() {
+  // Read once the load has finished: the loader thread wrote it before saying so.
+  if (!g_xFlags.m_bLoadFinished.load(std::memory_order_acquire)) return {};
+  return std::exchange(g_xFlags.m_sLoadError, {});
+}
 
 void BH_Connection_SetLevelLoader(BH_LevelLoader loader) {
   g_pfnLevelLoader = loader != nullptr ? loader : DefaultLevelLoader;

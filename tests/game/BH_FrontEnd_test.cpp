@@ -1462,3 +1462,40 @@ TEST_F(BH_MenuPathsTest, TheFrontEndsOptionsReplaceTheMainMenuAndLeadBackToIt) {
       {"return", nullptr, kKovanSampleFrontEndArtPage, "Play", u"Play"},
   });
 }
+
+// Play on a damaged level file: the front end comes back with its error page over the
+// main menu, naming the file and the reason the log gave; Return on its button or Escape
+// closes it and the main menu has the focus again.
+TEST_F(BH_MenuPathsTest, ALevelThatCannotBeLoadedIsToldOnAnErrorPageOverTheMainMenu) {
+  BH_Connection_SetLevelLoader(nullptr);  // the program's own loader reads the file
+  for (const uint32_t closer : {kAccept, kEscape}) {
+    std::ofstream(m_sRoot + "/Envs/M01_Snafu.pc", std::ios::binary | std::ios::trunc) << "not a level";
+    ShowMainMenu();
+    Settle();
+    testing::internal::CaptureStderr();
+    MenuFrame(kAccept);
+    for (int32_t i = 0; i < 200 && FocusedPage() != "FE_ART_Message"; ++i) {
+      Frame();
+      m_xPlatform.RunPendingThreads();
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(FocusedPage(), "FE_ART_Message") << log;
+    std::vector<DrawnText> drawn;
+    for (int32_t i = 0; i < 12; ++i) drawn = MenuFrame();
+    const auto shown = [&drawn](const std::u16string& text) {
+      return std::any_of(drawn.begin(), drawn.end(), [&text](const DrawnText& t) { return t.text == text; });
+    };
+    EXPECT_TRUE(shown(u"cannot load \"Envs\\M01_Snafu.pc\""));
+    const std::string told = "level: cannot load \"Envs\\M01_Snafu.pc\": ";
+    const size_t reason = log.find(told);
+    ASSERT_NE(reason, std::string::npos) << log;
+    const size_t start = reason + told.size();
+    const std::string why = log.substr(start, log.find('\n', start) - start);
+    EXPECT_TRUE(shown(std::u16string(why.begin(), why.end()))) << "the log's reason: " << why;
+    EXPECT_FALSE(shown(u"Play")) << "the main menu is covered";
+    MenuFrame(closer);
+    Settle();
+    EXPECT_EQ(FocusedPage(), kKovanSampleFrontEndArtPage) << closer;
+    Walk({{"none", nullptr, kKovanSampleFrontEndArtPage, "Play", u"Play"}});
+  }
+}
