@@ -31,6 +31,7 @@
 #include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/Kovan_GUIMenuObject.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
+#include "engine/gui/Kovan_GUIMenuPageStack.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 #include "engine/gui/feedback/Kovan_Tween.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
@@ -75,6 +76,7 @@ struct Manager {
   bool queueAllocated = false;
   QueuedText texts[kKovanGuiQueueSize];
   std::map<uint32_t, RegisteredObject> registry;
+  Kovan_GUIMenu_PageStack stack;
   Kovan_GUIMenu_MessageCallback callback = nullptr;
   bool mapPushed = false;
   bool inputArmed = true;
@@ -109,6 +111,23 @@ int32_t IndexOf(uint32_t id) {
 }
 
 bool IsOverlay(const Kovan_GUIMenu_MenuPage* page) { return (page->GetPageFlags() & kKovanPageOverlay) != 0; }
+
+// A page taking the focus covers the page that had it.
+void CoverFocusedPage(uint32_t id) {
+  if (const Kovan_GUIMenu_MenuPage* focused = Kovan_GUIMenu_GetFocusedPage())
+    g_xManager.stack.Cover(id, focused->GetId());
+}
+
+// Whether an ordinary page open over this one hides it (an overlay leaves it in sight).
+bool IsCoveredPage(const Kovan_GUIMenu_MenuPage* page) {
+  for (const auto& [over, below] : g_xManager.stack.Covers()) {
+    if (below != page->GetId()) continue;
+    const Kovan_GUIMenu_MenuPage* cover = Kovan_GUIMenu_FindPage(over);
+    if (cover != nullptr && !IsOverlay(cover) && Kovan_GUIMenu_IsPageOpen(over) && !Kovan_GUIMenu_IsPageClosing(cover))
+      return true;
+  }
+  return false;
+}
 
 bool MapIsPushed() { return g_xManager.mapPushed; }
 int32_t CurrentPlayer() { return 0; }
@@ -408,7 +427,9 @@ void Kovan_GUIMenu_Render() {
   SetAlphaTest(true, kMenuAlphaReference);
   for (size_t i = 0; i < m.pages.size(); ++i) {
     Kovan_GUIMenu_MenuPage* page = m.pages[i].page.get();
-    if ((m.pages[i].state & 1) != 0 && !Kovan_GUIMenu_IsPageClosing(page) && page != focused) DrawPage(page);
+    if ((m.pages[i].state & 1) != 0 && !Kovan_GUIMenu_IsPageClosing(page) && page != focused &&
+        !IsCoveredPage(page))
+      DrawPage(page);
   }
   if (m.closingCount > 0) {
     for (int32_t i = 0; i < m.closingCount; ++i) DrawPage(m.closing[i]);
@@ -489,6 +510,7 @@ bool Kovan_GUIMenu_OpenPage(uint32_t id, uint32_t widgetId, bool focus, bool set
       page->SetPendingSelection(widgetId);
     }
     if (focus) {
+      CoverFocusedPage(id);
       Kovan_GUIMenu_SetFocusedPage(id, false);
       result = true;
     }
@@ -513,7 +535,10 @@ bool Kovan_GUIMenu_ShowOverlayPage(uint32_t id, bool focus) {
   Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(id);
   if (page == nullptr || !IsOverlay(page)) return false;
   Kovan_GUIMenu_PostMessage(id, 0, kKovanGuiMsgOpen, 0, 0);
-  if (focus) Kovan_GUIMenu_SetFocusedPage(id, false);
+  if (focus) {
+    CoverFocusedPage(id);
+    Kovan_GUIMenu_SetFocusedPage(id, false);
+  }
   return true;
 }
 
@@ -550,6 +575,19 @@ int32_t Kovan_GUIMenu_SetFocusedPage(uint32_t id, bool keepMap) {
   return previous;
 }
 
+void Kovan_GUIMenu_OnPageClosed(uint32_t id, bool wasFocused) {
+  const uint32_t below = g_xManager.stack.Remove(id);
+  if (!wasFocused) return;
+  const Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(below);
+  if (page != nullptr && Kovan_GUIMenu_IsPageOpen(below) && !Kovan_GUIMenu_IsPageClosing(page)) {
+    Kovan_GUIMenu_SetFocusedPage(below, false);
+    return;
+  }
+  Kovan_GUIMenu_SetFocusedPage(0, false);
+}
+
+uint32_t Kovan_GUIMenu_GetCoveredPage(uint32_t id) { return g_xManager.stack.Below(id); }
+
 uint32_t Kovan_GUIMenu_GetFocusedPageHash() {
   const int32_t index = g_xManager.focusedIndex;
   if (index < 0 || index >= Kovan_GUIMenu_GetPageCount() || !Kovan_GUIMenu_IsPageOpenByIndex(index)) return 0;
@@ -577,6 +615,7 @@ bool Kovan_GUIMenu_UnloadPage(uint32_t id, bool force) {
   }
   // A focused page that goes lets the focus go as a close does: its navigation map would
   // otherwise stay on the global stack over every other owner's map.
+  if (destroyed) m.stack.Remove(id);
   if (destroyed && id == focusedId) {
     Kovan_GUIMenu_SetFocusedPage(0, false);
     return destroyed;
@@ -590,6 +629,7 @@ void Kovan_GUIMenu_DestroyAllPages() {
   Manager& m = g_xManager;
   m.registry.clear();
   Kovan_GUIMenu_SetFocusedPage(0, false);
+  m.stack.Clear();
   for (PageSlot& slot : m.pages) {
     if ((slot.state & 1) == 0 || IsOverlay(slot.page.get())) continue;
     Kovan_GUIMenu_Message close;

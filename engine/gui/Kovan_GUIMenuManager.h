@@ -48,6 +48,11 @@ bool Kovan_GUIMenu_ClosePage(uint32_t id);
 bool Kovan_GUIMenu_ShowOverlayPage(uint32_t id, bool focus);
 bool Kovan_GUIMenu_HideOverlayPage(uint32_t id);
 int32_t Kovan_GUIMenu_SetFocusedPage(uint32_t id, bool keepMap);
+// A page closed: the focus it held goes back to the page it was opened over when that one
+// is still open, else it is let go.
+void Kovan_GUIMenu_OnPageClosed(uint32_t id, bool wasFocused);
+// The page this one was opened over and covers while open (0 none).
+uint32_t Kovan_GUIMenu_GetCoveredPage(uint32_t id);
 uint32_t Kovan_GUIMenu_GetFocusedPageHash();
 Kovan_GUIMenu_MenuPage* Kovan_GUIMenu_GetFocusedPage();
 bool Kovan_GUIMenu_UnloadPage(uint32_t id, bool force);

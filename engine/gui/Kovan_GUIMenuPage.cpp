@@ -249,7 +249,7 @@ bool Kovan_GUIMenu_MenuPage::Close(const Kovan_GUIMenu_Message& message) {
     if (child->IsWidget()) child->RouteMessage(PageMessage(kKovanGuiMsgClose, child->GetId(), GetId()));
   }
   if ((m_uPageFlags & kKovanPageOverlay) == 0) Kovan_GUIMenu_SetPageOpen(GetId(), false);
-  if (wasFocused) Kovan_GUIMenu_SetFocusedPage(0, false);
+  Kovan_GUIMenu_OnPageClosed(GetId(), wasFocused);
   return true;
 }
 

@@ -110,6 +110,7 @@ struct DeviceState {
   Kovan_PC_DeviceCallbackList<Kovan_PC_DeviceLostFn> lostList;
   Kovan_PC_DeviceCallbackList<Kovan_PC_DeviceResetFn> resetList;
   SceneCapture captures[2];
+  SceneCapture held;  // a whole frame kept to be shown again (Kovan_PC_HoldFrame)
   float desktopViewport[4] = {};
   bool desktopViewportSet = false;
   Kovan_PC_DeviceCaps caps;
@@ -391,6 +392,7 @@ void ReleaseForReset() {
   const Kovan_PC_RenderServices& services = Kovan_PC_GetRenderServices();
   Kovan_PC_CallHook(services.pfxReleaseRenderTargets);
   Kovan_PC_ReleaseSceneCaptures();
+  Kovan_PC_ReleaseHeldFrame();
   Kovan_PC_CallHook(services.lightingReleaseObjectTable);
   Kovan_PC_RenderTargetSet_ReleaseAll();
   Kovan_PC_CallHook(services.foliageReleaseBuffers);
@@ -521,6 +523,7 @@ void Kovan_PC_DestroyDevice() {
   Kovan_PC_CallHook(services.debugLinesDestroy);
   Kovan_PC_CallHook(services.freeDisplayModes);
   Kovan_PC_ReleaseSceneCaptures();
+  Kovan_PC_ReleaseHeldFrame();
   for (IDirect3DSwapChain9*& swapChain : s.swapChains) Kovan_PC_Release(swapChain);
   s.swapChains.clear();
   Kovan_PC_Release(s.depthStencil);
@@ -1035,6 +1038,57 @@ void Kovan_PC_ReleaseSceneCaptures() {
     Kovan_PC_Release(capture.texture);
     capture.valid = false;
   }
+}
+
+namespace {
+// Copies between the back buffer (what is presented) and the held frame, either way; the
+// view is set again after, as a capture leaves it.
+bool CopyHeldFrame(bool toHeld) {
+  DeviceState& s = State();
+  IDirect3DSurface9* target = nullptr;
+  if (FAILED(s.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target))) return false;
+  const HRESULT copied = toHeld ? s.device->StretchRect(target, nullptr, s.held.surface, nullptr, D3DTEXF_NONE)
+                                : s.device->StretchRect(s.held.surface, nullptr, target, nullptr, D3DTEXF_NONE);
+  Kovan_PC_ApplyView();
+  target->Release();
+  return SUCCEEDED(copied);
+}
+}  // namespace
+
+bool Kovan_PC_HoldFrame() {
+  DeviceState& s = State();
+  if (s.device == nullptr) return false;
+  if (s.held.width != s.width || s.held.height != s.height || s.held.texture == nullptr) {
+    Kovan_PC_ReleaseHeldFrame();
+    // A render-target texture has an alpha channel where the back buffer may have none, as
+    // the scene captures have.
+    D3DFORMAT format = s.parameters.empty() ? D3DFMT_A8R8G8B8 : s.parameters[0].BackBufferFormat;
+    if (format == D3DFMT_X8R8G8B8) format = D3DFMT_A8R8G8B8;
+    if (FAILED(s.device->CreateTexture(static_cast<UINT>(s.width), static_cast<UINT>(s.height), 1,
+                                       D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &s.held.texture, nullptr)) ||
+        FAILED(s.held.texture->GetSurfaceLevel(0, &s.held.surface))) {
+      Kovan_PC_ReleaseHeldFrame();
+      return false;
+    }
+    s.held.width = s.width;
+    s.held.height = s.height;
+  }
+  s.held.valid = CopyHeldFrame(true);
+  return s.held.valid;
+}
+
+bool Kovan_PC_HasHeldFrame() {
+  const DeviceState& s = State();
+  return s.device != nullptr && s.held.valid && s.held.width == s.width && s.held.height == s.height;
+}
+
+bool Kovan_PC_ShowHeldFrame() { return Kovan_PC_HasHeldFrame() && CopyHeldFrame(false); }
+
+void Kovan_PC_ReleaseHeldFrame() {
+  DeviceState& s = State();
+  Kovan_PC_Release(s.held.surface);
+  Kovan_PC_Release(s.held.texture);
+  s.held = SceneCapture{};
 }
 
 // ---- Display modes

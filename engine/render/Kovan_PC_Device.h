@@ -125,6 +125,13 @@ bool Kovan_PC_IsSceneCaptureValid();
 void Kovan_PC_InvalidateSceneCaptures();
 void Kovan_PC_CaptureScene();
 void Kovan_PC_ReleaseSceneCaptures();
+// A whole frame held to be shown again in place of drawing it: the back buffer copied into
+// the held frame, and back. The held frame goes with a device reset or a new
+// back buffer size (then there is none to show) and is released with the device.
+bool Kovan_PC_HoldFrame();
+bool Kovan_PC_HasHeldFrame();
+bool Kovan_PC_ShowHeldFrame();
+void Kovan_PC_ReleaseHeldFrame();
 
 // Display modes of adapter 0 (X8R8G8B8)
 uint32_t Kovan_PC_GetDisplayModeCount();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
@@ -14,6 +16,7 @@
 #include "game/flow/BH_CoreStates.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_PausedFrame.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_Seams.h"
 #include "game/net/BH_JoinedPlayers.h"
@@ -134,6 +137,7 @@ class LoadingState : public ConnectionState {
     std::snprintf(m_acLevelPath, sizeof(m_acLevelPath), "%s", BH_Game_GetLevelPath());
     g_xFlags.m_bLoadFinished.store(false, std::memory_order_release);
     g_xFlags.m_bLoadFailed.store(false, std::memory_order_release);
+    g_xFlags.m_sLoadError.clear();
     g_xFlags.m_bLoadTimedOut = false;
     g_xFlags.m_bLoadingScreenShown = false;
     BH_Game_GetSetup().m_bLevelLoadedOnce = true;
@@ -193,7 +197,8 @@ class LoadingState : public ConnectionState {
       const bool loaded = BH_Connection_LoadLevelContainer(levelPath, &why);
       Seams().m_pxLoadingScreen->EndLevelProgress();
       if (!loaded) {
-        std::fprintf(stderr, "level: cannot load \"%s\": %s\n", levelPath, why.c_str());
+        g_xFlags.m_sLoadError = "cannot load \"" + std::string(levelPath) + "\": " + why;
+        std::fprintf(stderr, "level: %s\n", g_xFlags.m_sLoadError.c_str());
         std::fflush(stderr);
         g_xFlags.m_bLoadFailed.store(true, std::memory_order_release);
       }
@@ -413,7 +418,7 @@ class PlayingState : public ConnectionState {
   }
   void Render() override {
     BH_StateFrame_Begin(true);
-    BH_World_Render();
+    m_xPausedFrame.Render(BH_PausedFrame_ProgramLink(), BH_Game_IsPausedByMenu(), Platform().GetRealFrameTime());
     if (m_fBannerTimer > 0.0f && !BH_Game_IsPausedByMenu()) Seams().m_pxHud->DrawPage(kBHHudBannerPage);
     BH_StateFrame_End();
     m_xGame.Render();
@@ -459,6 +464,7 @@ class PlayingState : public ConnectionState {
   BH_GameStateMachine m_xGame;
   float m_fBannerTimer = 0.0f;
   bool m_bCutFadeAtFirstRender = false;
+  BH_PausedFrame m_xPausedFrame;
 };
 
 class RestoreGameState : public ConnectionState {
@@ -537,6 +543,12 @@ void BH_Connection_OnPlayerLeft(uint32_t playerGuid) {
 }
 
 BH_ConnectionFlags& BH_Connection_GetFlags() { return g_xFlags; }
+
+std::string BH_Connection_TakeLoadError() {
+  // Read once the load has finished: the loader thread wrote it before saying so.
+  if (!g_xFlags.m_bLoadFinished.load(std::memory_order_acquire)) return {};
+  return std::exchange(g_xFlags.m_sLoadError, {});
+}
 
 void BH_Connection_SetLevelLoader(BH_LevelLoader loader) {
   g_pfnLevelLoader = loader != nullptr ? loader : DefaultLevelLoader;

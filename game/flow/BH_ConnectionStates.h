@@ -38,12 +38,17 @@ struct BH_ConnectionFlags {
   // Written by the loader thread, polled by the main thread.
   std::atomic<bool> m_bLoadFinished{false};
   std::atomic<bool> m_bLoadFailed{false};
+  // What the log said of a level that did not load (written before m_bLoadFinished), kept
+  // for the front end to show until it takes it.
+  std::string m_sLoadError;
   bool m_bLoadTimedOut = false;
   bool m_bLoadingScreenShown = false;
   bool m_bQuitAfterLoad = false;
   bool m_bInGame = false;
 };
 BH_ConnectionFlags& BH_Connection_GetFlags();
+// The message of the last level that did not load, once: empty when there is none.
+std::string BH_Connection_TakeLoadError();
 
 // Loads the level container on the loader thread under the resource group "Level";
 // false with the reason when it did not load. The default loads it through the chunk

@@ -9,11 +9,13 @@
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/net/Kovan_NetLinkState.h"
+#include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_CoreStates.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_ConsoleTable.h"
+#include "game/frontend/BH_ErrorPage.h"
 #include "game/frontend/BH_FrontEndCommands.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/frontend/BH_HudPages.h"
@@ -130,10 +132,14 @@ void BH_FrontEnd::Enter() {
   BH_Video_InitOptions();
   state.m_bIsFrontEnd = true;
   const uint32_t page = BH_FrontEnd_GetEntryScreen();
-  if (!Kovan_GUIMenu_IsInitialised() || page == Kovan_GUIMenu_GetFocusedPageHash()) return;
-  BH_HUD_OpenPageByHash(page, false, true, 0);
-  Kovan_GUIMenu_OpenPage(page, 0, true, false);
-  Kovan_GUIMenu_SetFocusedPage(page, false);
+  if (Kovan_GUIMenu_IsInitialised() && page != Kovan_GUIMenu_GetFocusedPageHash()) {
+    BH_HUD_OpenPageByHash(page, false, true, 0);
+    Kovan_GUIMenu_OpenPage(page, 0, true, false);
+    Kovan_GUIMenu_SetFocusedPage(page, false);
+  }
+  // A level that did not load says why over the menu play returned to.
+  const std::string loadError = BH_Connection_TakeLoadError();
+  if (!loadError.empty()) BH_ErrorPage_Show(loadError);
 }
 
 void BH_FrontEnd::Update() {

@@ -229,6 +229,16 @@ class BH_FrontEndTest : public BH_FlowTest {
     }
   }
 
+  // Return on the main menu's Play, until the first mission plays.
+  void PlayFromTheMainMenu() {
+    ShowMainMenu();
+    for (int32_t i = 0; i < 3; ++i) MenuFrame();
+    MenuFrame(kAccept);
+    MenuFrame();
+    PlayUntilPlaying();
+    ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  }
+
   MenuRegistration m_xMenuRegistration;
   // The program's own registrations (the in-game menus among them) in place of the menus'
   // stand-in, set before SetUp.
@@ -319,12 +329,7 @@ class BH_ProgramMenusTest : public BH_FrontEndTest {
 }  // namespace
 
 TEST_F(BH_ProgramMenusTest, InAMissionTheMessagePageShowsOverThePauseMenuUntilItsButtonClosesIt) {
-  ShowMainMenu();
-  for (int32_t i = 0; i < 3; ++i) MenuFrame();
-  MenuFrame(kAccept);
-  MenuFrame();
-  PlayUntilPlaying();
-  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheMainMenu());
   const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
   const uint32_t pausePage = Kovan_Hash_NameNoCase("InGame_Pause");
   BH_Pause_Enter(true);
@@ -358,12 +363,7 @@ TEST_F(BH_ProgramMenusTest, InAMissionTheMessagePageShowsOverThePauseMenuUntilIt
 // In a mission the menus' frame runs the video options' step as the front end's does: with
 // no confirm page open it winds a countdown left from an earlier change back to 15 s.
 TEST_F(BH_ProgramMenusTest, InAMissionTheMenusFrameStepsTheVideoOptions) {
-  ShowMainMenu();
-  for (int32_t i = 0; i < 3; ++i) MenuFrame();
-  MenuFrame(kAccept);
-  MenuFrame();
-  PlayUntilPlaying();
-  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheMainMenu());
   BH_VideoState& video = BH_Video_GetState();
   video.m_fVideoCountdown = 3.0f;
   video.m_iResChangeTimer = 3;
@@ -427,12 +427,7 @@ TEST_F(BH_FrontEndTest, EachLoadingFileMovesTheBarOnByItsStep) {
 // reached again, loads its own copy in its place.
 TEST_F(BH_FrontEndTest, TheLevelsOptionsFileMakesWayForTheFrontEndsOwn) {
   constexpr uint32_t controls = 0xFD733E35u;  // the id of the options' controls page
-  ShowMainMenu();
-  for (int32_t i = 0; i < 3; ++i) MenuFrame();
-  MenuFrame(kAccept);
-  MenuFrame();
-  PlayUntilPlaying();
-  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheMainMenu());
   EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(controls)) << "loaded with the level";
   EXPECT_FALSE(BH_HUD_AnyBlockingPageOpen()) << "none of its pages is open in play";
   testing::internal::CaptureStderr();
@@ -1337,4 +1332,172 @@ TEST_F(BH_FrontEndTest, TheBootLoadsEveryButtonPictureOfTheSample) {
   }
   EXPECT_EQ(BH_ButtonGlyph_Resolve(0xE90B), 0xE816) << "an action draws its button";
   EXPECT_EQ(BH_ButtonGlyph_Resolve(0xE916), 0xE805);
+}
+
+// Every path through the front end's and the pause menu's pages, by keys as a player
+// presses them: after each step only the page in front draws, it alone takes the keys,
+// and its focus is where the step leaves it; closing a page gives the focus back to the
+// page it was opened from, with the item that opened it still focused.
+namespace {
+
+constexpr uint32_t kUp = 0x1, kEscape = 0x4000 | 0x20000000;
+
+// A page's mark among the texts drawn: its title, or the main menu's first label.
+constexpr const char16_t* kPageMarks[] = {u"PAUSED", u"OPTIONS", u"CONTROLS", u"SOUND", u"Play"};
+
+struct MenuStep {
+  // "select" moves the focus down (up with "select up") to the item; "return", "escape".
+  const char* m_pcAction;
+  const char* m_pcItem;
+  // What the step leaves: the focused page, its focused item, the one page mark drawn.
+  const char* m_pcPage;
+  const char* m_pcFocused;
+  const char16_t* m_pcDrawn;
+};
+
+class BH_MenuPathsTest : public BH_ProgramMenusTest {
+ protected:
+  // The marks drawn once the pages have settled.
+  std::vector<std::u16string> Settle() {
+    std::vector<DrawnText> drawn;
+    for (int32_t i = 0; i < 12; ++i) drawn = MenuFrame();
+    std::vector<std::u16string> marks;
+    for (const char16_t* mark : kPageMarks)
+      if (std::any_of(drawn.begin(), drawn.end(), [mark](const DrawnText& t) { return t.text == mark; }))
+        marks.emplace_back(mark);
+    return marks;
+  }
+  static std::string Focused() {
+    const Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_GetFocusedPage();
+    return page != nullptr && page->GetSelected() != nullptr ? page->GetSelected()->GetName() : "(none)";
+  }
+  static std::string FocusedPage() {
+    const Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_GetFocusedPage();
+    return page != nullptr ? page->GetName() : "(none)";
+  }
+  void Select(const std::string& item, uint32_t key) {
+    for (int32_t i = 0; i < 12 && Focused() != item; ++i) {
+      MenuFrame(key);
+      MenuFrame();
+    }
+  }
+  void Walk(const std::vector<MenuStep>& steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const MenuStep& step = steps[i];
+      const std::string action = step.m_pcAction;
+      if (action == "select") Select(step.m_pcItem, kDown);
+      if (action == "select up") Select(step.m_pcItem, kUp);
+      if (action == "return") MenuFrame(kAccept);
+      if (action == "escape") MenuFrame(kEscape);
+      const std::vector<std::u16string> drawn = Settle();
+      std::vector<std::u16string> expected;
+      if (step.m_pcDrawn != nullptr) expected.emplace_back(step.m_pcDrawn);
+      SCOPED_TRACE("step " + std::to_string(i) + ": " + action + " " + (step.m_pcItem ? step.m_pcItem : ""));
+      EXPECT_EQ(FocusedPage(), step.m_pcPage);
+      EXPECT_EQ(Focused(), step.m_pcFocused);
+      EXPECT_EQ(drawn, expected) << "the one page in front draws";
+    }
+  }
+  void Play() {
+    ASSERT_NO_FATAL_FAILURE(PlayFromTheMainMenu());
+    BH_Pause_Enter(true);
+  }
+};
+
+}  // namespace
+
+TEST_F(BH_MenuPathsTest, ThePauseMenusOptionsCoverItAndEveryWayBackReturnsToIt) {
+  Play();
+  Walk({
+      {"none", nullptr, "InGame_Pause", "Resume", u"PAUSED"},
+      {"select", "Options", "InGame_Pause", "Options", u"PAUSED"},
+      {"return", nullptr, "InGame_Options", "Controls", u"OPTIONS"},
+      {"escape", nullptr, "InGame_Pause", "Options", u"PAUSED"},
+      {"select", "Quit", "InGame_Pause", "Quit", u"PAUSED"},
+      {"select up", "Options", "InGame_Pause", "Options", u"PAUSED"},
+      {"return", nullptr, "InGame_Options", "Controls", u"OPTIONS"},
+      {"select", "Back", "InGame_Options", "Back", u"OPTIONS"},
+      {"return", nullptr, "InGame_Pause", "Options", u"PAUSED"},
+      {"return", nullptr, "InGame_Options", "Controls", u"OPTIONS"},
+      {"return", nullptr, "InGame_Controls", "Controls_Actions", u"CONTROLS"},
+      {"escape", nullptr, "InGame_Options", "Controls", u"OPTIONS"},
+      {"select", "Sound", "InGame_Options", "Sound", u"OPTIONS"},
+      {"return", nullptr, "InGame_Sound", "Master", u"SOUND"},
+      {"select", "Back", "InGame_Sound", "Back", u"SOUND"},
+      {"return", nullptr, "InGame_Options", "Sound", u"OPTIONS"},
+      {"escape", nullptr, "InGame_Pause", "Options", u"PAUSED"},
+  });
+  Walk({{"select up", "Resume", "InGame_Pause", "Resume", u"PAUSED"}});
+  MenuFrame(kAccept);
+  Settle();
+  EXPECT_EQ(FocusedPage(), "(none)") << "resumed";
+  EXPECT_FALSE(BH_HUD_AnyBlockingPageOpen());
+  EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
+  BH_Pause_Enter(true);
+  Walk({{"none", nullptr, "InGame_Pause", "Resume", u"PAUSED"},
+        {"escape", nullptr, "(none)", "(none)", nullptr}});
+  EXPECT_FALSE(BH_HUD_AnyBlockingPageOpen()) << "Escape on the pause menu resumes";
+  BH_Pause_Enter(true);
+  Walk({{"select", "Quit", "InGame_Pause", "Quit", u"PAUSED"}});
+  MenuFrame(kAccept);
+  for (int32_t i = 0; i < 120 && Core().GetCurrentIndex() != kBHCoreFrontend; ++i) {
+    Frame();
+    m_xPlatform.RunPendingThreads();
+  }
+  EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreFrontend) << "Quit leaves for the front end";
+}
+
+TEST_F(BH_MenuPathsTest, TheFrontEndsOptionsReplaceTheMainMenuAndLeadBackToIt) {
+  ShowMainMenu();
+  Walk({
+      {"none", nullptr, kKovanSampleFrontEndArtPage, "Play", u"Play"},
+      {"select", "Options", kKovanSampleFrontEndArtPage, "Options", u"Play"},
+      {"return", nullptr, kKovanSampleOptionsPage, "Controls", u"OPTIONS"},
+      {"escape", nullptr, kKovanSampleFrontEndArtPage, "Options", u"Play"},
+      {"return", nullptr, kKovanSampleOptionsPage, "Controls", u"OPTIONS"},
+      {"return", nullptr, "FE_ART_Controls", "Controls_Actions", u"CONTROLS"},
+      {"escape", nullptr, kKovanSampleOptionsPage, "Controls", u"OPTIONS"},
+      {"select", "Sound", kKovanSampleOptionsPage, "Sound", u"OPTIONS"},
+      {"return", nullptr, "FE_ART_Sound", "Master", u"SOUND"},
+      {"escape", nullptr, kKovanSampleOptionsPage, "Sound", u"OPTIONS"},
+      {"select", "Back", kKovanSampleOptionsPage, "Back", u"OPTIONS"},
+      {"return", nullptr, kKovanSampleFrontEndArtPage, "Play", u"Play"},
+  });
+}
+
+// Play on a damaged level file: the front end comes back with its error page over the
+// main menu, naming the file and the reason the log gave; Return on its button or Escape
+// closes it and the main menu has the focus again.
+TEST_F(BH_MenuPathsTest, ALevelThatCannotBeLoadedIsToldOnAnErrorPageOverTheMainMenu) {
+  BH_Connection_SetLevelLoader(nullptr);  // the program's own loader reads the file
+  for (const uint32_t closer : {kAccept, kEscape}) {
+    std::ofstream(m_sRoot + "/Envs/M01_Snafu.pc", std::ios::binary | std::ios::trunc) << "not a level";
+    ShowMainMenu();
+    Settle();
+    testing::internal::CaptureStderr();
+    MenuFrame(kAccept);
+    for (int32_t i = 0; i < 200 && FocusedPage() != "FE_ART_Message"; ++i) {
+      Frame();
+      m_xPlatform.RunPendingThreads();
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(FocusedPage(), "FE_ART_Message") << log;
+    std::vector<DrawnText> drawn;
+    for (int32_t i = 0; i < 12; ++i) drawn = MenuFrame();
+    const auto shown = [&drawn](const std::u16string& text) {
+      return std::any_of(drawn.begin(), drawn.end(), [&text](const DrawnText& t) { return t.text == text; });
+    };
+    EXPECT_TRUE(shown(u"cannot load \"Envs\\M01_Snafu.pc\""));
+    const std::string told = "level: cannot load \"Envs\\M01_Snafu.pc\": ";
+    const size_t reason = log.find(told);
+    ASSERT_NE(reason, std::string::npos) << log;
+    const size_t start = reason + told.size();
+    const std::string why = log.substr(start, log.find('\n', start) - start);
+    EXPECT_TRUE(shown(std::u16string(why.begin(), why.end()))) << "the log's reason: " << why;
+    EXPECT_FALSE(shown(u"Play")) << "the main menu is covered";
+    MenuFrame(closer);
+    Settle();
+    EXPECT_EQ(FocusedPage(), kKovanSampleFrontEndArtPage) << closer;
+    Walk({{"none", nullptr, kKovanSampleFrontEndArtPage, "Play", u"Play"}});
+  }
 }

@@ -340,7 +340,8 @@ Kovan_SampleFile InGameFile() {
                       {{"Controls", u"Controls", {}, kInGameControlsPage, kCloseThisPage},
                        {"Graphics", u"Graphics", {}, kInGameGraphicsPage, kCloseThisPage},
                        {"Sound", u"Sound", {}, kInGameSoundPage, kCloseThisPage},
-                       ToPage("InGame_Options", "Back", u"Back", "InGame_Pause")}),
+                       // Back as Escape: the page closes and the pause menu it covers comes back.
+                       {"Back", u"Back", {}, 0, kBackToPrevious}}),
              kInGameOptionsPage);
   const auto slot = [](const char* name, const char16_t* label, int slotIndex, int weapon) {
     return MenuButton{name,

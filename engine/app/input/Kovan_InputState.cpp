@@ -7,6 +7,7 @@
 
 #include "engine/app/Kovan_PlatformWindow.h"
 #include "engine/app/input/Kovan_InputDevices.h"
+#include "engine/app/input/Kovan_InputEdges.h"
 #include "engine/app/input/Kovan_InputMouse.h"
 
 namespace {
@@ -32,6 +33,7 @@ struct InputTables {
   uint8_t held[kKovanInputHeldKeyCount] = {};
   uint8_t latches[kKovanInputKeyCount] = {};
   float axes[kKovanInputAxisCount] = {};
+  Kovan_Input_EdgeQueue edges;
   CachedAnswer anyKeyDown;
   CachedAnswer anyKeyPressed;
   CachedAnswer anyAxisMoved;
@@ -57,6 +59,18 @@ void ClearCachedAnswers() {
 
 bool IsHeld(int32_t code) { return code >= 0 && code < kKovanInputHeldKeyCount && g_input.held[code] != 0; }
 
+// The window asks about the key as its latest message left it, queued or taken.
+bool IsHeldAfterQueue(int32_t code) { return g_input.edges.IsDownAfterQueue(code, IsHeld(code)); }
+
+Kovan_Input_KeyTables Tables() {
+  return {g_input.held, g_input.latches, g_input.previous, kKovanInputHeldKeyCount};
+}
+
+void QueueEdge(int32_t code, bool down) {
+  if (const std::optional<Kovan_Input_KeyEdge> pushedOut = g_input.edges.Push({code, down}))
+    Kovan_Input_ApplyEdge(Tables(), *pushedOut);
+}
+
 void EnableXInput(bool enable) { Kovan_Input_EnableXInput(enable); }
 
 Kovan_Platform_InputLink MakeWindowLink() {
@@ -64,7 +78,7 @@ Kovan_Platform_InputLink MakeWindowLink() {
   link.pressKey = Kovan_Input_PressKey;
   link.releaseKey = Kovan_Input_ReleaseKey;
   link.pulseKey = Kovan_Input_PulseKey;
-  link.isKeyDown = IsHeld;
+  link.isKeyDown = IsHeldAfterQueue;
   link.resetState = Kovan_Input_ResetState;
   link.setReactivated = Kovan_Input_DropNextMouseBatch;
   link.enableXInput = EnableXInput;
@@ -114,14 +128,13 @@ void Kovan_Input_BeginFrame() {
 void Kovan_Input_PressKey(int32_t code) {
   if (code < 0 || code >= kKovanInputHeldKeyCount) return;
   if (TracesKeys()) std::fprintf(stderr, "input: key %d down\n", static_cast<int>(code));
-  g_input.held[code] = 1;
-  g_input.latches[code] = 1;
+  QueueEdge(code, true);
 }
 
 void Kovan_Input_ReleaseKey(int32_t code) {
   if (code < 0 || code >= kKovanInputHeldKeyCount) return;
   if (TracesKeys()) std::fprintf(stderr, "input: key %d up\n", static_cast<int>(code));
-  g_input.held[code] = 0;
+  QueueEdge(code, false);
 }
 
 void Kovan_Input_PulseKey(int32_t code) {
@@ -131,7 +144,11 @@ void Kovan_Input_PulseKey(int32_t code) {
 void Kovan_Input_ClearKeys() {
   std::memset(g_input.held, 0, sizeof(g_input.held));
   std::memset(g_input.latches, 0, sizeof(g_input.latches));
+  g_input.edges.Clear();
 }
+
+uint32_t Kovan_Input_GetEdgeOverflowCount() { return g_input.edges.GetOverflowCount(); }
+int32_t Kovan_Input_GetQueuedEdgeCount() { return g_input.edges.GetCount(); }
 
 uint8_t Kovan_Input_GetKey(int32_t code) { return IsKeyCode(code) ? g_input.current[code] : 0; }
 
@@ -173,6 +190,7 @@ bool Kovan_Input_AnyAxisMoved() {
 }
 
 void Kovan_Input_TakeKeySnapshot() {
+  g_input.edges.TakeFrame(Tables());
   for (int32_t code = 0; code < kKovanInputKeyCount; ++code) {
     if (IsHeld(code) || g_input.latches[code] != 0) g_input.current[code] = kKovanInputKeyDown;
   }

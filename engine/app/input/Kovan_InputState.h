@@ -7,7 +7,9 @@
 //
 // A code is down in a frame when it was held at the snapshot or was pressed or pulsed
 // since the last one, so a key pressed and released between two frames is seen for
-// exactly one frame. Main thread only.
+// exactly one frame. Presses and releases are queued in order and each snapshot takes
+// what its frame may show (Kovan_InputEdges.h): a key pressed twice between two frames
+// is down, up, then down again, so no press is lost to the frame rate. Main thread only.
 
 #include <cstdint>
 
@@ -50,6 +52,9 @@ void Kovan_Input_PressKey(int32_t code);    // codes below 434
 void Kovan_Input_ReleaseKey(int32_t code);  // codes below 434
 void Kovan_Input_PulseKey(int32_t code);    // 1..534: down for one frame
 void Kovan_Input_ClearKeys();
+// Edges pushed out of the full queue and applied at once, since start-up; edges waiting.
+uint32_t Kovan_Input_GetEdgeOverflowCount();
+int32_t Kovan_Input_GetQueuedEdgeCount();
 
 // The frame's levels; 0 for a code or axis out of range.
 uint8_t Kovan_Input_GetKey(int32_t code);

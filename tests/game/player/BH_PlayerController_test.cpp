@@ -860,6 +860,7 @@ TEST_F(PlayerControllerTest, AChangeToAnotherWeaponFadesItsInformationInNameFirs
   }
   press('m');  // the same weapon again
   EXPECT_FLOAT_EQ(display.m_afLevels[0], 1.0f);
+  Step();  // the key seen up for a frame: pressed again at once, the press would wait for one
   character_.nextHudId = 9;
   character_.requests = kBHRequestKillMove;
   Kovan_Input_PressKey('m');
