@@ -119,6 +119,7 @@ void BH_PhysicsObject::Update() {
 
 void BH_PhysicsObject::FrameUpdate() {
   if (m_pxBody != nullptr) m_pxBody->SetFlag(Kovan_Physics_BodyFlag::kReportImpacts, true);
+  BH_ServerObject::FrameUpdate();
 }
 
 // A prop whose model has a destroyed form stays, in that form (so that the records it

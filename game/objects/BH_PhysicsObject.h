@@ -30,7 +30,8 @@ class BH_PhysicsObject : public BH_ServerObject {
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
   void Update() override;
-  // Keeps the body reporting its impacts on the level, which become collision effects.
+  // Keeps the body reporting its impacts on the level, which become collision effects;
+  // then the server object's step: the animation clock, the carrier, the proxies.
   void FrameUpdate() override;
   void OnKilled(const BH_DamageEvent& event) override;
   void OnFrozenChanged() override { m_bRecordSent = false; }
