@@ -63,6 +63,7 @@
 #include "game/objects/BH_Soldiers.h"
 #include "game/objects/BH_StateModelObject.h"
 #include "game/objects/BH_Switch.h"
+#include "game/objects/BH_TriggerBox.h"
 #include "game/player/BH_LocalPlayer.h"
 
 namespace {
@@ -159,6 +160,7 @@ Kovan_Entity* CreateFromNetRecord(Kovan_Message* message) {
   if (message->m_uSourceType == kBHTypeGrenade || message->m_uSourceType == kBHTypeThrownProjectile)
     return BH_ThrownObjectClient_Create(message);
   if (message->m_uSourceType == kBHTypeLightFixture) return BH_PhysicsObjectClient_Create(message);
+  if (message->m_uSourceType == kBHTypeTriggerBox) return BH_TriggerBoxClient_Create(message);
   if (message->m_uSourceType != kKovanTypeRigidBody) return nullptr;
   // A rigid body the game did not build announces itself with the engine's 72 bytes.
   if (message->m_uLength < kBHNetRecordBytes) return Kovan_RigidBodyClientEntity_CreateFromRecord(message);

@@ -1,12 +1,12 @@
 #include "game/objects/BH_PhysicsObject.h"
 
 #include <bit>
-#include <map>
 #include <new>
 
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/fx/Kovan_FXGroup.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/render/Kovan_RenderMaterial.h"
@@ -15,6 +15,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_LightFixture.h"
+#include "game/objects/BH_RunReport.h"
 #include "game/options/BH_ImpactEffects.h"
 
 namespace {
@@ -24,10 +25,8 @@ BH_GuidTable<BH_PhysicsObject> g_xServers;
 BH_GuidTable<BH_PhysicsObjectClient> g_xClients;
 
 
-std::map<uint32_t, uint32_t>& DestroyedForms() {
-  static std::map<uint32_t, uint32_t> forms;
-  return forms;
-}
+// The strength a break scatters its fragments with.
+constexpr float kBreakStrength = 0.01f;
 
 float PayloadFloat(const uint8_t* payload, uint32_t offset) {
   return std::bit_cast<float>(Kovan_LoadLittleEndian32(payload + offset));
@@ -35,12 +34,7 @@ float PayloadFloat(const uint8_t* payload, uint32_t offset) {
 
 }  // namespace
 
-void BH_DestroyedForms_Set(uint32_t model, uint32_t destroyedModel) { DestroyedForms()[model] = destroyedModel; }
-uint32_t BH_DestroyedForms_Find(uint32_t model) {
-  const auto found = DestroyedForms().find(model);
-  return found == DestroyedForms().end() ? 0 : found->second;
-}
-void BH_DestroyedForms_Clear() { DestroyedForms().clear(); }
+uint32_t BH_BreakEffect_DestroyedForm(uint32_t model) { return model != 0 ? Kovan_FXGroup_FindFlagged(model) : 0; }
 
 BH_PhysicsObject* BH_PhysicsObject_Find(uint32_t guid) { return g_xServers.Find(guid); }
 
@@ -119,17 +113,23 @@ void BH_PhysicsObject::Update() {
 
 void BH_PhysicsObject::FrameUpdate() {
   if (m_pxBody != nullptr) m_pxBody->SetFlag(Kovan_Physics_BodyFlag::kReportImpacts, true);
+  BH_ServerObject::FrameUpdate();
 }
 
 // A prop whose model has a destroyed form stays, in that form (so that the records it
-// sends afterwards show it too); any other is deleted on every machine.
+// sends afterwards show it too); any other is deleted on every machine. A prop with a
+// body whose model has a break-effect group scatters it; an animated prop has none.
 void BH_PhysicsObject::OnKilled(const BH_DamageEvent& event) {
-  const uint32_t destroyed = BH_DestroyedForms_Find(GetModelId());
-  if (destroyed == 0) {
-    DeleteAndBroadcast();
-  } else {
-    SetModel(destroyed);
+  const uint32_t model = GetModelId();
+  const uint32_t destroyed = BH_BreakEffect_DestroyedForm(model);
+  const uint32_t breakGroup = m_uAnimationId == 0 ? model : 0;
+  if (destroyed == 0) DeleteAndBroadcast();
+  if (m_pxBody != nullptr && breakGroup != 0 && Kovan_FXGroup_Find(breakGroup) != nullptr) {
+    const Kovan_Vector3 velocity = GetVelocity();
+    Kovan_FXGroup_Spawn(breakGroup, GetPosition(), GetOrientation(), nullptr, &velocity, kBreakStrength);
+    BH_RunReport("objects: %u breaks, effect group 0x%08x\n", GetGuid(), breakGroup);
   }
+  if (destroyed != 0) SetModel(destroyed);
   BH_ServerObject::OnKilled(event);
 }
 
@@ -144,7 +144,7 @@ BH_PhysicsObjectClient::~BH_PhysicsObjectClient() { g_xClients.Remove(this); }
 
 void BH_PhysicsObjectClient::OnKilled(const BH_DamageEvent& event) {
   (void)event;
-  const uint32_t destroyed = BH_DestroyedForms_Find(GetRenderObject().m_uModel);
+  const uint32_t destroyed = BH_BreakEffect_DestroyedForm(GetRenderObject().m_uModel);
   if (destroyed == 0) {
     Delete();
     return;

@@ -30,7 +30,8 @@ class BH_PhysicsObject : public BH_ServerObject {
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
   void Update() override;
-  // Keeps the body reporting its impacts on the level, which become collision effects.
+  // Keeps the body reporting its impacts on the level, which become collision effects;
+  // then the server object's step: the animation clock, the carrier, the proxies.
   void FrameUpdate() override;
   void OnKilled(const BH_DamageEvent& event) override;
   void OnFrozenChanged() override { m_bRecordSent = false; }
@@ -56,9 +57,7 @@ void BH_PhysicsObject_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 // The client of a 92-byte message 122 from a type-7 source (pending guid); null otherwise.
 Kovan_Entity* BH_PhysicsObjectClient_Create(Kovan_Message* message);
 
-// The destroyed forms of models (until the break-effect groups carry them): a killed
-// object whose model has one is kept and shown in it.
-void BH_DestroyedForms_Set(uint32_t model, uint32_t destroyedModel);
-// 0 when the model has none.
-uint32_t BH_DestroyedForms_Find(uint32_t model);
-void BH_DestroyedForms_Clear();
+// A model's break effect is the effect group registered under the model's id; the value
+// of its flagged entry is the model's destroyed form, in which a killed object is kept
+// and shown. 0 when the model has none.
+uint32_t BH_BreakEffect_DestroyedForm(uint32_t model);

@@ -443,6 +443,38 @@ BH_PlayerEntity* BH_PlayerEntity_FindByCharacter(uint32_t character) {
   return found;
 }
 
+uint32_t BH_PlayerEntity_GetGuidByCharacter(uint32_t character) {
+  const BH_PlayerEntity* player = BH_PlayerEntity_FindByCharacter(character);
+  return player != nullptr ? player->GetGuid() : kKovanGuidNone;
+}
+
+void BH_PlayerEntity::ResetRound() {
+  std::fill(std::begin(m_aiCounters), std::end(m_aiCounters), 0);
+  m_uValue = kKovanGuidNone;
+}
+
+void BH_PlayerEntity_ResetRound() {
+  g_xPlayers.Walk([](BH_PlayerEntity& player) {
+    player.ResetRound();
+    return false;
+  });
+}
+
+bool BH_PlayerEntity_AveragePosition(Kovan_Vector3* position) {
+  Kovan_Vector3 sum;
+  int32_t count = 0;
+  g_xPlayers.Walk([&](BH_PlayerEntity& player) {
+    const BH_Actor* actor = BH_ServerActor_Find(player.GetCharacter());
+    if (actor == nullptr || !actor->IsActive() || actor->GetHealth() <= 0.0f) return false;
+    sum = sum + actor->GetPosition();
+    ++count;
+    return false;
+  });
+  if (count == 0) return false;
+  *position = sum * (1.0f / static_cast<float>(count));
+  return true;
+}
+
 void BH_PlayerEntity_GiveCharacter(uint32_t player, uint32_t character) {
   if (BH_PlayerEntity* entity = g_xPlayers.Find(player)) entity->SetCharacter(character);
 }
@@ -468,6 +500,11 @@ BH_PlayerEntityClient* BH_PlayerEntityClient_FindByCharacter(uint32_t character)
     return true;
   });
   return found;
+}
+
+uint32_t BH_PlayerEntityClient_GetGuidByCharacter(uint32_t character) {
+  const BH_PlayerEntityClient* player = BH_PlayerEntityClient_FindByCharacter(character);
+  return player != nullptr ? player->GetGuid() : kKovanGuidNone;
 }
 
 void BH_PlayerEntityClient_DrawLocalSight() { BH_PlayerSight_DrawDebug(LocalSight(), &TagName); }

@@ -65,6 +65,8 @@ class BH_PlayerEntity : public Kovan_ServerEntity {
   int32_t GetCounter(int32_t index) const;
   void SetCounter(int32_t index, int32_t value);
   BH_PlayerNetRecord MakeRecord() const;
+  // A new round: the counters cleared and the value back to 999.
+  void ResetRound();
 
  private:
   uint32_t m_uCharacter = kKovanGuidNone;
@@ -116,6 +118,13 @@ void BH_PlayerEntity_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 BH_PlayerEntity* BH_PlayerEntity_Find(uint32_t guid);
 // The player entity of the character (current or previous), in table order; null none.
 BH_PlayerEntity* BH_PlayerEntity_FindByCharacter(uint32_t character);
+// That player entity's guid; 999 none.
+uint32_t BH_PlayerEntity_GetGuidByCharacter(uint32_t character);
+// Every player entity starts a new round (the multiplayer rules' round start).
+void BH_PlayerEntity_ResetRound();
+// The mean position of the players' characters that are active with health above 0;
+// false when there is none.
+bool BH_PlayerEntity_AveragePosition(Kovan_Vector3* position);
 // The host's record step gave the player a character: its entity takes it.
 void BH_PlayerEntity_GiveCharacter(uint32_t player, uint32_t character);
 // The client of message 123 from a player entity (null for any other).
@@ -123,6 +132,8 @@ Kovan_Entity* BH_PlayerEntityClient_CreateFromMessage(Kovan_Message* message);
 BH_PlayerEntityClient* BH_PlayerEntityClient_Find(uint32_t guid);
 // The player entity client of the character, in table order; null none.
 BH_PlayerEntityClient* BH_PlayerEntityClient_FindByCharacter(uint32_t character);
+// That client's guid; 999 none.
+uint32_t BH_PlayerEntityClient_GetGuidByCharacter(uint32_t character);
 // The local player's look, drawn when switched on (tags show the name of the player
 // controlling the character, else its guid): his entity's last look, or until his
 // machine holds an entity of his own, the local character's look from the frame's camera.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/world/types/Kovan_BoxTriggerClientEntity.h"
 #include "engine/world/types/Kovan_BoxTriggerEntity.h"
 
 inline constexpr uint16_t kBHTypeTriggerBox = 0x800C;
@@ -29,3 +30,23 @@ class BH_TriggerBox : public Kovan_BoxTriggerEntity {
 
 void BH_TriggerBox_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 BH_TriggerBox* BH_TriggerBox_Find(uint32_t guid);
+
+// The client of a trigger box, made from its 48-byte message 122: it keeps the box, the
+// subject guid and the subject mask the record gives. It never enters or leaves by
+// itself; a use request (0x807A) whose first word is 0 triggers it while it plays.
+class BH_TriggerBoxClient : public Kovan_BoxTriggerClientEntity {
+ public:
+  explicit BH_TriggerBoxClient(uint32_t guid);
+  ~BH_TriggerBoxClient() override;
+
+  bool HandleMessage(Kovan_Message* message) override;
+  bool EnterCheck() override { return false; }
+  bool LeaveCheck() override { return false; }
+
+ private:
+  void ApplyRecord(const uint8_t* record);
+};
+
+// Null unless the message is a trigger box's 48-byte record.
+Kovan_Entity* BH_TriggerBoxClient_Create(Kovan_Message* message);
+BH_TriggerBoxClient* BH_TriggerBoxClient_Find(uint32_t guid);

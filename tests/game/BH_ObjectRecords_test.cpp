@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/fx/Kovan_FXGroup.h"
 #include "game/objects/BH_StateModelObject.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 
@@ -170,8 +171,18 @@ class KilledPropTest : public ObjectRecordTest {
   }
 };
 
+// The model's break-effect group: two fragments of value 7, and the destroyed form.
+void RegisterBreakEffect(bool withDestroyedForm) {
+  bool created = false;
+  Kovan_FXGroup& group = Kovan_FXGroup_Register(kModel, &created);
+  group.m_axEntries = {{7, {}, 0, 2}};
+  if (withDestroyedForm) group.m_axEntries.push_back({kDestroyedModel, {}, kKovanFXGroupEntryFlagged, 1});
+}
+
+std::vector<Kovan_Vector3> g_axFragments;
+
 TEST_F(KilledPropTest, WithADestroyedFormBothSidesStayAndTheClientShowsTheForm) {
-  BH_DestroyedForms_Set(kModel, kDestroyedModel);
+  RegisterBreakEffect(true);
   LoadProp();
   ASSERT_NE(BH_PhysicsObject_Find(kGuid), nullptr);
   EXPECT_FLOAT_EQ(BH_PhysicsObject_Find(kGuid)->GetHealth(), 0.0f);
@@ -183,6 +194,25 @@ TEST_F(KilledPropTest, WithoutOneItIsDeletedOnBothSides) {
   LoadProp();
   EXPECT_EQ(BH_PhysicsObject_Find(kGuid), nullptr);
   EXPECT_EQ(BH_GameClientObject_Find(kGuid), nullptr);
+}
+
+TEST_F(KilledPropTest, ItsModelsBreakEffectScattersItsFragmentsWhereItStood) {
+  for (const bool withDestroyedForm : {false, true}) {
+    SCOPED_TRACE(withDestroyedForm);
+    RegisterBreakEffect(withDestroyedForm);
+    g_axFragments.clear();
+    Kovan_FXGroup_SpawnLink link;
+    link.spawnEntry = [](uint32_t value, const Kovan_Vector3& position, const Kovan_Matrix33&, const Kovan_Vector3&) {
+      if (value == 7) g_axFragments.push_back(position);
+    };
+    Kovan_FXGroup_SetSpawnLink(link);
+    LoadProp();
+    ASSERT_EQ(g_axFragments.size(), 2u) << "the flagged destroyed form is never spawned";
+    for (const Kovan_Vector3& at : g_axFragments) EXPECT_LT(at.Length(), 0.4f) << "about the prop at the origin";
+    EXPECT_EQ(BH_PhysicsObject_Find(kGuid) != nullptr, withDestroyedForm);
+    Kovan_Entity_DestroyAll();
+    Kovan_FXGroup_Reset();
+  }
 }
 
 }  // namespace

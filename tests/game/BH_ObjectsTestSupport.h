@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/fx/Kovan_FXGroup.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
@@ -95,7 +96,7 @@ class BH_ObjectsTest : public Kovan_WorldTypesTest {
     BH_WorldEnvironment_Reset();
     BH_Hooks_SetPlayRunning(false);
     BH_Hooks_Remove();
-    BH_DestroyedForms_Clear();
+    Kovan_FXGroup_Reset();
     BH_ServerObject_SetDamageRules(nullptr);
     BH_SenderCheck_SetCharacterQuery(nullptr);
     BH_GameChunks_Reset();

@@ -235,6 +235,44 @@ TEST_F(BH_PlayerEntityTest, ADeadCharacterIsGivenUpInSinglePlayerAndKeptInMultip
   EXPECT_EQ(BH_PlayerEntity_FindByCharacter(300001), player) << "by the previous character";
 }
 
+// Two players' characters, one of them dead by the end: the mean place is that of the
+// living ones, each character names its player on both sides, and a new round clears
+// every player's counters.
+TEST_F(BH_PlayerEntityTest, PlayersAreFoundByCharacterAveragedAndResetForANewRound) {
+  BH_Actor* first = PlaceCharacter(300001);
+  BH_Actor* second = PlaceCharacter(300002);
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  first->SetPosition({2.0f, 0.0f, 4.0f});
+  second->SetPosition({6.0f, 0.0f, 0.0f});
+  Kovan_Vector3 mean{-1.0f, -1.0f, -1.0f};
+  EXPECT_FALSE(BH_PlayerEntity_AveragePosition(&mean)) << "no player has a character yet";
+  auto* one = Make<BH_PlayerEntity>(kPlayer, Kovan_PlayerEntityRecord_Write({}));
+  auto* two = Make<BH_PlayerEntity>(kPlayer + 1, Kovan_PlayerEntityRecord_Write({}));
+  Frames(2);
+  one->SetCharacter(300001);
+  two->SetCharacter(300002);
+  ASSERT_TRUE(BH_PlayerEntity_AveragePosition(&mean));
+  EXPECT_FLOAT_EQ(mean.x, 4.0f);
+  EXPECT_FLOAT_EQ(mean.z, 2.0f);
+  second->SetHealth(0.0f);
+  ASSERT_TRUE(BH_PlayerEntity_AveragePosition(&mean));
+  EXPECT_FLOAT_EQ(mean.x, 2.0f);
+  EXPECT_FLOAT_EQ(mean.z, 4.0f);
+
+  EXPECT_EQ(BH_PlayerEntity_GetGuidByCharacter(300002), kPlayer + 1);
+  EXPECT_EQ(BH_PlayerEntity_GetGuidByCharacter(300003), kKovanGuidNone);
+  EXPECT_EQ(BH_PlayerEntityClient_GetGuidByCharacter(300001), kPlayer);
+  EXPECT_EQ(BH_PlayerEntityClient_GetGuidByCharacter(300003), kKovanGuidNone);
+
+  for (BH_PlayerEntity* player : {one, two})
+    for (int32_t counter = 0; counter < kBHPlayerCounters; ++counter) player->SetCounter(counter, counter + 3);
+  BH_PlayerEntity_ResetRound();
+  for (const BH_PlayerEntity* player : {one, two}) {
+    for (int32_t counter = 0; counter < kBHPlayerCounters; ++counter) EXPECT_EQ(player->GetCounter(counter), 0);
+    EXPECT_EQ(player->MakeRecord().m_uValue, kKovanGuidNone);
+  }
+}
+
 TEST_F(BH_PlayerEntityTest, TheNameComesFromTheLobbyOnceTheMemberAppears) {
   BH_PlayerEntityClient client(kPlayer);
   EXPECT_EQ(Narrow(client.GetName()), "FAILEDTOGETLOBBY 1000");

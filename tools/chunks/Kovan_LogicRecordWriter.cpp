@@ -160,6 +160,17 @@ Kovan_Bytes Kovan_TeleportTargetRecord_Write(const Kovan_TeleportTargetRecordDes
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_PlaceSpawnPointRecord_Write(const Kovan_PlaceSpawnPointRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion);
+  if (record.m_uVersion > 0) out.Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  if (record.m_uVersion > 2) return out.Bytes();
+  for (float value : record.m_afPosition) out.F32(value);
+  for (float value : record.m_afOrientation) out.F32(value);
+  if (record.m_uVersion <= 1) out.U32(record.m_uEnabled);
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_TeleporterRecord_Write(const Kovan_TeleporterRecordDesc& record) {
   Kovan_ByteWriter out;
   out.U32(record.m_uVersion);

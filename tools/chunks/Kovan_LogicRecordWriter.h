@@ -157,6 +157,17 @@ struct Kovan_TeleportTargetRecordDesc {
 };
 Kovan_Bytes Kovan_TeleportTargetRecord_Write(const Kovan_TeleportTargetRecordDesc& record);
 
+// A spawn point: version (2), the server record (version above 0), position and 3x3
+// orientation by rows (version 2 and below), an enabled word (version 1 and below).
+struct Kovan_PlaceSpawnPointRecordDesc {
+  uint32_t m_uVersion = 2;
+  Kovan_EntityRecordDesc m_xServer;
+  float m_afPosition[3] = {0.0f, 0.0f, 0.0f};
+  float m_afOrientation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+  uint32_t m_uEnabled = 1;
+};
+Kovan_Bytes Kovan_PlaceSpawnPointRecord_Write(const Kovan_PlaceSpawnPointRecordDesc& record);
+
 // A teleporter: version (1; 0 has no server record), server record, flags (bit 0 on,
 // bit 1 fade), second time, fade time, colour, destination count and guids.
 struct Kovan_TeleporterRecordDesc {

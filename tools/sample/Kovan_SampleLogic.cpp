@@ -16,6 +16,8 @@ constexpr uint16_t kTypeTeleporter = 68;
 constexpr uint16_t kTypeTeleportTarget = 69;
 constexpr uint16_t kTypeViewTrigger = 35;
 constexpr uint16_t kTypeActorVolume = 20;
+constexpr uint16_t kTypeTriggerBox = 0x800C;
+constexpr uint16_t kTypeSpawnPoint = 41;
 constexpr int32_t kSubjectPlayers = 1 << 2;
 constexpr uint32_t kTeleporterOnWithFade = 3;
 constexpr uint32_t kTimerRepeat = 1;
@@ -91,4 +93,16 @@ void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot
   start.m_bCameraWord = true;  // the actor volume's trailing word
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleStartVolumeGuid, kTypeActorVolume,
                         Kovan_BoxTriggerRecord_Write(start));
+  // Across the hall's far end, behind the sentry gun; it draws nothing.
+  Kovan_BoxTriggerRecordDesc farEnd;
+  farEnd.m_iSubjectMask = kSubjectPlayers;
+  farEnd.m_axBoxes = {{{-8.0f, 0.0f, 0.0f, 3.0f, 21.0f, 22.0f}, {0, 0, 0, 1}}};
+  farEnd.m_bCameraWord = true;  // the trigger box's trailing word
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleTriggerBoxGuid, kTypeTriggerBox,
+                        Kovan_BoxTriggerRecord_Write(farEnd));
+  // Beside the player's start, facing into the hall as the player does.
+  Kovan_PlaceSpawnPointRecordDesc spawn;
+  spawn.m_afPosition[0] = 6.0f;
+  spawn.m_afPosition[2] = 1.9f;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSamplePlaceSpawnPointGuid, kTypeSpawnPoint, Kovan_PlaceSpawnPointRecord_Write(spawn));
 }

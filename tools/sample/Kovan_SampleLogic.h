@@ -4,7 +4,9 @@
 // fade moves the player's object to the far end of the hall, so a run shows the
 // objective made, its state change and the teleport; a view trigger fires once the
 // player's view has looked down the hall for half a second, and a trigger volume
-// around the player's start says when the player walks out of it.
+// around the player's start says when the player walks out of it. A trigger box at the
+// hall's far end, which only level logic could set off, announces its box to the clients,
+// and a spawn point (it draws nothing) marks a place by the player's start.
 
 #include <vector>
 
@@ -16,8 +18,10 @@ inline constexpr uint32_t kKovanSampleCounterGuid = 100021;
 inline constexpr uint32_t kKovanSampleObjectiveGuid = 100022;
 inline constexpr uint32_t kKovanSampleTeleporterGuid = 100023;
 inline constexpr uint32_t kKovanSampleTargetGuid = 100024;
+inline constexpr uint32_t kKovanSamplePlaceSpawnPointGuid = 100025;
 inline constexpr uint32_t kKovanSampleViewTriggerGuid = 101500;
 inline constexpr uint32_t kKovanSampleStartVolumeGuid = 101501;
+inline constexpr uint32_t kKovanSampleTriggerBoxGuid = 101502;
 
 // Two events, the timer's tick and the counter's threshold, for bank 0's slots from
 // `firstSlot` on, and the entities that fire them; the threshold also triggers the

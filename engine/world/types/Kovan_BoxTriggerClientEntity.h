@@ -28,6 +28,18 @@ class Kovan_BoxTriggerClientEntity : public Kovan_TriggerClientEntity {
   uint32_t GetVolumeFlags() const { return m_uVolumeFlags; }
   uint32_t GetSubjectGuid() const { return m_uSubjectGuid; }
   const std::vector<Kovan_OrientedBounds>& GetBoxes() const { return m_axBoxes; }
+  int32_t GetSubjectMask() const { return m_iSubjectMask; }
+
+ protected:
+  // What a server's record replaces of the copy: its subject and its first box.
+  void SetSubject(int32_t mask, uint32_t guid) {
+    m_iSubjectMask = mask;
+    m_uSubjectGuid = guid;
+  }
+  void SetFirstBox(const Kovan_OrientedBounds& box) {
+    if (m_axBoxes.empty()) m_axBoxes.push_back(box);
+    m_axBoxes.front() = box;
+  }
 
  private:
   int32_t m_iSubjectMask = 0;

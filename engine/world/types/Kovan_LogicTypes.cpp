@@ -11,6 +11,7 @@
 #include "engine/world/types/Kovan_RandomEventEntity.h"
 #include "engine/world/types/Kovan_RelayGroupEntity.h"
 #include "engine/world/types/Kovan_RouteBlockerEntity.h"
+#include "engine/world/types/Kovan_SpawnPointEntity.h"
 #include "engine/world/types/Kovan_TeleportEntities.h"
 #include "engine/world/types/Kovan_TimelineEntity.h"
 #include "engine/world/types/Kovan_TimerEntity.h"
@@ -36,6 +37,7 @@ constexpr LogicType kLogicTypes[] = {
     {kKovanTypeObjective, &Kovan_ObjectiveEntity_Create},
     {kKovanTypeTeleporter, &Kovan_TeleporterEntity_Create},
     {kKovanTypeTeleportTarget, &Kovan_TeleportTargetEntity_Create},
+    {kKovanTypeSpawnPoint, &Kovan_SpawnPointEntity_Create},
     {kKovanTypeClock, &Kovan_ClockEntity_Create},
     {kKovanTypeRouteBlocker, &Kovan_RouteBlockerEntity_Create},
     {kKovanTypeCameraVolume, &Kovan_CameraVolumeEntity_Create},
@@ -47,12 +49,14 @@ constexpr LogicType kLogicTypes[] = {
 void Kovan_LogicTypes_Register() {
   for (const LogicType& type : kLogicTypes) Kovan_EntityCreators_SetServer(type.m_uType, type.m_pfnCreate);
   Kovan_EntityCreators_SetClient(kKovanTypeCameraVolume, &Kovan_CameraVolumeClientEntity_Create);
+  Kovan_EntityCreators_SetClient(kKovanTypeSpawnPoint, &Kovan_SpawnPointClientEntity_Create);
   Kovan_Objective_RegisterConsoleCommands();
 }
 
 void Kovan_LogicTypes_Unregister() {
   for (const LogicType& type : kLogicTypes) Kovan_EntityCreators_SetServer(type.m_uType, nullptr);
   Kovan_EntityCreators_SetClient(kKovanTypeCameraVolume, nullptr);
+  Kovan_EntityCreators_SetClient(kKovanTypeSpawnPoint, nullptr);
   Kovan_Objective_RemoveConsoleCommands();
 }
 
