@@ -78,8 +78,11 @@ function(kovan_test subsystem)
   if(ARG_RESOURCE_LOCK)
     set(lock_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
+  # The cases are listed when CTest starts; a sanitizer build on a loaded machine may need
+  # far longer than CMake's default of five seconds to start the program.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 300
     PROPERTIES LABELS ${subsystem} ${lock_properties}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # CTest gives each case a process of its own, which hides a case that depends on the
