@@ -368,6 +368,7 @@ set(KOVAN_UNITY_SKIP
     tools/audio/Kovan_MixerChunkWriter.cpp
     tools/audio/Kovan_PhononChunkWriter.cpp
     tools/characters/Kovan_HumanRecordWriter.cpp
+    tools/chunks/Kovan_LevelStateWriter.cpp
     tools/chunks/Kovan_LightRecordWriter.cpp
     tools/chunks/Kovan_LogicRecordWriter.cpp
     tools/chunks/Kovan_NavRecordWriter.cpp
