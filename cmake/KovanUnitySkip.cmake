@@ -373,6 +373,7 @@ set(KOVAN_UNITY_SKIP
     tools/chunks/Kovan_LogicRecordWriter.cpp
     tools/chunks/Kovan_NavRecordWriter.cpp
     tools/chunks/Kovan_ProjectorRecordWriter.cpp
+    tools/chunks/Kovan_ShardEffectRecordWriter.cpp
     tools/fuzzseeds/Kovan_PopulationSeeds.cpp
     tools/fuzzseeds/Kovan_WorldSeeds.cpp
     tools/fx/Kovan_SFXChunkWriter.cpp
@@ -390,6 +391,7 @@ set(KOVAN_UNITY_SKIP
     tools/sample/Kovan_SampleModel.cpp
     tools/sample/Kovan_SampleNav.cpp
     tools/sample/Kovan_SampleOptions.cpp
+    tools/sample/Kovan_SampleSentry.cpp
     tools/sample/Kovan_SampleShadows.cpp
     zell/params/Zell_ParamsEngineLink.cpp
     zell/route/Zell_RouteLocalisation.cpp
