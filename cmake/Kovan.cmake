@@ -1,6 +1,57 @@
 # Build conventions shared by every folder of the tree.
 
 add_compile_options(-Wall -Wextra)
+# CI turns every warning into an error (scripts/build-test, KOVAN_WERROR=ON), so none lands.
+option(KOVAN_WERROR "Treat warnings as errors" OFF)
+if(KOVAN_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+# Unity builds: a library's or a test program's units are compiled a batch at a time, each
+# batch one unit of about KOVAN_UNITY_BATCH_BYTES of source (about 3,000 lines), so the
+# headers they share are parsed once a batch. On for the full test build, off for a
+# developer's incremental builds, where a changed file should rebuild only itself.
+option(KOVAN_UNITY "Compile libraries and test programs in batches (unity build)" OFF)
+set(KOVAN_UNITY_BATCH_BYTES 120000 CACHE STRING "Source bytes in one unity batch")
+
+# kovan_unity(<target> <sources>...): batches sized from the folder's average unit.
+function(kovan_unity target)
+  if(NOT KOVAN_UNITY OR NOT ARGN)
+    return()
+  endif()
+  set(bytes 0)
+  foreach(source IN LISTS ARGN)
+    file(SIZE ${source} size)
+    math(EXPR bytes "${bytes} + ${size}")
+  endforeach()
+  list(LENGTH ARGN count)
+  math(EXPR batch "${KOVAN_UNITY_BATCH_BYTES} * ${count} / (${bytes} + 1)")
+  if(batch LESS 1)
+    set(batch 1)
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                             UNITY_BUILD_BATCH_SIZE ${batch})
+  set_property(GLOBAL APPEND PROPERTY KOVAN_UNITY_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
+  # GCC takes every unit of a batch for a header and warns of a type in an unnamed
+  # namespace beneath another (a test fixture beneath its tests), which is only a fault
+  # in a header shared between units.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# Keeps the units of cmake/KovanUnitySkip.cmake out of every batch; called once every
+# folder is added, so that it reaches the units a folder adds to another's target.
+function(kovan_unity_skip)
+  get_property(dirs GLOBAL PROPERTY KOVAN_UNITY_DIRS)
+  if(NOT dirs)
+    return()
+  endif()
+  include(${PROJECT_SOURCE_DIR}/cmake/KovanUnitySkip.cmake)
+  list(TRANSFORM KOVAN_UNITY_SKIP PREPEND ${PROJECT_SOURCE_DIR}/)
+  set_source_files_properties(${KOVAN_UNITY_SKIP} DIRECTORY ${dirs}
+                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
 
 if(KOVAN_FUZZ)
   # Every library is instrumented for coverage; only the fuzz targets link the driver.
@@ -38,6 +89,7 @@ function(kovan_library target)
   kovan_folder_sources(sources)
   if(sources)
     add_library(${target} STATIC ${sources})
+    kovan_unity(${target} ${sources})
     set(scope PUBLIC)
   else()
     # A folder whose first units are still to come: headers only, for now.
@@ -67,6 +119,7 @@ function(kovan_test subsystem)
   endif()
   set(target test_${subsystem})
   add_executable(${target} ${sources})
+  kovan_unity(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   # Test sources are assertion-heavy code that takes twice as long to build at -O1 as at
@@ -78,8 +131,11 @@ function(kovan_test subsystem)
   if(ARG_RESOURCE_LOCK)
     set(lock_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
+  # The cases are listed when CTest starts; a sanitizer build on a loaded machine may need
+  # far longer than CMake's default of five seconds to start the program.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 300
     PROPERTIES LABELS ${subsystem} ${lock_properties}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # CTest gives each case a process of its own, which hides a case that depends on the

@@ -14,17 +14,17 @@ inline constexpr int32_t kBHNoTeam = -1;
 struct BH_DamageEvent;
 
 struct BH_ActorRules {
-  bool (*IsMultiplayer)();
-  bool (*IsMatchInProgress)();
-  bool (*IsFriendlyFireOn)();
-  bool (*IsTeamGame)();
+  bool (*IsMultiplayer)() = nullptr;
+  bool (*IsMatchInProgress)() = nullptr;
+  bool (*IsFriendlyFireOn)() = nullptr;
+  bool (*IsTeamGame)() = nullptr;
   // kBHNoTeam when the player is unknown.
-  int32_t (*TeamOf)(uint32_t playerGuid);
+  int32_t (*TeamOf)(uint32_t playerGuid) = nullptr;
   // The multiplayer match type, 0 to 9.
-  int32_t (*MatchTypeIndex)();
-  bool (*RunsServer)();
-  bool (*IsLocalPlayerActor)(uint32_t actorGuid);
-  void (*ScoreKill)(uint32_t victim, const BH_DamageEvent& report);
+  int32_t (*MatchTypeIndex)() = nullptr;
+  bool (*RunsServer)() = nullptr;
+  bool (*IsLocalPlayerActor)(uint32_t actorGuid) = nullptr;
+  void (*ScoreKill)(uint32_t victim, const BH_DamageEvent& report) = nullptr;
 };
 
 // Null puts the defaults back.

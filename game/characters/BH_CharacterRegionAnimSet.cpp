@@ -7,7 +7,7 @@
 namespace {
 
 std::string RegionAnimKey(int32_t region, int32_t animation) {
-  char key[32];
+  char key[40];
   std::snprintf(key, sizeof(key), "Region.%02d.Anim.%02d", region + 1, animation + 1);
   return key;
 }

@@ -379,8 +379,12 @@ TEST_F(FXCompositeEntity, UpdatesSendTheModelsRecordedStatesInTheMessageTheirNum
     for (uint32_t i = 0; i < 6; ++i) {
       const bool found = entity->GetElementVelocity(Kovan_FXComposite_ChildPath(0, i), &linear, &angular);
       EXPECT_EQ(found, i < c.recorded) << c.recorded << " " << i;
-      if (found) EXPECT_EQ(linear.y, -static_cast<float>(i));
-      if (found) EXPECT_EQ(angular.x, 0.5f);
+      if (found) {
+        EXPECT_EQ(linear.y, -static_cast<float>(i));
+      }
+      if (found) {
+        EXPECT_EQ(angular.x, 0.5f);
+      }
     }
     EXPECT_FALSE(entity->GetElementVelocity(Kovan_FXComposite_ChildPath(0, 9), &linear, &angular));
     entity->Update();

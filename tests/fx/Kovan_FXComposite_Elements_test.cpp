@@ -155,7 +155,9 @@ TEST_F(FXCompositeElements, AFlickerSwitchesItsParentAfterItsShownAndHiddenTimes
     Kovan_FXComposite_ReleaseElement(again);
     Kovan_FXComposite_BuildFlags().m_bRebuilding = false;
     EXPECT_EQ(parent.changes.size(), rebuilding ? 1u : 0u);
-    if (rebuilding) EXPECT_TRUE(parent.changes[0].shown);
+    if (rebuilding) {
+      EXPECT_TRUE(parent.changes[0].shown);
+    }
   }
   Kovan_FXComposite_ReleaseElement(element);
 }

@@ -240,7 +240,9 @@ TEST_F(FXCompositeModel, ModelsAreSubmittedOrDrawnIntoAShadowViewUnlessSilent) {
     m_pxRoot->Draw(shadowView);
     EXPECT_EQ(DrawCalls::submitted, c.submitted);
     EXPECT_EQ(DrawCalls::shadowed, c.shadowed);
-    if (c.shadowed > 0) EXPECT_EQ(DrawCalls::view, shadowView);
+    if (c.shadowed > 0) {
+      EXPECT_EQ(DrawCalls::view, shadowView);
+    }
     Kovan_Bounds box{0, 0, 0, 0, 0, 0};
     ASSERT_TRUE(m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 0))->GetBounds(&box));
     EXPECT_NEAR((box.minX + box.maxX) / 2.0f, c.followedX, 0.5f);

@@ -216,7 +216,9 @@ TEST_F(AIAgentKindsTest, CombatMessagesGoToTheTopBehaviourAndOneOnlyToTheCombatR
     }
     const Kovan_Message message = Message(c.m_uId, {});
     EXPECT_EQ(agent.HandleMessage(&message), c.m_bHandled) << c.m_pcWhat;
-    if (root != nullptr) EXPECT_EQ(root->m_auIds.size(), c.m_bDelivered ? 1u : 0u) << c.m_pcWhat;
+    if (root != nullptr) {
+      EXPECT_EQ(root->m_auIds.size(), c.m_bDelivered ? 1u : 0u) << c.m_pcWhat;
+    }
   }
 }
 

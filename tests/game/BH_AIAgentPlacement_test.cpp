@@ -129,7 +129,9 @@ TEST_F(AIAgentPlacementTest, ActivationPlacesEachKindsRouteOnTheNodeNearestItsOw
     EXPECT_EQ(route.m_iRegion, c.m_bPlaced ? kAreaOfNodes : -4) << c.m_iKind;
     EXPECT_EQ(route.m_uState, c.m_uState) << c.m_iKind;
     EXPECT_EQ(route.m_uSearchFlags, c.m_uFlags) << c.m_iKind;
-    if (c.m_bPlaced) EXPECT_EQ(route.m_fHeight, 2.0f) << c.m_iKind;
+    if (c.m_bPlaced) {
+      EXPECT_EQ(route.m_fHeight, 2.0f) << c.m_iKind;
+    }
     agent->Deactivate();
   }
 }

@@ -153,7 +153,9 @@ class AIAgentRouteTest : public AIAgentTest {
   void SetUp() override {
     AIAgentTest::SetUp();
     m_bOwnPools = !Zell_Route_PoolsExist();
-    if (m_bOwnPools) ASSERT_TRUE(Zell_Route_CreatePools());
+    if (m_bOwnPools) {
+      ASSERT_TRUE(Zell_Route_CreatePools());
+    }
   }
   void TearDown() override {
     if (m_bOwnPools) Zell_Route_DestroyPools();

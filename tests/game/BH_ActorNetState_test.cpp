@@ -662,10 +662,6 @@ TEST_F(ActorNetTest, AnActorWithoutAnEyesMarkerSeesFromOneAndAHalfAboveItsPlace)
 
 // Aim ---------------------------------------------------------------------------------------
 
-float AngleBetween(const Kovan_Vector3& a, const Kovan_Vector3& b) {
-  return std::acos(std::clamp(Kovan_Dot(a, b) / (a.Length() * b.Length()), -1.0f, 1.0f));
-}
-
 Kovan_Vector3 AtYaw(float yaw) { return {std::sin(yaw), 0.0f, std::cos(yaw)}; }
 
 TEST(ActorAim, EachModeLimitsTheAimDirectionAsItsRuleSays) {

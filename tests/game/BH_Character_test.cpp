@@ -486,9 +486,13 @@ TEST_F(CharacterTest, AHarmfulHitMarksTheStruckBoneAndTheGroundBelow) {
     BH_SurfaceEffects_SetSink(nullptr);
     EXPECT_EQ(sink.m_auEffects, c.boneEffect ? std::vector<uint32_t>{kBoneEffect} : std::vector<uint32_t>{});
     EXPECT_EQ(sink.m_aiBones, c.boneEffect ? std::vector<int32_t>{1} : std::vector<int32_t>{});
-    if (c.boneEffect) EXPECT_EQ(sink.m_auOwners.front(), kGuid) << "the character's own effect";
+    if (c.boneEffect) {
+      EXPECT_EQ(sink.m_auOwners.front(), kGuid) << "the character's own effect";
+    }
     EXPECT_EQ(sink.m_aiDecals, c.decal ? std::vector<int32_t>{static_cast<int32_t>(kDecals)} : std::vector<int32_t>{});
-    if (c.decal) EXPECT_NEAR((sink.m_axDecalPoints.front() - Kovan_Vector3{2.0f, 1.0f, 3.0f}).Length(), 0.0f, 1e-4f);
+    if (c.decal) {
+      EXPECT_NEAR((sink.m_axDecalPoints.front() - Kovan_Vector3{2.0f, 1.0f, 3.0f}).Length(), 0.0f, 1e-4f);
+    }
     Kovan_Entity_DestroyAll();
     g_pxLocalPlayer = nullptr;
   }
@@ -679,7 +683,9 @@ TEST_F(CharacterTest, AKindThatPlacesItsOwnBodyLeavesTheMovesMotionOut) {
     ASSERT_NE(character, nullptr);
     auto* hooked = dynamic_cast<PlacesItsOwnBody*>(character);
     Frames(1);
-    if (hooked != nullptr) EXPECT_EQ(hooked->m_iAsked, 0) << "asked only while a move runs";
+    if (hooked != nullptr) {
+      EXPECT_EQ(hooked->m_iAsked, 0) << "asked only while a move runs";
+    }
     BH_MotionController& controller = client->GetMoves()->GetController();
     new PlacingMove(&controller);  // the controller owns it
     Kovan_MoveMessage start;
@@ -695,7 +701,9 @@ TEST_F(CharacterTest, AKindThatPlacesItsOwnBodyLeavesTheMovesMotionOut) {
     Frames(1);
     const Kovan_Vector3 expected = own ? before : there;
     EXPECT_NEAR((character->GetPosition() - expected).Length(), 0.0f, 1e-4f);
-    if (hooked != nullptr) EXPECT_EQ(hooked->m_iAsked, 1);
+    if (hooked != nullptr) {
+      EXPECT_EQ(hooked->m_iAsked, 1);
+    }
     Kovan_Entity_DestroyAll();
   }
   Kovan_Animation_GetRegistry().Clear();

@@ -186,7 +186,9 @@ TEST_P(CutsceneReadyingStateTest, WhatTheHumanIsDoingIsEndedBeforePlayIsTaken) {
   EXPECT_FALSE(m_pxHuman->IsAiming());
   EXPECT_EQ((m_pxHuman->GetRequests() & kBHRequestFire) != 0, !c.readied)
       << "a settled human does not fire on";
-  if (c.readied) EXPECT_EQ(m_pxHuman->GetSwapPending(), 0u);
+  if (c.readied) {
+    EXPECT_EQ(m_pxHuman->GetSwapPending(), 0u);
+  }
 }
 INSTANTIATE_TEST_SUITE_P(
     HumanStates, CutsceneReadyingStateTest,

@@ -1174,7 +1174,9 @@ TEST_F(BH_HudPagesTest, ThePlayersRadarIsDrawnOverTheMenusUnlessAMenuHoldsTheGam
   };
   for (const auto& c : cases) {
     BH_Game_GetSetup().m_bNetworked = c.m_bNetworked;
-    if (c.m_bPauseOpen) ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+    if (c.m_bPauseOpen) {
+      ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+    }
     m_xPlatform.m_bClockStopped = c.m_bPauseOpen && !c.m_bNetworked;
     character.m_uCharacter = c.m_bCharacter ? 1000u : kKovanGuidNone;
     character.m_bHasHud = c.m_bHasHud;
@@ -1202,7 +1204,9 @@ TEST_F(BH_HudPagesTest, AMessagePageAskedForTakesTheInputWhoeverHoldsTheFocus) {
   m_xPlatform.m_fFrameTime = 0.25f;
   for (const auto& c : cases) {
     BH_MessagePages_Reset();
-    if (c.m_bPauseFocused) ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+    if (c.m_bPauseFocused) {
+      ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+    }
     BH_MessagePage_Request(kBHPadRemovedMessage);
     BH_MessagePages_Run();
     EXPECT_NE(Kovan_GUIMenu_GetFocusedPageHash(), padPage) << "opened without the focus";

@@ -310,7 +310,9 @@ TEST_F(GroundedGamesceneTest, TheGroundIsFoundAlongTheAxisFromAUnitBehindWithinT
     float offset = 0.0f;
     EXPECT_EQ(BH_GamesceneActor::GroundDistance({1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, &offset), c.m_bHit)
         << c.m_fFloor;
-    if (c.m_bHit) EXPECT_NEAR(offset, c.m_fOffset, 1e-4f) << c.m_fFloor;
+    if (c.m_bHit) {
+      EXPECT_NEAR(offset, c.m_fOffset, 1e-4f) << c.m_fFloor;
+    }
   }
 }
 
@@ -758,7 +760,9 @@ TEST_F(NodeWatchNeighbourTest, AnAlarmedSoldierNearbyInTheZoneMakesHimInvestigat
     ASSERT_NE(watch, nullptr);
     ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
     m_pxNeighbour->GetPerception().m_bAlerted = c.m_bAlerted;
-    if (c.m_bInvestigating) ASSERT_NE(m_pxNeighbour->PushBehaviour(kBHBehaviourInvestigate, nullptr), nullptr);
+    if (c.m_bInvestigating) {
+      ASSERT_NE(m_pxNeighbour->PushBehaviour(kBHBehaviourInvestigate, nullptr), nullptr);
+    }
     BH_ServerHuman_Find(kNeighbour)->SetSilenced(c.m_bSilenced);
     watch->PerFrameUpdate(kQuarter);
     EXPECT_EQ(watch->GetState(), c.m_eState);

@@ -101,7 +101,9 @@ TEST_F(HumanSenderCheckTest, OnlyTheControllingMachineSteersAndOnlyTheHostDecide
     EXPECT_EQ(BH_HumanSenderCheck_Accepts(message), c.accepted);
     EXPECT_EQ(BH_HumanSenderCheck_RefusedCount() - before, c.accepted ? 0u : 1u)
         << "every refusal is counted";
-    if (!c.accepted) EXPECT_FALSE(BH_Hooks_AcceptEntityMessage(&message)) << "the game's hook refuses it too";
+    if (!c.accepted) {
+      EXPECT_FALSE(BH_Hooks_AcceptEntityMessage(&message)) << "the game's hook refuses it too";
+    }
   }
 }
 

@@ -277,7 +277,9 @@ TEST_F(HumanTest, SpeechNeedsACategoryInRangeSpeechOnNoSilenceAndLife) {
     if (c.speechOff) Send(kBHMsgSpeechOff, guid, guid, 0x8033, {});
     Send(kBHMsgSay, guid, guid, 0x8033, Word(static_cast<uint32_t>(c.category)));
     EXPECT_EQ(m_xServices.m_axLines.size(), c.said ? 1u : 0u);
-    if (c.said) EXPECT_EQ(m_xServices.m_axLines[0], std::make_pair(guid, c.category));
+    if (c.said) {
+      EXPECT_EQ(m_xServices.m_axLines[0], std::make_pair(guid, c.category));
+    }
     ++guid;
   }
   EXPECT_STREQ(BH_Human_SpeechCategoryName(3), "DEATH");

@@ -114,7 +114,9 @@ TEST_F(IncapacitatedMovesTest, TheFireAndDeathMovesEndInTheHumansDeathAndGetting
     const std::vector<uint32_t> expected =
         c.dies ? std::vector<uint32_t>{kBHMsgFinishOff, kBHMsgDieNow} : std::vector<uint32_t>{};
     EXPECT_EQ(g_auSent, expected);
-    if (c.dies) EXPECT_EQ(g_uKiller, kKovanNoEntity) << "killed by its wounds, nobody scores";
+    if (c.dies) {
+      EXPECT_EQ(g_uKiller, kKovanNoEntity) << "killed by its wounds, nobody scores";
+    }
   }
 }
 

@@ -327,7 +327,9 @@ TEST_F(KillMoveSearchTest, TheSearchKeepsTheFoeBeforeThePlayersLookElseTheLastCo
     const BH_KillMoveTarget& found = m_pxPlayer->GetKillMoveSearch();
     EXPECT_EQ(found.m_uGuid, c.target);
     EXPECT_EQ(found.m_iCode, c.code);
-    if (c.target != 999) EXPECT_EQ(found.m_uSide, kBHKillMoveFromBehind);
+    if (c.target != 999) {
+      EXPECT_EQ(found.m_uSide, kBHKillMoveFromBehind);
+    }
   }
 }
 

@@ -82,7 +82,9 @@ class KillMovesTest : public BH_CoverTest {
       EXPECT_EQ(sent.source, m_uGuid);
       EXPECT_EQ(sent.destination, m_uGuid);
       EXPECT_EQ(sent.payload.size(), 4u);
-      if (sent.payload.size() == 4) EXPECT_EQ(Kovan_LoadLittleEndian32(sent.payload.data()), kAttacker);
+      if (sent.payload.size() == 4) {
+        EXPECT_EQ(Kovan_LoadLittleEndian32(sent.payload.data()), kAttacker);
+      }
     }
     return told;
   }

@@ -108,7 +108,9 @@ TEST_F(LadderMovesTest, GettingOnPlacesTheCharacterAtTheLadderFacingIt) {
     EXPECT_EQ(Move(c.move)->GetMoveFlags() & kBHMoveAimLockMask, 0u);
     Controller().Update(kFrame);
     EXPECT_EQ(Current(), c.after) << "the mount did not end (or hand over)";
-    if (!c.rope) EXPECT_FALSE(m_pxHuman->GetLeadHand()) << "a mount starts with the lead hand clear";
+    if (!c.rope) {
+      EXPECT_FALSE(m_pxHuman->GetLeadHand()) << "a mount starts with the lead hand clear";
+    }
     Controller().StopMoveQuietly();
   }
 }

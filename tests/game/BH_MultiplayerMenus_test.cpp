@@ -71,7 +71,7 @@ TEST(BH_MultiplayerMenus, TheTeamRuleKeepsTeamsToFourAndNeverEmptiesALoneMembers
     auto lobby = std::make_unique<Kovan_Lobby>(8, 0, nullptr, nullptr);
     lobby->teams = 2;
     uint32_t id = 1;
-    for (const auto [team, count] : {std::pair{0, c.team0}, std::pair{1, c.team1}}) {
+    for (const auto& [team, count] : {std::pair{0, c.team0}, std::pair{1, c.team1}}) {
       for (int32_t i = 0; i < count; ++i, ++id) {
         Kovan_LobbyMember member;
         member.platformId.words[0] = id;

@@ -82,7 +82,9 @@ TEST(BH_SampleProxy, TheFiguresProxyIsAKinematicBodyOnItsSecondBonesBox) {
   // The figure plays no animation: whether or not its model has a pose by now (the
   // characters' resting probes cast rays through the entities every frame), its bone
   // stands at the model's place, and so does the body.
-  if (run.boneShown) EXPECT_NEAR((run.boneAt - run.modelAt).Length(), 0.0f, 1e-4f);
+  if (run.boneShown) {
+    EXPECT_NEAR((run.boneAt - run.modelAt).Length(), 0.0f, 1e-4f);
+  }
   EXPECT_NEAR(run.bodyAt.x, run.modelAt.x, 1e-4f);
   EXPECT_NEAR(run.bodyAt.y, run.modelAt.y, 1e-4f);
   EXPECT_NEAR(run.bodyAt.z, run.modelAt.z, 1e-4f);

@@ -555,7 +555,9 @@ TEST_F(BH_SquadTest, TheSquadBrainsBlockClosesTheRecordAtEveryVersionAndIsReadBy
     ASSERT_NE(squad, nullptr);
     ASSERT_NE(squad->GetSquadAgent(), nullptr);
     EXPECT_FALSE(squad->GetSquadAgent()->IsActive());
-    if (version == 7) EXPECT_EQ(BH_Test_Written(*squad), Kovan_SquadRecord_Write(desc));
+    if (version == 7) {
+      EXPECT_EQ(BH_Test_Written(*squad), Kovan_SquadRecord_Write(desc));
+    }
   }
 
   Kovan_SquadRecordDesc cut;

@@ -121,7 +121,9 @@ TEST_F(StanceAnimsTest, PacesAreRegionSetsMirroredOutsideTheirStartsAndStops) {
     ASSERT_NE(set, nullptr);
     const auto* region = dynamic_cast<const BH_CharacterRegionAnimSet*>(&set->GetSet());
     EXPECT_EQ(region != nullptr, c.region);
-    if (region != nullptr) EXPECT_EQ(region->IsMirrored(), c.mirrored);
+    if (region != nullptr) {
+      EXPECT_EQ(region->IsMirrored(), c.mirrored);
+    }
   }
 }
 

@@ -200,7 +200,9 @@ TEST_F(Kovan_GuiAnimImageFileTest, ASequenceCapacityBeyondTheBytesLeftRefusesThe
     EXPECT_EQ(Kovan_GUIMenu_IsPageLoaded(Id("Flip")), fits);
     EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(Id("After")));
     ASSERT_EQ(Kovan_Test_Gui().log.size(), fits ? 0u : 1u);
-    if (!fits) EXPECT_NE(Kovan_Test_Gui().log[0].find("animating image sequence"), std::string::npos);
+    if (!fits) {
+      EXPECT_NE(Kovan_Test_Gui().log[0].find("animating image sequence"), std::string::npos);
+    }
     Kovan_GUIMenu_DestroyAllPages();
   }
 }

@@ -74,7 +74,9 @@ TEST_F(TempModelTest, TheModelFadesOnlyOnceItsAnimationHasEnded) {
     }
     EXPECT_FLOAT_EQ(model->GetFadeTimer(), row.m_fTimer);
     EXPECT_EQ(model->IsDeleted(), row.m_bDeleted);
-    if (!row.m_bDeleted) EXPECT_FLOAT_EQ(model->GetObject().GetAlpha(), row.m_fTimer);
+    if (!row.m_bDeleted) {
+      EXPECT_FLOAT_EQ(model->GetObject().GetAlpha(), row.m_fTimer);
+    }
   }
 }
 

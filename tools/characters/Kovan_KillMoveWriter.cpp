@@ -45,7 +45,7 @@ Kovan_PropertySetDesc Definition(const Kovan_KillMoveDesc& move) {
   set.m_axEntries.push_back(Hash(kKeyTargetAnimation, move.m_uTargetAnimation));
   set.m_axEntries.push_back(Kovan_PropertyEntry_Make(
       kKeyCameraPathCount, Kovan_PropertyVariant::FromInt(static_cast<int32_t>(move.m_auCameraPaths.size()))));
-  char key[16];
+  char key[32];
   for (size_t i = 0; i < move.m_auCameraPaths.size(); ++i) {
     std::snprintf(key, sizeof key, "CameraPath%zu", i + 1);
     set.m_axEntries.push_back(Hash(Kovan_Hash_NameNoCase(key), move.m_auCameraPaths[i]));

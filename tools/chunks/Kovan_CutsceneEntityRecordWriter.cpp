@@ -6,6 +6,7 @@ namespace {
 
 Kovan_Bytes Seed(uint8_t mode, uint8_t message, const Kovan_Bytes& body) {
   Kovan_Bytes seed{mode, message};
+  seed.reserve(seed.size() + body.size());  // also spares GCC 12 a false -Warray-bounds
   seed.insert(seed.end(), body.begin(), body.end());
   return seed;
 }

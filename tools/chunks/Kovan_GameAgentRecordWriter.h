@@ -40,7 +40,7 @@ struct Kovan_GameAgentRecordDesc {
   Kovan_Bytes m_xAgentRecord;  // the AI agent's record
   uint32_t m_uFlags = 1;
   std::vector<Kovan_AttitudeRuleDesc> m_axRules;
-  std::optional<Kovan_AgentRouteDesc> m_xRoute;
+  std::optional<Kovan_AgentRouteDesc> m_xRoute{};
 };
 
 Kovan_Bytes Kovan_GameAgentRecord_Write(const Kovan_GameAgentRecordDesc& record);

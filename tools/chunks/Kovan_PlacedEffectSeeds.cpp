@@ -30,6 +30,7 @@ constexpr uint8_t kTransitionPayload = 13;
 
 Kovan_Bytes Prefixed(uint8_t creator, const Kovan_Bytes& record) {
   Kovan_Bytes bytes{creator};
+  bytes.reserve(bytes.size() + record.size());  // also spares GCC 12 a false -Warray-bounds
   bytes.insert(bytes.end(), record.begin(), record.end());
   return bytes;
 }

@@ -22,8 +22,8 @@ struct Kovan_PropertySetDesc {
   uint32_t m_uSetHash = 0;
   uint32_t m_uParentKey = 0;
   uint32_t m_uRecordVersion = 7;
-  std::vector<Kovan_PropertyEntryDesc> m_axEntries;
-  std::string m_sName;
+  std::vector<Kovan_PropertyEntryDesc> m_axEntries{};
+  std::string m_sName{};
   // 0 writes the entry count of m_axEntries; otherwise this count (for broken files).
   int32_t m_iEntryCountOverride = 0;
 };
@@ -39,7 +39,7 @@ struct Kovan_PropertyCategoryDesc {
   uint32_t m_uHash = 0;
   std::string m_sName;
   std::vector<Kovan_PropertySetDesc> m_axSets;
-  std::vector<Kovan_PropertyValueDesc> m_axValues;  // written for body versions 2 and above
+  std::vector<Kovan_PropertyValueDesc> m_axValues{};  // written for body versions 2 and above
 };
 
 // Shorthands for entries.

@@ -12,6 +12,7 @@ namespace {
 
 Kovan_Bytes Selected(uint8_t selector, const Kovan_Bytes& payload) {
   Kovan_Bytes bytes{selector};
+  bytes.reserve(bytes.size() + payload.size());  // also spares GCC 12 a false -Warray-bounds
   bytes.insert(bytes.end(), payload.begin(), payload.end());
   return bytes;
 }

@@ -61,6 +61,7 @@ void AddLabels(Kovan_SeedFiles& seeds) {
   Kovan_Bytes payload(kKovanInfoLabelRecordSize);
   Kovan_InfoLabelRecord_Encode(record, payload.data());
   Kovan_Bytes labelRecord{0};
+  labelRecord.reserve(labelRecord.size() + payload.size());  // also spares GCC 12 a false -Warray-bounds
   labelRecord.insert(labelRecord.end(), payload.begin(), payload.end());
   seeds.push_back({"label_record", Led(kLabelMessage, labelRecord)});
   seeds.push_back({"label_flags", Led(kLabelMessage, {1, 0x3F, 0, 0, 0})});

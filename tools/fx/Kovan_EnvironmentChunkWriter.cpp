@@ -107,6 +107,7 @@ namespace {
 
 Kovan_Bytes Seed(uint8_t selector, int32_t version, const Kovan_Bytes& body) {
   Kovan_Bytes seed{selector, static_cast<uint8_t>(version)};
+  seed.reserve(seed.size() + body.size());  // also spares GCC 12 a false -Warray-bounds
   seed.insert(seed.end(), body.begin(), body.end());
   return seed;
 }

@@ -53,6 +53,7 @@ std::vector<uint8_t> Kovan_ProfileImage_Write(const Kovan_ProfileImageFields& fi
 std::vector<uint8_t> Kovan_CheckpointImage_Write(uint32_t lengthWord, const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> image(4);
   Put(&image, 0, lengthWord);
+  image.reserve(image.size() + bytes.size());  // also spares GCC 12 a false -Warray-bounds
   image.insert(image.end(), bytes.begin(), bytes.end());
   return image;
 }

@@ -61,7 +61,7 @@ void SetText(Kovan_GuiObjectDesc& element, const std::u16string& text) {
 struct MenuButton {
   std::string m_sName;
   std::u16string m_sLabel;
-  std::vector<std::string> m_asCommands;
+  std::vector<std::string> m_asCommands{};
   // A page to open (by id) and the button's flags.
   uint32_t m_uTarget = 0;
   uint32_t m_uFlags = 0;

@@ -370,7 +370,9 @@ TEST_F(PhotonDrawTest, ALightsEffectValuesReachItsPixelsThroughItsPass) {
         expectNear({falloff[2], falloff[3]}, {-0.866f, 1.0f / (0.95f - 0.866f)}, "cone offset and scale");
       }
       for (const Kovan_GfxLoggedParameter& parameter : record.effect.parameters)
-        if (parameter.name == "g_xAlbedoBuffer") EXPECT_EQ(parameter.texture, AlbedoTexture());
+        if (parameter.name == "g_xAlbedoBuffer") {
+          EXPECT_EQ(parameter.texture, AlbedoTexture());
+        }
       ASSERT_GE(record.pixelConstants.size(), 4u * (kLast + 1));
       const auto registerAt = [&](unsigned index) {
         return std::vector<float>(record.pixelConstants.begin() + 4 * index, record.pixelConstants.begin() + 4 * index + 4);

@@ -306,7 +306,9 @@ TEST_F(ProjectorDrawTest, AProjectorsEffectValuesReachItsPixelsThroughItsPass) {
     ASSERT_EQ(logged->values.size(), e.value.size());
     for (size_t i = 0; i < e.value.size(); ++i) {
       EXPECT_NEAR(logged->values[i], e.value[i], 1e-6f) << "[" << i << "]";
-      if (e.reg >= 0) EXPECT_NEAR(drawn->pixelConstants[static_cast<size_t>(e.reg) * 4 + i], e.value[i], 1e-6f);
+      if (e.reg >= 0) {
+        EXPECT_NEAR(drawn->pixelConstants[static_cast<size_t>(e.reg) * 4 + i], e.value[i], 1e-6f);
+      }
     }
   }
   const auto detail = std::find_if(drawn->effect.parameters.begin(), drawn->effect.parameters.end(),

@@ -208,7 +208,7 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     bool darkening;
     Kovan_Vector3 source;
     float darkness;
-    bool lightFirst;  // the spot is in the run before the darkening
+    bool lightFirst = false;  // the spot is in the run before the darkening
     int32_t casters = 1;  // darkening casters sharing the darkness, each blended (and rounded) in turn
   };
   // A darkening caster of the spot's own puts the spot in the run before the darkening.
