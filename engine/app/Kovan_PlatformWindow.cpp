@@ -7,6 +7,7 @@
 #include "engine/core/Kovan_Memory.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "platform/process/Kovan_ProcessEnvironment.h"
+#include "platform/process/Kovan_ProcessSignals.h"
 #include "platform/window/Kovan_WindowClipboard.h"
 #include "platform/window/Kovan_WindowConstants.h"
 #include "platform/window/Kovan_WindowCursor.h"
@@ -375,7 +376,9 @@ int Kovan_Platform_PumpMessages() {
       Kovan_Wnd_TranslateMessage(&message);
       Kovan_Wnd_DispatchMessage(&message);
     }
-    if (!g_window.pauseWhenInactive || g_window.active) return 0;
+    // A quit asked for while paused in the background (a signal, or the window closed)
+    // must reach the game's frame, which alone ends the loop in order.
+    if (!g_window.pauseWhenInactive || g_window.active || Kovan_Process_IsQuitRequested()) return 0;
     Kovan_Thread_Sleep(kPauseSleepMilliseconds / 1000.0f);
   }
 }

@@ -126,8 +126,9 @@ void Kovan_Platform_InitWindow(Kovan_Platform_Instance instance, Kovan_Platform_
                                const char* commandLine, int showCommand, bool fullScreen);
 intptr_t Kovan_Platform_WindowProc(Kovan_Wnd_Handle window, uint32_t message, uintptr_t wparam,
                                    intptr_t lparam);
-// Dispatches every pending message. 0, or GetMessage's result when that is 0 (WM_QUIT)
-// or negative.
+// Dispatches every pending message; while the window is inactive and pauses then, waits
+// for it to become active again or for the process's quit request. 0, or GetMessage's
+// result when that is 0 (WM_QUIT) or negative.
 int Kovan_Platform_PumpMessages();
 Kovan_Wnd_Handle Kovan_Platform_GetWindowHandle(int monitor);
 void Kovan_Platform_DestroyWindows();

@@ -118,6 +118,15 @@ void TakeProcessQuit() {
   }
 }
 
+// A level being left for good is drawn black: a completed one unless a menu that holds
+// the player shows over it, and one left for the desktop always. A level frame costs far
+// more than a black one, and a quit must not wait out frames nobody will see.
+bool DrawsTheStates(const BH_CoreStateMachine& core) {
+  const BH_OutcomeFlags& outcome = BH_GameFlow_GetOutcome();
+  if (outcome.m_bQuitToDesktop && core.GetCurrentIndex() == kBHCoreGame) return false;
+  return !outcome.m_bLevelComplete || Seams().m_pxRegistration->IsBlockingMenuOpen();
+}
+
 void WatchLink() {
   const double now = Platform().GetNow();
   const bool connected = Seams().m_pxOnline->IsLinkConnected();
@@ -253,7 +262,7 @@ bool BH_Game_Frame() {
   BH_CoreStateMachine& core = BH_Game_GetCoreMachine();
   core.Update();
   const uint32_t presented = platform.GetPresentedFrames();
-  if (!BH_GameFlow_GetOutcome().m_bLevelComplete || seams.m_pxRegistration->IsBlockingMenuOpen()) {
+  if (DrawsTheStates(core)) {
     core.Render();
   } else {
     BH_StateFrame_DrawBlack();

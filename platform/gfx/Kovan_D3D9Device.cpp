@@ -10,6 +10,7 @@
 #include "platform/gfx/Kovan_GfxMerge.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 #include "platform/gfx/Kovan_GfxVectorChoice.h"
+#include "platform/process/Kovan_ProcessSignals.h"
 
 namespace {
 
@@ -844,9 +845,11 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT v
                                const uint8_t* vertices, UINT vertexBytes, UINT stride, bool indexed) {
   if (!m_bInScene) return D3DERR_INVALIDCALL;
   // A lost device accepts draws and does nothing; effect passes are recorded only,
-  // unless the pass bound programs of its own.
-  const bool rasterises =
-      m_eState == Kovan_GfxDeviceState::Operational && (m_pxEffect == nullptr || m_xPipeline.vertexShader != nullptr);
+  // unless the pass bound programs of its own. Once the process is asked to quit nothing
+  // more is rasterised either: no later frame is shown, and the rest of a level frame
+  // (seconds of drawing on a loaded machine) would only hold the ordered shutdown back.
+  const bool rasterises = m_eState == Kovan_GfxDeviceState::Operational && !Kovan_Process_IsQuitRequested() &&
+                          (m_pxEffect == nullptr || m_xPipeline.vertexShader != nullptr);
   const std::string* missing = rasterises ? Kovan_Gfx_MissingRoutine(m_xPipeline) : nullptr;
   if (rasterises) LoadEffectConstants();
   LogDraw(type, primitiveCount, vertexCount, indexed, missing != nullptr);

@@ -8,6 +8,7 @@
 
 #include "engine/app/Kovan_AppCommandLine.h"
 #include "platform/process/Kovan_ProcessPriority.h"
+#include "platform/process/Kovan_ProcessSignals.h"
 #include "platform/window/Kovan_WindowConstants.h"
 #include "platform/window/Kovan_WindowKeyboard.h"
 #include "platform/window/Kovan_WindowMessages.h"
@@ -215,6 +216,26 @@ TEST_F(PlatformWindowTest, PumpReturnsOnQuitEvenWhilePausedInTheBackground) {
   Kovan_Wnd_DestroyWindow(window_);  // WM_DESTROY posts the quit
   EXPECT_EQ(Kovan_Platform_PumpMessages(), 0);
   EXPECT_FALSE(Kovan_Wnd_PeekMessage(nullptr, win::PM_NOREMOVE));
+}
+
+// The pump waits in the background only until the process is asked to quit (a signal, or
+// the window closed), so that the game's frame can end the loop in order.
+TEST_F(PlatformWindowTest, PumpReturnsWhilePausedInTheBackgroundOnceAQuitIsAsked) {
+  Kovan_Platform_GetWindowState().pauseWhenInactive = true;
+  Kovan_Platform_GetWindowState().onClose = Kovan_Process_RequestQuit;
+  Send(win::WM_ACTIVATEAPP, 0);
+  for (const bool bySignal : {true, false}) {
+    SCOPED_TRACE(bySignal ? "a signal" : "the window closed");
+    if (bySignal) {
+      Kovan_Process_RequestQuit();
+    } else {
+      Kovan_Wnd_PostMessage(window_, win::WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(Kovan_Platform_PumpMessages(), 0);
+    EXPECT_TRUE(Kovan_Process_IsQuitRequested());
+    EXPECT_FALSE(Kovan_Platform_GetWindowState().active) << "still in the background";
+    Kovan_Process_ClearQuitRequest();
+  }
 }
 
 TEST_F(PlatformWindowTest, CloseKeepsTheWindowAndScreenSaverIsSwallowed) {

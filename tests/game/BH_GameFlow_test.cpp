@@ -338,7 +338,8 @@ TEST_F(BH_SinglePlayerLevelTest, LevelCompleteDrawsBlackAndStartsTheNextLevel) {
 namespace {
 
 // Every way to ask for the desktop ends through "Shutting Down", from the front end and
-// from play.
+// from play; from play without drawing the level again (a level frame is what a loaded
+// machine's quit would wait out), every frame to the end black.
 TEST_F(BH_SinglePlayerLevelTest, EveryQuitEndsThroughShuttingDown) {
   enum class Ask { kProcess, kConsole };
   struct Case {
@@ -364,12 +365,15 @@ TEST_F(BH_SinglePlayerLevelTest, EveryQuitEndsThroughShuttingDown) {
     } else {
       EXPECT_TRUE(BH_Console_QuitHook());
     }
+    const int32_t black = m_xPlatform.m_iBlackQuads.load();
     bool more = true;
-    for (int32_t frames = 0; frames < 10 && more; ++frames) Frame(&more);
+    int32_t frames = 0;
+    for (; frames < 10 && more; ++frames) Frame(&more);
     EXPECT_FALSE(more);
     EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreShuttingDown);
     if (c.m_bInLevel) {
       EXPECT_EQ(Connection().GetDisconnectReason(), kBHReasonQuit);
+      EXPECT_EQ(m_xPlatform.m_iBlackQuads.load() - black, frames) << "no frame after the ask draws the level";
     }
   }
 }

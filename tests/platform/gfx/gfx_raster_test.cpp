@@ -13,6 +13,7 @@
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
+#include "platform/process/Kovan_ProcessSignals.h"
 
 namespace {
 
@@ -211,6 +212,19 @@ TEST_F(GfxRasterTest, LostDeviceRecordsButDoesNotDraw) {
   device_->MakeLost(0);
   Quad(0, 0, 2, 2, 0xFFFFFFFF);
   EXPECT_EQ(Pixel(0, 0), 0x000000u);
+}
+
+// Once the process is asked to quit the rest of the frame is not drawn, so that the
+// ordered shutdown does not wait out its drawing; the draws are still accepted.
+TEST_F(GfxRasterTest, NothingIsDrawnOnceTheProcessIsAskedToQuit) {
+  Kovan_Process_RequestQuit();
+  Quad(0, 0, 2, 2, 0xFFFFFFFF);
+  Kovan_Process_ClearQuitRequest();
+  EXPECT_EQ(Pixel(0, 0), 0x000000u);
+  EXPECT_EQ(device_->PixelsWritten(), 0u);
+  EXPECT_EQ(Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size(), 1u) << "the draw is accepted and logged";
+  Quad(0, 0, 2, 2, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(0, 0), 0xFFFFFFu) << "drawn again once the request is withdrawn";
 }
 
 TEST_F(GfxRasterTest, IndexedDrawOutsideTheIndexBufferIsRefused) {
