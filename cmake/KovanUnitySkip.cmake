@@ -138,6 +138,7 @@ set(KOVAN_UNITY_SKIP
     game/characters/moves/BH_MantleMove.cpp
     game/characters/moves/BH_ReactionMoves.cpp
     game/flow/BH_CoreStates.cpp
+    game/flow/BH_EngineHooks.cpp
     game/flow/BH_GameEntry.cpp
     game/frontend/BH_FrontEndCommands.cpp
     game/frontend/BH_FrontEndTable.cpp
@@ -204,6 +205,7 @@ set(KOVAN_UNITY_SKIP
     tests/anim/Kovan_AnimationPose_test.cpp
     tests/anim/Kovan_CountingAllocator.cpp
     tests/anim/Kovan_Moves_test.cpp
+    tests/app/input/Kovan_InputEdges_test.cpp
     tests/audio/Kovan_Mixer_test.cpp
     tests/audio/Kovan_Music_test.cpp
     tests/audio/Kovan_Phonon_test.cpp
@@ -292,8 +294,10 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_SampleLevelText_test.cpp
     tests/game/BH_SampleLift_test.cpp
     tests/game/BH_SampleLoader_test.cpp
+    tests/game/BH_SamplePhysicsObject_test.cpp
     tests/game/BH_SampleProxy_test.cpp
     tests/game/BH_SampleShadows_test.cpp
+    tests/game/BH_SampleTriggerBoxAndSpawnPoint_test.cpp
     tests/game/BH_SentryGunSample_test.cpp
     tests/game/BH_SentryGun_test.cpp
     tests/game/BH_SentryMoves_test.cpp
@@ -397,5 +401,4 @@ set(KOVAN_UNITY_SKIP
     zell/route/Zell_RouteLocalisation.cpp
     zell/route/Zell_RouteNodeScoring.cpp
     zell/route/Zell_RoutePools.cpp
-    zell/system/Zell_System.cpp
-)
+    zell/system/Zell_System.cpp)
