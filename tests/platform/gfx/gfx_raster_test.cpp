@@ -223,6 +223,11 @@ TEST_F(GfxRasterTest, NothingIsDrawnOnceTheProcessIsAskedToQuit) {
   EXPECT_EQ(Pixel(0, 0), 0x000000u);
   EXPECT_EQ(device_->PixelsWritten(), 0u);
   EXPECT_EQ(Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size(), 1u) << "the draw is accepted and logged";
+  const uint32_t frames = device_->FrameCount();
+  Kovan_Process_RequestQuit();
+  EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  Kovan_Process_ClearQuitRequest();
+  EXPECT_EQ(device_->FrameCount(), frames) << "the frame cut short is not shown";
   Quad(0, 0, 2, 2, 0xFFFFFFFF);
   EXPECT_EQ(Pixel(0, 0), 0xFFFFFFu) << "drawn again once the request is withdrawn";
 }
