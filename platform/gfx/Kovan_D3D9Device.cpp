@@ -463,8 +463,6 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
 
 HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND window, const void* dirty) {
   if (m_eState != Kovan_GfxDeviceState::Operational) return D3DERR_DEVICELOST;
-  // A frame the quit request cut short is not shown: the window keeps the last whole one.
-  if (Kovan_Process_IsQuitRequested()) return D3D_OK;
   for (IDirect3DSwapChain9* swapChain : m_apxSwapChains) swapChain->Present(source, dest, window, dirty, 0);
   return D3D_OK;
 }

@@ -7,6 +7,7 @@
 #include "platform/gfx/Kovan_GfxPresentSink.h"
 #include "platform/gfx/Kovan_GfxHalf.h"
 #include "platform/gfx/Kovan_GfxTexelCodec.h"
+#include "platform/process/Kovan_ProcessSignals.h"
 
 Kovan_D3D9Resource::Kovan_D3D9Resource(IDirect3DDevice9* device, D3DPOOL pool, Ownership ownership)
     : m_pxDevice(device), m_ePool(pool), m_eOwnership(ownership) {
@@ -421,6 +422,9 @@ HRESULT IDirect3DSwapChain9::GetPresentParameters(D3DPRESENT_PARAMETERS* paramet
 
 HRESULT IDirect3DSwapChain9::Present(const RECT*, const RECT*, HWND window, const void*, DWORD) {
   if (m_pxDevice->State() != Kovan_GfxDeviceState::Operational) return D3DERR_DEVICELOST;
+  // A frame the quit request cut short (its draws are not rasterised) is not shown: the
+  // window keeps the last whole one.
+  if (Kovan_Process_IsQuitRequested()) return D3D_OK;
   ++m_uPresents;
   m_pxDevice->OnSwapChainPresented(this);
   ShowInWindow(window);
