@@ -66,9 +66,13 @@ elseif(KOVAN_SANITIZE)
 endif()
 
 # Sources of a folder: every .cpp below it, except those under a sub-folder that is a
-# library of its own (has its own CMakeLists.txt) and the program entry files main.cpp.
+# library of its own (has its own CMakeLists.txt), the program entry files main.cpp and
+# the paths (relative to the folder) after the output variable.
 function(kovan_folder_sources out_var)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded IN LISTS ARGN)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   file(GLOB_RECURSE nested_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list_file IN LISTS nested_lists)
     get_filename_component(nested_dir ${list_file} DIRECTORY)
@@ -78,15 +82,17 @@ function(kovan_folder_sources out_var)
   set(${out_var} ${sources} PARENT_SCOPE)
 endfunction()
 
-# kovan_library(<target> [DEPS <targets>...] [PRIVATE_HEADERS <patterns>...])
+# kovan_library(<target> [EXCLUDE <sources>...] [DEPS <targets>...] [PRIVATE_HEADERS <patterns>...])
 # One static library from the folder it is called in. Headers are included by their
 # path from the top of the tree: #include "engine/core/Kovan_Hash.h". DEPS are the
 # libraries its sources include; PRIVATE_HEADERS (paths or wildcard patterns relative
 # to the folder) are the headers no other library may include, which scripts/check-layers
-# enforces with the rest of the layering (docs/ARCHITECTURE.md, "Layers").
+# enforces with the rest of the layering (docs/ARCHITECTURE.md, "Layers"). EXCLUDE names
+# the units below the folder (relative to it) that are not the library's, such as one a
+# program links whole; their includes are held to the library's layer all the same.
 function(kovan_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_HEADERS" ${ARGN})
-  kovan_folder_sources(sources)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS;PRIVATE_HEADERS" ${ARGN})
+  kovan_folder_sources(sources ${ARG_EXCLUDE})
   if(sources)
     add_library(${target} STATIC ${sources})
     kovan_unity(${target} ${sources})

@@ -138,7 +138,6 @@ set(KOVAN_UNITY_SKIP
     game/characters/moves/BH_MantleMove.cpp
     game/characters/moves/BH_ReactionMoves.cpp
     game/flow/BH_CoreStates.cpp
-    game/flow/BH_EngineHooks.cpp
     game/flow/BH_GameEntry.cpp
     game/frontend/BH_FrontEndCommands.cpp
     game/frontend/BH_FrontEndTable.cpp
