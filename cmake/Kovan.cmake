@@ -167,6 +167,25 @@ function(kovan_test subsystem)
   set_tests_properties(${target}.whole PROPERTIES LABELS whole ${lock_properties})
 endfunction()
 
+# kovan_test_sample_game(<test target>): the sample game written once by the build into a
+# folder of the test program's, which tests/support/Kovan_SampleCopy.h copies into each
+# case's content root (KOVAN_SAMPLE_WRITTEN names the folder). Rewritten whenever the
+# writer changes.
+function(kovan_test_sample_game target)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/sample_game)
+  add_custom_command(
+    OUTPUT ${folder}.written
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND kovan_sample ${folder}
+    COMMAND ${CMAKE_COMMAND} -E touch ${folder}.written
+    DEPENDS kovan_sample
+    COMMENT "Writing the sample game the cases of ${target} copy")
+  add_custom_target(${target}_sample_game DEPENDS ${folder}.written)
+  add_dependencies(${target} ${target}_sample_game)
+  target_compile_definitions(${target} PRIVATE KOVAN_SAMPLE_WRITTEN="${folder}")
+endfunction()
+
 # kovan_fuzz(<name> LIBS <targets>...) from fuzz_<name>.cpp in the calling folder: a
 # libFuzzer target, built only in the fuzz configuration (clang, KOVAN_FUZZ=ON) that
 # tests/fuzz/run makes.

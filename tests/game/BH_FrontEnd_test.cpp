@@ -69,9 +69,9 @@
 #include "platform/input/Kovan_PlatformPads.h"
 #include "platform/input/Kovan_PlatformXInput.h"
 #include "tests/game/BH_FlowTestSupport.h"
+#include "tests/support/Kovan_SampleCopy.h"
 #include "tools/gui/Kovan_GuiMenuWriter.h"
 #include "tools/gui/Kovan_GuiSampleMenus.h"
-#include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
 
 namespace {
@@ -134,7 +134,7 @@ class BH_FrontEndTest : public BH_FlowTest {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_sRoot = pattern;
     std::string error;
-    ASSERT_TRUE(Kovan_SampleContent_Write(m_sRoot, &error)) << error;
+    ASSERT_TRUE(Kovan_SampleCopy_Write(m_sRoot, &error)) << error;
     Kovan_Platform_SetCurrentDirectory(m_sRoot.c_str());
     Kovan_File_Init();
     Kovan_Resource_ResetDispatcher();

@@ -24,6 +24,7 @@
 #include "engine/fx/Kovan_FXGroup.h"
 #include "engine/fx/Kovan_Sky.h"
 #include "tests/files/Kovan_FilesTestSupport.h"
+#include "tests/support/Kovan_SampleCopy.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
@@ -70,7 +71,7 @@ class BH_SampleLoaderTest : public Kovan_ContentRootTest {
 
   void WriteSample() const {
     std::string error;
-    ASSERT_TRUE(Kovan_SampleContent_Write(m_sRoot, &error)) << error;
+    ASSERT_TRUE(Kovan_SampleCopy_Write(m_sRoot, &error)) << error;
   }
   static std::vector<BH_SampleLoadSummary> LoadAll() {
     std::vector<BH_SampleLoadSummary> summaries;

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the engine's own start-up over the sample game written into a fresh content root,
+// Runs the engine's own start-up over the sample game copied into a fresh content root,
 // with a game whose first frame is the test's: the frame returns false to end the
 // program, which then shuts down in its order. The folder goes afterwards.
 
@@ -19,7 +19,7 @@
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/kernel/Kovan_Timer.h"
 #include "platform/window/Kovan_WindowConstants.h"
-#include "tools/sample/Kovan_SampleContent.h"
+#include "tests/support/Kovan_SampleCopy.h"
 
 class BH_LocalPlayer;
 
@@ -28,7 +28,7 @@ inline void BH_RunSampleFrame(bool (*frame)()) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string root = pattern;
   std::string error;
-  ASSERT_TRUE(Kovan_SampleContent_Write(root, &error)) << error;
+  ASSERT_TRUE(Kovan_SampleCopy_Write(root, &error)) << error;
   Kovan_Platform_SetCurrentDirectory(root.c_str());
   Kovan_App_GameLink game;
   game.frame = frame;
