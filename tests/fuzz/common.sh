@@ -37,11 +37,12 @@ kovan_fuzz_exec() {
 
 # Configures and builds the fuzz configuration; fills `targets`, sorted by name. Source
 # paths are written relative to the tree (-ffile-prefix-map), so a checkout anywhere
-# builds the same binaries, with the same addresses.
+# builds the same binaries, with the same addresses. The libraries build in batches, as
+# in the test preset, which makes a cold build of them faster.
 kovan_fuzz_build() {
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 -ffile-prefix-map=$PWD/=" -DKOVAN_FUZZ=ON -DKOVAN_TESTS=OFF \
-    -DKOVAN_BENCH=OFF >/dev/null
+    -DKOVAN_BENCH=OFF -DKOVAN_UNITY=ON >/dev/null
   mapfile -t targets < <(ninja -C "$build" -t targets all |
     sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p' | LC_ALL=C sort -u)
   if [ "${#targets[@]}" -gt 0 ] && ! ninja -C "$build" -j "$jobs" "${targets[@]}" >"$build/build.log" 2>&1; then
