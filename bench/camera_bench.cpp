@@ -1,8 +1,9 @@
 // The local player's camera frame on the height field of the "Ray casts" scene (224 x 224
 // quads, 1 m apart): a character walks a circle of 40 m radius over it while its chase
 // camera follows (two environment rays a step, the 0.5 s blend to and from the eyes' view
-// running half of the time), and eight endless global shakes turn two viewports. Beside
-// them, the plain matrix work the shakes stand for: 16 products of 3 x 3 matrices a frame.
+// running half of the time), or its cover view does (a swept box and a ray a step), and
+// eight endless global shakes turn two viewports. Beside them, the plain matrix work the
+// shakes stand for: 16 products of 3 x 3 matrices a frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -122,6 +123,23 @@ void BM_CameraStep(benchmark::State& state) {
   state.counters["ray_hit_share"] = g_iRays > 0 ? static_cast<double>(g_iHits) / static_cast<double>(g_iRays) : 0.0;
 }
 BENCHMARK(BM_CameraStep);
+
+// The cover view along the same path, for the chase step beside it: one box swept toward
+// the camera's place and one ray a step (the character at low cover, looking away).
+void BM_CoverViewStep(benchmark::State& state) {
+  const Scene& scene = GetScene();
+  BH_CharacterCamera camera = MakeCamera(scene);
+  camera.Apply(scene.m_axPath[0], kDt);
+  camera.SetMode(kBHCharacterCameraCover);
+  int frame = 0;
+  for (auto _ : state) {
+    const BH_CameraSubject& subject = scene.m_axPath[frame++ % kPathSteps];
+    camera.Update(subject, kDt);
+    camera.Apply(subject, kDt);
+  }
+  benchmark::DoNotOptimize(camera.GetPosition());
+}
+BENCHMARK(BM_CoverViewStep);
 
 void BM_ShakesOverTwoViewports(benchmark::State& state) {
   GetScene();

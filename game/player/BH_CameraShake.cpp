@@ -70,6 +70,10 @@ void Fill(BH_CameraShake& slot, const Kovan_PropertySet& definition) {
   slot.m_iCurve = definition.GetInt(kBHCameraShakeCurveKey, 0);
   if (definition.GetBool(kBHCameraShakeOwnViewportOnlyKey, false)) slot.m_uFlags |= kBHCameraShakeOwnViewportOnly;
   if (definition.GetBool(kBHCameraShakeFullInOwnViewportKey, false)) slot.m_uFlags |= kBHCameraShakeFullInOwnViewport;
+}
+
+// Only a shake that starts draws its signs: a refused one leaves the generator alone.
+void Activate(BH_CameraShake& slot) {
   slot.m_afSign[1] = DrawSign();
   slot.m_afSign[2] = DrawSign();
   slot.m_bActive = true;
@@ -179,6 +183,7 @@ void BH_CameraShake_Start(uint32_t shake, uint32_t owner) {
   if (slot == nullptr) return;
   if (owner == kBHCameraShakeNoOwner) {
     Fill(*slot, *definition);
+    Activate(*slot);
     slot->m_bGlobal = true;
     return;
   }
@@ -187,6 +192,7 @@ void BH_CameraShake_Start(uint32_t shake, uint32_t owner) {
   const float radius = definition->GetFloat(kRange, 0.0f);
   const bool local = g_pxWorld->m_pfnIsLocalCharacter(owner);
   if (!StartsFor(started, owner, local, radius * radius)) return;
+  Activate(started);
   started.m_uOwner = owner;
   started.m_iViewport = local ? 0 : -1;
   started.m_fRadiusSquared = radius * radius;

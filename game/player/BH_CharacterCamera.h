@@ -2,13 +2,15 @@
 // BH_CharacterCamera: the local player's character camera. Made when this machine's player
 // takes a character and reset at once; each camera step it is given the character as it
 // is shown and writes the view and its field of view into the render camera. Its modes:
-// the view (0) looks out of the character's eyes; the chase (1) stands behind the right
-// shoulder; cover (3) is the cover view (BH_CoverCamera); mounted (4) circles the character with the look stick; the view point
-// (5) is the character's; the weapon aim (6) looks along the aim from beside the muzzle;
-// the kill view (7) is where the finishing move's kill camera stands (BH_KillCamera).
-// Entering and leaving the chase blends the view over half a second; aiming zooms.
-// World y grows downward: heights above the character are negative y offsets.
-// Main thread only.
+// the view (0) looks out of the character's eyes; the chase (1) follows behind the right
+// shoulder and keeps out of walls; another system's view (2) leaves the render camera
+// alone; cover (3) is the cover view (BH_CoverCamera); mounted (4) circles the character
+// with the look stick; the view point (5) is the character's; the weapon aim (6) looks
+// along the aim from beside the muzzle. The kill view (7), an addition to the six the
+// game's view modes ask for, is where the finishing move's kill camera stands
+// (BH_KillCamera). Entering and leaving the chase blends the view over half a second;
+// aiming zooms. World y grows downward: heights above the character are negative y
+// offsets. Main thread only.
 
 #include <cstdint>
 
@@ -51,6 +53,7 @@ using BH_CameraRay = BH_CameraRayHit (*)(const Kovan_Vector3& start, const Kovan
                                          float length, uint32_t ignore);
 BH_CameraRayHit BH_CharacterCamera_EnvironmentRay(const Kovan_Vector3& start, const Kovan_Vector3& unitDirection,
                                                   float length, uint32_t ignore);
+
 // A mode change to or from the chase blends for this long; the blend ends at this field
 // of view (radians, 75 degrees).
 inline constexpr float kBHCharacterCameraBlendSeconds = 0.5f;

@@ -134,6 +134,24 @@ TEST_F(CameraShakeTest, ANinthShakeIsDroppedAndTheRunningOnesGoOn) {
   EXPECT_EQ(BH_CameraShake_CountActive(), 0);
 }
 
+// The yaw and roll signs are the generator's next two steps (+ with bit 1 set); a refused
+// start draws nothing.
+TEST_F(CameraShakeTest, OnlyAStartingShakeDrawsItsSignsFromTheGenerator) {
+  Kovan_Random expected;  // the global generator's unseeded state, as SetUp leaves it
+  float signs[2];
+  for (float& sign : signs) sign = (expected.Step() & 2u) != 0 ? 1.0f : -1.0f;
+  PlaceView(0, {0.0f, 0.0f, 100.0f});
+  BH_CameraShake_Start(ShakeHash("Blast"), kSoldier);  // out of range
+  ASSERT_EQ(BH_CameraShake_CountActive(), 0);
+  BH_CameraShake_Start(ShakeHash("Global"), kBHCameraShakeNoOwner);
+  const BH_CameraShake& shake = BH_CameraShake_GetSlot(0);
+  EXPECT_FLOAT_EQ(shake.m_afSign[0], 1.0f);
+  EXPECT_FLOAT_EQ(shake.m_afSign[1], signs[0]);
+  EXPECT_FLOAT_EQ(shake.m_afSign[2], signs[1]);
+  EXPECT_EQ(Kovan_Random_Global().GetS0(), expected.GetS0());
+  EXPECT_EQ(Kovan_Random_Global().GetS1(), expected.GetS1());
+}
+
 // Without a duration a shake never ends; an attached one skips the range test (the camera
 // is far away) and stays at its curve's end: silent for curve 2, full without a curve.
 TEST_F(CameraShakeTest, AShakeWithoutADurationNeverEndsAndStaysAtItsCurvesEnd) {
