@@ -19,8 +19,8 @@
 namespace {
 
 // e and 1/e as 32-bit floats.
-constexpr float kE = 2.7182817f;
-constexpr float kInverseE = 0.36787945f;
+constexpr float kShakeE = 2.7182817f;
+constexpr float kShakeInverseE = 0.36787945f;
 // The yaw and roll run faster and weaker than the pitch so that the axes do not beat
 // together.
 constexpr float kYawRate = 0.7f;
@@ -30,7 +30,7 @@ constexpr float kRollShare = 0.5f;
 
 BH_CameraShake g_axSlots[kBHCameraShakeSlots];
 
-bool FindGamePosition(uint32_t guid, Kovan_Vector3* position) {
+bool FindShakeOwnerPosition(uint32_t guid, Kovan_Vector3* position) {
   if (auto* entity = dynamic_cast<Kovan_ClientEntity*>(Kovan_Entity_FindClient(guid))) {
     if (entity->GetPosition(position)) return true;
   }
@@ -41,14 +41,14 @@ bool FindGamePosition(uint32_t guid, Kovan_Vector3* position) {
   return false;
 }
 
-bool IsGameLocalCharacter(uint32_t guid) {
+bool IsShakeOwnerLocal(uint32_t guid) {
   return guid != kBHCameraShakeNoOwner && guid == BH_Game_GetLocalPlayerCharacterId();
 }
 
-constexpr BH_CameraShakeWorld kGameWorld{FindGamePosition, IsGameLocalCharacter};
-const BH_CameraShakeWorld* g_pxWorld = &kGameWorld;
+constexpr BH_CameraShakeWorld kShakeGameWorld{FindShakeOwnerPosition, IsShakeOwnerLocal};
+const BH_CameraShakeWorld* g_pxWorld = &kShakeGameWorld;
 
-BH_CameraShake* FreeSlot() {
+BH_CameraShake* FreeShakeSlot() {
   for (BH_CameraShake& slot : g_axSlots) {
     if (!slot.m_bActive) return &slot;
   }
@@ -56,9 +56,9 @@ BH_CameraShake* FreeSlot() {
 }
 
 // Yaw and roll each take one step of the global generator: + when its bit 1 is set.
-float DrawSign() { return (Kovan_Random_Global().Step() & 2u) != 0 ? 1.0f : -1.0f; }
+float DrawShakeSign() { return (Kovan_Random_Global().Step() & 2u) != 0 ? 1.0f : -1.0f; }
 
-void Fill(BH_CameraShake& slot, const Kovan_PropertySet& definition) {
+void FillShake(BH_CameraShake& slot, const Kovan_PropertySet& definition) {
   static const uint32_t kDuration = Kovan_Hash_NameNoCase("Duration");
   slot = BH_CameraShake{};
   for (int32_t axis = 0; axis < 3; ++axis) {
@@ -73,39 +73,39 @@ void Fill(BH_CameraShake& slot, const Kovan_PropertySet& definition) {
 }
 
 // Only a shake that starts draws its signs: a refused one leaves the generator alone.
-void Activate(BH_CameraShake& slot) {
-  slot.m_afSign[1] = DrawSign();
-  slot.m_afSign[2] = DrawSign();
+void ActivateShake(BH_CameraShake& slot) {
+  slot.m_afSign[1] = DrawShakeSign();
+  slot.m_afSign[2] = DrawShakeSign();
   slot.m_bActive = true;
 }
 
-Kovan_Vector3 ViewPosition(int32_t viewport) {
+Kovan_Vector3 ShakeViewPosition(int32_t viewport) {
   const float* p = Kovan_RenderCamera_GetView(viewport)->m_afPosition;
   return {p[0], p[1], p[2]};
 }
 
 // Some viewport's camera lies strictly within the radius of the point.
-bool FeltFromAnyViewport(const Kovan_Vector3& source, float radiusSquared) {
+bool ShakeFeltFromAnyViewport(const Kovan_Vector3& source, float radiusSquared) {
   for (int32_t viewport = 0; viewport < Kovan_RenderCamera_GetViewCount(); ++viewport) {
-    if ((ViewPosition(viewport) - source).LengthSquared() < radiusSquared) return true;
+    if ((ShakeViewPosition(viewport) - source).LengthSquared() < radiusSquared) return true;
   }
   return false;
 }
 
 // A shake with a duration and a definition for its owner's viewport starts by the owner;
 // any other starts where some camera is within its range.
-bool StartsFor(const BH_CameraShake& shake, uint32_t owner, bool local, float radiusSquared) {
+bool ShakeStartsFor(const BH_CameraShake& shake, uint32_t owner, bool local, float radiusSquared) {
   if (shake.m_fDuration <= 0.0f) return true;
   if ((shake.m_uFlags & kBHCameraShakeOwnViewportOnly) != 0 && !local) return false;
   if ((shake.m_uFlags & kBHCameraShakeFullInOwnViewport) != 0 && local) return true;
   Kovan_Vector3 source;
   if (!g_pxWorld->m_pfnFindPosition(owner, &source)) source = Kovan_Vector3{};
-  return FeltFromAnyViewport(source, radiusSquared);
+  return ShakeFeltFromAnyViewport(source, radiusSquared);
 }
 
 // The owner's place, its envelope and its time; an owner gone leaves the shake at its last
 // place, or ends it when it never had one.
-void Step(BH_CameraShake& shake, float gameSeconds, bool advance) {
+void StepShake(BH_CameraShake& shake, float gameSeconds, bool advance) {
   if (!shake.m_bGlobal && shake.m_uOwner != kBHCameraShakeNoOwner &&
       !g_pxWorld->m_pfnFindPosition(shake.m_uOwner, &shake.m_xPosition)) {
     const Kovan_Vector3& at = shake.m_xPosition;
@@ -126,7 +126,7 @@ void Step(BH_CameraShake& shake, float gameSeconds, bool advance) {
 
 // The weight of the shake in the viewport: 1 for a global one and in the owner's viewport
 // at full strength, else falling to 0 at the radius; none beyond it.
-bool Weight(const BH_CameraShake& shake, int32_t viewport, const Kovan_Vector3& cameraPosition, float* weight) {
+bool ShakeWeight(const BH_CameraShake& shake, int32_t viewport, const Kovan_Vector3& cameraPosition, float* weight) {
   if ((shake.m_uFlags & kBHCameraShakeOwnViewportOnly) != 0 && viewport != shake.m_iViewport) return false;
   const bool full = (shake.m_uFlags & kBHCameraShakeFullInOwnViewport) != 0 && viewport == shake.m_iViewport;
   if (full || shake.m_bGlobal) {
@@ -146,10 +146,10 @@ float BH_CameraShake_Envelope(int32_t curve, float elapsed, float duration) {
   switch (curve) {
     case 1: return p;
     case 2: return 1.0f - p;
-    case 3: return std::pow(p, kE);
-    case 4: return 1.0f - std::pow(p, kE);
-    case 5: return std::pow(p, kInverseE);
-    case 6: return 1.0f - std::pow(p, kInverseE);
+    case 3: return std::pow(p, kShakeE);
+    case 4: return 1.0f - std::pow(p, kShakeE);
+    case 5: return std::pow(p, kShakeInverseE);
+    case 6: return 1.0f - std::pow(p, kShakeInverseE);
     case 7: return std::sin(std::numbers::pi_v<float> * p);
     default: return 1.0f;
   }
@@ -158,7 +158,7 @@ float BH_CameraShake_Envelope(int32_t curve, float elapsed, float duration) {
 bool BH_CameraShake_Rotation(const BH_CameraShake& shake, int32_t viewport, const Kovan_Vector3& cameraPosition,
                              Kovan_Matrix33* rotation) {
   float w = 0.0f;
-  if (!shake.m_bActive || !Weight(shake, viewport, cameraPosition, &w)) return false;
+  if (!shake.m_bActive || !ShakeWeight(shake, viewport, cameraPosition, &w)) return false;
   const float t = shake.m_fElapsed;
   const float strength = shake.m_fScale * w;
   const float angles[3] = {
@@ -172,37 +172,37 @@ bool BH_CameraShake_Rotation(const BH_CameraShake& shake, int32_t viewport, cons
   return true;
 }
 
-void BH_CameraShake_SetWorld(const BH_CameraShakeWorld* world) { g_pxWorld = world != nullptr ? world : &kGameWorld; }
+void BH_CameraShake_SetWorld(const BH_CameraShakeWorld* world) { g_pxWorld = world != nullptr ? world : &kShakeGameWorld; }
 
 void BH_CameraShake_Start(uint32_t shake, uint32_t owner) {
   static const uint32_t kCategory = Kovan_Hash_NameNoCase("Players");
   static const uint32_t kRange = Kovan_Hash_NameNoCase("Range");
   const Kovan_PropertySet* definition = shake != 0 ? Kovan_PropertySet_Find(kCategory, shake) : nullptr;
   if (definition == nullptr) return;
-  BH_CameraShake* slot = FreeSlot();
+  BH_CameraShake* slot = FreeShakeSlot();
   if (slot == nullptr) return;
   if (owner == kBHCameraShakeNoOwner) {
-    Fill(*slot, *definition);
-    Activate(*slot);
+    FillShake(*slot, *definition);
+    ActivateShake(*slot);
     slot->m_bGlobal = true;
     return;
   }
   BH_CameraShake started;
-  Fill(started, *definition);
+  FillShake(started, *definition);
   const float radius = definition->GetFloat(kRange, 0.0f);
   const bool local = g_pxWorld->m_pfnIsLocalCharacter(owner);
-  if (!StartsFor(started, owner, local, radius * radius)) return;
-  Activate(started);
+  if (!ShakeStartsFor(started, owner, local, radius * radius)) return;
+  ActivateShake(started);
   started.m_uOwner = owner;
   started.m_iViewport = local ? 0 : -1;
   started.m_fRadiusSquared = radius * radius;
-  Step(started, 0.0f, false);
+  StepShake(started, 0.0f, false);
   *slot = started;
 }
 
 void BH_CameraShake_UpdateAll(float gameSeconds) {
   for (BH_CameraShake& slot : g_axSlots) {
-    if (slot.m_bActive) Step(slot, gameSeconds, true);
+    if (slot.m_bActive) StepShake(slot, gameSeconds, true);
   }
 }
 
@@ -213,7 +213,7 @@ void BH_CameraShake_ApplyAll() {
     const Kovan_RenderCamera& camera = *Kovan_RenderCamera_GetCurrent();
     Kovan_Matrix33 orientation;
     std::memcpy(orientation.m, camera.m_afOrientation, sizeof(orientation.m));
-    const Kovan_Vector3 position = ViewPosition(viewport);
+    const Kovan_Vector3 position = ShakeViewPosition(viewport);
     Kovan_Matrix33 rotation;
     bool felt = false;
     for (const BH_CameraShake& slot : g_axSlots) {

@@ -73,7 +73,7 @@ Kovan_Vector3 CoverVector(const char* const (&names)[3], const Kovan_Vector3& fa
   return {CoverValue(names[0], fallback.x), CoverValue(names[1], fallback.y), CoverValue(names[2], fallback.z)};
 }
 
-void ReadPair(const Kovan_PropertySet& set, const uint32_t (&keys)[2], float (&pair)[2]) {
+void ReadPitchPair(const Kovan_PropertySet& set, const uint32_t (&keys)[2], float (&pair)[2]) {
   for (int32_t end = 0; end < 2; ++end) pair[end] = set.GetFloat(keys[end], pair[end] / kDegree) * kDegree;
 }
 
@@ -101,9 +101,9 @@ BH_CoverTuning BH_CoverTuning_Read() {
 BH_CoverLimits BH_CoverLimits_Read(const Kovan_PropertySet* set) {
   BH_CoverLimits limits;
   if (set == nullptr) return limits;
-  ReadPair(*set, {0xf9f3da36, 0xf9f3d948}, limits.m_afMiddlePitch);
-  ReadPair(*set, {0x74d711f2, 0x74d71104}, limits.m_afLowPitch);
-  ReadPair(*set, {0x7a0cd86f, 0x7a0cd781}, limits.m_afEndPitch);
+  ReadPitchPair(*set, {0xf9f3da36, 0xf9f3d948}, limits.m_afMiddlePitch);
+  ReadPitchPair(*set, {0x74d711f2, 0x74d71104}, limits.m_afLowPitch);
+  ReadPitchPair(*set, {0x7a0cd86f, 0x7a0cd781}, limits.m_afEndPitch);
   constexpr uint32_t kYawKeys[2] = {0x19efd6e3, 0x35938f7a};
   for (int32_t side = 0; side < 2; ++side)
     limits.m_afYaw[side] = (set->GetFloat(kYawKeys[side], 180.0f + limits.m_afYaw[side] / kDegree) - 180.0f) * kDegree;

@@ -20,7 +20,7 @@ constexpr uint32_t kFullInOwnViewportKey = 0x62356B95;
 
 uint32_t CameraHash(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
-Kovan_PropertyEntryDesc Float(uint32_t key, float value) {
+Kovan_PropertyEntryDesc CameraFloat(uint32_t key, float value) {
   return Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromFloat(value));
 }
 
@@ -29,7 +29,7 @@ Kovan_PropertyEntryDesc Float(uint32_t key, float value) {
 Kovan_PropertySetDesc Kovan_SampleCamera_FovSet(uint32_t characterSet, const Kovan_CameraFovDesc& fov) {
   Kovan_PropertySetDesc set;
   set.m_uSetHash = characterSet;
-  set.m_axEntries = {Float(kDefaultFovKey, fov.m_fDefault), Float(kZoomedFovKey, fov.m_fZoomed)};
+  set.m_axEntries = {CameraFloat(kDefaultFovKey, fov.m_fDefault), CameraFloat(kZoomedFovKey, fov.m_fZoomed)};
   return set;
 }
 
@@ -37,16 +37,16 @@ Kovan_PropertySetDesc Kovan_SampleCamera_ShakeSet(const Kovan_CameraShakeDesc& s
   Kovan_PropertySetDesc set;
   set.m_uSetHash = shake.m_uNameHash;
   for (int32_t axis = 0; axis < 3; ++axis) {
-    set.m_axEntries.push_back(Float(kAmplitudeKeys[axis], shake.m_afAmplitude[axis]));
-    set.m_axEntries.push_back(Float(kFrequencyKeys[axis], shake.m_afFrequency[axis]));
+    set.m_axEntries.push_back(CameraFloat(kAmplitudeKeys[axis], shake.m_afAmplitude[axis]));
+    set.m_axEntries.push_back(CameraFloat(kFrequencyKeys[axis], shake.m_afFrequency[axis]));
   }
-  set.m_axEntries.push_back(Float(CameraHash("Duration"), shake.m_fDuration));
+  set.m_axEntries.push_back(CameraFloat(CameraHash("Duration"), shake.m_fDuration));
   set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kCurveKey, Kovan_PropertyVariant::FromInt(shake.m_iCurve)));
   set.m_axEntries.push_back(
       Kovan_PropertyEntry_Make(kOwnViewportOnlyKey, Kovan_PropertyVariant::FromBool(shake.m_bOwnViewportOnly)));
   set.m_axEntries.push_back(
       Kovan_PropertyEntry_Make(kFullInOwnViewportKey, Kovan_PropertyVariant::FromBool(shake.m_bFullInOwnViewport)));
-  set.m_axEntries.push_back(Float(CameraHash("Range"), shake.m_fRange));
+  set.m_axEntries.push_back(CameraFloat(CameraHash("Range"), shake.m_fRange));
   return set;
 }
 
@@ -55,9 +55,9 @@ Kovan_PropertyCategoryDesc Kovan_SampleCamera_CoverLimits(const Kovan_CoverCamer
   set.m_uSetHash = kCoverLimitsSet;
   const float* pairs[3] = {limits.m_afMiddlePitch, limits.m_afLowPitch, limits.m_afEndPitch};
   for (int32_t pair = 0; pair < 3; ++pair) {
-    for (int32_t end = 0; end < 2; ++end) set.m_axEntries.push_back(Float(kPitchKeys[pair][end], pairs[pair][end]));
+    for (int32_t end = 0; end < 2; ++end) set.m_axEntries.push_back(CameraFloat(kPitchKeys[pair][end], pairs[pair][end]));
   }
-  for (int32_t side = 0; side < 2; ++side) set.m_axEntries.push_back(Float(kYawKeys[side], limits.m_afYaw[side]));
+  for (int32_t side = 0; side < 2; ++side) set.m_axEntries.push_back(CameraFloat(kYawKeys[side], limits.m_afYaw[side]));
   set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kUnusedIntKey, Kovan_PropertyVariant::FromInt(2)));
   Kovan_PropertyCategoryDesc category;
   category.m_uHash = CameraHash("Camera");
