@@ -364,7 +364,12 @@ class CoverCameraTuningTest : public CoverCameraTest {
     Kovan_Console_Init();
     BH_ConsoleVars_RegisterPerLevel();
   }
-  void TearDown() override { Kovan_Console_Shutdown(); }
+  // The tuning table keeps its values over a registration: the changed ones go back.
+  void TearDown() override {
+    Set("BH.Player.Cover.Wide.Z", u"1.5");
+    Set("BH.Player.Cover.CameraTransitions.SideShuntTimer", u"0.15");
+    Kovan_Console_Shutdown();
+  }
   static void Set(const char* name, const char16_t* value) {
     bool taken = false;
     ASSERT_TRUE(Kovan_Console_SetVarFromTextA(name, value, &taken));
