@@ -92,8 +92,9 @@ bool ShakeFeltFromAnyViewport(const Kovan_Vector3& source, float radiusSquared) 
   return false;
 }
 
-// A shake with a duration and a definition for its owner's viewport starts by the owner;
-// any other starts where some camera is within its range.
+// Without a duration a shake always starts. One for its owner's viewport only needs a
+// local owner; one at full strength there starts for a local owner at once; any other
+// starts where some viewport's camera lies within its range of the owner.
 bool ShakeStartsFor(const BH_CameraShake& shake, uint32_t owner, bool local, float radiusSquared) {
   if (shake.m_fDuration <= 0.0f) return true;
   if ((shake.m_uFlags & kBHCameraShakeOwnViewportOnly) != 0 && !local) return false;
