@@ -184,8 +184,8 @@ set(KOVAN_UNITY_SKIP
     game/options/BH_Video.cpp
     game/persistence/BH_Profile.cpp
     game/persistence/BH_Storage.cpp
+    game/player/BH_CharacterCamera.cpp
     game/player/BH_CharacterController.cpp
-    game/player/BH_PlayerCamera.cpp
     game/player/BH_PlayerController.cpp
     game/world/BH_AreaChange.cpp
     game/world/BH_EngineWorldServices.cpp
@@ -312,8 +312,8 @@ set(KOVAN_UNITY_SKIP
     tests/game/options/BH_LoadOut_test.cpp
     tests/game/options/BH_VibrationEffects_test.cpp
     tests/game/options/BH_Video_test.cpp
+    tests/game/player/BH_CharacterCamera_test.cpp
     tests/game/player/BH_Locomotion_test.cpp
-    tests/game/player/BH_PlayerCamera_test.cpp
     tests/game/player/BH_PlayerController_test.cpp
     tests/game/player/BH_WeaponSway_test.cpp
     tests/net/Kovan_NetReplicationFields_test.cpp

@@ -33,7 +33,9 @@
 #include "game/frontend/BH_MultiplayerMenus.h"
 #include "game/persistence/BH_GameRegistration.h"
 #include "game/persistence/BH_Storage.h"
+#include "game/player/BH_CameraShake.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_PlayerController.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "platform/kernel/Kovan_Timer.h"
 #include "platform/process/Kovan_ProcessSignals.h"
@@ -246,10 +248,11 @@ void BH_HudSeam::HideOverlay(int32_t) { BH_Seams_Record("Hud.HideOverlay"); }
 void BH_HudSeam::ResetMultiplayerHud() { BH_Seams_Record("Hud.ResetMultiplayerHud"); }
 
 // Cameras and the prompt.
-void BH_CameraSeam::SetGameCameraMode(int32_t) { BH_Seams_Record("Camera.SetGameCameraMode"); }
-void BH_CameraSeam::ClearShakes() { BH_Seams_Record("Camera.ClearShakes"); }
-void BH_CameraSeam::StopShakes() { BH_Seams_Record("Camera.StopShakes"); }
-void BH_CameraSeam::StartShake(uint32_t, uint32_t) { BH_Seams_Record("Camera.StartShake"); }
+// The cameras: the game's view mode and the shake pool.
+void BH_CameraSeam::SetGameCameraMode(int32_t mode) { BH_SetViewMode(mode); }
+void BH_CameraSeam::ClearShakes() { BH_CameraShake_StopAll(); }
+void BH_CameraSeam::StopShakes() { BH_CameraShake_StopAll(); }
+void BH_CameraSeam::StartShake(uint32_t shake, uint32_t owner) { BH_CameraShake_Start(shake, owner); }
 void BH_PromptSeam::Update() {}
 void BH_PromptSeam::Draw() {}
 

@@ -162,11 +162,13 @@ class BH_HudSeam {
   uint64_t m_uOpenRows = 0;
 };
 
-// The character and follow cameras and their shakes.
+// The character and follow cameras and their shakes: the default sets the game's view
+// mode (BH_SetViewMode) and runs the shake pool (game/player/BH_CameraShake.h).
 class BH_CameraSeam {
  public:
   virtual ~BH_CameraSeam() = default;
   virtual void SetGameCameraMode(int32_t mode);
+  // Both free every shake slot: at a level's start and at its close.
   virtual void ClearShakes();
   virtual void StopShakes();
   // A shake by its name hash, attached to the owner's camera or global (owner 999).

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/physics/queries/Kovan_Physics_ShapeSweep.h"
 #include "game/player/BH_CameraMath.h"
 
@@ -13,18 +15,11 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kHalfPi = 0.5f * kPi;
 constexpr float kDegree = kPi / 180.0f;
 
-// The wide view stands this far behind the eyes, its height dropped over low cover by the
-// relief share; the shoulder and cheek views stand aside of the eyes.
-constexpr float kWideBack = 1.5f;
-constexpr float kWideHeight = 0.0f;
-constexpr float kWideCrouchDrop = 0.3f;
+// The relief share of the wide view's drop runs over this long.
 constexpr float kReliefSeconds = 0.15f;
 constexpr float kReliefScale = 6.6666665f;
-constexpr float kShoulder = 0.8f;
+// The shoulder on the side the character does not face.
 constexpr float kOtherShoulder = 1.0f;
-constexpr Kovan_Vector3 kCheek{0.28f, 0.0f, 0.5f};
-constexpr Kovan_Vector3 kEye{0.03f, -1.57f, 0.04f};
-constexpr Kovan_Vector3 kCrouchedEye{0.06f, -1.01f, 0.14f};
 // The probe: the least length, the box's half width, the ray's pull-in and the rate the
 // camera eases into place at.
 constexpr float kLeastProbe = 0.275f;
@@ -33,15 +28,9 @@ constexpr float kPullIn = 0.75f;
 constexpr float kPlaceRate = 16.0f;
 constexpr float kFrontRate = 16.0f;
 constexpr float kSideRate = 8.0f;
-// Pitch limits (radians) in the middle of high cover, over low cover and at the end of
-// high cover; low cover raises the least pitch less for a short weapon.
-constexpr float kMiddlePitch[2] = {-0.02f, 0.02f};
-constexpr float kLowPitch[2] = {-0.2f, 0.4f};
-constexpr float kEndPitch[2] = {0.3f, 0.4f};
+// Over low cover the least pitch is raised, less for a short weapon.
 constexpr float kLowPitchRaiseSidearm = 0.05f;
 constexpr float kLowPitchRaise = 0.1f;
-// How far past straight back the look may turn at an open end (each side).
-constexpr float kYawLimit = 5.0f * kDegree;
 constexpr float kYawBlockRate = 8.0f;
 // The look over the cover: from this height above the feet, this long, free past a metre.
 constexpr float kPeekEyeHeight = 1.5f;
@@ -72,11 +61,54 @@ bool LowOrCrouched(const BH_CoverSubject& cover) { return cover.m_bLow || cover.
 
 // How far the wide view drops: over low cover (or crouched) all of the drop but the
 // relief's share, at high cover the relief's share of it.
-float ReliefDrop(float relief, bool lowered) {
-  return (lowered ? kReliefSeconds - relief : relief) * kReliefScale * kWideCrouchDrop;
+float ReliefDrop(float relief, bool lowered, float drop) {
+  return (lowered ? kReliefSeconds - relief : relief) * kReliefScale * drop;
+}
+
+float CoverValue(const char* name, float fallback) {
+  return Kovan_Console_FindVarA(name) != nullptr ? Kovan_Console_GetVarFloatA(name) : fallback;
+}
+
+Kovan_Vector3 CoverVector(const char* const (&names)[3], const Kovan_Vector3& fallback) {
+  return {CoverValue(names[0], fallback.x), CoverValue(names[1], fallback.y), CoverValue(names[2], fallback.z)};
+}
+
+void ReadPitchPair(const Kovan_PropertySet& set, const uint32_t (&keys)[2], float (&pair)[2]) {
+  for (int32_t end = 0; end < 2; ++end) pair[end] = set.GetFloat(keys[end], pair[end] / kDegree) * kDegree;
 }
 
 }  // namespace
+
+BH_CoverTuning BH_CoverTuning_Read() {
+  BH_CoverTuning t;
+  t.m_fWideBack = CoverValue("BH.Player.Cover.Wide.Z", t.m_fWideBack);
+  t.m_fWideHeight = CoverValue("BH.Player.Cover.Wide.Y", t.m_fWideHeight);
+  t.m_fWideCrouchDrop = CoverValue("BH.Player.Cover.Wide.Y_CrouchMod", t.m_fWideCrouchDrop);
+  t.m_xEye = CoverVector({"BH.Player.Cover.EyePos.X", "BH.Player.Cover.EyePos.Y", "BH.Player.Cover.EyePos.Z"},
+                         t.m_xEye);
+  t.m_xCrouchedEye = CoverVector({"BH.Player.Cover.EyePos.X_Crouched", "BH.Player.Cover.EyePos.Y_Crouched",
+                                  "BH.Player.Cover.EyePos.Z_Crouched"},
+                                 t.m_xCrouchedEye);
+  t.m_fShoulder = CoverValue("BH.Player.Cover.Shoulder.X", t.m_fShoulder);
+  t.m_xCheek = CoverVector({"BH.Player.Cover.Cheek.X", "BH.Player.Cover.Cheek.Y", "BH.Player.Cover.Cheek.Z"},
+                           t.m_xCheek);
+  t.m_fShuntSeconds = CoverValue("BH.Player.Cover.CameraTransitions.SideShuntTimer", t.m_fShuntSeconds);
+  t.m_fPeekSeconds = CoverValue("BH.Player.Cover.CameraTransitions.PeekTimer", t.m_fPeekSeconds);
+  t.m_fDontRenderDistance = CoverValue("BH.Player.Cover.DontRenderDist", t.m_fDontRenderDistance);
+  return t;
+}
+
+BH_CoverLimits BH_CoverLimits_Read(const Kovan_PropertySet* set) {
+  BH_CoverLimits limits;
+  if (set == nullptr) return limits;
+  ReadPitchPair(*set, {0xf9f3da36, 0xf9f3d948}, limits.m_afMiddlePitch);
+  ReadPitchPair(*set, {0x74d711f2, 0x74d71104}, limits.m_afLowPitch);
+  ReadPitchPair(*set, {0x7a0cd86f, 0x7a0cd781}, limits.m_afEndPitch);
+  constexpr uint32_t kYawKeys[2] = {0x19efd6e3, 0x35938f7a};
+  for (int32_t side = 0; side < 2; ++side)
+    limits.m_afYaw[side] = (set->GetFloat(kYawKeys[side], 180.0f + limits.m_afYaw[side] / kDegree) - 180.0f) * kDegree;
+  return limits;
+}
 
 float BH_CoverCamera_LevelBoxSweep(const Kovan_Vector3& start, const Kovan_Matrix33& orientation,
                                    const Kovan_Vector3& halfExtents, const Kovan_Vector3& direction, float length) {
@@ -100,6 +132,7 @@ float BH_CoverCamera_LevelBoxSweep(const Kovan_Vector3& start, const Kovan_Matri
 }
 
 void BH_CoverCamera::Start(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  m_xTuning = BH_CoverTuning_Read();
   m_xPosition = m_xSavedPosition = position;
   m_xOrientation = m_xSavedOrientation = orientation;
   const Kovan_Vector3 forward = orientation.GetColumn(2);
@@ -131,8 +164,8 @@ bool BH_CoverCamera::SetCoverType(int32_t type, const BH_CameraSubject& subject)
   if (shoulder && !EdgePermits(subject.m_xCover)) return false;
   float timer = 0.0f;
   if (type == kBHCoverViewShuntToShoulder || type == kBHCoverViewShuntBackMirrored || type == kBHCoverViewShuntBack)
-    timer = kBHCoverViewShuntSeconds;
-  if (type == kBHCoverViewPeek || type == kBHCoverViewLeavingPeek) timer = kBHCoverViewPeekSeconds;
+    timer = m_xTuning.m_fShuntSeconds;
+  if (type == kBHCoverViewPeek || type == kBHCoverViewLeavingPeek) timer = m_xTuning.m_fPeekSeconds;
   SetType(type, timer);
   return true;
 }
@@ -169,7 +202,7 @@ bool BH_CoverCamera::TurnLook(const BH_CoverSubject& cover, float delta, float d
       if (!EdgePermits(cover) || (cover.m_bLow && m_iType != kBHCoverViewLeavingPeek)) break;
       const float turned = WrapPositive(yaw);
       const float before = WrapPositive(previous);
-      const float limit = cover.m_bSide ? kPi + kYawLimit : kPi - kYawLimit;
+      const float limit = cover.m_bSide ? kPi + m_xLimits.m_afYaw[0] : kPi - m_xLimits.m_afYaw[1];
       const bool crosses = cover.m_bSide ? turned > limit : turned < limit;
       const bool beyond = cover.m_bSide ? before > limit : before < limit;
       if (crosses) {
@@ -202,10 +235,10 @@ void BH_CoverCamera::LimitPitch(const BH_CoverSubject& cover) {
   float least = 0.0f;
   float greatest = 0.0f;
   if (cover.m_bLow) {
-    greatest = kLowPitch[1];
-    least = kLowPitch[0] + (cover.m_bSidearm ? kLowPitchRaiseSidearm : kLowPitchRaise);
+    greatest = m_xLimits.m_afLowPitch[1];
+    least = m_xLimits.m_afLowPitch[0] + (cover.m_bSidearm ? kLowPitchRaiseSidearm : kLowPitchRaise);
   } else {
-    const float* pair = cover.m_bAtEnd ? kEndPitch : kMiddlePitch;
+    const float* pair = cover.m_bAtEnd ? m_xLimits.m_afEndPitch : m_xLimits.m_afMiddlePitch;
     least = pair[0];
     greatest = pair[1];
   }
@@ -246,7 +279,7 @@ void BH_CoverCamera::StepType(const BH_CameraSubject& subject, bool blocked, flo
       break;
     case kBHCoverViewPeek:
       if (m_fTimer > 0.0f) {
-        if (front || (cover.m_bLow && m_fTimer / kBHCoverViewPeekSeconds <= 0.5f)) SetType(kBHCoverViewCheek, 0.0f);
+        if (front || (cover.m_bLow && m_fTimer / m_xTuning.m_fPeekSeconds <= 0.5f)) SetType(kBHCoverViewCheek, 0.0f);
       } else {
         SetType(cover.m_bLow ? kBHCoverViewCheek : kBHCoverViewPeekHeld, 0.0f);
       }
@@ -266,25 +299,26 @@ void BH_CoverCamera::StepType(const BH_CameraSubject& subject, bool blocked, flo
 BH_CoverCamera::Targets BH_CoverCamera::StepTargets(const BH_CoverSubject& cover) {
   Targets t;
   const int32_t type = m_iType;
-  const float shunt = m_fTimer / kBHCoverViewShuntSeconds;
+  const BH_CoverTuning& tuning = m_xTuning;
+  const float shunt = m_fTimer / tuning.m_fShuntSeconds;
   const bool lowered = LowOrCrouched(cover);
   switch (type) {
     case kBHCoverViewWide:
-      t.back = kWideBack;
-      t.vertical = kWideHeight - ReliefDrop(m_fRelief, lowered);
+      t.back = tuning.m_fWideBack;
+      t.vertical = tuning.m_fWideHeight - ReliefDrop(m_fRelief, lowered, tuning.m_fWideCrouchDrop);
       break;
     case kBHCoverViewShuntToShoulder:
-      t.lateral = (1.0f - shunt) * kShoulder;
-      t.back = kWideBack;
-      t.vertical = kWideHeight;
+      t.lateral = (1.0f - shunt) * tuning.m_fShoulder;
+      t.back = tuning.m_fWideBack;
+      t.vertical = tuning.m_fWideHeight;
       if (m_fTimer <= 0.0f && EdgePermits(cover)) SetType(kBHCoverViewShoulder, 0.0f);
       break;
     case kBHCoverViewShuntBackMirrored:
     case kBHCoverViewShuntBack: {
       const bool mirrored = type == kBHCoverViewShuntBackMirrored;
-      t.lateral = (mirrored ? -shunt : shunt) * kShoulder;
-      t.back = kWideBack;
-      t.vertical = kWideHeight - (lowered ? (mirrored ? 1.0f - shunt : shunt) * kWideCrouchDrop : 0.0f);
+      t.lateral = (mirrored ? -shunt : shunt) * tuning.m_fShoulder;
+      t.back = tuning.m_fWideBack;
+      t.vertical = tuning.m_fWideHeight - (lowered ? (mirrored ? 1.0f - shunt : shunt) * tuning.m_fWideCrouchDrop : 0.0f);
       if (m_fTimer <= 0.0f) {
         SetType(kBHCoverViewWide, 0.0f);
         m_fRelief = 0.0f;
@@ -292,21 +326,21 @@ BH_CoverCamera::Targets BH_CoverCamera::StepTargets(const BH_CoverSubject& cover
       break;
     }
     case kBHCoverViewCheek:
-      t.back = kCheek.z;
-      t.lateral = kCheek.x;
-      t.vertical = -kCheek.y;
+      t.back = tuning.m_xCheek.z;
+      t.lateral = tuning.m_xCheek.x;
+      t.vertical = -tuning.m_xCheek.y;
       break;
     case kBHCoverViewShoulder:
     case kBHCoverViewPeek:
     case kBHCoverViewPeekHeld:
     case kBHCoverViewLeavingPeek:
       if (cover.m_bLow) {
-        t.vertical = -ReliefDrop(m_fRelief, true);
+        t.vertical = -ReliefDrop(m_fRelief, true, tuning.m_fWideCrouchDrop);
       } else {
-        t.back = kWideBack;
-        t.vertical = kWideHeight;
+        t.back = tuning.m_fWideBack;
+        t.vertical = tuning.m_fWideHeight;
       }
-      if (cover.m_bAtEnd) t.lateral = cover.m_bSide ? kShoulder : kOtherShoulder;
+      if (cover.m_bAtEnd) t.lateral = cover.m_bSide ? tuning.m_fShoulder : kOtherShoulder;
       break;
     default:
       break;
@@ -321,7 +355,7 @@ BH_CoverCamera::Targets BH_CoverCamera::StepTargets(const BH_CoverSubject& cover
 Kovan_Vector3 BH_CoverCamera::EyePoint(const BH_CameraSubject& subject, float step) {
   const BH_CoverSubject& cover = subject.m_xCover;
   const Kovan_Vector3& position = subject.m_xPosition;
-  const Kovan_Vector3& offsets = LowOrCrouched(cover) ? kCrouchedEye : kEye;
+  const Kovan_Vector3& offsets = LowOrCrouched(cover) ? m_xTuning.m_xCrouchedEye : m_xTuning.m_xEye;
   const bool cheek = m_iType == kBHCoverViewCheek;
   if (cheek || cover.m_bLow) {
     const Kovan_Vector3& eyes = subject.m_xEye;
@@ -375,12 +409,13 @@ bool BH_CoverCamera::HoldsForMove(const BH_CameraSubject& subject) {
     return true;
   }
   if (m_bMovesChecked || cover.m_uMoveHash != kBHMoveExitCoverPlayer) return false;
-  if ((subject.m_xEye - m_xPosition).Length() < kBHCoverViewDontRenderDistance) m_fHide = kBHCoverViewHideSeconds;
+  if ((subject.m_xEye - m_xPosition).Length() < m_xTuning.m_fDontRenderDistance) m_fHide = kBHCoverViewHideSeconds;
   return true;
 }
 
 void BH_CoverCamera::Update(const BH_CameraSubject& subject, float dt) {
   const BH_CoverSubject& cover = subject.m_xCover;
+  m_xTuning = BH_CoverTuning_Read();
   if (m_iType == kBHCoverViewPoint) {
     m_xPosition = subject.m_xEye;
     m_xOrientation = subject.m_xEyeOrientation;

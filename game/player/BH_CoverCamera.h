@@ -25,13 +25,38 @@ inline constexpr int32_t kBHCoverViewLeavingPeek = 7;
 inline constexpr int32_t kBHCoverViewCheek = 8;
 inline constexpr int32_t kBHCoverViewPoint = 9;
 
-// The shunts' and the peeks' transition times (seconds).
-inline constexpr float kBHCoverViewShuntSeconds = 0.15f;
-inline constexpr float kBHCoverViewPeekSeconds = 0.25f;
 // The cover exit hides the character this long while the camera is nearer its eyes than
-// the distance.
+// the tuning's distance.
 inline constexpr float kBHCoverViewHideSeconds = 0.1f;
-inline constexpr float kBHCoverViewDontRenderDistance = 0.3f;
+
+// The tuning of "BH.Player.Cover.*" (each name below after that prefix); a value not
+// registered keeps the built-in one given here. Offsets in metres, world y down.
+struct BH_CoverTuning {
+  float m_fWideBack = 1.5f;         // Wide.Z: the wide view behind the eyes
+  float m_fWideHeight = 0.0f;       // Wide.Y
+  float m_fWideCrouchDrop = 0.3f;   // Wide.Y_CrouchMod: how far it drops over low cover
+  Kovan_Vector3 m_xEye{0.03f, -1.57f, 0.04f};          // EyePos.X, .Y, .Z
+  Kovan_Vector3 m_xCrouchedEye{0.06f, -1.01f, 0.14f};  // EyePos.X_Crouched, ...
+  float m_fShoulder = 0.8f;                            // Shoulder.X
+  Kovan_Vector3 m_xCheek{0.28f, 0.0f, 0.5f};           // Cheek.X, .Y, .Z
+  float m_fShuntSeconds = 0.15f;  // CameraTransitions.SideShuntTimer
+  float m_fPeekSeconds = 0.25f;   // CameraTransitions.PeekTimer
+  float m_fDontRenderDistance = 0.3f;  // DontRenderDist
+};
+BH_CoverTuning BH_CoverTuning_Read();
+
+// The look's limits (radians) from the "Camera" set: (least, greatest) pitch in the middle
+// of high cover, over low cover and at an end of high cover, and how far past straight
+// back the look may turn at an open end on the faced side and on the other.
+struct BH_CoverLimits {
+  float m_afMiddlePitch[2] = {-0.02f, 0.02f};
+  float m_afLowPitch[2] = {-0.2f, 0.4f};
+  float m_afEndPitch[2] = {0.3f, 0.4f};
+  float m_afYaw[2] = {0.087266463f, 0.087266463f};
+};
+class Kovan_PropertySet;
+// Degrees in the set, the yaw limits as angles around 180; null gives the built-in ones.
+BH_CoverLimits BH_CoverLimits_Read(const Kovan_PropertySet* set);
 
 // A box swept through the level: how far it travels from the start along the unit
 // direction before it meets something (the length when nothing). The box's half extents
@@ -52,12 +77,16 @@ class BH_CoverCamera {
   // One step of `dt` seconds.
   void Update(const BH_CameraSubject& subject, float dt);
 
+  void SetLimits(const BH_CoverLimits& limits) { m_xLimits = limits; }
+  const BH_CoverLimits& GetLimits() const { return m_xLimits; }
+  const BH_CoverTuning& GetTuning() const { return m_xTuning; }
+
   // A cover move asks for a type: false (and nothing changes) for a type out of 0..9,
   // the mirrored shunt back from the wide view, the cheek unless peeking or able to look
   // over the cover, and the shoulder types unless the character stands at an open end.
   bool SetCoverType(int32_t type, const BH_CameraSubject& subject);
-  // The look within the front half (a degree wider with the human's flag) and a ray from
-  // the character's eyes height along the view free for more than a metre of two.
+  // The look within the front half (a degree wider with the subject's wide-yaw flag) and
+  // a ray from the character's eyes height along the view free for more than a metre of two.
   bool CanPeekOver(const BH_CameraSubject& subject) const;
   // How far the view looks along the cover edge (-1..1); true past 0.5.
   bool GetCoverSideValue(const BH_CameraSubject& subject, float* value) const;
@@ -102,6 +131,9 @@ class BH_CoverCamera {
   uint32_t m_uOwner;
   BH_RoomRay m_pfnRay;
   BH_BoxSweep m_pfnSweep;
+  // Read again each step, so the console's changes show at once.
+  BH_CoverTuning m_xTuning;
+  BH_CoverLimits m_xLimits;
   int32_t m_iType = kBHCoverViewWide;
   float m_fTimer = 0.0f;
   float m_fRelief = 0.0f;

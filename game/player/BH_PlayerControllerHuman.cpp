@@ -37,7 +37,7 @@
 #include "game/persistence/BH_Profile.h"
 #include "game/player/BH_CoverHud.h"
 #include "game/player/BH_KillCamera.h"
-#include "game/player/BH_PlayerCamera.h"
+#include "game/player/BH_CharacterCamera.h"
 #include "game/player/BH_PlayerController.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "game/world/BH_WorldServices.h"
@@ -123,7 +123,7 @@ class HumanTarget final : public BH_ControlledCharacter {
   // The eyes' view's zoom, the weapon's look while zoomed and the aim assist the pad
   // schemes turn on.
   int32_t GetViewZoomLevel() const override {
-    return m_pxCamera != nullptr && m_pxCamera->GetMode() == kBHPlayerCameraView ? m_pxCamera->GetZoomLevel()
+    return m_pxCamera != nullptr && m_pxCamera->GetMode() == kBHCharacterCameraView ? m_pxCamera->GetZoomLevel()
                                                                                  : 0;
   }
   float GetZoomedLookFactor() const override {
@@ -138,7 +138,7 @@ class HumanTarget final : public BH_ControlledCharacter {
     return m_xHuman.GetAimAssistCorrection(
         BH_HumanItems_GetWeaponProperties(m_xHuman.GetInventory()) != nullptr, tilt, turn);
   }
-  void SetCamera(const BH_PlayerCamera* camera) { m_pxCamera = camera; }
+  void SetCamera(const BH_CharacterCamera* camera) { m_pxCamera = camera; }
   void SetMotion(float speed, float heading) override {
     const Kovan_FrameClock& clock = Kovan_Time_GetClock();
     m_xMotion.SetMotion(speed, heading, clock.gameDelta, clock.scaledTotal);
@@ -281,7 +281,7 @@ class HumanTarget final : public BH_ControlledCharacter {
   }
 
   BH_HumanClient& m_xHuman;
-  const BH_PlayerCamera* m_pxCamera = nullptr;
+  const BH_CharacterCamera* m_pxCamera = nullptr;
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();
   Kovan_Vector3 m_xVelocity;
@@ -308,7 +308,7 @@ struct Control {
   int32_t m_iReportedCoverView = -1;
   std::unique_ptr<HumanTarget> m_pxTarget;
   std::unique_ptr<BH_PlayerController> m_pxController;
-  std::unique_ptr<BH_PlayerCamera> m_pxCamera;
+  std::unique_ptr<BH_CharacterCamera> m_pxCamera;
   std::unique_ptr<BH_KillCamera> m_pxKillCamera = std::make_unique<BH_KillCamera>();
 };
 
@@ -369,7 +369,8 @@ void ReportCameraMode(uint32_t id, int32_t from, int32_t to) {
 }
 
 // The human's cover as its cover view reads it. Low cover is any but standing height; the
-// human leans out while it peeks; nothing frees its yaw or widens its front half yet.
+// human leans out while it peeks; blind fire frees its look round an open end, and aiming
+// it widens the front half the view may look over the cover from.
 BH_CoverSubject CoverSubject(BH_HumanClient& human) {
   BH_CoverSubject cover;
   const BH_HumanCover& state = human.GetCover();
@@ -388,6 +389,8 @@ BH_CoverSubject CoverSubject(BH_HumanClient& human) {
   cover.m_bSide = state.m_bFacingRight;
   cover.m_bAtEnd = state.m_bAtEdge;
   cover.m_bLean = human.IsPeeking();
+  cover.m_bFreeYaw = state.m_bBlindFiring;
+  cover.m_bWideYaw = state.m_bBlindFireAim;
   cover.m_bCrouched = human.IsCrouching();
   cover.m_bSidearm = BH_HumanRoom_IsCoverCameraWeapon(human.GetInventory());
   BH_ActorMoves* moves = human.GetMoves();
@@ -406,8 +409,8 @@ void ReportCoverView(Control& control) {
                                            "a peek",         "a held peek",             "a mirrored shunt back",
                                            "a shunt back",   "the end of a peek",       "the cheek view",
                                            "the view point"};
-  const BH_PlayerCamera& camera = *control.m_pxCamera;
-  const int32_t type = camera.GetMode() == kBHPlayerCameraCover ? camera.GetCover().GetType() : -1;
+  const BH_CharacterCamera& camera = *control.m_pxCamera;
+  const int32_t type = camera.GetMode() == kBHCharacterCameraCover ? camera.GetCover().GetType() : -1;
   if (type == control.m_iReportedCoverView) return;
   control.m_iReportedCoverView = type;
   if (type < 0) return;
@@ -442,8 +445,8 @@ BH_CameraSubject ShownSubject(BH_HumanClient& human, BH_PlayerController* contro
 // view while the human is in cover.
 int32_t CameraModeFor(const BH_HumanClient& human) {
   const int32_t viewMode = BH_ViewMode_Get();
-  if (viewMode == 1 && human.GetCoverPhase() != 0) return kBHPlayerCameraCover;
-  return BH_PlayerCamera_ModeForViewMode(viewMode);
+  if (viewMode == 1 && human.GetCoverPhase() != 0) return kBHCharacterCameraCover;
+  return BH_CharacterCamera_ModeForViewMode(viewMode);
 }
 
 // The character's camera, kept over a rebuild of the controls; reset at once on a new
@@ -451,11 +454,10 @@ int32_t CameraModeFor(const BH_HumanClient& human) {
 void StartCamera(Control& control, BH_HumanClient& human) {
   const uint32_t id = human.GetGuid();
   if (control.m_pxCamera != nullptr && control.m_pxCamera->GetOwner() == id) return;
-  control.m_pxCamera.reset(new (std::nothrow) BH_PlayerCamera(id));
+  control.m_pxCamera.reset(new (std::nothrow) BH_CharacterCamera(id));
   if (control.m_pxCamera == nullptr) return;
-  const Kovan_PropertySet* tuning =
-      Kovan_PropertySet_Find(Kovan_Hash_NameNoCase(kBHControllerTuningCategory), human.GetPropertySetHash());
-  control.m_pxCamera->Reset(ShownSubject(human, nullptr), BH_CameraFov_Read(tuning));
+  control.m_pxCamera->LoadTuning(human.GetPropertySetHash());
+  control.m_pxCamera->Reset(ShownSubject(human, nullptr));
   const Kovan_Vector3 at = control.m_pxCamera->GetPosition();
   std::printf("player: camera of %u looks out of its eyes, its chase behind the shoulder at (%.2f, %.2f, %.2f)\n", id,
               at.x, at.y, at.z);
@@ -625,14 +627,14 @@ void BH_PlayerControl_UpdateCamera(uint32_t id) {
   if (control.m_uId != id || control.m_pxCamera == nullptr) return;
   BH_HumanClient& human = control.m_pxTarget->Human();
   BH_CameraSubject subject = ShownSubject(human, control.m_pxController.get());
-  BH_PlayerCamera& camera = *control.m_pxCamera;
+  BH_CharacterCamera& camera = *control.m_pxCamera;
   const float dt = Kovan_Time_GetClock().gameDelta;
-  const int32_t mode = FollowKillMove(control, human, dt) ? kBHPlayerCameraKill : CameraModeFor(human);
+  const int32_t mode = FollowKillMove(control, human, dt) ? kBHCharacterCameraKill : CameraModeFor(human);
   if (mode != camera.GetMode()) ReportCameraMode(id, camera.GetMode(), mode);
   camera.SetMode(mode);
   camera.SetZoomRequest(subject.m_bAiming ? 1 : 0, false);
   // In cover the character's look is held and the look input turns the cover view.
-  if (mode == kBHPlayerCameraCover && control.m_pxController != nullptr) {
+  if (mode == kBHCharacterCameraCover && control.m_pxController != nullptr) {
     constexpr float kDegrees = 3.14159265f / 180.0f;
     const BH_LookDelta look = control.m_pxController->ComputeLookDelta(
         *control.m_pxTarget, dt, BH_LookTuning_Get().m_fTiltMaxSpeed * kDegrees,
@@ -651,12 +653,12 @@ void BH_PlayerControl_UpdateCamera(uint32_t id) {
   const float hide = camera.GetCover().TakeHideRequest();
   if (hide > 0.0f) human.SetCoverTimer(std::max(human.GetCoverTimer(), hide));
   // The human's look in cover swings with the view's sideways shunts.
-  human.SetCoverShunting(mode == kBHPlayerCameraCover && camera.GetCover().IsShunting());
+  human.SetCoverShunting(mode == kBHCharacterCameraCover && camera.GetCover().IsShunting());
   camera.Apply(subject, dt);
   ReportCoverView(control);
 }
 
-const BH_PlayerCamera* BH_PlayerControl_GetCamera() { return Current().m_pxCamera.get(); }
+const BH_CharacterCamera* BH_PlayerControl_GetCamera() { return Current().m_pxCamera.get(); }
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class BH_PlayerCamera;
+class BH_CharacterCamera;
 class BH_PlayerController;
 
 // Makes the control of the client human with the id (nothing when there is none) and
@@ -29,7 +29,7 @@ void BH_PlayerControl_Rebuild(uint32_t id);
 // written into the render camera.
 void BH_PlayerControl_UpdateCamera(uint32_t id);
 // The controlled human's camera, or null.
-const BH_PlayerCamera* BH_PlayerControl_GetCamera();
+const BH_CharacterCamera* BH_PlayerControl_GetCamera();
 // The console commands of the controlled human's sentry gun: "BH.Player.UseSentryGun
 // <gun guid>" takes the gun, "BH.Player.LeaveSentryGun" leaves it, and
 // "BH.Player.IsOnSentryGun" prints 1 while the human is mounted on a gun, else 0.

@@ -25,6 +25,7 @@
 #include "engine/world_types/Kovan_LightEntity.h"
 #include "game/characters/BH_HumanCoverOps.h"
 #include "game/characters/BH_HumanLadders.h"
+#include "game/player/BH_CameraShake.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_PlayerServices.h"
 #include "game/world/BH_AreaChange.h"
@@ -94,9 +95,11 @@ void StepFrameEnd() {
   Kovan_Net_EndFrame();
 }
 
+// The shakes turn the view after the camera has been placed.
 void StepCamera(BH_LocalPlayer& player) {
   player.UpdateCamera();
-  World().UpdateCameraShakes();
+  BH_CameraShake_UpdateAll(Kovan_Time_GetClock().gameDelta);
+  BH_CameraShake_ApplyAll();
 }
 
 // Without a character to look through, the free camera flies the level's camera.

@@ -2,7 +2,7 @@
 // The services the world's frame, the area change and the level lighting call that the
 // game does not have yet: cutscenes, the teleport transition, movie elements, waypoints,
 // the AI system, motion controllers, the environment, weather, foliage, collision
-// effects, glass, decals, the multiplayer rules, vibration, camera shakes, the control
+// effects, glass, decals, the multiplayer rules, vibration, the control
 // scheme, the graphic-novel pass, the effect passes without a module, deferred lighting,
 // the stencil hook, gamma, name tags, the debug text lists, the local player's
 // full-screen effects and the viewports' lighting blocks. Each arrives with its own
@@ -36,7 +36,6 @@ class BH_WorldServices {
   virtual void UpdateExplosionFoliage() {}
   virtual void UpdateMultiplayer() {}
   virtual void UpdateVibration() {}
-  virtual void UpdateCameraShakes() {}
   virtual void AgeSpeechCooldown(float gameSeconds) { (void)gameSeconds; }
   virtual bool IsCutscenePlaying() { return false; }
   // The local player's controls ask these: skipping the playing cutscene, the pause menu,

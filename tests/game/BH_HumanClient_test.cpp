@@ -43,7 +43,7 @@
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_SurfaceEffects.h"
 #include "game/player/BH_PlayerController.h"
-#include "game/player/BH_PlayerCamera.h"
+#include "game/player/BH_CharacterCamera.h"
 #include "game/player/BH_PlayerControllerHuman.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -830,7 +830,7 @@ TEST_F(HumanClientTest, SteppingOutUnderTheCoverViewHidesTheHumanWhileTheViewIsI
     ASSERT_TRUE(moves.StartMove(moves.FindMove(kBHMoveExitCoverPlayer), &request));
     human.SetTransform(start + Kovan_Vector3{c.stepAway, 0.0f, 0.0f}, human.GetOrientationRef());
     services.UpdateCharacterCamera(kVictim);
-    ASSERT_EQ(BH_PlayerControl_GetCamera()->GetMode(), kBHPlayerCameraCover);
+    ASSERT_EQ(BH_PlayerControl_GetCamera()->GetMode(), kBHCharacterCameraCover);
     EXPECT_FLOAT_EQ(human.GetCoverTimer(), c.timer);
     m_xServices.m_asCalls.clear();
     human.RenderFirstPersonModel();
@@ -1041,7 +1041,7 @@ TEST_F(HumanClientTest, TheCameraHoldsItsPlaceWhileThePlayerUpdateSwitchIsOff) {
   ASSERT_NE(BH_PlayerControl_GetCamera(), nullptr);
   BH_SetViewMode(4);  // the view point: the camera's own step puts it at the eyes
   services.UpdateCharacterCamera(kVictim);
-  ASSERT_EQ(BH_PlayerControl_GetCamera()->GetMode(), kBHPlayerCameraViewPoint);
+  ASSERT_EQ(BH_PlayerControl_GetCamera()->GetMode(), kBHCharacterCameraViewPoint);
   const Kovan_Vector3 held = BH_PlayerControl_GetCamera()->GetPosition();
   human.SetTransform(human.GetPositionRef() + Kovan_Vector3{3.0f, 0.0f, 0.0f}, human.GetOrientationRef());
   stepSwitch.on = false;

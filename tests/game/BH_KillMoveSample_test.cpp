@@ -36,7 +36,7 @@
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/player/BH_LocalPlayer.h"
-#include "game/player/BH_PlayerCamera.h"
+#include "game/player/BH_CharacterCamera.h"
 #include "game/player/BH_PlayerControllerHuman.h"
 #include "game/player/BH_PlayerServices.h"
 #include "game/world/BH_World.h"
@@ -229,7 +229,7 @@ void AfterFrame(const BH_HumanClient& soldier, enum Approach step) {
 
 Frame Record(const BH_HumanClient& soldier) {
   Frame f;
-  if (const BH_PlayerCamera* camera = BH_PlayerControl_GetCamera()) f.mode = camera->GetMode();
+  if (const BH_CharacterCamera* camera = BH_PlayerControl_GetCamera()) f.mode = camera->GetMode();
   f.attacking = (soldier.GetStateFlags() & kBHClientKillMoveAttacker) != 0;
   f.hud = Kovan_Console_GetVarBoolA(kBHHudRenderVar);
   const float* view = Kovan_RenderCamera_GetCurrent()->m_afPosition;
@@ -306,7 +306,7 @@ TEST(BH_KillCameraSample, WhileThePlayersSoldierFinishesAFoeTheViewIsTheKillCame
   ASSERT_TRUE(g_xCameraRun.requested) << "the soldier, behind a foe, asks for a finishing move";
   int32_t killViews = 0;
   for (const Frame& f : g_xCameraRun.frames) {
-    if (f.mode != kBHPlayerCameraKill) continue;
+    if (f.mode != kBHCharacterCameraKill) continue;
     ++killViews;
     EXPECT_TRUE(f.attacking) << "the kill camera only while the soldier plays the move";
     EXPECT_FALSE(f.hud) << "the HUD gives way to the move";
@@ -317,7 +317,7 @@ TEST(BH_KillCameraSample, WhileThePlayersSoldierFinishesAFoeTheViewIsTheKillCame
   }
   EXPECT_GT(killViews, 0) << "the finishing move was never seen through the kill camera";
   ASSERT_FALSE(g_xCameraRun.frames.empty());
-  EXPECT_NE(g_xCameraRun.frames.back().mode, kBHPlayerCameraKill) << "the view is the player's own again";
+  EXPECT_NE(g_xCameraRun.frames.back().mode, kBHCharacterCameraKill) << "the view is the player's own again";
   EXPECT_TRUE(g_xCameraRun.frames.back().hud) << "and so is the HUD";
   EXPECT_NE(printed.find("player: camera of 101000 goes from "), std::string::npos);
   EXPECT_NE(printed.find(" to the kill camera"), std::string::npos);

@@ -47,7 +47,7 @@
 #include "game/world/BH_WorldServices.h"
 #include "game/player/BH_PlayerServices.h"
 #include "game/player/BH_CoverHud.h"
-#include "game/player/BH_PlayerCamera.h"
+#include "game/player/BH_CharacterCamera.h"
 #include "game/player/BH_PlayerControllerHuman.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "tests/game/BH_SampleRunSupport.h"
@@ -260,7 +260,7 @@ bool PlayCoverRound() {
       f.phase = human->GetCoverPhase();
       human->GetPosition(&f.eyes);
     }
-    if (const BH_PlayerCamera* camera = BH_PlayerControl_GetCamera()) {
+    if (const BH_CharacterCamera* camera = BH_PlayerControl_GetCamera()) {
       f.cameraMode = camera->GetMode();
       f.coverView = camera->GetCover().GetType();
     }
@@ -338,7 +338,7 @@ TEST(BH_SampleCollision, InCoverTheCameraLooksOverTheCoverFromBehindTheSoldiersC
   for (size_t i = 1; i < frames.size(); ++i) {
     const CoverRoundFrame& f = frames[i];
     if (f.phase == 3 && frames[i - 1].phase == 3) {
-      EXPECT_EQ(f.cameraMode, kBHPlayerCameraCover) << "frame " << i;
+      EXPECT_EQ(f.cameraMode, kBHCharacterCameraCover) << "frame " << i;
       if (f.coverView != kBHCoverViewCheek) {
         // The entry holds the view where cover began.
         EXPECT_EQ(covered, 0) << "not the cheek view at frame " << i;
@@ -351,7 +351,7 @@ TEST(BH_SampleCollision, InCoverTheCameraLooksOverTheCoverFromBehindTheSoldiersC
     }
     if (covered > 0 && f.phase == 0 && frames[i - 1].phase == 0) {
       left = true;
-      EXPECT_EQ(f.cameraMode, kBHPlayerCameraView) << "frame " << i;
+      EXPECT_EQ(f.cameraMode, kBHCharacterCameraView) << "frame " << i;
       EXPECT_LT((f.view - f.eyes).Length(), 1e-3f) << "the eyes' view is not back at frame " << i;
     }
   }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/world/entity/Kovan_ClientEntity.h"
+#include "game/player/BH_CameraShake.h"
 #include "game/world/BH_AreaChange.h"
 #include "game/world/BH_World.h"
 #include "tests/gameworld/BH_WorldTestSupport.h"
+#include "tools/sample/Kovan_SampleCamera.h"
 
 namespace {
 
@@ -121,6 +125,35 @@ TEST_F(WorldFrameTest, MultiplayerAddsTheRulesAndTheNameTags) {
 TEST_F(WorldFrameTest, WithoutALocalPlayerThePlayerStepsAreLeftOut) {
   Frame();
   for (Step step : {Step::LocalPlayer, Step::Camera, Step::CharacterOverlay, Step::Hud}) EXPECT_FALSE(Ran(step));
+}
+
+// The camera step advances the shakes on the game's time and turns the placed view by
+// them; without a local player there is no camera step and the shakes wait.
+TEST_F(WorldFrameTest, TheCameraStepAdvancesTheShakesAndTurnsTheView) {
+  Kovan_CameraShakeDesc shake;
+  shake.m_uNameHash = H("World.Shake");
+  shake.m_afAmplitude[0] = 0.1f;
+  shake.m_afFrequency[0] = 2.0f;
+  world_test::LoadProperties({world_test::Category(H("Players"), {Kovan_SampleCamera_ShakeSet(shake)})});
+  BH_CameraShake_StopAll();
+  BH_CameraShake_Start(shake.m_uNameHash, kBHCameraShakeNoOwner);
+  ASSERT_EQ(BH_CameraShake_CountActive(), 1);
+  Kovan_RenderCamera_SelectViewport(0);
+  const float upright[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Kovan_RenderCamera_SetOrientation(upright);
+  Frame();
+  EXPECT_FLOAT_EQ(BH_CameraShake_GetSlot(0).m_fElapsed, 0.0f);
+  EXPECT_FLOAT_EQ(Kovan_RenderCamera_GetCurrent()->m_afOrientation[1][2], 0.0f);
+  HeroPlayer();
+  Frame();
+  const float elapsed = BH_CameraShake_GetSlot(0).m_fElapsed;
+  EXPECT_FLOAT_EQ(elapsed, Kovan_Time_GetClock().gameDelta);
+  EXPECT_GT(elapsed, 0.0f);
+  // The view's forward axis pitched by the shake: m12 = -sin(pitch).
+  EXPECT_NEAR(Kovan_RenderCamera_GetCurrent()->m_afOrientation[1][2], -std::sin(0.1f * std::sin(2.0f * elapsed)),
+              1e-6f);
+  BH_CameraShake_StopAll();
+  Kovan_RenderCamera_SetOrientation(upright);
 }
 
 TEST_F(WorldFrameTest, DeathSwitchesToVisionModeOnceAndKeepsTheEffectOn) {

@@ -27,6 +27,7 @@
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
+#include "tools/sample/Kovan_SampleCamera.h"
 #include "tools/sample/Kovan_SampleCharacter.h"
 #include "tools/sample/Kovan_SampleCollision.h"
 #include "tools/sample/Kovan_SampleCombat.h"
@@ -131,6 +132,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   Kovan_SampleCharacter_AddArms(categories);
   Kovan_SampleHuman_AddProperties(categories);
   Kovan_SampleSentry_AddProperties(categories);
+  Kovan_SampleCamera_AddProperties(categories);
   Kovan_SampleRoutes_AddScoreRows(categories);
   categories.push_back(Kovan_SampleMenus_AutomatchTuning());
   categories.push_back(Kovan_SampleLevel_PickupItems());

@@ -1,14 +1,19 @@
 // The cover view's types on a character at a cover edge along +x that it faces (toward
 // +z): peeks, shunts and the cheek view as the look, the room and the timers move them,
 // the types a cover move may ask for, the eased offsets, the swept-box probe and the ray
-// that pulls the camera in, the look's stops at an open end, and the moves that hold it.
+// that pulls the camera in, the look's stops at an open end, the freed yaw and the widened
+// front half, the moves that hold it, and its tuning from the console.
 #include "game/player/BH_CoverCamera.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "game/frontend/BH_TuningVariables.h"
 #include "game/player/BH_CameraMath.h"
 
 namespace {
@@ -33,6 +38,9 @@ float FakeSweep(const Kovan_Vector3&, const Kovan_Matrix33&, const Kovan_Vector3
 }
 
 constexpr Kovan_Vector3 kFeet{0.0f, 0.0f, 8.0f};
+// The built-in transition times, which the console does not change here.
+const float kShuntSeconds = BH_CoverTuning{}.m_fShuntSeconds;
+const float kPeekSeconds = BH_CoverTuning{}.m_fPeekSeconds;
 
 // At the right-hand end of low cover, both ends open, facing it.
 BH_CameraSubject AtCover(bool high) {
@@ -78,7 +86,7 @@ TEST_F(CoverCameraTest, APeekTurnsToTheCheekHalfwayOverLowCoverAndIsHeldOverHigh
     const BH_CameraSubject subject = AtCover(row.high);
     Start(kPi);
     ASSERT_TRUE(m_xCamera.SetCoverType(kBHCoverViewPeek, subject));
-    EXPECT_FLOAT_EQ(m_xCamera.GetTransitionTimer(), kBHCoverViewPeekSeconds);
+    EXPECT_FLOAT_EQ(m_xCamera.GetTransitionTimer(), kPeekSeconds);
     Steps(subject, row.stepsAsPeek, 0.0625f);
     EXPECT_EQ(m_xCamera.GetType(), kBHCoverViewPeek);
     Steps(subject, 1, 0.0625f);
@@ -100,13 +108,13 @@ TEST_F(CoverCameraTest, AMoveGetsTheTypesItsCoverAndTheRoomAllow) {
       {"no such type", -1, true, 1000.0f, false, 0.0f},
       {"past the types", 10, true, 1000.0f, false, 0.0f},
       {"mirrored shunt back from wide", kBHCoverViewShuntBackMirrored, true, 1000.0f, false, 0.0f},
-      {"shunt back", kBHCoverViewShuntBack, true, 1000.0f, true, kBHCoverViewShuntSeconds},
+      {"shunt back", kBHCoverViewShuntBack, true, 1000.0f, true, kShuntSeconds},
       {"cheek, a wall ahead", kBHCoverViewCheek, true, 1.0f, false, 0.0f},
       {"cheek, free over the cover", kBHCoverViewCheek, true, 1.01f, true, 0.0f},
       {"shoulder shunt in the middle", kBHCoverViewShuntToShoulder, false, 1000.0f, false, 0.0f},
-      {"shoulder shunt at an open end", kBHCoverViewShuntToShoulder, true, 1000.0f, true, kBHCoverViewShuntSeconds},
+      {"shoulder shunt at an open end", kBHCoverViewShuntToShoulder, true, 1000.0f, true, kShuntSeconds},
       {"shoulder in the middle", kBHCoverViewShoulder, false, 1000.0f, false, 0.0f},
-      {"leaving a peek", kBHCoverViewLeavingPeek, false, 1000.0f, true, kBHCoverViewPeekSeconds},
+      {"leaving a peek", kBHCoverViewLeavingPeek, false, 1000.0f, true, kPeekSeconds},
       {"held peek", kBHCoverViewPeekHeld, false, 1000.0f, true, 0.0f},
   };
   for (const auto& row : rows) {
@@ -307,6 +315,100 @@ TEST_F(CoverCameraTest, TheEntryAndExitHoldTheViewAndTheExitHidesTheCharacterNea
   m_xCamera.Start(start, Kovan_Matrix33::Identity());
   Steps(subject, 1, 0.05f);
   EXPECT_TRUE(held()) << "a new start checks the moves again";
+}
+
+}  // namespace
+
+namespace {
+
+// The human's free-yaw flag pushes a look turned into the front half at an open end back
+// to its edge; its wide-yaw flag lets the look over the cover start a degree past the
+// front half's edge.
+TEST_F(CoverCameraTest, TheFreedYawStaysOutOfTheFrontAndTheWidenedFrontHalfPeeksADegreeFurther) {
+  const struct {
+    bool freeYaw;
+    float yaw;
+  } turns[] = {{false, kPi * 0.6f - 0.5f}, {true, kPi * 0.5f}};
+  for (const auto& row : turns) {
+    SCOPED_TRACE(row.freeYaw);
+    BH_CameraSubject subject = AtCover(true);
+    subject.m_xCover.m_bFreeYaw = row.freeYaw;
+    Start(kPi * 0.6f);
+    ASSERT_TRUE(m_xCamera.SetCoverType(kBHCoverViewShoulder, subject));
+    subject.m_fLookTurn = -0.5f;
+    Steps(subject, 1, 0.02f);
+    EXPECT_NEAR(m_xCamera.GetYaw(), row.yaw, 1e-5f);
+  }
+  const float justPast = kPi * 0.5f + 0.5f * kPi / 180.0f;
+  const struct {
+    bool wide;
+    float yaw;
+    bool peeks;
+  } peeks[] = {{false, justPast, false}, {true, justPast, true}, {true, kPi * 0.5f + 2.0f * kPi / 180.0f, false}};
+  for (const auto& row : peeks) {
+    SCOPED_TRACE(row.yaw);
+    BH_CameraSubject subject = AtCover(false);
+    subject.m_xCover.m_bWideYaw = row.wide;
+    Start(row.yaw);
+    EXPECT_EQ(m_xCamera.CanPeekOver(subject), row.peeks) << row.wide;
+  }
+}
+
+// The cover view reads "BH.Player.Cover.*" each step: registered, the values start as the
+// built-in ones; changed at the console, the wide view stands further back and a shunt
+// takes longer.
+class CoverCameraTuningTest : public CoverCameraTest {
+ protected:
+  void SetUp() override {
+    CoverCameraTest::SetUp();
+    Kovan_Console_Init();
+    BH_ConsoleVars_RegisterPerLevel();
+  }
+  // The tuning table keeps its values over a registration: the changed ones go back.
+  void TearDown() override {
+    Set("BH.Player.Cover.Wide.Z", u"1.5");
+    Set("BH.Player.Cover.CameraTransitions.SideShuntTimer", u"0.15");
+    Kovan_Console_Shutdown();
+  }
+  static void Set(const char* name, const char16_t* value) {
+    bool taken = false;
+    ASSERT_TRUE(Kovan_Console_SetVarFromTextA(name, value, &taken));
+    ASSERT_TRUE(taken) << name;
+  }
+};
+
+TEST_F(CoverCameraTuningTest, TheConsolesCoverValuesMoveTheViewAndStartAsTheBuiltInOnes) {
+  const BH_CoverTuning registered = BH_CoverTuning_Read();
+  const BH_CoverTuning builtIn;
+  const float pairs[][2] = {
+      {registered.m_fWideBack, builtIn.m_fWideBack},
+      {registered.m_fWideHeight, builtIn.m_fWideHeight},
+      {registered.m_fWideCrouchDrop, builtIn.m_fWideCrouchDrop},
+      {registered.m_xEye.x, builtIn.m_xEye.x},
+      {registered.m_xEye.y, builtIn.m_xEye.y},
+      {registered.m_xEye.z, builtIn.m_xEye.z},
+      {registered.m_xCrouchedEye.x, builtIn.m_xCrouchedEye.x},
+      {registered.m_xCrouchedEye.y, builtIn.m_xCrouchedEye.y},
+      {registered.m_xCrouchedEye.z, builtIn.m_xCrouchedEye.z},
+      {registered.m_fShoulder, builtIn.m_fShoulder},
+      {registered.m_xCheek.x, builtIn.m_xCheek.x},
+      {registered.m_xCheek.y, builtIn.m_xCheek.y},
+      {registered.m_xCheek.z, builtIn.m_xCheek.z},
+      {registered.m_fShuntSeconds, builtIn.m_fShuntSeconds},
+      {registered.m_fPeekSeconds, builtIn.m_fPeekSeconds},
+      {registered.m_fDontRenderDistance, builtIn.m_fDontRenderDistance},
+  };
+  for (size_t i = 0; i < std::size(pairs); ++i) EXPECT_FLOAT_EQ(pairs[i][0], pairs[i][1]) << "value " << i;
+
+  Set("BH.Player.Cover.Wide.Z", u"2.5");
+  Set("BH.Player.Cover.CameraTransitions.SideShuntTimer", u"0.3");
+  const BH_CameraSubject subject = AtCover(true);
+  Start(kPi);  // looking away from the cover: the wide view
+  Steps(subject, 1, 0.02f);
+  EXPECT_EQ(m_xCamera.GetType(), kBHCoverViewWide);
+  EXPECT_FLOAT_EQ(m_xCamera.GetProbeDistance(), 2.5f);
+  ASSERT_TRUE(m_xCamera.SetCoverType(kBHCoverViewShuntBack, subject));
+  EXPECT_FLOAT_EQ(m_xCamera.GetTransitionTimer(), 0.3f);
 }
 
 }  // namespace
