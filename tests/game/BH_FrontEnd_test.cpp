@@ -827,6 +827,14 @@ TEST_F(BH_HudPagesTest, AHudElementIsFoundOnceAndKeptUntilTheCacheIsCleared) {
   EXPECT_EQ(BH_HUD_GetMenuItem(kBHHudItemRows, 0, false), nullptr) << "no such row";
   Hud().ClearMenuItemCache();
   EXPECT_EQ(BH_HUD_GetMenuItem(kMotionTracker, 0, true), nullptr) << "searched again, on a closed page";
+  ASSERT_NE(BH_HUD_GetMenuItem(kMotionTracker, 0, false), nullptr) << "found on the closed page when asked to";
+  // An unloaded page frees its elements: the kept one must not be answered.
+  ASSERT_TRUE(Kovan_GUIMenu_UnloadPage(Kovan_Hash_NameNoCase("Player_Generic"), true));
+  EXPECT_EQ(BH_HUD_GetMenuItem(kMotionTracker, 0, false), nullptr) << "dropped with its page";
+  ASSERT_TRUE(BH_SampleLoader_LoadAndReport({"GUIMenu\\PlayerHud.gui", "PlayerHudAgain", 6}, nullptr));
+  Kovan_GUIMenu_Object* reloaded = BH_HUD_GetMenuItem(kMotionTracker, 0, false);
+  ASSERT_NE(reloaded, nullptr) << "the page loaded again is searched";
+  EXPECT_EQ(reloaded->GetNameHash(), Kovan_Hash_NameNoCase("MotionTracker"));
 }
 
 // A page whose row tells the player's HUD does so as it opens; the others do not.
