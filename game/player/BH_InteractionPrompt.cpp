@@ -1,6 +1,7 @@
 #include "game/player/BH_InteractionPrompt.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
