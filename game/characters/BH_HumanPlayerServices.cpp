@@ -4,6 +4,7 @@
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanClientServices.h"
 #include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_HudPlay.h"
 #include "game/player/BH_HumanPrompt.h"
 #include "game/player/BH_SpectatorCameraInput.h"
 #include "game/player/BH_PlayerControllerHuman.h"
@@ -97,6 +98,8 @@ void BH_HumanPlayerServices::PublishPromptKinds(int32_t first, int32_t second, i
   slots[1] = second;
   slots[2] = third;
 }
+
+void BH_HumanPlayerServices::UpdateHud(uint32_t characterId) { BH_HudPlay_Update(characterId); }
 
 BH_HumanPlayerServices& BH_HumanPlayerServices_Get() {
   static BH_HumanPlayerServices services;

@@ -35,6 +35,8 @@ class BH_HumanPlayerServices : public BH_PlayerServices {
   bool FirePromptGeneral(int32_t index) override;
   bool FirePromptWeaponPickup(int32_t index) override;
   void PublishPromptKinds(int32_t first, int32_t second, int32_t third) override;
+  // The HUD base over the controlled human (game/frontend/BH_HudPlay.h).
+  void UpdateHud(uint32_t characterId) override;
 };
 
 // The services the program installs.

@@ -177,8 +177,10 @@ void BH_HUD::PlayTimedEffect(uint32_t nameKey, uint32_t weightKey, uint32_t fade
 }
 
 void BH_HUD::Update(const BH_HudOwner& owner) {
-  if (!BH_HUD_IsPageOpen(kBHHudPlayerPage) && owner.m_fHealth > 0.0f && !IsCutscenePlaying() &&
-      !BH_GameFlow_GetOutcome().m_bLevelComplete) {
+  // Only a loaded page is asked for: opening by row clears the freeze-time cheat, which
+  // a missing page would do every frame.
+  if (Kovan_GUIMenu_IsPageLoaded(BH_HUD_GetPageHash(kBHHudPlayerPage)) && !BH_HUD_IsPageOpen(kBHHudPlayerPage) &&
+      owner.m_fHealth > 0.0f && !IsCutscenePlaying() && !BH_GameFlow_GetOutcome().m_bLevelComplete) {
     BH_Seams_Get().m_pxHud->HideOverlay(kBHHudBannerPage);
     BH_HUD_OpenPage(kBHHudPlayerPage);
   }
