@@ -293,7 +293,8 @@ void BH_HudPages::UpdatePage(int32_t row, float gameSeconds) {
 void BH_HudPages::DrawPage(int32_t row) {
   if (!Kovan_GUIMenu_IsInitialised()) return;
   Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(BH_HUD_GetPageHash(row));
-  if (page == nullptr || !Kovan_GUIMenu_IsPageOpen(page->GetId())) return;
+  // An overlay is shown by its own state, not as an opened page of the GUI.
+  if (page == nullptr || page->GetState() == kKovanPageClosed) return;
   page->Draw(0xFFFFFFFFu);
   Kovan_GUIMenu_FlushBatches();
 }
