@@ -598,6 +598,12 @@ Kovan_GUIMenu_MenuPage* Kovan_GUIMenu_GetFocusedPage() {
   return Kovan_GUIMenu_GetFocusedPageHash() != 0 ? g_xManager.pages[g_xManager.focusedIndex].page.get() : nullptr;
 }
 
+namespace {
+uint32_t g_uDestroyedPages = 0;
+}  // namespace
+
+uint32_t Kovan_GUIMenu_GetDestroyedPageCount() { return g_uDestroyedPages; }
+
 bool Kovan_GUIMenu_UnloadPage(uint32_t id, bool force) {
   Manager& m = g_xManager;
   const uint32_t focusedId = Kovan_GUIMenu_GetFocusedPageHash();
@@ -611,6 +617,7 @@ bool Kovan_GUIMenu_UnloadPage(uint32_t id, bool force) {
   bool destroyed = false;
   if (page->GetLoadCount() <= 0 || force) {
     m.pages.erase(m.pages.begin() + index);
+    ++g_uDestroyedPages;
     destroyed = true;
   }
   // A focused page that goes lets the focus go as a close does: its navigation map would
@@ -637,6 +644,7 @@ void Kovan_GUIMenu_DestroyAllPages() {
     close.m_uTarget = slot.page->GetId();
     slot.page->RouteMessage(close);
   }
+  g_uDestroyedPages += static_cast<uint32_t>(m.pages.size());
   while (!m.pages.empty()) m.pages.pop_back();
   m.closingCount = 0;
   m.updatingCount = 0;

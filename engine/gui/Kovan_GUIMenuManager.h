@@ -57,6 +57,9 @@ uint32_t Kovan_GUIMenu_GetFocusedPageHash();
 Kovan_GUIMenu_MenuPage* Kovan_GUIMenu_GetFocusedPage();
 bool Kovan_GUIMenu_UnloadPage(uint32_t id, bool force);
 void Kovan_GUIMenu_DestroyAllPages();
+// Counts every page destroyed since the program started (never reset): holders of a
+// page's elements see by a change that their elements may be gone.
+uint32_t Kovan_GUIMenu_GetDestroyedPageCount();
 Kovan_GUIMenu_Object* Kovan_GUIMenu_FindObject(uint32_t id);
 Kovan_GUIMenu_Widget* Kovan_GUIMenu_FindWidgetObject(uint32_t id);
 Kovan_GUIMenu_MenuPage* Kovan_GUIMenu_FindPageOfObject(uint32_t id);

@@ -3,6 +3,9 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanClientServices.h"
+#include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_HudPlay.h"
+#include "game/player/BH_HumanPrompt.h"
 #include "game/player/BH_SpectatorCameraInput.h"
 #include "game/player/BH_PlayerControllerHuman.h"
 
@@ -80,6 +83,23 @@ void BH_HumanPlayerServices::ReleaseControl(uint32_t id) {
 void BH_HumanPlayerServices::RunLocalInput(uint32_t id) { BH_PlayerControl_Run(id); }
 
 void BH_HumanPlayerServices::UpdateCharacterCamera(uint32_t id) { BH_PlayerControl_UpdateCamera(id); }
+
+bool BH_HumanPlayerServices::CreatePrompt(uint32_t ownerGuid) { return BH_HumanPrompt_Create(ownerGuid); }
+void BH_HumanPlayerServices::DestroyPrompt() { BH_HumanPrompt_Destroy(); }
+void BH_HumanPlayerServices::RefreshPrompt(uint32_t characterId) { BH_HumanPrompt_Refresh(characterId); }
+void BH_HumanPlayerServices::PromptCandidate(int32_t index, int32_t* kind, uint32_t* id) {
+  BH_HumanPrompt_Candidate(index, kind, id);
+}
+bool BH_HumanPlayerServices::FirePromptGeneral(int32_t index) { return BH_HumanPrompt_FireGeneral(index); }
+bool BH_HumanPlayerServices::FirePromptWeaponPickup(int32_t index) { return BH_HumanPrompt_FirePickup(index); }
+void BH_HumanPlayerServices::PublishPromptKinds(int32_t first, int32_t second, int32_t third) {
+  int32_t* slots = BH_GameVariables_Get().m_aiActionPrompt;
+  slots[0] = first;
+  slots[1] = second;
+  slots[2] = third;
+}
+
+void BH_HumanPlayerServices::UpdateHud(uint32_t characterId) { BH_HudPlay_Update(characterId); }
 
 BH_HumanPlayerServices& BH_HumanPlayerServices_Get() {
   static BH_HumanPlayerServices services;

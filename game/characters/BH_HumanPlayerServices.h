@@ -26,6 +26,17 @@ class BH_HumanPlayerServices : public BH_PlayerServices {
   void FollowCameraCreateInput(uint32_t ownerGuid) override;
   void FollowCameraReleaseInput() override;
   bool FollowCameraActionPressed(int32_t channel) override;
+  // The local player's interaction prompt over its controlled human
+  // (game/player/BH_HumanPrompt.h) and the HUD's three prompt slots.
+  bool CreatePrompt(uint32_t ownerGuid) override;
+  void DestroyPrompt() override;
+  void RefreshPrompt(uint32_t characterId) override;
+  void PromptCandidate(int32_t index, int32_t* kind, uint32_t* id) override;
+  bool FirePromptGeneral(int32_t index) override;
+  bool FirePromptWeaponPickup(int32_t index) override;
+  void PublishPromptKinds(int32_t first, int32_t second, int32_t third) override;
+  // The HUD base over the controlled human (game/frontend/BH_HudPlay.h).
+  void UpdateHud(uint32_t characterId) override;
 };
 
 // The services the program installs.

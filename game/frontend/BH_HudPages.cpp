@@ -7,6 +7,7 @@
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/gui/Kovan_GUIMenuDraw.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "game/flow/BH_CoreStates.h"
@@ -19,13 +20,12 @@
 
 namespace {
 
-constexpr int32_t kPlayerHudRow = 16;
 constexpr int32_t kDefaultLoadingRow = 0;
 constexpr int32_t kLevelStartRow = kBHHudBannerPage;
 // Rows that pause only while the level is being played.
 constexpr int32_t kFirstModalMessageRow = 30;
 // The player's HUD and the pages shown with it: exempt from blocking only as a group.
-constexpr int32_t kPlayerHudGroup[] = {kPlayerHudRow, 24, 25, 21, 27};
+constexpr int32_t kPlayerHudGroup[] = {kBHHudPlayerPage, 24, 25, 21, 27};
 
 struct RowDesc {
   const char* m_pcName;  // null: the row holds its hash
@@ -93,7 +93,29 @@ constexpr ItemRowDesc kItemRows[] = {
     {94, "MessageBox", 0},
 };
 
-Kovan_GUIMenu_Object* g_apxMenuItems[kBHHudItemRows] = {};
+// A kept element with the page it was found on. A page destroyed since it was kept may
+// have taken it along, so it is then only answered after the page, as loaded now, still
+// yields it (compared, never touched).
+struct CachedItem {
+  Kovan_GUIMenu_Object* m_pxObject = nullptr;
+  uint32_t m_uPage = 0;
+  uint32_t m_uDestroyedPages = 0;
+};
+CachedItem g_axMenuItems[kBHHudItemRows] = {};
+
+Kovan_GUIMenu_Object* SearchPage(uint32_t page, int32_t row) {
+  const uint32_t item = BH_HUD_GetItemHash(row);
+  const Kovan_GUIMenu_MenuPage* loaded = Kovan_GUIMenu_FindPage(page);
+  return loaded != nullptr && item != 0 ? loaded->FindChild(item) : nullptr;
+}
+
+bool IsStillHeld(CachedItem& item, int32_t row) {
+  const uint32_t destroyed = Kovan_GUIMenu_GetDestroyedPageCount();
+  if (item.m_uDestroyedPages == destroyed) return true;
+  if (SearchPage(item.m_uPage, row) != item.m_pxObject) return false;
+  item.m_uDestroyedPages = destroyed;
+  return true;
+}
 
 bool IsLevelPlaying() {
   return BH_Game_GetCoreMachine().GetConnectionMachine().GetCurrentIndex() == kBHConnectionPlaying;
@@ -132,17 +154,17 @@ uint32_t BH_HUD_GetItemHash(int32_t row) {
 
 Kovan_GUIMenu_Object* BH_HUD_GetMenuItem(int32_t row, uint32_t page, bool onlyWhenOpen) {
   if (row < 0 || row >= kBHHudItemRows) return nullptr;
-  Kovan_GUIMenu_Object*& entry = g_apxMenuItems[row];
-  if (entry != nullptr) return entry;
-  const uint32_t pageHash = page != 0 ? page : BH_HUD_GetPageHash(kPlayerHudRow);
+  CachedItem& entry = g_axMenuItems[row];
+  if (entry.m_pxObject != nullptr && IsStillHeld(entry, row)) return entry.m_pxObject;
+  entry = {};
+  const uint32_t pageHash = page != 0 ? page : BH_HUD_GetPageHash(kBHHudPlayerPage);
   if (onlyWhenOpen && !Kovan_GUIMenu_IsPageOpen(pageHash)) return nullptr;
-  const uint32_t item = BH_HUD_GetItemHash(row);
-  const Kovan_GUIMenu_MenuPage* loaded = Kovan_GUIMenu_FindPage(pageHash);
-  if (loaded != nullptr && item != 0) entry = loaded->FindChild(item);
-  return entry;
+  if (Kovan_GUIMenu_Object* found = SearchPage(pageHash, row))
+    entry = {found, pageHash, Kovan_GUIMenu_GetDestroyedPageCount()};
+  return entry.m_pxObject;
 }
 
-void BH_HUD_ClearMenuItemCache() { std::fill(std::begin(g_apxMenuItems), std::end(g_apxMenuItems), nullptr); }
+void BH_HUD_ClearMenuItemCache() { std::fill(std::begin(g_axMenuItems), std::end(g_axMenuItems), CachedItem{}); }
 
 bool BH_HUD_OpenPageByHash(uint32_t page, bool pause, bool focus, uint32_t parent) {
   if (page == 0) return false;
@@ -189,11 +211,7 @@ void BH_HUD_ResumeFromMenus() {
   Kovan_Time_SetTimeScale(menu.m_bFreezeTime ? 0.0f : 1.0f);
 }
 
-// Without a GUI (a flow run headless, without menu files) the rows are only kept by the
-// seam's own record.
-bool BH_HudPages::OpenPage(int32_t row) {
-  if (!Kovan_GUIMenu_IsInitialised()) return BH_HudSeam::OpenPage(row);
-  BH_Seams_Record("Hud.OpenPage");
+bool BH_HUD_OpenPage(int32_t row) {
   const BH_HudPageRow entry = BH_HUD_GetRow(row);
   if (entry.m_uPage != 0) BH_GameVariables_Get().m_bFreezeTime = false;
   if ((entry.m_uFlags & kBHHudTellsPlayerHud) != 0) BH_Seams_Get().m_pxLocalPlayer->TellHudPageOpened();
@@ -207,17 +225,29 @@ bool BH_HudPages::OpenPage(int32_t row) {
   return opened;
 }
 
+void BH_HUD_ClosePage(int32_t row) { BH_HUD_ClosePageByHash(BH_HUD_GetPageHash(row)); }
+
+bool BH_HUD_IsPageOpen(int32_t row) { return Kovan_GUIMenu_IsPageOpen(BH_HUD_GetPageHash(row)); }
+
+// Without a GUI (a flow run headless, without menu files) the rows are only kept by the
+// seam's own record.
+bool BH_HudPages::OpenPage(int32_t row) {
+  if (!Kovan_GUIMenu_IsInitialised()) return BH_HudSeam::OpenPage(row);
+  BH_Seams_Record("Hud.OpenPage");
+  return BH_HUD_OpenPage(row);
+}
+
 bool BH_HudPages::ClosePage(int32_t row) {
   if (!Kovan_GUIMenu_IsInitialised()) return BH_HudSeam::ClosePage(row);
   BH_Seams_Record("Hud.ClosePage");
   const bool wasOpen = IsPageOpen(row);
-  BH_HUD_ClosePageByHash(BH_HUD_GetPageHash(row));
+  BH_HUD_ClosePage(row);
   return wasOpen && !IsPageOpen(row);
 }
 
 bool BH_HudPages::IsPageOpen(int32_t row) {
   if (!Kovan_GUIMenu_IsInitialised()) return BH_HudSeam::IsPageOpen(row);
-  return Kovan_GUIMenu_IsPageOpen(BH_HUD_GetPageHash(row));
+  return BH_HUD_IsPageOpen(row);
 }
 
 bool BH_HudPages::IsPageLoaded(int32_t row) {
@@ -233,4 +263,38 @@ void BH_HudPages::ClearMenuItemCache() {
 void BH_HudPages::CloseAllPages() {
   BH_HudSeam::CloseAllPages();
   if (Kovan_GUIMenu_IsInitialised()) BH_HUD_ClosePageByHash(0);
+}
+
+// The overlay is the game's to advance and draw, over the scene and under nothing, so it
+// shows while the GUI's own pass is not run (a paused frame leaves it where it stood).
+void BH_HudPages::ShowOverlay(int32_t row) {
+  BH_HudSeam::ShowOverlay(row);
+  const uint32_t page = BH_HUD_GetPageHash(row);
+  if (!Kovan_GUIMenu_IsInitialised() || !Kovan_GUIMenu_ShowOverlayPage(page, false)) return;
+  Kovan_GUIMenu_SetPageDrawnByGame(page, true);
+  Kovan_GUIMenu_DispatchMessages();
+  std::printf("hud: the overlay of row %d shows\n", static_cast<int>(row));
+}
+
+void BH_HudPages::HideOverlay(int32_t row) {
+  BH_HudSeam::HideOverlay(row);
+  const uint32_t page = BH_HUD_GetPageHash(row);
+  if (!Kovan_GUIMenu_IsInitialised() || !Kovan_GUIMenu_HideOverlayPage(page)) return;
+  Kovan_GUIMenu_DispatchMessages();
+  Kovan_GUIMenu_SetPageDrawnByGame(page, false);
+}
+
+void BH_HudPages::UpdatePage(int32_t row, float gameSeconds) {
+  if (!Kovan_GUIMenu_IsInitialised()) return;
+  Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(BH_HUD_GetPageHash(row));
+  if (page != nullptr && !Kovan_GUIMenu_IsPageAdvancedByUpdate(page)) page->Update(gameSeconds);
+}
+
+void BH_HudPages::DrawPage(int32_t row) {
+  if (!Kovan_GUIMenu_IsInitialised()) return;
+  Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(BH_HUD_GetPageHash(row));
+  // An overlay is shown by its own state, not as an opened page of the GUI.
+  if (page == nullptr || page->GetState() == kKovanPageClosed) return;
+  page->Draw(0xFFFFFFFFu);
+  Kovan_GUIMenu_FlushBatches();
 }

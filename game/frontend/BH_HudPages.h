@@ -14,6 +14,8 @@ class Kovan_GUIMenu_Object;
 inline constexpr uint32_t kBHHudTakesFocus = 0x1;
 inline constexpr uint32_t kBHHudPausesGame = 0x2;
 inline constexpr uint32_t kBHHudTellsPlayerHud = 0x4;
+// The player's HUD ("Player_Generic").
+inline constexpr int32_t kBHHudPlayerPage = 16;
 
 struct BH_HudPageRow {
   uint32_t m_uPage;  // name hash
@@ -22,6 +24,14 @@ struct BH_HudPageRow {
 // The row's page and flags; a row past the table has page 0 (no page) and no flags.
 BH_HudPageRow BH_HUD_GetRow(int32_t row);
 uint32_t BH_HUD_GetPageHash(int32_t row);
+
+// The row's page opened with the row's rules (the freeze-time cheat cleared for any row
+// with a page, the player's HUD told, pause and focus from the flags, the explosive
+// dialogue under its cursor's dialogue); false when the GUI did not open it.
+bool BH_HUD_OpenPage(int32_t row);
+// Closes the row's page; a row past the table closes every page, as hash 0 does.
+void BH_HUD_ClosePage(int32_t row);
+bool BH_HUD_IsPageOpen(int32_t row);
 
 // Opens a page (0: none) by hash; the clock stops when asked to and the game is single
 // player. False when the GUI did not open it.
@@ -39,9 +49,11 @@ void BH_HUD_ResumeFromMenus();
 
 // The HUD's elements by their fixed row of the item table (95 rows; 1 "MotionTracker",
 // 91 "Kills", 92 "TimeRemaining", 94 "MessageBox" among them), searched for on the page
-// (0: the player's HUD) once and then kept. The cache does not see pages go: it is
-// cleared when a level starts and when the in-game menus start and stop. With
-// onlyWhenOpen a closed page answers null and leaves the row to be searched again.
+// (0: the player's HUD) once and then kept, also while the page is closed. A page
+// unloaded takes its elements with it: a kept element is answered only while the GUI
+// still holds it, else the row is searched again. The cache is cleared when a level
+// starts and when the in-game menus start and stop. With onlyWhenOpen a closed page
+// answers null and leaves the row to be searched again.
 inline constexpr int32_t kBHHudItemRows = 95;
 uint32_t BH_HUD_GetItemHash(int32_t row);
 Kovan_GUIMenu_Object* BH_HUD_GetMenuItem(int32_t row, uint32_t page, bool onlyWhenOpen);
@@ -56,4 +68,10 @@ class BH_HudPages : public BH_HudSeam {
   bool IsPageLoaded(int32_t row) override;
   void CloseAllPages() override;
   void ClearMenuItemCache() override;
+  // The level-start banner: shown as an overlay the game advances and draws itself over
+  // the scene while its time runs, then hidden.
+  void UpdatePage(int32_t row, float gameSeconds) override;
+  void DrawPage(int32_t row) override;
+  void ShowOverlay(int32_t row) override;
+  void HideOverlay(int32_t row) override;
 };

@@ -65,6 +65,7 @@
 #include "game/objects/BH_Switch.h"
 #include "game/objects/BH_TriggerBox.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_PromptSenderChecks.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ bool BH_Hooks_HandleClientRecord(Kovan_Message* message) {
 
 bool BH_Hooks_AcceptEntityMessage(const Kovan_Message* message) {
   return message == nullptr || (BH_SenderCheck_Accepts(*message) && BH_ActorSenderCheck_Accepts(*message) &&
-                                 BH_HumanSenderCheck_Accepts(*message));
+                                 BH_HumanSenderCheck_Accepts(*message) && BH_PromptSenderCheck_Accepts(*message));
 }
 
 bool BH_Hooks_RegisterNetFields(uint16_t messageId, uint16_t typeId) {

@@ -138,6 +138,7 @@ BH_LocalPlayer::~BH_LocalPlayer() {
   // A level's teleport fade moves the player's character; with no player it moves nobody.
   if (m_uControlledCharacter != kKovanGuidNone) Kovan_TeleportFade_SetObject(0, kKovanGuidNone);
   if (m_bHasPrompt) Services().DestroyPrompt();
+  Services().UpdateHud(kKovanGuidNone);
 }
 
 BH_LocalPlayer* BH_LocalPlayer_Create() { return new (std::nothrow) BH_LocalPlayer(); }
@@ -261,6 +262,7 @@ void BH_LocalPlayer::Update() {
     UpdateWithoutCharacter();
   }
   if (m_fRespawnDelay > 0.0f) m_fRespawnDelay -= GameStep();
+  Services().UpdateHud(controlled ? m_uControlledCharacter : kKovanGuidNone);
   if (controlled && m_bHasPrompt) UpdatePrompt(character);
 }
 

@@ -128,6 +128,9 @@ class BH_PlayerServices {
     return false;
   }
 
+  // The HUD of the controlled character, stepped once a frame (999: none is controlled,
+  // and a HUD kept goes).
+  virtual void UpdateHud(uint32_t characterId) { (void)characterId; }
   // The HUD's values.
   virtual void PublishPromptKinds(int32_t first, int32_t second, int32_t third) {
     (void)first;

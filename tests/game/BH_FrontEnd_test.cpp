@@ -827,6 +827,40 @@ TEST_F(BH_HudPagesTest, AHudElementIsFoundOnceAndKeptUntilTheCacheIsCleared) {
   EXPECT_EQ(BH_HUD_GetMenuItem(kBHHudItemRows, 0, false), nullptr) << "no such row";
   Hud().ClearMenuItemCache();
   EXPECT_EQ(BH_HUD_GetMenuItem(kMotionTracker, 0, true), nullptr) << "searched again, on a closed page";
+  ASSERT_NE(BH_HUD_GetMenuItem(kMotionTracker, 0, false), nullptr) << "found on the closed page when asked to";
+  // An unloaded page frees its elements: the kept one must not be answered.
+  ASSERT_TRUE(Kovan_GUIMenu_UnloadPage(Kovan_Hash_NameNoCase("Player_Generic"), true));
+  EXPECT_EQ(BH_HUD_GetMenuItem(kMotionTracker, 0, false), nullptr) << "dropped with its page";
+  ASSERT_TRUE(BH_SampleLoader_LoadAndReport({"GUIMenu\\PlayerHud.gui", "PlayerHudAgain", 6}, nullptr));
+  Kovan_GUIMenu_Object* reloaded = BH_HUD_GetMenuItem(kMotionTracker, 0, false);
+  ASSERT_NE(reloaded, nullptr) << "the page loaded again is searched";
+  EXPECT_EQ(reloaded->GetNameHash(), Kovan_Hash_NameNoCase("MotionTracker"));
+}
+
+// The level-start banner is an overlay the game runs itself while its time lasts: shown
+// (and left out of the GUI's own drawing), advanced and drawn by the game, then hidden.
+TEST_F(BH_HudPagesTest, TheLevelStartBannerIsShownAdvancedAndHiddenByTheGame) {
+  Kovan_GuiObjectDesc banner = Kovan_GuiSample_WidePage("LevelStartBanner", 1);
+  banner.m_uId = BH_HUD_GetPageHash(kBHHudBannerPage);
+  banner.m_uPageFlags |= kKovanPageOverlay;
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, banner);
+  const Kovan_Bytes file = chunks.FinishContainer();
+  std::ofstream(m_sRoot + "/GUIMenu/Banner.gui", std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  ASSERT_TRUE(BH_SampleLoader_LoadAndReport({"GUIMenu\\Banner.gui", "GUIMenu\\Banner.gui", 6}, nullptr));
+  const Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(banner.m_uId);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetState(), kKovanPageClosed);
+  Hud().ShowOverlay(kBHHudBannerPage);
+  const uint32_t shown = page->GetState();
+  EXPECT_NE(shown, kKovanPageClosed) << "shown";
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageDrawnByRender(page)) << "the game draws it over the scene";
+  Hud().UpdatePage(kBHHudBannerPage, 0.5f);
+  Hud().DrawPage(kBHHudBannerPage);
+  Hud().HideOverlay(kBHHudBannerPage);
+  EXPECT_NE(page->GetState(), shown) << "its close taken";
+  EXPECT_FALSE(BH_HUD_AnyBlockingPageOpen());
 }
 
 // A page whose row tells the player's HUD does so as it opens; the others do not.

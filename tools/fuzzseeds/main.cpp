@@ -18,6 +18,7 @@
 #include "tools/fuzzseeds/Kovan_HumanClientSeeds.h"
 #include "tools/fuzzseeds/Kovan_LevelTextSeeds.h"
 #include "tools/fuzzseeds/Kovan_PopulationSeeds.h"
+#include "tools/fuzzseeds/Kovan_PromptSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
 #include "tools/fx/Kovan_BotanicalChunkWriter.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
@@ -125,6 +126,7 @@ constexpr TargetSeeds kTargets[] = {
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
     {"throw_payloads", Kovan_GameSeeds_ThrowPayloads},
+    {"prompt_use_payloads", Kovan_PromptSeeds_UsePayloads},
     {"game_effect_messages", Kovan_GameSeeds_EffectMessages},
     {"population_records", Kovan_PopulationSeeds_Records},
     {"population_payloads", Kovan_PopulationSeeds_Payloads},

@@ -306,6 +306,15 @@ Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t wi
   return page;
 }
 
+Kovan_GuiObjectDesc Kovan_GuiSample_PlayerHudPage() {
+  Kovan_GuiObjectDesc page = Page("Player_Generic");
+  page.m_axChildren = {Text("MotionTracker", u"HEALTH", 16.0f, 440.0f, 120.0f, 24.0f),
+                       Text("Kills", u"", 520.0f, 16.0f, 100.0f, 24.0f),
+                       Text("TimeRemaining", u"", 270.0f, 16.0f, 100.0f, 24.0f),
+                       Text("MessageBox", u"", 200.0f, 400.0f, 240.0f, 24.0f)};
+  return page;
+}
+
 Kovan_GuiObjectDesc Kovan_GuiSample_ColumnList(const std::string& name, uint32_t id, float x, float y,
                                                uint32_t rows, uint32_t visible,
                                                const std::vector<Kovan_GuiSampleColumn>& columns) {

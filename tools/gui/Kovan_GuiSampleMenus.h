@@ -17,6 +17,10 @@ void Kovan_GuiSample_AddFrontEnd(Kovan_ChunkWriter& chunks);
 Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage();
 // A page of `widgets` buttons in a grid, each with a text label.
 Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t widgets);
+// The player's HUD page "Player_Generic": the HUD elements the game finds by name ("MotionTracker",
+// "Kills", "TimeRemaining", "MessageBox"), texts along the bottom edge of a page that covers
+// nothing else.
+Kovan_GuiObjectDesc Kovan_GuiSample_PlayerHudPage();
 // The sound events of the six GUI sound slots, in slot order.
 inline constexpr const char* kKovanGuiSampleSoundNames[] = {"GUI_Move",   "GUI_Accept", "GUI_Back",
                                                             "GUI_Toggle", "GUI_Refuse", "GUI_Pointer"};

@@ -453,7 +453,7 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus() {
           LoadingFile("GUIMenu\\Loading.gui", "LoadDefault", u"LOADING"),
           LoadingFile("GUIMenu\\Loading01.gui", "Loading01_Phase01", u"MISSION 1"),
           LoadingFile("GUIMenu\\Loading_M01_A1.gui", "M01_A1", u"MAP 1"),
-          MenuFile("GUIMenu\\HUD.gui", MenuPage("HUD", u"", {})),
+          MenuFile("GUIMenu\\HUD.gui", {MenuPage("HUD", u"", {}), Kovan_GuiSample_PlayerHudPage()}),
           InGameFile(),
           MenuFile("GUIMenu\\FE_TRC_Messages.gui",
                    MenuPage("FE_ART_Message", u"MESSAGE", {ToMainMenu("FE_ART_Message", "Back", u"Back")}))};
