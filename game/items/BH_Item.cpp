@@ -270,7 +270,7 @@ void BH_Item::SendNotice(uint16_t id, const BH_ItemNotice& notice, float time, u
 
 void BH_Item::ResendStep(float dt) {
   if (m_uPendingNotice == 0) return;
-  if (m_uStateWord < 16) {
+  if (IsInactive()) {
     m_uPendingNotice = 0;
     return;
   }

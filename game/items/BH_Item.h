@@ -115,6 +115,8 @@ class BH_Item {
   uint32_t GetOrigin() const { return (m_uStateWord >> 13) & 0xF; }
   uint32_t GetGoal() const { return (m_uStateWord >> 17) & 0xF; }
   uint32_t GetStateWord() const { return m_uStateWord; }
+  // Inactive with nothing requested (the previous state and the last operation aside).
+  bool IsInactive() const { return (m_uStateWord & 0x1FF0u) == 0; }
   uint32_t GetAction() const { return m_uActionWord & 0xF; }
   uint32_t GetArgument() const { return (m_uActionWord >> 4) & 0xF; }
   uint32_t GetQueuedAction() const { return (m_uActionWord >> 8) & 0xF; }

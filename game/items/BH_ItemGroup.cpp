@@ -157,7 +157,7 @@ int32_t BH_ItemGroup::CountSelectable() const {
 
 int32_t BH_ItemGroup::CountInactive() const {
   int32_t count = 0;
-  for (const auto& [key, item] : m_xItems) count += item->GetStateWord() < 16 ? 1 : 0;
+  for (const auto& [key, item] : m_xItems) count += item->IsInactive() ? 1 : 0;
   return count;
 }
 
