@@ -375,6 +375,7 @@ set(KOVAN_UNITY_SKIP
     tools/audio/Kovan_MixerChunkWriter.cpp
     tools/audio/Kovan_PhononChunkWriter.cpp
     tools/characters/Kovan_HumanRecordWriter.cpp
+    tools/chunks/Kovan_AIScorePropertyWriter.cpp
     tools/chunks/Kovan_LevelStateWriter.cpp
     tools/chunks/Kovan_LightRecordWriter.cpp
     tools/chunks/Kovan_LogicRecordWriter.cpp

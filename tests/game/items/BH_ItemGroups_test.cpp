@@ -1,6 +1,8 @@
 // Item groups and inventories: switches through the group states, selection and cycling
 // rules, notices reaching only their category, loadouts, and the checkpoint records.
 
+#include <algorithm>
+
 #include "tests/game/items/BH_ItemsTestSupport.h"
 
 namespace {
@@ -231,6 +233,46 @@ TEST_F(BH_ItemGroupsTest, AnOlderWeaponGroupRecordKeepsThreeOfItsFourPairs) {
   EXPECT_EQ(read.GetLoadoutKey(2), 0u);
   EXPECT_EQ(static_cast<BH_Weapon*>(read.FindItem(H("Rifle")))->GetLoadoutIndex(), 0);
   EXPECT_EQ(read.GetItemCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace bh_items_test;
+
+TEST_F(BH_ItemGroupsTest, TheToolsRecordReadsAsTheGameWroteIt) {
+  Kovan_InventoryRecordDesc desc;
+  Kovan_ItemGroupRecordDesc weapons;
+  weapons.m_uSelected = H("Rifle");
+  weapons.m_axItems = {{H("Pistol"), 0, H("Pistol"), "Weapon", 999, 0, 0, 6.0f, 12.0f},
+                       {H("Rifle"), 0, H("Rifle"), "Weapon", 999, 2, H("RifleRounds"), 21.0f, 30.0f}};
+  // The game writes a group's items in key order.
+  std::sort(weapons.m_axItems.begin(), weapons.m_axItems.end(),
+            [](const Kovan_ItemRecordDesc& a, const Kovan_ItemRecordDesc& b) { return a.m_uKey < b.m_uKey; });
+  weapons.m_uLoadoutIndex = 2;
+  weapons.m_axLoadout = {{0, H("Pistol")}, {1, 0}, {2, H("Rifle")}};
+  Kovan_ItemGroupRecordDesc explosives;
+  explosives.m_uKey = kKovanExplosiveGroupKey;
+  desc.m_axGroups = {explosives, weapons};
+  desc.m_axAmmo = {{H("RifleRounds"), 33.0f, 300.0f}};
+  const Kovan_Bytes bytes = Kovan_InventoryRecord_Write(desc);
+  BH_GameFlow_GetOutcome().m_bRestoreCheckpoint = true;
+  BH_GameFlow_GetOutcome().m_bCheckpointSaving = true;
+  BH_Inventory server(&m_xHolder, BH_InventorySide::Server);
+  Kovan_BufferStream in(bytes.data(), bytes.size());
+  ASSERT_TRUE(server.Read(in));
+  EXPECT_EQ(server.GetSelectedItemKey(kBHWeaponCategory), H("Rifle"));
+  EXPECT_FLOAT_EQ(server.FindItem(H("Rifle"))->GetQuantity(), 21.0f);
+  EXPECT_EQ(server.GetWeaponGroup()->GetLoadoutIndex(), 2);
+  EXPECT_FLOAT_EQ(server.GetAmmo().GetQuantity(H("RifleRounds")), 33.0f);
+  BH_Inventory client(&m_xHolder, BH_InventorySide::Client);
+  server.CopyTo(client);
+  Kovan_BufferStream out;
+  client.Write(out);
+  const Kovan_Bytes copied(out.GetData(), out.GetData() + out.Tell());
+  ASSERT_EQ(copied.size(), bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(copied[i], bytes[i]) << "at " << i;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/items/BH_ItemMessages.h"
 #include "game/items/BH_Weapon.h"
 #include "game/items/BH_WeaponVisual.h"
+#include "tools/items/Kovan_InventoryRecordWriter.h"
 #include "tools/items/Kovan_ItemSetWriter.h"
 
 namespace bh_items_test {
