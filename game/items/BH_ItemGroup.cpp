@@ -9,6 +9,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "game/items/BH_Inventory.h"
 #include "game/items/BH_Item.h"
+#include "game/items/BH_ItemHolder.h"
 #include "game/items/BH_Weapon.h"
 
 namespace {

@@ -331,6 +331,11 @@ void BH_Weapon::Fire(BH_ItemHolder& holder, float dt) {
   m_fShotAccumulator += m_bFirstShot ? 1.0f : m_xTuning.m_fRate * dt;
   if (m_fShotAccumulator < 1.0f) return;
   m_fShotAccumulator -= 1.0f;
+  // The player let go of the input: the use ends before a round leaves the clip.
+  if (IsLocalPlayerCharacter() && !m_bFirstShot && !holder.IsFireHeld()) {
+    EndUse();
+    return;
+  }
   Consume(1.0f);
   FireShot(holder);
 }
@@ -339,10 +344,6 @@ void BH_Weapon::FireShot(BH_ItemHolder& holder) {
   BH_BulletRecord bullet;
   if (!BH_BulletRecord::Load(m_xTuning.m_uProjectile, &bullet)) return;
   const bool player = IsLocalPlayerCharacter();
-  if (player && !m_bFirstShot && !holder.IsFireHeld()) {
-    EndUse();
-    return;
-  }
   Kovan_Vector3 origin, aim;
   if (!GetShotRay(holder, &origin, &aim)) return;
   const bool exact = player && m_bFirstShot && m_fSpread == 0.0f;

@@ -12,6 +12,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/flow/BH_GameSetup.h"
@@ -48,6 +49,41 @@ inline void RecordMessage(Kovan_Message* message) {
                     std::vector<uint8_t>(payload, payload + (payload != nullptr ? message->m_uLength : 0))});
   Kovan_Message_Free(message);
 }
+
+// An entity: a plane across +z at a fixed distance; the pass offers a line of them to rays.
+class Wall : public Kovan_Collision_RayTarget {
+ public:
+  Wall(uint32_t id, float z, uint32_t type) : m_uId(id), m_fZ(z), m_uType(type) {}
+  bool RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) override {
+    if (ray.m_xDirection.z <= 0.0f) return false;
+    const float t = (m_fZ - ray.m_xStart.z) / ray.m_xDirection.z;
+    if (t < 0.0f || !(t < result.m_fDistance) || t > ray.m_fMaxLength) return false;
+    result.m_fDistance = t;
+    result.m_uEntityId = m_uId;
+    return true;
+  }
+  uint32_t GetEntityTypeId() const override { return m_uType; }
+
+  uint32_t m_uId;
+  float m_fZ;
+  uint32_t m_uType;
+};
+
+class WallPass : public Kovan_Collision_EntityRayPass {
+ public:
+  WallPass() = default;
+  explicit WallPass(std::vector<Wall> walls) : m_axWalls(std::move(walls)) {}
+  void RayCastAll(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) override {
+    for (Wall& wall : m_axWalls) wall.RayTest(ray, result);
+  }
+  void RayCastMulti(const Kovan_Collision_Ray& ray, Kovan_Collision_MultiHitContext& context) override {
+    for (Wall& wall : m_axWalls) {
+      if (context.IsStopped()) return;
+      context.TestEntity(wall, ray);
+    }
+  }
+  std::vector<Wall> m_axWalls;
+};
 
 class TestHolder : public BH_ItemHolder {
  public:

@@ -16,39 +16,6 @@ constexpr uint32_t kCharacterType = 0x8033;
 constexpr uint32_t kPropType = 7;
 constexpr float kFrame = 0.05f;
 
-// An entity: a plane across +z at a fixed distance.
-class Wall : public Kovan_Collision_RayTarget {
- public:
-  Wall(uint32_t id, float z, uint32_t type) : m_uId(id), m_fZ(z), m_uType(type) {}
-  bool RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) override {
-    if (ray.m_xDirection.z <= 0.0f) return false;
-    const float t = (m_fZ - ray.m_xStart.z) / ray.m_xDirection.z;
-    if (t < 0.0f || !(t < result.m_fDistance) || t > ray.m_fMaxLength) return false;
-    result.m_fDistance = t;
-    result.m_uEntityId = m_uId;
-    return true;
-  }
-  uint32_t GetEntityTypeId() const override { return m_uType; }
-
-  uint32_t m_uId;
-  float m_fZ;
-  uint32_t m_uType;
-};
-
-class WallPass : public Kovan_Collision_EntityRayPass {
- public:
-  void RayCastAll(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) override {
-    for (Wall& wall : m_axWalls) wall.RayTest(ray, result);
-  }
-  void RayCastMulti(const Kovan_Collision_Ray& ray, Kovan_Collision_MultiHitContext& context) override {
-    for (Wall& wall : m_axWalls) {
-      if (context.IsStopped()) return;
-      context.TestEntity(wall, ray);
-    }
-  }
-  std::vector<Wall> m_axWalls;
-};
-
 std::vector<BH_DamageRecord>& Damage() {
   static std::vector<BH_DamageRecord> damage;
   return damage;
@@ -145,10 +112,11 @@ TEST_F(BH_WeaponTest, RateTenFiresAtOnceAndThenEveryTenthOfASecondWhileTheInputI
   ASSERT_EQ(m_afShotTimes.size(), 5u);
   for (size_t i = 0; i < m_afShotTimes.size(); ++i) EXPECT_NEAR(m_afShotTimes[i], 0.1f * static_cast<float>(i), 1e-4f);
   EXPECT_FLOAT_EQ(rifle.GetQuantity(), 25.0f);
-  // Letting go of the input ends the use at the next shot.
+  // Letting go of the input ends the use at the next shot, which takes no round.
   m_xHolder.m_bFireHeld = false;
   Run(4);
   EXPECT_EQ(m_afShotTimes.size(), 5u);
+  EXPECT_FLOAT_EQ(rifle.GetQuantity(), 25.0f);
   EXPECT_EQ(rifle.GetUseState(), kBHUseReady);
 }
 
