@@ -276,3 +276,53 @@ TEST_F(BH_ItemGroupsTest, TheToolsRecordReadsAsTheGameWroteIt) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace bh_items_test;
+
+// On a networked host: notices only from the controlling player's machine, passed on to
+// the other machines after the check; requests never from a client.
+TEST_F(BH_ItemGroupsTest, TheHostTakesNoticesOnlyFromTheControllingMachineAndPassesThemOn) {
+  Kovan_NetSessionSettings settings;
+  settings.m_bNetworked = true;
+  settings.m_pfnServerHandler = [](Kovan_Message*) { return false; };
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  ASSERT_TRUE(Kovan_Net_IsHost());
+  BH_ItemMessages_SetPlayerQuery([](int32_t machine, uint32_t player) { return machine == 2 && player == 1000; });
+  BH_Inventory server(&m_xHolder, BH_InventorySide::Server);
+  server.FillFromLoadout(*Kovan_PropertySet_Find(kKovanItemsCategoryHash, H("Soldier")));
+  server.Update(0.0f);
+  Sent().clear();
+  struct Row {
+    const char* m_pszCase;
+    uint16_t m_uId;
+    int32_t m_iMachine;
+    bool m_bHandled;
+    size_t m_uRelayed;
+  };
+  const Row rows[] = {
+      {"a start from another client", kBHMsgItemStartNotice, 3, false, 0},
+      {"a start from the controlling client", kBHMsgItemStartNotice, 2, true, 1},
+      {"a request from the controlling client", kBHMsgItemActionRequest, 2, false, 0},
+  };
+  float time = 1.0f;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.m_pszCase);
+    Sent().clear();
+    const uint32_t refused = BH_ItemMessages_RefusedCount();
+    uint8_t payload[16];
+    Kovan_Message message = MakeNotice(row.m_uId, {kBHWeaponCategory, H("Pistol"), 0, 0, 5}, time += 1.0f, payload);
+    message.m_iSenderMachine = row.m_iMachine;
+    EXPECT_EQ(server.HandleMessage(message), row.m_bHandled);
+    EXPECT_EQ(BH_ItemMessages_RefusedCount(), refused + (row.m_bHandled ? 0 : 1));
+    ASSERT_EQ(Sent().size(), row.m_uRelayed);
+    if (row.m_uRelayed != 0) {
+      EXPECT_EQ(Sent().back().m_uDestination, kKovanRouteSourceClient);
+      EXPECT_EQ(Sent().back().m_uSource, m_xHolder.m_uGuid);
+    }
+  }
+  Kovan_Net_SessionEnd();
+}
+
+}  // namespace

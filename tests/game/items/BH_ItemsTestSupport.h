@@ -15,6 +15,8 @@
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/items/BH_Inventory.h"
