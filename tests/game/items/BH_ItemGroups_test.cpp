@@ -326,3 +326,32 @@ TEST_F(BH_ItemGroupsTest, TheHostTakesNoticesOnlyFromTheControllingMachineAndPas
 }
 
 }  // namespace
+
+namespace {
+
+using namespace bh_items_test;
+
+// An item that counts the frames it is stepped.
+class CountingItem : public BH_Item {
+ public:
+  CountingItem(BH_ItemGroup* group, uint32_t key) : BH_Item(group, key, key, "Explosive") {}
+  int32_t m_iSteps = 0;
+
+ protected:
+  void UpdateClient(BH_ItemHolder&, float) override { ++m_iSteps; }
+  void UpdateServer(BH_ItemHolder&, float) override { ++m_iSteps; }
+};
+
+TEST_F(BH_ItemGroupsTest, EveryGroupStepsItsItemsOnceAFrame) {
+  Fill();
+  auto* grenade = new CountingItem(m_pxInventory->GetExplosiveGroup(), H("Frag"));
+  auto* torch = new CountingItem(&m_pxInventory->GetPermanentGroup(), H("Torch"));
+  for (int32_t frame = 0; frame < 10; ++frame) m_pxInventory->Update(0.1f);
+  EXPECT_EQ(grenade->m_iSteps, 10);
+  EXPECT_EQ(torch->m_iSteps, 10);
+  // The permanently active group brought its item out as it took it.
+  EXPECT_EQ(torch->GetUseState(), kBHUseReady);
+  EXPECT_EQ(m_pxInventory->GetPermanentGroup().GetState(), kBHGroupPermanent);
+}
+
+}  // namespace
