@@ -163,10 +163,12 @@ set(KOVAN_UNITY_SKIP
     game/objects/BH_Grenade.cpp
     game/objects/BH_HurtVolume.cpp
     game/objects/BH_LevelEntityFactory.cpp
+    game/objects/BH_ObjectAttributes.cpp
     game/objects/BH_Objective.cpp
     game/objects/BH_ObjectivePoint.cpp
     game/objects/BH_PathMover.cpp
     game/objects/BH_PhysicsObject.cpp
+    game/objects/BH_PlacedMarkers.cpp
     game/objects/BH_Pickup.cpp
     game/objects/BH_PickupSwitch.cpp
     game/objects/BH_PlayerEntity.cpp
@@ -185,6 +187,7 @@ set(KOVAN_UNITY_SKIP
     game/persistence/BH_Profile.cpp
     game/persistence/BH_Storage.cpp
     game/player/BH_CharacterCamera.cpp
+    game/persistence/BH_StorageIcon.cpp
     game/player/BH_CharacterController.cpp
     game/player/BH_PlayerController.cpp
     game/world/BH_AreaChange.cpp
@@ -371,6 +374,7 @@ set(KOVAN_UNITY_SKIP
     tools/audio/Kovan_MixerChunkWriter.cpp
     tools/audio/Kovan_PhononChunkWriter.cpp
     tools/characters/Kovan_HumanRecordWriter.cpp
+    tools/chunks/Kovan_AIScorePropertyWriter.cpp
     tools/chunks/Kovan_LevelStateWriter.cpp
     tools/chunks/Kovan_LightRecordWriter.cpp
     tools/chunks/Kovan_LogicRecordWriter.cpp

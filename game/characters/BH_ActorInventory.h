@@ -12,30 +12,17 @@
 #include <map>
 #include <vector>
 
+#include "game/items/BH_ItemNotice.h"
+
+// The stand-in's action of a use notice for a round fired.
+inline constexpr uint8_t kBHItemActionFired = 1;
+
 class Kovan_PropertySet;
 
 inline constexpr uint32_t kBHGroupWeapon = 0xD0CDC21C;
 inline constexpr uint32_t kBHGroupExplosive = 0x13E433E5;
 inline constexpr uint32_t kBHInventoryControlled = 0x1;
 inline constexpr uint32_t kBHNoItem = 0;
-
-// The use notice the machine that controls a holder sends when one of its items is used
-// (a weapon fired): 16 bytes, 0 reserved, 4 the group's key, 8 the item's key, 12 the
-// argument, 13 the action, 14 the quantity left (16 bits, rounded). The holder's server
-// object takes the count from it, so the server's rounds follow the shooter's.
-inline constexpr uint16_t kBHMsgItemUseNotice = 0x809D;
-inline constexpr uint32_t kBHItemNoticeBytes = 16;
-inline constexpr uint8_t kBHItemActionFired = 1;
-struct BH_ItemNotice {
-  uint32_t m_uGroup = 0;
-  uint32_t m_uItem = kBHNoItem;
-  uint8_t m_uArgument = 0;
-  uint8_t m_uAction = 0;
-  uint16_t m_uQuantity = 0;
-  void Encode(uint8_t* bytes) const;
-  // False (nothing read) for a payload under 16 bytes.
-  static bool Decode(const uint8_t* bytes, uint32_t length, BH_ItemNotice* out);
-};
 
 struct BH_ActorItem {
   uint32_t m_uId = kBHNoItem;

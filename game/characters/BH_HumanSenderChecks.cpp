@@ -6,6 +6,7 @@
 #include "game/characters/BH_Human.h"
 #include "game/characters/moves/BH_IncapacitatedMoves.h"
 #include "game/characters/moves/BH_LadderMoves.h"
+#include "game/objects/BH_ThrowMessages.h"
 
 namespace {
 
@@ -31,7 +32,11 @@ uint32_t RequiredLength(uint16_t id) {
     case kBHMsgSpawnEntity:
       return kBHSpawnEntityBytes;
     case kBHMsgItemUseNotice:
+    case kBHMsgItemStartNotice:
+    case kBHMsgItemActionRequest:
       return kBHItemNoticeBytes;
+    case kBHMsgThrowGrenade:
+      return kBHLaunchPayloadBytes;
     default:
       return 0;
   }
@@ -59,6 +64,9 @@ bool BH_HumanSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgUseSentryGun:
     case kBHMsgLeaveSentryGun:
     case kBHMsgItemUseNotice:
+    case kBHMsgItemStartNotice:
+    // A projectile a weapon or a throw launches goes out for the holder its machine controls.
+    case kBHMsgThrowGrenade:
     case kBHMsgSpawnEntity:
     // Every machine plays a human's shot from the ground; only its controller's counts
     // (the host's own for an AI soldier), or each machine would fire it once more.
@@ -76,6 +84,7 @@ bool BH_HumanSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgSweepArea:
     case kBHMsgAgentUseItem:
     case kBHMsgAgentItemAction:
+    case kBHMsgItemActionRequest:
       return Refuse(message, "host only");
     default:
       return true;

@@ -6,6 +6,7 @@
 #include "game/characters/moves/BH_LadderMoves.h"
 
 #include "game/objects/BH_GameHooks.h"
+#include "game/objects/BH_ThrowMessages.h"
 #include "tests/game/BH_HumanTestSupport.h"
 
 namespace {
@@ -72,6 +73,13 @@ TEST_F(HumanSenderCheckTest, OnlyTheControllingMachineSteersAndOnlyTheHostDecide
       {"rounds counted by the controller", kBHMsgItemUseNotice, 16, kGuid, kController, true},
       {"rounds counted by another client", kBHMsgItemUseNotice, 16, kGuid, kStranger, false},
       {"a count of 15 bytes from the controller", kBHMsgItemUseNotice, 15, kGuid, kController, false},
+      {"an item started by the controller", kBHMsgItemStartNotice, 16, kGuid, kController, true},
+      {"an item started by another client", kBHMsgItemStartNotice, 16, kGuid, kStranger, false},
+      {"an item action asked by the controller", kBHMsgItemActionRequest, 16, kGuid, kController, false},
+      {"an item action asked by the host", kBHMsgItemActionRequest, 16, kGuid, kHost, true},
+      {"a projectile from the controller", kBHMsgThrowGrenade, 72, kGuid, kController, true},
+      {"a projectile from another client", kBHMsgThrowGrenade, 72, kGuid, kStranger, false},
+      {"a projectile of 71 bytes from the host", kBHMsgThrowGrenade, 71, kGuid, kHost, false},
       {"a shot from the ground on the controller's machine", kBHMsgIncapacitatedFire, 0, kGuid, kController, true},
       {"a shot from the ground on another client", kBHMsgIncapacitatedFire, 0, kGuid, kStranger, false},
       {"a shot from the ground on the host", kBHMsgIncapacitatedFire, 0, kGuid, kHost, true},

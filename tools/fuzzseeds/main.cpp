@@ -23,6 +23,7 @@
 #include "tools/fx/Kovan_BotanicalChunkWriter.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 #include "tools/fx/Kovan_SFXFuzzSeeds.h"
+#include "tools/items/Kovan_ItemSeeds.h"
 #include "tools/movie/Kovan_MovieSeeds.h"
 #include "tools/nav/Kovan_NavFuzzSeeds.h"
 #include "tools/netseeds/Kovan_NetSeeds.h"
@@ -133,6 +134,7 @@ constexpr TargetSeeds kTargets[] = {
     {"waypoint_block", Kovan_AISeeds_WaypointBlocks},
     {"game_agent", Kovan_AISeeds_GameAgent},
     {"gamescene_behaviours", Kovan_AISeeds_GamesceneBehaviours},
+    {"item_records", Kovan_ItemSeeds_Records},
 };
 
 bool WriteFiles(const std::filesystem::path& folder, const Kovan_SeedFiles& files) {

@@ -38,6 +38,7 @@
 #include "tools/sample/Kovan_SampleHuman.h"
 #include "tools/sample/Kovan_SampleSentry.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
+#include "tools/sample/Kovan_SampleItems.h"
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleLamp.h"
 #include "tools/sample/Kovan_SampleWeather.h"
@@ -129,6 +130,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   for (Kovan_PropertyCategoryDesc& category : Kovan_SampleOptions_Tuning())
     categories.push_back(std::move(category));
   Kovan_SampleHumanTables_AddProperties(categories);
+  Kovan_SampleItems_AddProperties(categories);
   Kovan_SampleCharacter_AddArms(categories);
   Kovan_SampleHuman_AddProperties(categories);
   Kovan_SampleSentry_AddProperties(categories);

@@ -1,0 +1,49 @@
+#include "tools/sample/Kovan_SampleItems.h"
+
+#include "engine/core/Kovan_Hash.h"
+#include "tools/characters/Kovan_WeaponAnimWriter.h"
+#include "tools/items/Kovan_ItemSetWriter.h"
+#include "tools/sample/Kovan_SampleHumanTables.h"
+
+namespace {
+
+uint32_t SampleItemKey(const char* name) { return Kovan_Hash_NameNoCase(name); }
+
+// The weapon keys of the rifle, made by the items' writer and moved onto its set.
+void AddWeaponKeys(Kovan_PropertySetDesc& rifle) {
+  Kovan_WeaponDesc weapon;
+  weapon.m_sName = kKovanSampleWeapon;
+  weapon.m_fRate = kKovanSampleRifleRate;
+  weapon.m_bAutomatic = weapon.m_bSingle = true;
+  weapon.m_afRange[0] = 5.0f;
+  weapon.m_afRange[1] = 15.0f;
+  weapon.m_afRange[2] = 40.0f;
+  weapon.m_afRange[3] = 120.0f;
+  weapon.m_afDamage[0] = 34.0f;
+  weapon.m_afDamage[1] = 20.0f;
+  weapon.m_fConeMin = 0.5f;
+  weapon.m_fConeMax = 4.0f;
+  weapon.m_fClipSize = static_cast<float>(kKovanSampleRifleClip);
+  weapon.m_sBullet = kKovanSampleRifleBullet;
+  weapon.m_sTracer = kKovanSampleRifleTracer;
+  weapon.m_fZoom = 0.6f;
+  for (Kovan_PropertyEntryDesc& entry : Kovan_ItemSet_Weapon(weapon).m_axEntries) rifle.m_axEntries.push_back(entry);
+}
+
+}  // namespace
+
+void Kovan_SampleItems_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories) {
+  for (Kovan_PropertyCategoryDesc& category : categories) {
+    if (category.m_uHash != kKovanItemsCategory) continue;
+    for (Kovan_PropertySetDesc& set : category.m_axSets)
+      if (set.m_uSetHash == SampleItemKey(kKovanSampleWeapon)) AddWeaponKeys(set);
+  }
+  Kovan_TracerDesc tracer;
+  tracer.m_sName = kKovanSampleRifleTracer;
+  for (Kovan_PropertySetDesc set :
+       {Kovan_ItemSet_AmmoRoot(),
+        Kovan_ItemSet_AmmoKind({kKovanSampleRifleRounds, kKovanAmmoTypeSet, kKovanSampleRifleRoundsCarried,
+                                kKovanSampleRifleRoundsMost}),
+        Kovan_ItemSet_Bullet({kKovanSampleRifleBullet, 4}), Kovan_ItemSet_Tracer(tracer)})
+    Kovan_PropertyCategories_Add(categories, kKovanItemsCategory, set);
+}
