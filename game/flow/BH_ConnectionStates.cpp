@@ -579,6 +579,7 @@ void BH_ConnectionStateMachine::Start() {
 void BH_ConnectionStateMachine::Update() {
   BH_StateMachine::Update();
   BH_JoinedPlayers_Step(Platform().GetRealFrameTime());
+  if (Kovan_Net_HasSession() && !BH_Game_IsSinglePlayer()) Seams().m_pxMultiplayer->Update();
 }
 
 void BH_ConnectionStateMachine::Stop() { StopAtOnce(); }
