@@ -14,7 +14,10 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
+#include "game/multiplayer/BH_KillFeed.h"
+#include "game/multiplayer/BH_Scoring.h"
 #include "game/net/BH_GameMessageChecks.h"
+#include "game/objects/BH_PlayerEntity.h"
 
 namespace {
 
@@ -252,11 +255,17 @@ void BH_MatchServices::PlaySound(uint32_t eventHash) {
     Kovan_SoundEvent_Play(event, nullptr, nullptr, 1.0f, kMatchNoGuid);
 }
 void BH_MatchServices::QueueMusic(uint32_t trackHash) { Kovan_Music_QueueTrack(trackHash); }
-void BH_MatchServices::ShowAwaitedPlayer(const std::u16string&, float) {}
-void BH_MatchServices::ClearKillFeedTimers() {}
-int32_t BH_MatchServices::PlayerCount() { return 0; }
-int32_t BH_MatchServices::PlayerScore(int32_t) { return 0; }
-int32_t BH_MatchServices::TeamScore(int32_t) { return 0; }
+void BH_MatchServices::ShowAwaitedPlayer(const std::u16string& name, float seconds) {
+  BH_KillFeed_AddOrRefresh(name, seconds);
+}
+void BH_MatchServices::ClearKillFeedTimers() { BH_KillFeed_ClearTimers(); }
+// The host's session players; a client warns of no frag limit.
+int32_t BH_MatchServices::PlayerCount() { return static_cast<int32_t>(Kovan_Net_GetPlayerCount()); }
+int32_t BH_MatchServices::PlayerScore(int32_t index) {
+  const BH_PlayerEntity* player = BH_PlayerEntity_Find(Kovan_Net_GetPlayerGuid(static_cast<uint32_t>(index)));
+  return player != nullptr ? player->GetCounter(kBHStatScore) : 0;
+}
+int32_t BH_MatchServices::TeamScore(int32_t team) { return BH_Multiplayer_TeamScore(team); }
 uint32_t BH_MatchServices::NextRandom() { return Kovan_Random_Global().Next(); }
 
 void BH_Multiplayer_SetServices(BH_MatchServices* services) {

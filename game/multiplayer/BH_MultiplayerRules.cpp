@@ -3,8 +3,11 @@
 #include "engine/net/online/Kovan_Lobby.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/multiplayer/BH_GameRules.h"
+#include "game/multiplayer/BH_KillFeed.h"
 #include "game/multiplayer/BH_MatchConsole.h"
 #include "game/multiplayer/BH_MatchCore.h"
+#include "game/multiplayer/BH_Scoring.h"
+#include "game/objects/BH_DamageRecords.h"
 
 namespace {
 
@@ -27,16 +30,26 @@ void BH_MultiplayerRules::RegisterTables() {
 
 void BH_MultiplayerRules::SessionStart() {
   BH_MultiplayerSeam::SessionStart();
+  BH_Multiplayer_ClearTeamScores();
   BH_Multiplayer_SessionStart();
+  BH_ScoreValues_Build();
+  BH_KillFeed_Start();
   BH_MatchConsole_Register();
 }
 
 void BH_MultiplayerRules::SessionEnd() {
   BH_Multiplayer_SessionEnd();
+  BH_ScoreValues_Free();
+  BH_Multiplayer_ClearTeamScores();
+  BH_Multiplayer_ClearTeams();
+  BH_KillFeed_Stop();
   BH_MultiplayerSeam::SessionEnd();
 }
 
-void BH_MultiplayerRules::Update() { BH_Multiplayer_Update(); }
+void BH_MultiplayerRules::Update() {
+  BH_KillFeed_Update(BH_Seams_Get().m_pxPlatform->GetGameFrameTime());
+  BH_Multiplayer_Update();
+}
 
 void BH_MultiplayerRules::BeginMatch(double realTime) {
   BH_MultiplayerSeam::BeginMatch(realTime);
@@ -89,6 +102,21 @@ void BH_MultiplayerRules::LoadRulesForGameType(int32_t gameType) {
 }
 
 bool BH_MultiplayerRules::IsTeamGame() { return BH_Multiplayer_IsTeamGame(); }
+
+void BH_MultiplayerRules::RegisterTeam(int32_t team) { BH_Multiplayer_RegisterTeam(team); }
+
+void BH_MultiplayerRules::ScoreKill(uint32_t victim, const BH_DamageEvent& report) {
+  BH_DeathInfo death;
+  death.m_uDamageKind = report.m_uType;
+  death.m_uAttackerEntity = report.m_auIds[0];
+  death.m_uAttackerPlayer = report.m_auIds[1];
+  death.m_uAttackerCharacter = report.m_auIds[2];
+  BH_Multiplayer_OnCharacterDeath(victim, death);
+}
+
+void BH_MultiplayerRules::DrawKillFeed() {
+  if (BH_Multiplayer_GetMatch().m_eState != kBHMatchNone) BH_KillFeed_Draw();
+}
 
 void BH_MultiplayerRules_Install() {
   if (BH_Seams_Get().m_pxMultiplayer == &g_xMultiplayerRules) return;

@@ -22,6 +22,9 @@ class BH_MultiplayerRules : public BH_MultiplayerSeam {
   void SetRules(const BH_GameInfoRules& rules) override;
   void LoadRulesForGameType(int32_t gameType) override;
   bool IsTeamGame() override;
+  void RegisterTeam(int32_t team) override;
+  void ScoreKill(uint32_t victim, const BH_DamageEvent& report) override;
+  void DrawKillFeed() override;
 };
 
 // Installs the rules in the flow's place (once, with the engine hooks) and takes them

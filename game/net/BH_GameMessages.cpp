@@ -12,6 +12,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
 #include "game/multiplayer/BH_MatchCore.h"
+#include "game/multiplayer/BH_Scoring.h"
 #include "game/net/BH_GameMessageChecks.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/objects/BH_DamageRecords.h"
@@ -122,6 +123,8 @@ bool BH_Game_ClientMessageHandler(Kovan_Message* message) {
       return DeliverDamageRecord(message);
     case kBHMsgMatchState:
       return BH_Multiplayer_OnMatchState(message->m_pPayload, message->m_uLength);
+    case kBHMsgKillRecord:
+      return BH_Multiplayer_OnKillRecord(message->m_pPayload, message->m_uLength);
     case kMsgClientUnused:
     case kMsgClientUnusedToo:
       return true;
