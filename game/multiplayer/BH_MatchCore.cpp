@@ -272,6 +272,8 @@ void BH_Multiplayer_SetServices(BH_MatchServices* services) {
   g_pxMatchServices = services != nullptr ? services : &g_xDefaultMatchServices;
 }
 
+BH_MatchServices* BH_Multiplayer_GetServices() { return g_pxMatchServices; }
+
 // --- rules and game type ---
 
 const BH_ThemeRow& BH_Multiplayer_Theme(int32_t row) { return kMatchThemes[row & 3]; }
@@ -285,6 +287,12 @@ bool BH_Multiplayer_IsTeamGame() {
   const bool team = BH_Multiplayer_GetGameType() > kLastFreeForAllType;
   if (g_xMatchRules.m_bTeamBasedGame != team) g_xMatchRules.m_bTeamBasedGame = team;
   return team;
+}
+
+int32_t BH_Multiplayer_TeamForPlayer(int32_t defaultTeam, int32_t lobbyTeam) {
+  if (BH_Game_IsSinglePlayer()) return BH_Game_GetSetup().m_iPlayerFaction;
+  if (BH_Multiplayer_IsTeamGame() && (lobbyTeam == 1 || lobbyTeam == 2)) return lobbyTeam;
+  return defaultTeam;
 }
 
 // --- the match ---

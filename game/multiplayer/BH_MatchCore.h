@@ -93,6 +93,7 @@ class BH_MatchServices {
 };
 // Null puts the default back.
 void BH_Multiplayer_SetServices(BH_MatchServices* services);
+BH_MatchServices* BH_Multiplayer_GetServices();
 
 // The rule values of the game type in force.
 struct BH_MatchRules {
@@ -117,6 +118,9 @@ BH_MatchRules& BH_Multiplayer_Rules();
 void BH_Multiplayer_SetGameType(int32_t type);
 int32_t BH_Multiplayer_GetGameType();
 bool BH_Multiplayer_IsTeamGame();
+// The team a player's character plays on: a team game's lobby team (1 or 2) over the
+// default; single player the player's faction.
+int32_t BH_Multiplayer_TeamForPlayer(int32_t defaultTeam, int32_t lobbyTeam);
 
 const BH_MatchRecord& BH_Multiplayer_GetMatch();
 // The storage of "BH.Multiplayer.VAR.MatchInProgress".

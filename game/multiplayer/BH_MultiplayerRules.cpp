@@ -7,6 +7,7 @@
 #include "game/multiplayer/BH_MatchConsole.h"
 #include "game/multiplayer/BH_MatchCore.h"
 #include "game/multiplayer/BH_Scoring.h"
+#include "game/multiplayer/BH_SpawnChoice.h"
 #include "game/objects/BH_DamageRecords.h"
 
 namespace {
@@ -33,6 +34,7 @@ void BH_MultiplayerRules::SessionStart() {
   BH_Multiplayer_ClearTeamScores();
   BH_Multiplayer_SessionStart();
   BH_ScoreValues_Build();
+  if (BH_Game_IsServer()) BH_SpawnSets_Build();
   BH_KillFeed_Start();
   BH_MatchConsole_Register();
 }
@@ -42,6 +44,7 @@ void BH_MultiplayerRules::SessionEnd() {
   BH_ScoreValues_Free();
   BH_Multiplayer_ClearTeamScores();
   BH_Multiplayer_ClearTeams();
+  BH_SpawnSets_Clear();
   BH_KillFeed_Stop();
   BH_MultiplayerSeam::SessionEnd();
 }

@@ -16,6 +16,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
 #include "game/multiplayer/BH_MatchCore.h"
+#include "game/multiplayer/BH_PlayerSlots.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/player/BH_LocalPlayer.h"
 
@@ -26,8 +27,7 @@ constexpr uint32_t kFirstPlayerGuid = 1000;
 BH_JoinedPlayers g_xJoined;
 std::vector<uint32_t> g_auPending;
 
-// The next team of a team game, process-wide: never reset while the program runs. (The
-// slot counters belong to the lobby's member lists, which do not exist yet.)
+// The next team of a team game, process-wide: never reset while the program runs.
 int32_t g_iNextTeam = 1;
 
 BH_HostSeam& Host() { return *BH_Seams_Get().m_pxHost; }
@@ -279,13 +279,16 @@ void BH_Host_SpawnPlayerCharacter(BH_JoinedPlayer& record, BH_ServerPlayerRecord
   if (player->m_uCharacterId != kBHNoneId && Host().CharacterExists(player->m_uCharacterId)) return;
   AssignTeam(record, *player);
   const uint32_t characterId = Kovan_Entity_NextGuid();
-  int32_t team = record.m_iTeam;
+  int32_t team = BH_Multiplayer_TeamForPlayer(record.m_iTeam, player->m_iTeam);
   int32_t slot = 0;
-  // Without a lobby the player is the first of its list, and a free-for-all game puts
-  // the first of each list on team 1.
-  if (IsMultiplayer() && !IsTeamGame()) {
-    team = 1;
-    record.m_uTeamValue = BH_Game_CharacterSetForTeam(1);
+  if (IsMultiplayer()) {
+    const BH_SlotChoice choice = BH_PlayerSlots_Choose(player->m_uGuid, IsTeamGame(), team, player->m_iSlot);
+    slot = choice.m_iSlot;
+    // A free-for-all game puts the first of each list on team 1.
+    if (choice.m_bFirstOfList && !IsTeamGame()) {
+      team = 1;
+      record.m_uTeamValue = BH_Game_CharacterSetForTeam(1);
+    }
   }
   if (!Host().CreatePlayerCharacter(characterId, team, BH_Game_StartPointKeyForTeam(team), slot)) return;
   if (!Host().CharacterExists(characterId)) return;
