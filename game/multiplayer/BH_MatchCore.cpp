@@ -15,6 +15,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
 #include "game/multiplayer/BH_KillFeed.h"
+#include "game/multiplayer/BH_Scoreboard.h"
 #include "game/multiplayer/BH_Scoring.h"
 #include "game/net/BH_GameMessageChecks.h"
 #include "game/objects/BH_PlayerEntity.h"
@@ -259,6 +260,7 @@ void BH_MatchServices::ShowAwaitedPlayer(const std::u16string& name, float secon
   BH_KillFeed_AddOrRefresh(name, seconds);
 }
 void BH_MatchServices::ClearKillFeedTimers() { BH_KillFeed_ClearTimers(); }
+void BH_MatchServices::ResetScoreboard() { BH_Scoreboard_Reset(); }
 // The host's session players; a client warns of no frag limit.
 int32_t BH_MatchServices::PlayerCount() { return static_cast<int32_t>(Kovan_Net_GetPlayerCount()); }
 int32_t BH_MatchServices::PlayerScore(int32_t index) {
@@ -302,6 +304,7 @@ bool* BH_Multiplayer_MatchInProgressStorage() { return &g_xMatchRecord.m_bMatchI
 
 void BH_Multiplayer_SessionStart() {
   g_xMatchRecord.m_bForceEnd = false;
+  MatchServices().ResetScoreboard();
   ClearMatchWarnings();
   g_xMatchRecord.m_iCountdown = kBHMatchNoCountdown;
   g_xMatchRecord.m_eState = kBHMatchNone;
@@ -331,11 +334,13 @@ void BH_Multiplayer_BeginMatch() { BH_Multiplayer_SetMatchState(kBHMatchWaitingF
 void BH_Multiplayer_SetMatchState(BH_MatchState state) {
   switch (state) {
     case kBHMatchNone:
+      MatchServices().ResetScoreboard();
       ClearMatchWarnings();
       g_xMatchRecord.m_eState = kBHMatchNone;
       g_xMatchRecord.m_iCountdown = kBHMatchNoCountdown;
       return;
     case kBHMatchWaitingForPlayers:
+      MatchServices().ResetScoreboard();
       MatchServices().ClearKillFeedTimers();
       OpenMatchCountdownPage();
       g_xMatchRecord.m_dNextReadyPing =

@@ -84,6 +84,7 @@ class BH_MatchServices {
   // A name shown for `seconds` among the awaited players.
   virtual void ShowAwaitedPlayer(const std::u16string& name, float seconds);
   virtual void ClearKillFeedTimers();
+  virtual void ResetScoreboard();
   // The scores the limits look at: each player's, and each team's (1, 2).
   virtual int32_t PlayerCount();
   virtual int32_t PlayerScore(int32_t index);

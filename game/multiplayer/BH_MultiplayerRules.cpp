@@ -1,11 +1,15 @@
 #include "game/multiplayer/BH_MultiplayerRules.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/net/online/Kovan_Lobby.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/multiplayer/BH_GameRules.h"
 #include "game/multiplayer/BH_KillFeed.h"
 #include "game/multiplayer/BH_MatchConsole.h"
 #include "game/multiplayer/BH_MatchCore.h"
+#include "game/multiplayer/BH_Scoreboard.h"
 #include "game/multiplayer/BH_Scoring.h"
 #include "game/multiplayer/BH_SpawnChoice.h"
 #include "game/objects/BH_DamageRecords.h"
@@ -26,6 +30,7 @@ void BH_MultiplayerRules::RegisterRules() { BH_GameRules_Register(); }
 
 void BH_MultiplayerRules::RegisterTables() {
   BH_MultiplayerSeam::RegisterTables();
+  BH_Scoreboard_RegisterTable();
   BH_MatchConsole_RegisterCoreTable();
 }
 
@@ -50,6 +55,7 @@ void BH_MultiplayerRules::SessionEnd() {
 }
 
 void BH_MultiplayerRules::Update() {
+  BH_Scoreboard_Update();
   BH_KillFeed_Update(BH_Seams_Get().m_pxPlatform->GetGameFrameTime());
   BH_Multiplayer_Update();
 }
@@ -61,6 +67,13 @@ void BH_MultiplayerRules::BeginMatch(double realTime) {
 
 bool BH_MultiplayerRules::IsMatchOver() {
   return BH_Multiplayer_IsMatchOver() || BH_MultiplayerSeam::IsMatchOver();
+}
+
+void BH_MultiplayerRules::BuildScoreboard() {
+  BH_Scoreboard_Build(false);
+  // The final rows go to the program's log, where two machines' boards compare.
+  for (const std::string& line : BH_Scoreboard_Lines()) std::printf("Scoreboard: %s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 void BH_MultiplayerRules::EndMatch() {

@@ -16,6 +16,7 @@ class BH_MultiplayerRules : public BH_MultiplayerSeam {
   void Update() override;
   void BeginMatch(double realTime) override;
   bool IsMatchOver() override;
+  void BuildScoreboard() override;
   void EndMatch() override;
   uint32_t EnemyCharacterSet() override;
   BH_GameInfoRules GetRules() override;

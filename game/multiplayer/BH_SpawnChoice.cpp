@@ -83,7 +83,8 @@ void BH_SpawnSets_Build() {
   Kovan_EntityTypeList::Walk walk(Kovan_Entity_GetTables().m_xServerList);
   while (Kovan_Entity* entity = walk.Next()) {
     if (entity->GetType() != kKovanTypeSpawnPoint || entity->IsDeleted()) continue;
-    const auto* spawn = static_cast<const Kovan_SpawnPointEntity*>(entity);
+    const auto* spawn = dynamic_cast<const Kovan_SpawnPointEntity*>(entity);
+    if (spawn == nullptr) continue;
     BH_TaggedSpawnPoint tagged;
     tagged.m_xPoint = {spawn->GetGuid(), spawn->GetPlace().m_xPosition, spawn->GetPlace().m_xOrientation};
     const Kovan_PropertySet* set =
