@@ -3,6 +3,8 @@
 // permanent, registered by the session start when absent), and the "BH.MPGameCore."
 // table the countdown screen calls: the countdown's text and the forced start.
 
+#include <cstdint>
+
 void BH_MatchConsole_Register();
 void BH_MatchConsole_RegisterCoreTable();
 // The countdown text as the countdown screen's text box reads it: the seconds from 1 up,

@@ -149,6 +149,10 @@ void BH_Game_RemoveNetLink() { Kovan_Net_InstallGameLink({}); }
 
 bool BH_Game_HostMessageHandler(Kovan_Message* message) {
   if (message == nullptr || !Kovan_Net_IsHost() || !BH_GameMessageCheck_HostAccepts(*message)) return false;
+  return BH_Game_DispatchHostMessage(message);
+}
+
+bool BH_Game_DispatchHostMessage(Kovan_Message* message) {
   switch (message->m_uId) {
     case kKovanMsgPlayerAnnounce:
       return BH_Host_OnJoin(*message);

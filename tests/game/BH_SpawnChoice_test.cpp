@@ -95,9 +95,11 @@ TEST_F(BH_SpawnChoiceTest, TeamWeightedPicksNearTheTeamAndFarFromTheOthers) {
 
 TEST_F(BH_SpawnChoiceTest, OnlyTeamMatesAliveGiveARandomFreePoint) {
   const std::vector<BH_SpawnCharacter> mates = {At(10, 0.0f, 1), At(11, 150.0f, 2, false)};
+  const Kovan_Random saved = Kovan_Random_Global();
   Kovan_Random_Global() = Kovan_Random(7, 9);
   Kovan_Random copy = Kovan_Random_Global();
   const auto point = BH_Spawn_TeamWeighted(1, false, mates, 0);
+  Kovan_Random_Global() = saved;
   ASSERT_TRUE(point.has_value());
   // The free points, last first: 4, 3, 2 (point 1 is taken).
   const uint32_t expected[] = {4, 3, 2};

@@ -46,6 +46,7 @@
 #include "tools/sample/Kovan_SampleMenus.h"
 #include "tools/sample/Kovan_SampleModel.h"
 #include "tools/sample/Kovan_SampleNav.h"
+#include "tools/sample/Kovan_SampleMultiplayer.h"
 #include "tools/sample/Kovan_SampleOptions.h"
 #include "tools/sample/Kovan_SamplePlacedEffects.h"
 #include "tools/sample/Kovan_SamplePopulation.h"
@@ -133,6 +134,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   Kovan_SampleSentry_AddProperties(categories);
   Kovan_SampleRoutes_AddScoreRows(categories);
   categories.push_back(Kovan_SampleMenus_AutomatchTuning());
+  Kovan_SampleMultiplayer_AddProperties(categories);  // into the automatch's category
   categories.push_back(Kovan_SampleLevel_PickupItems());
   return categories;
 }
