@@ -32,25 +32,25 @@ class FakeFollowWorld : public BH_FollowCameraWorld {
   std::map<int32_t, float> m_xChannels;
 };
 
-constexpr uint32_t kVictim = 100;
-constexpr uint32_t kKiller = 200;
+constexpr uint32_t kFallenCharacter = 100;
+constexpr uint32_t kKillerCharacter = 200;
 
-Kovan_Vector3 Forward(const BH_FollowCamera& camera) { return camera.GetOrientation().GetColumn(2); }
+Kovan_Vector3 ViewDirection(const BH_FollowCamera& camera) { return camera.GetOrientation().GetColumn(2); }
 
 TEST(BH_FollowCamera, TheDeathViewLooksUpForOneAndAHalfSecondsThenAtTheKillerAfterThreeAndAHalf) {
   FakeFollowWorld world;
-  world.m_xCharacters = {{kVictim, {0.0f, 10.0f, 0.0f}}, {kKiller, {20.0f, 10.0f, 0.0f}}};
+  world.m_xCharacters = {{kFallenCharacter, {0.0f, 10.0f, 0.0f}}, {kKillerCharacter, {20.0f, 10.0f, 0.0f}}};
   BH_FollowCamera camera;
-  camera.Follow(kVictim, 5.0f, world);
-  camera.SetSecondTarget(kKiller);
+  camera.Follow(kFallenCharacter, 5.0f, world);
+  camera.SetSecondTarget(kKillerCharacter);
   for (int frame = 0; frame < 15; ++frame) {
     camera.Update(0.1f, world);
-    EXPECT_GT(Forward(camera).y, 0.98f) << "almost straight up at " << frame * 0.1f << " s";
+    EXPECT_GT(ViewDirection(camera).y, 0.98f) << "almost straight up at " << frame * 0.1f << " s";
   }
   EXPECT_FLOAT_EQ(camera.GetPosition().y, 8.5f) << "1.5 below the fallen character";
   for (int frame = 0; frame < 21; ++frame) camera.Update(0.1f, world);
   // From (0, 8.5, 0) to the killer's point (20, 8.7, 0).
-  const Kovan_Vector3 forward = Forward(camera);
+  const Kovan_Vector3 forward = ViewDirection(camera);
   EXPECT_NEAR(forward.x, 20.0f / std::sqrt(400.04f), 1e-4f);
   EXPECT_NEAR(forward.y, 0.2f / std::sqrt(400.04f), 1e-4f);
 }
@@ -58,9 +58,9 @@ TEST(BH_FollowCamera, TheDeathViewLooksUpForOneAndAHalfSecondsThenAtTheKillerAft
 TEST(BH_FollowCamera, LookingUpOrDownStopsAtTheLimitWhateverTheInput) {
   FakeFollowWorld world;
   world.m_bSinglePlayer = true;
-  world.m_xCharacters = {{kVictim, {0.0f, 0.0f, 0.0f}}};
+  world.m_xCharacters = {{kFallenCharacter, {0.0f, 0.0f, 0.0f}}};
   BH_FollowCamera camera;
-  camera.Follow(kVictim, 5.0f, world);
+  camera.Follow(kFallenCharacter, 5.0f, world);
   for (const float rate : {50.0f, -50.0f}) {
     world.m_xChannels[1] = rate;
     for (int frame = 0; frame < 10; ++frame) camera.Update(0.1f, world);
@@ -73,9 +73,9 @@ TEST(BH_FollowCamera, LookingUpOrDownStopsAtTheLimitWhateverTheInput) {
 TEST(BH_FollowCamera, ZoomingInForASecondShortensTheOrbitByFiveButNotBelowAQuarter) {
   FakeFollowWorld world;
   world.m_bSinglePlayer = true;
-  world.m_xCharacters = {{kVictim, {0.0f, 0.0f, 0.0f}}};
+  world.m_xCharacters = {{kFallenCharacter, {0.0f, 0.0f, 0.0f}}};
   BH_FollowCamera camera;
-  camera.Follow(kVictim, 20.0f, world);
+  camera.Follow(kFallenCharacter, 20.0f, world);
   world.m_xChannels[2] = 1.0f;
   for (int frame = 0; frame < 10; ++frame) camera.Update(0.1f, world);
   EXPECT_NEAR(camera.GetDistance(), 5.0f, 1e-4f) << "from half of 20";
@@ -86,9 +86,9 @@ TEST(BH_FollowCamera, ZoomingInForASecondShortensTheOrbitByFiveButNotBelowAQuart
 TEST(BH_FollowCamera, ToggleTwiceReturnsToTheTargetAndWithoutInputNothingMoves) {
   FakeFollowWorld world;
   world.m_bSinglePlayer = true;
-  world.m_xCharacters = {{kVictim, {1.0f, 2.0f, 3.0f}}};
+  world.m_xCharacters = {{kFallenCharacter, {1.0f, 2.0f, 3.0f}}};
   BH_FollowCamera camera;
-  camera.Follow(kVictim, 5.0f, world);
+  camera.Follow(kFallenCharacter, 5.0f, world);
   const Kovan_Vector3 placed = camera.GetPosition();
   camera.Update(1.0f, world);
   EXPECT_FLOAT_EQ(camera.GetPosition().x, placed.x) << "no input: the orbit stays";
@@ -96,7 +96,7 @@ TEST(BH_FollowCamera, ToggleTwiceReturnsToTheTargetAndWithoutInputNothingMoves) 
   camera.Update(0.1f, world);
   EXPECT_EQ(camera.GetTarget(), 999u) << "free flight";
   camera.Update(0.1f, world);
-  EXPECT_EQ(camera.GetTarget(), kVictim);
+  EXPECT_EQ(camera.GetTarget(), kFallenCharacter);
 }
 
 }  // namespace

@@ -25,14 +25,14 @@
 
 namespace {
 
-constexpr int32_t kHere = 0;
+constexpr int32_t kThisMachine = 0;
 constexpr uint32_t kPlayerA = 1001;
 constexpr uint32_t kPlayerB = 1002;
 constexpr uint32_t kCharacterA = 5001;
 constexpr uint32_t kCharacterB = 5002;
-constexpr uint32_t kNobody = 1500;
+constexpr uint32_t kNotAPlayerGuid = 1500;
 
-struct Case {
+struct SenderCase {
   int32_t machine;  // 1: A's, 2: B's, 0: this one
   uint16_t id;
   uint32_t source;
@@ -72,7 +72,7 @@ class BH_GameMessageChecksTest : public BH_FlowTest {
     host.FindPlayerRecord(player)->m_uCharacterId = character;
     return machine;
   }
-  Kovan_Message Message(const Case& c) {
+  Kovan_Message Message(const SenderCase& c) {
     m_auPayload.assign(c.length, 0);
     if (c.length >= 4) std::memcpy(m_auPayload.data(), &c.named, 4);
     Kovan_Message message{};
@@ -83,9 +83,9 @@ class BH_GameMessageChecksTest : public BH_FlowTest {
     message.m_iSenderMachine = m_aiMachines[c.machine];
     return message;
   }
-  void Check(const Case* cases, size_t count, bool (*accepts)(const Kovan_Message&)) {
+  void Check(const SenderCase* cases, size_t count, bool (*accepts)(const Kovan_Message&)) {
     for (size_t i = 0; i < count; ++i) {
-      const Case& c = cases[i];
+      const SenderCase& c = cases[i];
       SCOPED_TRACE(testing::Message()
                    << "case " << i << ": 0x" << std::hex << c.id << std::dec << " from machine " << c.machine
                    << ", source " << c.source << ", naming " << c.named);
@@ -96,12 +96,12 @@ class BH_GameMessageChecksTest : public BH_FlowTest {
     }
   }
 
-  int32_t m_aiMachines[3] = {kHere, -1, -1};
+  int32_t m_aiMachines[3] = {kThisMachine, -1, -1};
   std::vector<uint8_t> m_auPayload;
 };
 
 TEST_F(BH_GameMessageChecksTest, TheHostActsOnARemoteMachinesMessageOnlyForThatMachinesOwnPlayers) {
-  const Case cases[] = {
+  const SenderCase cases[] = {
       // Only the host's own logic ends the level or the game.
       {0, kBHMsgLevelComplete, 0, 0, 0, true},
       {1, kBHMsgLevelComplete, kPlayerA, 0, 0, false},
@@ -114,7 +114,7 @@ TEST_F(BH_GameMessageChecksTest, TheHostActsOnARemoteMachinesMessageOnlyForThatM
       {1, kBHMessagePlayerLoaded, kPlayerA, 0, 0, false},
       {2, kBHMsgPlayerReady, kPlayerB, kPlayerB, 4, true},
       {2, kBHMsgPlayerReady, kPlayerB, kPlayerA, 4, false},
-      {2, kBHMsgPlayerReady, kPlayerA, kNobody, 4, false},
+      {2, kBHMsgPlayerReady, kPlayerA, kNotAPlayerGuid, 4, false},
       {0, kBHMsgPlayerReady, 1000, 1000, 4, true},
       {0, kBHMsgPlayerReady, 1000, 1000, 3, false},
       // Spawn and grant requests: the source must be the machine's player.
@@ -130,7 +130,7 @@ TEST_F(BH_GameMessageChecksTest, TheHostActsOnARemoteMachinesMessageOnlyForThatM
       {2, kBHMsgFollowPlayer, kCharacterB, 0, 0, true},
       {2, kBHMsgFollowPlayer, kPlayerA, 0, 0, false},
       {1, kBHMsgAIZoneUpdate, kCharacterA, 0, 0, true},
-      {1, kBHMsgAIZoneUpdate, kNobody, 0, 0, false},
+      {1, kBHMsgAIZoneUpdate, kNotAPlayerGuid, 0, 0, false},
       // World environment and scripted vibration: the host's own scripts only.
       {0, kBHMsgWorldEnvironment, 0, 0, kBHWorldEnvironmentPayloadBytes, true},
       {1, kBHMsgWorldEnvironment, kPlayerA, 0, kBHWorldEnvironmentPayloadBytes, false},
@@ -144,7 +144,7 @@ TEST_F(BH_GameMessageChecksTest, TheHostActsOnARemoteMachinesMessageOnlyForThatM
 }
 
 TEST_F(BH_GameMessageChecksTest, AClientTakesTheHostsAnnouncementsOnlyFromTheServersMachine) {
-  const Case cases[] = {
+  const SenderCase cases[] = {
       {0, kBHMsgMatchState, 0, 0, kBHMatchStatePayloadBytes, true},
       {0, kBHMsgMatchState, 0, 0, kBHMatchStatePayloadBytes - 4, false},
       {1, kBHMsgMatchState, kPlayerA, 0, kBHMatchStatePayloadBytes, false},
@@ -165,7 +165,7 @@ TEST_F(BH_GameMessageChecksTest, AClientTakesTheHostsAnnouncementsOnlyFromTheSer
 
 // The handlers themselves act on nothing a check refused.
 TEST_F(BH_GameMessageChecksTest, ARefusedLevelEndFromAClientLeavesTheLevelRunning) {
-  Case c{1, kBHMsgLevelComplete, kPlayerA, 0, 0, false};
+  SenderCase c{1, kBHMsgLevelComplete, kPlayerA, 0, 0, false};
   Kovan_Message message = Message(c);
   EXPECT_FALSE(BH_Game_HostMessageHandler(&message));
   EXPECT_FALSE(BH_GameFlow_GetOutcome().m_bLevelComplete);

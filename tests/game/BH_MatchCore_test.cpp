@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Broadcast {
+struct RecordedBroadcast {
   int32_t countdown;
   std::array<uint32_t, kBHMatchStateGuids> guids;
   bool reliable;
@@ -60,7 +60,7 @@ class FakeMatchServices : public BH_MatchServices {
   bool m_bHost = true;
   std::vector<BH_MatchMember> m_axMembers;
   std::vector<uint32_t> m_auReadySent;
-  std::vector<Broadcast> m_axBroadcasts;
+  std::vector<RecordedBroadcast> m_axBroadcasts;
   std::vector<uint32_t> m_auSounds;
   std::vector<uint32_t> m_auMusic;
   int32_t m_iAwaitedShown = 0;
@@ -153,7 +153,7 @@ TEST_F(BH_MatchCoreTest, TheHostCountsDownFromTenOnceASecondAndOnlyZeroGoesRelia
   m_xServices.m_axBroadcasts.clear();
   RunFor(11.0, 0.1);
   std::vector<int32_t> counted;
-  for (const Broadcast& b : m_xServices.m_axBroadcasts) {
+  for (const RecordedBroadcast& b : m_xServices.m_axBroadcasts) {
     counted.push_back(b.countdown);
     EXPECT_EQ(b.reliable, b.countdown == 0) << b.countdown;
     EXPECT_EQ(b.guids[0], 1000u);
@@ -291,7 +291,7 @@ TEST_F(BH_MatchCoreTest, ForceStartActsOnlyWhileWaitingOrCountingDown) {
 
 TEST_F(BH_MatchCoreTest, TheRecordCarriesTheFirstEightReadyMembers) {
   ReachCountdown(10);
-  const Broadcast& last = m_xServices.m_axBroadcasts.back();
+  const RecordedBroadcast& last = m_xServices.m_axBroadcasts.back();
   for (int32_t i = 0; i < kBHMatchStateGuids; ++i) EXPECT_EQ(last.guids[static_cast<size_t>(i)], 1000u + i);
 }
 

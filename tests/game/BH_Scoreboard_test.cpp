@@ -19,11 +19,11 @@
 
 namespace {
 
-std::vector<BH_ScoreboardPlayer> g_axPlayers;
-std::vector<std::string> g_asPrinted;
+std::vector<BH_ScoreboardPlayer> g_axBoardPlayers;
+std::vector<std::string> g_asBoardPrinted;
 
-BH_ScoreboardPlayer Player(uint32_t guid, const char16_t* name, int32_t score, int32_t kills, int32_t deaths,
-                           int32_t team = 1, bool local = false) {
+BH_ScoreboardPlayer BoardPlayer(uint32_t guid, const char16_t* name, int32_t score, int32_t kills,
+                                int32_t deaths, int32_t team = 1, bool local = false) {
   BH_ScoreboardPlayer player;
   player.m_uGuid = guid;
   player.m_sName = name;
@@ -44,16 +44,16 @@ class BH_ScoreboardTest : public ::testing::Test {
     Kovan_Console_SetOutputRedirect([](const char16_t* text) {
       std::string narrow;
       for (; *text != 0; ++text) narrow.push_back(static_cast<char>(*text));
-      g_asPrinted.push_back(narrow);
+      g_asBoardPrinted.push_back(narrow);
     });
     BH_Game_ResetSetup();
     BH_Game_GetSetup().m_bNetworked = true;
     BH_Multiplayer_SetGameType(0);
-    BH_Scoreboard_SetPlayerSource([] { return g_axPlayers; });
+    BH_Scoreboard_SetPlayerSource([] { return g_axBoardPlayers; });
     BH_Scoreboard_Reset();
     BH_Scoreboard_RegisterTable();
     BH_KillFeed_Start();
-    g_axPlayers.clear();
+    g_axBoardPlayers.clear();
   }
   void TearDown() override {
     BH_KillFeed_Stop();
@@ -64,34 +64,35 @@ class BH_ScoreboardTest : public ::testing::Test {
     Kovan_Console_Shutdown();
     Kovan_Console_ResetHooks();
   }
-  static std::vector<uint32_t> RowGuids() {
+  static std::vector<uint32_t> BoardRowGuids() {
     std::vector<uint32_t> guids;
     for (const BH_ScoreboardRow& row : BH_Scoreboard_Rows())
       if (row.m_iTeam != 0) guids.push_back(row.m_uGuid);
     return guids;
   }
-  static std::string Run(const std::string& line) {
-    g_asPrinted.clear();
+  static std::string RunBoardLine(const std::string& line) {
+    g_asBoardPrinted.clear();
     const std::u16string wide(line.begin(), line.end());
     bool result = false;
     Kovan_Console_ExecuteLine(wide.c_str(), false, false, &result, nullptr);
-    return g_asPrinted.empty() ? "(nothing)" : g_asPrinted.back();
+    return g_asBoardPrinted.empty() ? "(nothing)" : g_asBoardPrinted.back();
   }
 };
 
 TEST_F(BH_ScoreboardTest, RanksByScoreThenKillsThenFewerDeathsAndTheLaterRecordAmongEquals) {
-  g_axPlayers = {Player(1000, u"A", 10, 3, 5), Player(1001, u"B", 10, 4, 9), Player(1002, u"C", 10, 4, 2),
-                 Player(1003, u"D", 20, 0, 0), Player(1004, u"E", 10, 3, 5)};
+  g_axBoardPlayers = {BoardPlayer(1000, u"A", 10, 3, 5), BoardPlayer(1001, u"B", 10, 4, 9),
+                      BoardPlayer(1002, u"C", 10, 4, 2), BoardPlayer(1003, u"D", 20, 0, 0),
+                      BoardPlayer(1004, u"E", 10, 3, 5)};
   BH_Scoreboard_Build(false);
-  EXPECT_EQ(RowGuids(), (std::vector<uint32_t>{1003, 1002, 1001, 1004, 1000}));
+  EXPECT_EQ(BoardRowGuids(), (std::vector<uint32_t>{1003, 1002, 1001, 1004, 1000}));
 }
 
 TEST_F(BH_ScoreboardTest, ATeamGameListsTeamOneFirstAndTheTeamCellsReadTheirOwnRows) {
   BH_Multiplayer_SetGameType(5);
-  g_axPlayers = {Player(1000, u"Ann", 5, 1, 0, 2), Player(1001, u"Bob", 1, 0, 0, 1),
-                 Player(1002, u"Cat", 9, 2, 1, 2), Player(1003, u"Dan", 3, 1, 0, 1)};
+  g_axBoardPlayers = {BoardPlayer(1000, u"Ann", 5, 1, 0, 2), BoardPlayer(1001, u"Bob", 1, 0, 0, 1),
+                      BoardPlayer(1002, u"Cat", 9, 2, 1, 2), BoardPlayer(1003, u"Dan", 3, 1, 0, 1)};
   BH_Scoreboard_Build(false);
-  EXPECT_EQ(RowGuids(), (std::vector<uint32_t>{1003, 1001, 1002, 1000}));
+  EXPECT_EQ(BoardRowGuids(), (std::vector<uint32_t>{1003, 1001, 1002, 1000}));
   const struct {
     const char* line;
     const char* printed;
@@ -104,7 +105,7 @@ TEST_F(BH_ScoreboardTest, ATeamGameListsTeamOneFirstAndTheTeamCellsReadTheirOwnR
       {"BH.MPScoreBoard.PopulatePlayerName 9", ""},
       {"BH.MPScoreBoard.PlayerSpeech_HasMic 0", "0"},
   };
-  for (const auto& cell : cells) EXPECT_EQ(Run(cell.line), cell.printed) << cell.line;
+  for (const auto& cell : cells) EXPECT_EQ(RunBoardLine(cell.line), cell.printed) << cell.line;
   EXPECT_TRUE(BH_Scoreboard_IsWinnerTeam(1002));
   EXPECT_FALSE(BH_Scoreboard_IsWinnerTeam(1003));
 }
@@ -112,26 +113,26 @@ TEST_F(BH_ScoreboardTest, ATeamGameListsTeamOneFirstAndTheTeamCellsReadTheirOwnR
 TEST_F(BH_ScoreboardTest, APlayerLeavingDuringPlayGivesOneLineAndItsRowGoes) {
   BH_Multiplayer_SessionStart();
   BH_Multiplayer_SetMatchState(kBHMatchInProgress);
-  g_axPlayers = {Player(1000, u"Ann", 0, 0, 0), Player(1001, u"Bob", 0, 0, 0)};
+  g_axBoardPlayers = {BoardPlayer(1000, u"Ann", 0, 0, 0), BoardPlayer(1001, u"Bob", 0, 0, 0)};
   BH_Scoreboard_Update();
-  g_axPlayers.pop_back();
+  g_axBoardPlayers.pop_back();
   BH_Scoreboard_Update();
   BH_Scoreboard_Update();
   BH_KillFeed_Update(0.0f);
   ASSERT_EQ(BH_KillFeed_Lines().size(), 1u);
   EXPECT_EQ(BH_KillFeed_Narrow(BH_KillFeed_Lines()[0].m_sText), "Bob disconnected");
-  EXPECT_EQ(RowGuids(), (std::vector<uint32_t>{1000}));
+  EXPECT_EQ(BoardRowGuids(), (std::vector<uint32_t>{1000}));
   BH_Multiplayer_SessionStart();
 }
 
 TEST_F(BH_ScoreboardTest, TheHighlightWrapsDuringPlayAndTheStarShowsForEveryLeader) {
-  g_axPlayers = {Player(1000, u"Ann", 10, 0, 0, 1, true), Player(1001, u"Bob", 10, 0, 0),
-                 Player(1002, u"Cat", 5, 0, 0)};
+  g_axBoardPlayers = {BoardPlayer(1000, u"Ann", 10, 0, 0, 1, true), BoardPlayer(1001, u"Bob", 10, 0, 0),
+                      BoardPlayer(1002, u"Cat", 5, 0, 0)};
   BH_Scoreboard_Build(true);
   EXPECT_TRUE(BH_Scoreboard_Star()) << "tied at the top";
   ASSERT_EQ(BH_Scoreboard_RowOfPlayer(1000), 1) << "the later record (Bob) first among equals";
   EXPECT_EQ(BH_Scoreboard_Highlighted(), 1000u) << "the local player";
-  EXPECT_EQ(Run("BH.MPScoreBoard.HighlightDM 1"), "1");
+  EXPECT_EQ(RunBoardLine("BH.MPScoreBoard.HighlightDM 1"), "1");
   BH_Scoreboard_Move(BH_ScoreboardMove::kUp);
   EXPECT_EQ(BH_Scoreboard_Highlighted(), 1001u);
   BH_Scoreboard_Move(BH_ScoreboardMove::kUp);

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr uint32_t kNobody = 999;
+constexpr uint32_t kNoScorer = 999;
 
-struct Character {
+struct ScoringCharacter {
   uint32_t player;
   int32_t team;
   bool isProtected = false;
@@ -29,7 +29,7 @@ class FakeScoringServices : public BH_ScoringServices {
   bool IsHost() override { return true; }
   uint32_t PlayerOfCharacter(uint32_t character) override {
     const auto found = m_xCharacters.find(character);
-    return found != m_xCharacters.end() ? found->second.player : kNobody;
+    return found != m_xCharacters.end() ? found->second.player : kNoScorer;
   }
   int32_t TeamOfCharacter(uint32_t character) override {
     const auto found = m_xCharacters.find(character);
@@ -37,7 +37,7 @@ class FakeScoringServices : public BH_ScoringServices {
   }
   bool IsProtected(uint32_t character) override { return m_xCharacters[character].isProtected; }
   uint32_t TopOtherDamager(uint32_t, uint32_t excluded) override {
-    return m_uDamager != excluded ? m_uDamager : kNobody;
+    return m_uDamager != excluded ? m_uDamager : kNoScorer;
   }
   uint16_t WeaponKillIcon(uint32_t) override { return 0; }
   bool HasStats(uint32_t player) override { return m_xNames.count(player) != 0; }
@@ -53,15 +53,15 @@ class FakeScoringServices : public BH_ScoringServices {
   }
   void SendKillRecord(const BH_KillRecord& record) override { m_axSent.push_back(record); }
 
-  std::map<uint32_t, Character> m_xCharacters;
+  std::map<uint32_t, ScoringCharacter> m_xCharacters;
   std::map<uint32_t, std::u16string> m_xNames;
   std::map<uint32_t, std::map<BH_PlayerStat, int32_t>> m_xStats;
-  uint32_t m_uDamager = kNobody;
+  uint32_t m_uDamager = kNoScorer;
   std::vector<BH_KillRecord> m_axSent;
 };
 
 // The match starts at once: a lobby of nobody.
-class NoLobby : public BH_MatchServices {
+class NoLobbyMatch : public BH_MatchServices {
  public:
   double Now() override { return 0.0; }
   bool IsHost() override { return true; }
@@ -104,7 +104,7 @@ class BH_ScoringTest : public ::testing::Test {
   }
   int32_t Stat(uint32_t player, BH_PlayerStat stat) { return m_xScoring.m_xStats[player][stat]; }
   // The host's record goes round to this machine too: the lines it shows.
-  std::vector<std::string> Lines() {
+  std::vector<std::string> FeedLinesShown() {
     std::vector<std::string> lines;
     for (const BH_KillRecord& record : m_xScoring.m_axSent) {
       uint8_t payload[kBHKillRecordPayloadBytes];
@@ -115,7 +115,7 @@ class BH_ScoringTest : public ::testing::Test {
     for (const BH_KillFeedLine& line : BH_KillFeed_Lines()) lines.push_back(BH_KillFeed_Narrow(line.m_sText));
     return lines;
   }
-  static BH_DeathInfo By(uint32_t character, uint32_t kind = kBHDeathWeaponFire) {
+  static BH_DeathInfo KilledBy(uint32_t character, uint32_t kind = kBHDeathWeaponFire) {
     BH_DeathInfo death;
     death.m_uDamageKind = kind;
     death.m_uAttackerEntity = character;
@@ -123,10 +123,10 @@ class BH_ScoringTest : public ::testing::Test {
   }
 
   FakeScoringServices m_xScoring;
-  NoLobby m_xMatch;
+  NoLobbyMatch m_xMatch;
 };
 
-struct DeathCase {
+struct ScoringDeathCase {
   const char* name;
   int32_t gameType;
   uint32_t victim;
@@ -141,18 +141,18 @@ struct DeathCase {
 };
 
 TEST_F(BH_ScoringTest, EachKindOfDeathScoresAndReadsAsItShould) {
-  const BH_DeathInfo byAlice = By(kAliceMan);
-  const BH_DeathInfo brutal = By(kAliceMan, kBHDeathBrutal);
-  const BH_DeathInfo grenade = By(kAliceMan, kBHDeathExplosion);
-  const BH_DeathInfo byBobsOwnHand = By(kBobMan);
-  const BH_DeathInfo byCarol = By(kCarolMan);
-  const BH_DeathInfo bySentry = By(kSentry);
-  const DeathCase cases[] = {
+  const BH_DeathInfo byAlice = KilledBy(kAliceMan);
+  const BH_DeathInfo brutal = KilledBy(kAliceMan, kBHDeathBrutal);
+  const BH_DeathInfo grenade = KilledBy(kAliceMan, kBHDeathExplosion);
+  const BH_DeathInfo byBobsOwnHand = KilledBy(kBobMan);
+  const BH_DeathInfo byCarol = KilledBy(kCarolMan);
+  const BH_DeathInfo bySentry = KilledBy(kSentry);
+  const ScoringDeathCase cases[] = {
       {"suicide",
        0,
        kBobMan,
        byBobsOwnHand,
-       kNobody,
+       kNoScorer,
        false,
        {{kBob, {{kBHStatDeaths, 1}, {kBHStatScore, -3}, {kBHStatKills, 0}}}},
        {"Bob <U+E834>"},
@@ -162,7 +162,7 @@ TEST_F(BH_ScoringTest, EachKindOfDeathScoresAndReadsAsItShould) {
        0,
        kBobMan,
        byAlice,
-       kNobody,
+       kNoScorer,
        false,
        {{kAlice, {{kBHStatKills, 1}, {kBHStatScore, 10}, {kBHStatBestStreak, 1}}},
         {kBob, {{kBHStatDeaths, 1}}}},
@@ -184,8 +184,8 @@ TEST_F(BH_ScoringTest, EachKindOfDeathScoresAndReadsAsItShould) {
       {"team kill",
        5,
        kCarolMan,
-       By(kBobMan),
-       kNobody,
+       KilledBy(kBobMan),
+       kNoScorer,
        false,
        {{kBob, {{kBHStatScore, -5}, {kBHStatKills, 0}}}},
        {"(-5) Bob <U+E835> Carol"},
@@ -206,7 +206,7 @@ TEST_F(BH_ScoringTest, EachKindOfDeathScoresAndReadsAsItShould) {
        0,
        kBobMan,
        grenade,
-       kNobody,
+       kNoScorer,
        false,
        {{kAlice, {{kBHStatScore, 10}}}},
        {"(+10) Alice <U+E82D> Bob"},
@@ -216,7 +216,7 @@ TEST_F(BH_ScoringTest, EachKindOfDeathScoresAndReadsAsItShould) {
        0,
        kBobMan,
        byAlice,
-       kNobody,
+       kNoScorer,
        true,
        {{kAlice, {{kBHStatScore, 0}}}, {kBob, {{kBHStatDeaths, 1}}}},
        {},
@@ -226,7 +226,7 @@ TEST_F(BH_ScoringTest, EachKindOfDeathScoresAndReadsAsItShould) {
        0,
        kBobMan,
        bySentry,
-       kNobody,
+       kNoScorer,
        false,
        {{kBob, {{kBHStatDeaths, 1}, {kBHStatScore, 0}}}},
        {"Bob <U+E82A>"},
@@ -236,14 +236,14 @@ TEST_F(BH_ScoringTest, EachKindOfDeathScoresAndReadsAsItShould) {
        5,
        kAliceMan,
        byCarol,
-       kNobody,
+       kNoScorer,
        false,
        {{kCarol, {{kBHStatScore, 10}}}},
        {"(+10) Carol <U+E82A> Alice"},
        0,
        10},
   };
-  for (const DeathCase& c : cases) {
+  for (const ScoringDeathCase& c : cases) {
     SCOPED_TRACE(c.name);
     BH_Multiplayer_SetGameType(c.gameType);
     m_xScoring.m_xStats.clear();
@@ -256,7 +256,7 @@ TEST_F(BH_ScoringTest, EachKindOfDeathScoresAndReadsAsItShould) {
     for (const auto& [player, stats] : c.stats)
       for (const auto& [stat, value] : stats)
         EXPECT_EQ(Stat(player, stat), value) << "player " << player << " stat " << stat;
-    EXPECT_EQ(Lines(), c.lines);
+    EXPECT_EQ(FeedLinesShown(), c.lines);
     EXPECT_EQ(BH_Multiplayer_TeamScore(1), c.team1);
     EXPECT_EQ(BH_Multiplayer_TeamScore(2), c.team2);
     m_xScoring.m_xCharacters[kBobMan].isProtected = false;
@@ -264,18 +264,18 @@ TEST_F(BH_ScoringTest, EachKindOfDeathScoresAndReadsAsItShould) {
 }
 
 TEST_F(BH_ScoringTest, TheBestStreakIsTheLongestRunOfKillsOfOneCharacter) {
-  for (int32_t i = 0; i < 3; ++i) BH_Multiplayer_OnCharacterDeath(kBobMan, By(kAliceMan));
+  for (int32_t i = 0; i < 3; ++i) BH_Multiplayer_OnCharacterDeath(kBobMan, KilledBy(kAliceMan));
   EXPECT_EQ(Stat(kAlice, kBHStatBestStreak), 3);
-  BH_Multiplayer_OnCharacterDeath(kAliceMan, By(kBobMan));
+  BH_Multiplayer_OnCharacterDeath(kAliceMan, KilledBy(kBobMan));
   m_xScoring.m_xCharacters[5003] = {kAlice, 1};  // Alice's next life
-  BH_Multiplayer_OnCharacterDeath(kBobMan, By(5003));
+  BH_Multiplayer_OnCharacterDeath(kBobMan, KilledBy(5003));
   EXPECT_EQ(Stat(kAlice, kBHStatBestStreak), 3) << "only grows";
   EXPECT_EQ(Stat(kAlice, kBHStatKills), 4);
 }
 
 TEST_F(BH_ScoringTest, NoDeathCountsOnceTheMatchHasEnded) {
   BH_Multiplayer_EndMatch(true);
-  BH_Multiplayer_OnCharacterDeath(kBobMan, By(kAliceMan));
+  BH_Multiplayer_OnCharacterDeath(kBobMan, KilledBy(kAliceMan));
   EXPECT_TRUE(m_xScoring.m_axSent.empty());
   EXPECT_EQ(Stat(kBob, kBHStatDeaths), 0);
 }
@@ -290,7 +290,7 @@ TEST_F(BH_ScoringTest, AKillRecordWithoutIconReadsKilledAndOthersKindsShowNothin
   m_xScoring.m_axSent = {record};
   record.m_uKind = 2;
   m_xScoring.m_axSent.push_back(record);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Alice killed Bob"}));
+  EXPECT_EQ(FeedLinesShown(), (std::vector<std::string>{"Alice killed Bob"}));
   EXPECT_EQ(BH_Multiplayer_TeamScore(1), 8);
   EXPECT_EQ(BH_Multiplayer_TeamScore(2), 9);
   EXPECT_EQ(BH_Multiplayer_TeamScore(0), 0) << "slot 0 is not copied";

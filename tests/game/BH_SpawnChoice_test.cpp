@@ -13,7 +13,8 @@
 
 namespace {
 
-BH_TaggedSpawnPoint Point(uint32_t guid, float x, bool seal, bool communist, bool hasProperties = true) {
+BH_TaggedSpawnPoint TaggedPoint(uint32_t guid, float x, bool seal, bool communist,
+                                bool hasProperties = true) {
   BH_TaggedSpawnPoint point;
   point.m_xPoint.m_uGuid = guid;
   point.m_xPoint.m_xPosition = {x, 0.0f, 0.0f};
@@ -23,11 +24,11 @@ BH_TaggedSpawnPoint Point(uint32_t guid, float x, bool seal, bool communist, boo
   return point;
 }
 
-BH_SpawnCharacter At(uint32_t guid, float x, int32_t team, bool alive = true) {
+BH_SpawnCharacter SpawnCharacterAt(uint32_t guid, float x, int32_t team, bool alive = true) {
   return {guid, {x, 0.0f, 0.0f}, team, alive};
 }
 
-std::vector<uint32_t> Guids(BH_SpawnSetIndex set) {
+std::vector<uint32_t> SetGuids(BH_SpawnSetIndex set) {
   std::vector<uint32_t> guids;
   for (const BH_SpawnPoint& point : BH_SpawnSets_Get(set)) guids.push_back(point.m_uGuid);
   return guids;
@@ -37,20 +38,20 @@ class BH_SpawnChoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Seal points at x 0 and 10, communist points at 100 and 110.
-    BH_SpawnSets_BuildFrom({Point(1, 0.0f, true, false), Point(2, 10.0f, true, false),
-                            Point(3, 100.0f, false, true), Point(4, 110.0f, false, true)});
+    BH_SpawnSets_BuildFrom({TaggedPoint(1, 0.0f, true, false), TaggedPoint(2, 10.0f, true, false),
+                            TaggedPoint(3, 100.0f, false, true), TaggedPoint(4, 110.0f, false, true)});
   }
   void TearDown() override { BH_SpawnSets_Clear(); }
 };
 
 TEST_F(BH_SpawnChoiceTest, APointTaggedForBothTeamsOrForNeitherIsOnlyAmongAllPoints) {
-  BH_SpawnSets_BuildFrom({Point(1, 0.0f, true, false), Point(2, 1.0f, true, true),
-                          Point(3, 2.0f, false, false), Point(4, 3.0f, false, true),
-                          Point(5, 4.0f, false, false, false)});
-  EXPECT_EQ(Guids(kBHSpawnTeam1), (std::vector<uint32_t>{1, 5}));
-  EXPECT_EQ(Guids(kBHSpawnTeam2), (std::vector<uint32_t>{4, 5}))
+  BH_SpawnSets_BuildFrom({TaggedPoint(1, 0.0f, true, false), TaggedPoint(2, 1.0f, true, true),
+                          TaggedPoint(3, 2.0f, false, false), TaggedPoint(4, 3.0f, false, true),
+                          TaggedPoint(5, 4.0f, false, false, false)});
+  EXPECT_EQ(SetGuids(kBHSpawnTeam1), (std::vector<uint32_t>{1, 5}));
+  EXPECT_EQ(SetGuids(kBHSpawnTeam2), (std::vector<uint32_t>{4, 5}))
       << "a point without properties is everyone's";
-  EXPECT_EQ(Guids(kBHSpawnAll), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(SetGuids(kBHSpawnAll), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(BH_SpawnChoiceTest, TheFarthestPointFromTheOneOtherLiveCharacterWins) {
@@ -61,10 +62,16 @@ TEST_F(BH_SpawnChoiceTest, TheFarthestPointFromTheOneOtherLiveCharacterWins) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {"one other near the seal points", {At(10, 5.0f, 1)}, 999, 4},
-      {"one other near the communist points", {At(10, 105.0f, 2)}, 999, 1},
-      {"the excluded one does not count", {At(10, 105.0f, 2), At(11, 5.0f, 1)}, 10, 4},
-      {"a dead one does not count", {At(10, 105.0f, 2, false), At(11, 5.0f, 1)}, 999, 4},
+      {"one other near the seal points", {SpawnCharacterAt(10, 5.0f, 1)}, 999, 4},
+      {"one other near the communist points", {SpawnCharacterAt(10, 105.0f, 2)}, 999, 1},
+      {"the excluded one does not count",
+       {SpawnCharacterAt(10, 105.0f, 2), SpawnCharacterAt(11, 5.0f, 1)},
+       10,
+       4},
+      {"a dead one does not count",
+       {SpawnCharacterAt(10, 105.0f, 2, false), SpawnCharacterAt(11, 5.0f, 1)},
+       999,
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,8 +82,9 @@ TEST_F(BH_SpawnChoiceTest, TheFarthestPointFromTheOneOtherLiveCharacterWins) {
 }
 
 TEST_F(BH_SpawnChoiceTest, EveryPointOccupiedStillGivesAPointOfTheSet) {
-  const std::vector<BH_SpawnCharacter> everywhere = {At(10, 0.5f, 1), At(11, 10.0f, 1), At(12, 101.0f, 2),
-                                                     At(13, 110.0f, 2)};
+  const std::vector<BH_SpawnCharacter> everywhere = {
+      SpawnCharacterAt(10, 0.5f, 1), SpawnCharacterAt(11, 10.0f, 1), SpawnCharacterAt(12, 101.0f, 2),
+      SpawnCharacterAt(13, 110.0f, 2)};
   for (bool weighted : {false, true}) {
     SCOPED_TRACE(weighted ? "team weighted" : "farthest");
     const auto point = weighted ? BH_Spawn_TeamWeighted(2, true, everywhere, 0)
@@ -87,14 +95,16 @@ TEST_F(BH_SpawnChoiceTest, EveryPointOccupiedStillGivesAPointOfTheSet) {
 }
 
 TEST_F(BH_SpawnChoiceTest, TeamWeightedPicksNearTheTeamAndFarFromTheOthers) {
-  const std::vector<BH_SpawnCharacter> characters = {At(10, 8.0f, 1), At(11, 60.0f, 2)};
+  const std::vector<BH_SpawnCharacter> characters = {SpawnCharacterAt(10, 8.0f, 1),
+                                                     SpawnCharacterAt(11, 60.0f, 2)};
   const auto point = BH_Spawn_TeamWeighted(1, false, characters, 0);
   ASSERT_TRUE(point.has_value());
   EXPECT_EQ(point->m_uGuid, 1u) << "point 2 is taken; 2 x 60 - 8 beats the others";
 }
 
 TEST_F(BH_SpawnChoiceTest, OnlyTeamMatesAliveGiveARandomFreePoint) {
-  const std::vector<BH_SpawnCharacter> mates = {At(10, 0.0f, 1), At(11, 150.0f, 2, false)};
+  const std::vector<BH_SpawnCharacter> mates = {SpawnCharacterAt(10, 0.0f, 1),
+                                                SpawnCharacterAt(11, 150.0f, 2, false)};
   const Kovan_Random saved = Kovan_Random_Global();
   Kovan_Random_Global() = Kovan_Random(7, 9);
   Kovan_Random copy = Kovan_Random_Global();
@@ -107,7 +117,7 @@ TEST_F(BH_SpawnChoiceTest, OnlyTeamMatesAliveGiveARandomFreePoint) {
 }
 
 TEST_F(BH_SpawnChoiceTest, RespawnTypeTwoNeverUsesTheTeamSets) {
-  const std::vector<BH_SpawnCharacter> nearSeal = {At(10, 1.0f, 2)};
+  const std::vector<BH_SpawnCharacter> nearSeal = {SpawnCharacterAt(10, 1.0f, 2)};
   for (int32_t team : {1, 2}) {
     const auto point = BH_Spawn_FarthestFromOthers(team, true, 999, nearSeal, 2);
     ASSERT_TRUE(point.has_value());
@@ -126,7 +136,7 @@ TEST_F(BH_SpawnChoiceTest, AnEmptySetGivesNoPoint) {
 
 // --- player slots ---
 
-class LobbyOf : public BH_MatchServices {
+class SlotLobby : public BH_MatchServices {
  public:
   bool HasLobby() override { return true; }
   int32_t MemberCount() override { return static_cast<int32_t>(m_axMembers.size()); }
@@ -151,7 +161,7 @@ class BH_PlayerSlotsTest : public ::testing::Test {
     member.m_uTeam = team;
     m_xLobby.m_axMembers.push_back(member);
   }
-  LobbyOf m_xLobby;
+  SlotLobby m_xLobby;
 };
 
 TEST_F(BH_PlayerSlotsTest, TheFirstMemberIsTheGreatestOptionWordAndTiesGoToTheLowestIndex) {
