@@ -1,5 +1,7 @@
 #include "game/multiplayer/BH_MatchCore.h"
 
+#include <cstdio>
+
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/audio/events/Kovan_SoundEventDefs.h"
@@ -76,7 +78,17 @@ void PlayMatchStartTheme() {
   MatchServices().QueueMusic(kMatchThemes[g_xMatchRecord.m_iThemeRow][kTrackOfDraw[r2 % 3]]);
 }
 
+// The match's course goes to the program's log, where two machines' runs compare.
+void LogCountdown(int32_t value) {
+  std::printf("match: countdown %d\n", value);
+  std::fflush(stdout);
+}
+
 void StartMatchPlay() {
+  if (g_xMatchRecord.m_eState != kBHMatchInProgress) {
+    std::printf("match: InProgress\n");
+    std::fflush(stdout);
+  }
   SetMatchInProgress(true);
   MatchServices().ClosePage(kBHHudCountdownPage);
   MatchServices().SetHudFlag("BH.HUD.RenderMPCountdownScreen", false);
@@ -132,6 +144,7 @@ void UpdateMatchCountdown() {
         kBHMatchCountdownSeconds - static_cast<int32_t>(MatchNow() - g_xMatchRecord.m_dStateStart);
     if (value != g_xMatchRecord.m_iCountdown) {
       g_xMatchRecord.m_iCountdown = value;
+      LogCountdown(value);
       BroadcastMatchRecord();
     }
   }
@@ -394,8 +407,10 @@ bool BH_Multiplayer_OnMatchState(const uint8_t* payload, uint32_t length) {
   if (MatchServices().IsHost()) return true;
   const int32_t countdown = static_cast<int32_t>(Kovan_LoadLittleEndian32(payload));
   // A client never counts up: a late record of an earlier second is not taken.
-  if (g_xMatchRecord.m_iCountdown == kBHMatchNoCountdown || countdown < g_xMatchRecord.m_iCountdown)
+  if (g_xMatchRecord.m_iCountdown == kBHMatchNoCountdown || countdown < g_xMatchRecord.m_iCountdown) {
     g_xMatchRecord.m_iCountdown = countdown;
+    LogCountdown(countdown);
+  }
   if (g_xMatchRecord.m_eState == kBHMatchWaitingForPlayers &&
       g_xMatchRecord.m_iCountdown != kBHMatchNoCountdown)
     EnterMatchCountdown();
