@@ -19,6 +19,7 @@
 #include "game/flow/BH_PausedFrame.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_Seams.h"
+#include "game/frontend/BH_Disconnect.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/options/BH_LoadOut.h"
 #include "game/options/BH_Video.h"
@@ -162,6 +163,7 @@ class LoadingState : public ConnectionState {
       ShowLoadingScreen(screen);
       screen.StepProgress();  // the last fraction the load reported
       if (g_xFlags.m_bLoadTimedOut) {
+        BH_Disconnect_LatchMultiplayerError(kBHReasonLoadTimedOut);
         Machine().Terminate(kBHReasonLoadTimedOut);
       } else if (g_xFlags.m_bLoadFailed.load(std::memory_order_acquire)) {
         // Play cannot start in a level that is not there.
@@ -579,6 +581,7 @@ void BH_ConnectionStateMachine::Start() {
 void BH_ConnectionStateMachine::Update() {
   BH_StateMachine::Update();
   BH_JoinedPlayers_Step(Platform().GetRealFrameTime());
+  if (Kovan_Net_HasSession() && !BH_Game_IsSinglePlayer()) Seams().m_pxMultiplayer->Update();
 }
 
 void BH_ConnectionStateMachine::Stop() { StopAtOnce(); }

@@ -27,6 +27,7 @@
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_TextHooks.h"
 #include "game/net/BH_GameMessages.h"
+#include "game/multiplayer/BH_MultiplayerRules.h"
 #include "game/net/BH_PlayerRecords.h"
 #include "game/objects/BH_FxStencilMask.h"
 #include "game/objects/BH_FxSurfaceImpact.h"
@@ -146,6 +147,7 @@ void BH_Game_InstallEngineHooks() {
   BH_Game_InstallNetLink();
   BH_Hooks_Install();
   BH_PlayerRecords_Install();
+  BH_MultiplayerRules_Install();
   Kovan_PC_GetRenderServices().fatalDriverError = BH_Video_DriverError;
   Kovan_RenderMaterial_SetStencilCallback(BH_Video_StencilHook);
   Kovan_RenderMaterial_SetWaterSurfaceTest(IsWaterSurface);
@@ -176,6 +178,7 @@ void BH_Game_RemoveEngineHooks() {
   BH_Game_RemoveNetLink();
   BH_Hooks_Remove();
   BH_PlayerRecords_Remove();
+  BH_MultiplayerRules_Remove();
   Kovan_PC_GetRenderServices().fatalDriverError = nullptr;
   Kovan_RenderMaterial_SetStencilCallback(nullptr);
   Kovan_RenderMaterial_SetWaterSurfaceTest(nullptr);

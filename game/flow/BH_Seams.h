@@ -222,6 +222,8 @@ class BH_MultiplayerSeam {
   virtual void RegisterTables();
   virtual void SessionStart();
   virtual void SessionEnd();
+  // Once a frame while a networked session runs.
+  virtual void Update() {}
   virtual void BeginMatch(double realTime);
   virtual bool IsMatchOver();
   virtual void EndMatch();

@@ -44,6 +44,8 @@ constexpr ReasonKey kReasonKeys[] = {
 constexpr int32_t kLinkUnknown = 3, kLinkDropped = 6, kLinkKicked = 12;
 
 bool g_bMessagePending = false;
+const char* g_pcPendingText = nullptr;
+int32_t g_iLatchedError = 0;
 
 }  // namespace
 
@@ -66,9 +68,28 @@ const char* BH_Disconnect_ChooseKeyName(int32_t linkStatus, int32_t lobbyReason)
       return "NDR_CONNECTION_DROPPED";
     case kLinkKicked:
       return "NDR_CONNECTION_KICKED";
-    default:
-      return BH_DisconnectReason_KeyName(lobbyReason);
+    default: {
+      int32_t code = 0;
+      return BH_DisconnectReason_CurrentText(lobbyReason, &code);
+    }
   }
+}
+
+void BH_Disconnect_SetPendingText(const char* keyName) { g_pcPendingText = keyName; }
+void BH_Disconnect_LatchMultiplayerError(int32_t code) { g_iLatchedError = code; }
+
+const char* BH_DisconnectReason_CurrentText(int32_t lobbyReason, int32_t* code) {
+  if (g_pcPendingText != nullptr) {
+    *code = static_cast<int32_t>(Kovan_Hash_NameNoCase(g_pcPendingText));
+    return g_pcPendingText;
+  }
+  if (const char* latched = BH_DisconnectReason_KeyName(g_iLatchedError)) {
+    *code = g_iLatchedError;
+    return latched;
+  }
+  const char* lobby = BH_DisconnectReason_KeyName(lobbyReason);
+  *code = lobby != nullptr ? lobbyReason : 0;
+  return lobby;
 }
 
 bool& BH_Disconnect_MessagePending() { return g_bMessagePending; }
@@ -82,6 +103,8 @@ void BH_Game_ShowDisconnectMessage() {
   const bool loadingShown = loadingRow != kBHHudNoPage && seams.m_pxHud->IsPageOpen(loadingRow);
   seams.m_pxHud->CloseAllPages();
   if (loadingShown) seams.m_pxHud->OpenPage(loadingRow);
+  g_pcPendingText = nullptr;
+  g_iLatchedError = 0;
   if (key == nullptr) {
     seams.m_pxFrontEnd->ReturnToMainMenu();
     return;

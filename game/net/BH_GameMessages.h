@@ -16,6 +16,8 @@ inline constexpr uint16_t kBHMsgGameOver = 0x8097;
 
 bool BH_Game_ClientMessageHandler(Kovan_Message* message);
 bool BH_Game_HostMessageHandler(Kovan_Message* message);
+// The host's acting on a message that passed its sender checks.
+bool BH_Game_DispatchHostMessage(Kovan_Message* message);
 // Whether the host handler acts for the message's source as a player (the spawn
 // request): the host takes such a message only from that player's machine.
 bool BH_Game_TakesSourceAsPlayer(uint16_t id);

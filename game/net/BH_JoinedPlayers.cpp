@@ -6,13 +6,17 @@
 
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/world/entity/Kovan_Entity.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetJoins.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "game/characters/BH_SquadHuman.h"
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
+#include "game/multiplayer/BH_MatchCore.h"
+#include "game/multiplayer/BH_PlayerSlots.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/player/BH_LocalPlayer.h"
 
@@ -23,8 +27,7 @@ constexpr uint32_t kFirstPlayerGuid = 1000;
 BH_JoinedPlayers g_xJoined;
 std::vector<uint32_t> g_auPending;
 
-// The next team of a team game, process-wide: never reset while the program runs. (The
-// slot counters belong to the lobby's member lists, which do not exist yet.)
+// The next team of a team game, process-wide: never reset while the program runs.
 int32_t g_iNextTeam = 1;
 
 BH_HostSeam& Host() { return *BH_Seams_Get().m_pxHost; }
@@ -52,22 +55,24 @@ void SendSignal(uint16_t id, uint32_t destination, uint32_t source) {
 
 void RemoveFirst(uint32_t guid) {
   auto& records = g_xJoined.m_axRecords;
-  const auto found =
-      std::find_if(records.begin(), records.end(), [guid](const BH_JoinedPlayer& r) { return r.m_uGuid == guid; });
+  const auto found = std::find_if(records.begin(), records.end(),
+                                  [guid](const BH_JoinedPlayer& r) { return r.m_uGuid == guid; });
   if (found != records.end()) records.erase(found);
 }
 
 // A player that cannot be admitted leaves the session; its removal comes back as a 129.
 void Refuse(uint32_t guid) { Kovan_Net_RemovePlayer(guid, kBHReasonNotAdmitted); }
 
-bool SpawnFromAutomaticRequest(uint32_t guid, int32_t team, int32_t character, BH_ServerPlayerRecord* player) {
+bool SpawnFromAutomaticRequest(uint32_t guid, int32_t team, int32_t character,
+                               BH_ServerPlayerRecord* player) {
   if (player == nullptr) return false;
   BH_JoinedPlayer temporary{guid, kBHJoinedAccepted, team, BH_Game_CharacterSetForTeam(team), character};
   BH_Host_SpawnPlayerCharacter(temporary, player);
   return true;
 }
 
-bool RespawnLivingPlayer(uint32_t guid, int32_t team, int32_t character, const BH_ServerPlayerRecord& player) {
+bool RespawnLivingPlayer(uint32_t guid, int32_t team, int32_t character,
+                         const BH_ServerPlayerRecord& player) {
   if (IsMultiplayer() && Host().CharacterExists(player.m_uCharacterId)) return true;
   if (BH_JoinedPlayers_Find(guid) != nullptr) return true;
   BH_JoinedPlayers_Add({guid, kBHJoinedCharacterMade, team, BH_Game_CharacterSetForTeam(team), character});
@@ -127,6 +132,19 @@ void ResendStarts(float realSeconds) {
     SendSignal(kBHMsgStart, kKovanRoutePlayerMachine, started.m_uGuid);
     started.m_fResendIn = kBHStartResendSeconds;
   }
+}
+
+// Every machine enables its copy of the character.
+void EnableEverywhere(uint32_t characterId) {
+  const Kovan_Entity* character = Kovan_Entity_FindServer(characterId);
+  const uint16_t type =
+      character != nullptr ? static_cast<uint16_t>(character->GetType()) : kBHTypeSquadHuman;
+  Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgEnable, 0, type, nullptr);
+  if (message == nullptr) return;
+  message->m_uDestination = kKovanRouteSourceClient;
+  message->m_uSource = characterId;
+  message->m_uFlags |= kKovanMessageReliable;
+  Kovan_Message_Send(message, true, true);
 }
 
 void ForgetStarted(uint32_t guid) {
@@ -197,7 +215,8 @@ void BH_JoinedPlayers_Step(float realSeconds) {
   }
   g_xJoined.m_fFirstCountdown -= realSeconds;
   if (allReady) g_xJoined.m_fSecondCountdown -= realSeconds;
-  if (g_xJoined.m_fFirstCountdown <= 0.0f || (allReady && g_xJoined.m_fSecondCountdown <= 0.0f)) StartReadyPlayers();
+  if (g_xJoined.m_fFirstCountdown <= 0.0f || (allReady && g_xJoined.m_fSecondCountdown <= 0.0f))
+    StartReadyPlayers();
 }
 
 void BH_Session_AddPendingPlayer(uint32_t guid) {
@@ -243,7 +262,7 @@ bool BH_Host_OnLeave(const Kovan_Message& message) {
 }
 
 bool BH_Host_OnSpawnRequest(const Kovan_Message& message) {
-  if (!HasWords(message, kBHSpawnRequestBytes)) return false;
+  if (!HasWords(message, kBHPlayerSpawnRequestBytes)) return false;
   const uint32_t guid = message.m_uSource;
   const int32_t team = static_cast<int32_t>(Word(message, 0));
   const int32_t character = static_cast<int32_t>(Word(message, 4));
@@ -260,13 +279,16 @@ void BH_Host_SpawnPlayerCharacter(BH_JoinedPlayer& record, BH_ServerPlayerRecord
   if (player->m_uCharacterId != kBHNoneId && Host().CharacterExists(player->m_uCharacterId)) return;
   AssignTeam(record, *player);
   const uint32_t characterId = Kovan_Entity_NextGuid();
-  int32_t team = record.m_iTeam;
+  int32_t team = BH_Multiplayer_TeamForPlayer(record.m_iTeam, player->m_iTeam);
   int32_t slot = 0;
-  // Without a lobby the player is the first of its list, and a free-for-all game puts
-  // the first of each list on team 1.
-  if (IsMultiplayer() && !IsTeamGame()) {
-    team = 1;
-    record.m_uTeamValue = BH_Game_CharacterSetForTeam(1);
+  if (IsMultiplayer()) {
+    const BH_SlotChoice choice = BH_PlayerSlots_Choose(player->m_uGuid, IsTeamGame(), team, player->m_iSlot);
+    slot = choice.m_iSlot;
+    // A free-for-all game puts the first of each list on team 1.
+    if (choice.m_bFirstOfList && !IsTeamGame()) {
+      team = 1;
+      record.m_uTeamValue = BH_Game_CharacterSetForTeam(1);
+    }
   }
   if (!Host().CreatePlayerCharacter(characterId, team, BH_Game_StartPointKeyForTeam(team), slot)) return;
   if (!Host().CharacterExists(characterId)) return;
@@ -280,7 +302,16 @@ void BH_Host_SpawnPlayerCharacter(BH_JoinedPlayer& record, BH_ServerPlayerRecord
 
 void BH_Host_ResetSpawnCounters() { g_iNextTeam = 1; }
 
-bool BH_Host_OnLoaded(const Kovan_Message& message) {
-  ForgetStarted(message.m_uSource);
+bool BH_Host_OnPlayerLoaded(const Kovan_Message& message) {
+  if (!HasWords(message, 4)) return false;
+  const uint32_t guid = Word(message, 0);
+  // Whatever else happens, a player that has loaded needs its start no more.
+  ForgetStarted(guid);
+  if (!IsMultiplayer()) return false;
+  const BH_ServerPlayerRecord* player = Host().FindPlayerRecord(guid);
+  if (player == nullptr) return false;
+  BH_Multiplayer_OnPlayerReady(guid);
+  if (player->m_uCharacterId == kBHNoneId || !Host().CharacterExists(player->m_uCharacterId)) return false;
+  EnableEverywhere(player->m_uCharacterId);
   return true;
 }

@@ -81,8 +81,10 @@ void BH_Session_ClearPendingPlayers();
 bool BH_Host_OnJoin(const Kovan_Message& message);
 bool BH_Host_OnLeave(const Kovan_Message& message);
 bool BH_Host_OnSpawnRequest(const Kovan_Message& message);
-// 0x8092: the player has loaded and plays; its start is sent no more.
-bool BH_Host_OnLoaded(const Kovan_Message& message);
+// 0x8092 (the loaded player's guid): its start is sent no more; in multiplayer the player
+// is ready and every machine enables its character. False without the player's record
+// or character, and in single player.
+bool BH_Host_OnPlayerLoaded(const Kovan_Message& message);
 // Makes the player's character unless it has a living one; the record moves to
 // "character made".
 void BH_Host_SpawnPlayerCharacter(BH_JoinedPlayer& record, BH_ServerPlayerRecord* player);

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <vector>
 
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanSoldiers.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/multiplayer/BH_SpawnChoice.h"
 #include "game/objects/BH_PlayerEntity.h"
 
 namespace {
@@ -53,6 +56,25 @@ StartPlace ClearStartPlace() {
   return start;
 }
 
+// The live and dead characters as the spawn choice weighs them, with their players' teams.
+std::vector<BH_SpawnCharacter> SpawnCharacters() {
+  std::vector<BH_SpawnCharacter> characters;
+  for (const BH_Actor* actor : BH_ServerActor_All()) {
+    const BH_ServerPlayerRecord* player =
+        g_xHost.FindPlayerRecord(BH_PlayerEntity_GetGuidByCharacter(actor->GetGuid()));
+    characters.push_back({actor->GetGuid(), actor->GetPosition(), player != nullptr ? player->m_iTeam : 0,
+                          actor->GetHealth() > 0.0f});
+  }
+  return characters;
+}
+
+// A match's spawn point for the team; the level's first start point without one.
+StartPlace MatchStartPlace(int32_t team) {
+  const std::optional<BH_SpawnPoint> point = BH_Spawn_ForTeam(team, SpawnCharacters());
+  if (!point.has_value()) return ClearStartPlace();
+  return {point->m_xPosition, point->m_xOrientation};
+}
+
 }  // namespace
 
 bool BH_PlayerEntityHost::CreatePlayerRecord(uint32_t guid) {
@@ -86,7 +108,7 @@ bool BH_PlayerEntityHost::CreatePlayerCharacter(uint32_t characterId, int32_t te
                                                 int32_t slot) {
   if (BH_Game_IsSinglePlayer()) return BH_HostSeam::CreatePlayerCharacter(characterId, team, startKey, slot);
   const uint32_t characterSet = BH_Game_CharacterSetForTeam(team);
-  const StartPlace start = ClearStartPlace();
+  const StartPlace start = MatchStartPlace(team);
   if (BH_HumanSoldiers_SpawnPlayerHuman(characterId, characterSet, start.m_xPosition, start.m_xOrientation) ==
       nullptr)
     return false;

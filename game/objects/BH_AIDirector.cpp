@@ -81,7 +81,7 @@ BH_AIDirector::~BH_AIDirector() {
 }
 
 void BH_AIDirector::TakeRequest(const Kovan_Message& message) {
-  if (message.m_pPayload == nullptr || message.m_uLength < kBHSpawnRequestBytes) return;
+  if (message.m_pPayload == nullptr || message.m_uLength < kBHDirectorSpawnRequestBytes) return;
   const uint32_t index = Word(message, 1);
   if (index >= std::size(kTypesByIndex)) return;
   BH_DirectorRequest request;
@@ -153,7 +153,7 @@ void BH_AIDirector::FrameUpdate() {
 bool BH_AIDirector::HandleMessage(Kovan_Message* message) {
   if (message == nullptr) return BH_AgentListEntity::HandleMessage(message);
   switch (message->m_uId) {
-    case kBHMsgSpawnRequest:
+    case kBHMsgDirectorSpawnRequest:
       TakeRequest(*message);
       return true;
     case kBHMsgDirectorInterval:

@@ -22,9 +22,9 @@
 class Zell_Agent;
 
 inline constexpr uint16_t kBHTypeAIDirector = 0x802B;
-inline constexpr uint16_t kBHMsgSpawnRequest = 0x8016;
+inline constexpr uint16_t kBHMsgDirectorSpawnRequest = 0x8016;
 inline constexpr uint16_t kBHMsgDirectorInterval = 0x8017;
-inline constexpr uint32_t kBHSpawnRequestBytes = 36;
+inline constexpr uint32_t kBHDirectorSpawnRequestBytes = 36;
 inline constexpr int32_t kBHDirectorSquadRefused = 7;
 
 class BH_AgentListEntity : public Kovan_ServerEntity {

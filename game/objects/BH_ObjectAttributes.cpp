@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kSkinKey = 0x0035E57D;
 constexpr uint32_t kAnimationKey = 0x002DC211;
 constexpr uint32_t kDestructibleKey = 0xA0D3F1F3;
-constexpr uint32_t kSurfaceTypeKey = 0xAC705D67;
+constexpr uint32_t kAttributeSurfaceTypeKey = 0xAC705D67;
 constexpr uint32_t kHealthKey = 0xB735025C;
 constexpr uint32_t kObjectFlagKey = 0x0563D267;
 constexpr uint32_t kHighlightKey = 0x2418E388;
@@ -136,7 +136,7 @@ void BH_ServerObject::ApplyProperties(const Kovan_PropertySet& properties) {
     const uint32_t hash = key.m_pszName != nullptr ? Key(key.m_pszName) : key.m_uHash;
     if (Lookup(properties, hash, &value)) SetFlagBit(key.m_uFlag, value.AsBool());
   }
-  if (Lookup(properties, kSurfaceTypeKey, &value)) m_iSurfaceType = value.AsInt();
+  if (Lookup(properties, kAttributeSurfaceTypeKey, &value)) m_iSurfaceType = value.AsInt();
   if (Lookup(properties, kHealthKey, &value)) {
     SetMaxHealth(AsNumber(value));
     SetHealth(AsNumber(value));
@@ -149,7 +149,7 @@ void BH_ServerObject::ApplyProperties(const Kovan_PropertySet& properties) {
 
 void BH_ClientObject::ApplyProperties(const Kovan_PropertySet& properties) {
   Kovan_PropertyVariant value;
-  if (Lookup(properties, kSurfaceTypeKey, &value)) m_iSurfaceType = value.AsInt();
+  if (Lookup(properties, kAttributeSurfaceTypeKey, &value)) m_iSurfaceType = value.AsInt();
   if (Lookup(properties, kObjectFlagKey, &value)) m_uClientFlags = value.AsBool() ? (m_uClientFlags | 1) : (m_uClientFlags & ~1u);
   if (Lookup(properties, kHealthKey, &value)) m_fAttributeHealth = AsNumber(value);
   if (Lookup(properties, Key("NoShadow"), &value)) SetCastsShadow(!value.AsBool());

@@ -19,11 +19,11 @@ namespace {
 constexpr uint32_t kNone = 999;
 constexpr uint16_t kMsgTrigger = 5;
 constexpr uint32_t kOrientedPointVersion = 3;
-constexpr uint32_t kMarkerVersion = 0;
+constexpr uint32_t kPlacedMarkerVersion = 0;
 constexpr uint32_t kDispenserVersion = 1;
 
 BH_GuidTable<BH_OrientedPoint> g_xPoints;
-BH_GuidTable<BH_ReplicatedMarker> g_xMarkers;
+BH_GuidTable<BH_ReplicatedMarker> g_xPlacedMarkers;
 BH_GuidTable<BH_ReplicatedMarkerClient> g_xMarkerClients;
 BH_GuidTable<BH_GrenadeDispenser> g_xDispensers;
 
@@ -56,7 +56,7 @@ void CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
 }  // namespace
 
 BH_OrientedPoint* BH_OrientedPoint_Find(uint32_t guid) { return g_xPoints.Find(guid); }
-BH_ReplicatedMarker* BH_ReplicatedMarker_Find(uint32_t guid) { return g_xMarkers.Find(guid); }
+BH_ReplicatedMarker* BH_ReplicatedMarker_Find(uint32_t guid) { return g_xPlacedMarkers.Find(guid); }
 BH_ReplicatedMarkerClient* BH_ReplicatedMarkerClient_Find(uint32_t guid) {
   return g_xMarkerClients.Find(guid);
 }
@@ -94,10 +94,10 @@ void BH_OrientedPoint::Write(Kovan_Stream& stream) const {
 BH_ReplicatedMarker::BH_ReplicatedMarker(uint32_t guid) : Kovan_ServerEntity(guid) {
   SetType(kBHTypeReplicatedMarker);
   RemoveFromTypeList();
-  g_xMarkers.Insert(this);
+  g_xPlacedMarkers.Insert(this);
 }
 
-BH_ReplicatedMarker::~BH_ReplicatedMarker() { g_xMarkers.Remove(this); }
+BH_ReplicatedMarker::~BH_ReplicatedMarker() { g_xPlacedMarkers.Remove(this); }
 
 void BH_ReplicatedMarker::Read(Kovan_Stream& stream) {
   ReadHead(*this, stream, m_xTransform);
@@ -105,7 +105,7 @@ void BH_ReplicatedMarker::Read(Kovan_Stream& stream) {
 }
 
 void BH_ReplicatedMarker::Write(Kovan_Stream& stream) const {
-  WriteHead(*this, stream, kMarkerVersion, m_xTransform);
+  WriteHead(*this, stream, kPlacedMarkerVersion, m_xTransform);
   stream.WriteUInt32(m_uValue);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr float kStorageIconDegrees = 3.14159265f / 180.0f;
 constexpr float kStoppedDiscAngle = 170.0f;
 // A turn of the disc every 1.08 s.
 constexpr float kDegreesPerMillisecond = 0.33333334f;
@@ -49,7 +49,7 @@ void DrawQuadrant(Quadrant quadrant, float x, float y, float side) {
 
 void DrawDisc(float centreX, float centreY, float degrees) {
   Kovan_Render_ScreenQuad& quad = WhiteQuad(g_iSaveIcon, kDisc.u, kDisc.v, 0.5f);
-  quad.SetRotatedRect(centreX, centreY, kDiscSide, kDiscSide, degrees * kDegrees);
+  quad.SetRotatedRect(centreX, centreY, kDiscSide, kDiscSide, degrees * kStorageIconDegrees);
   quad.Draw(true);
 }
 

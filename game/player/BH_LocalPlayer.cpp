@@ -196,9 +196,9 @@ void BH_LocalPlayer::RequestSpawn(bool automatic) {
     if (automatic) Services().PlaySpawnRequestCue();
     BH_GameFlow_SetPlayerFaction(0);
   }
-  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgSpawnRequest, kBHSpawnRequestBytes, kBHTypeLocalPlayer, nullptr);
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgPlayerSpawnRequest, kBHPlayerSpawnRequestBytes, kBHTypeLocalPlayer, nullptr);
   if (message == nullptr) return;
-  std::memset(message->m_pPayload, 0, kBHSpawnRequestBytes);
+  std::memset(message->m_pPayload, 0, kBHPlayerSpawnRequestBytes);
   PutWord(message->m_pPayload, static_cast<uint32_t>(BH_GameFlow_ChosenTeam()));
   PutWord(message->m_pPayload + 4, static_cast<uint32_t>(BH_GameFlow_ChosenCharacter()));
   message->m_pPayload[8] = automatic ? 1 : 0;

@@ -17,11 +17,11 @@
 inline constexpr uint16_t kBHTypeLocalPlayer = 0x8012;
 inline constexpr uint16_t kBHMsgScreenText = 0x8044;
 inline constexpr uint16_t kBHMsgControlledCharacter = 0x809A;
-inline constexpr uint16_t kBHMsgSpawnRequest = 0x809B;
+inline constexpr uint16_t kBHMsgPlayerSpawnRequest = 0x809B;
 inline constexpr uint16_t kBHMsgSpawnPermitted = 0x80A7;
 inline constexpr uint16_t kBHMsgKillRequest = 0x80B2;
 inline constexpr uint16_t kBHMsgForCharacter = 0x80D1;
-inline constexpr uint32_t kBHSpawnRequestBytes = 12;
+inline constexpr uint32_t kBHPlayerSpawnRequestBytes = 12;
 inline constexpr float kBHRespawnHoldSeconds = 1.0f;
 inline constexpr float kBHFollowDistance = 5.0f;
 

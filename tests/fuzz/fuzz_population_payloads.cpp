@@ -32,7 +32,7 @@ constexpr Target kTargets[] = {
     {kBHMsgSpawnOrder, 1},      {kBHMsgSetMaxTotal, 1},
     {kBHMsgSetMaxActive, 1},    {122, 2},
     {kBHMsgPlayerCharacter, 2}, {kBHMsgPlayerPair, 2},
-    {kBHMsgSpawnRequest, 3},    {kBHMsgDirectorInterval, 3},
+    {kBHMsgDirectorSpawnRequest, 3},    {kBHMsgDirectorInterval, 3},
     {kBHMsgFollowGoTo, 4},      {kBHMsgFollowBreach, 4},
 };
 

@@ -35,7 +35,7 @@ class BH_AIDirectorTest : public BH_PopulationTest {
     request.m_uSquad = squad;
     request.m_uSetHash = kBHTestSoldierSet;
     request.m_uCategoryHash = kBHTestSoldierCategory;
-    SendBytes(kDirector, kBHMsgSpawnRequest, Kovan_SpawnRequestPayload_Write(request));
+    SendBytes(kDirector, kBHMsgDirectorSpawnRequest, Kovan_SpawnRequestPayload_Write(request));
   }
   // The spawners of the soldiers made so far, in the order they were made.
   static std::vector<uint32_t> Spawned() {
@@ -98,10 +98,10 @@ TEST_F(BH_AIDirectorTest, ThePlayersZoneModeSpendsItsCountWithoutAPlayer) {
 TEST_F(BH_AIDirectorTest, UnknownTypeIndicesAndShortRequestsAreDropped) {
   Kovan_SpawnRequestDesc request;
   request.m_uTypeIndex = 3;
-  SendBytes(kDirector, kBHMsgSpawnRequest, Kovan_SpawnRequestPayload_Write(request));
+  SendBytes(kDirector, kBHMsgDirectorSpawnRequest, Kovan_SpawnRequestPayload_Write(request));
   Kovan_Bytes shortRequest = Kovan_SpawnRequestPayload_Write({});
   shortRequest.pop_back();
-  SendBytes(kDirector, kBHMsgSpawnRequest, shortRequest);
+  SendBytes(kDirector, kBHMsgDirectorSpawnRequest, shortRequest);
   EXPECT_TRUE(m_pxDirector->GetRequests().empty());
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Kovan_Hash.h"
 #include "game/frontend/BH_Disconnect.h"
 #include "game/frontend/BH_LoadingScreen.h"
@@ -38,6 +40,36 @@ TEST(BH_Disconnect, TheLinksOwnStatesNameTheirReasonAndOtherwiseTheCodeDecides) 
   EXPECT_EQ(BH_DisconnectReason_TextKey(21), 0u);
 }
 
+// Apart from the link's own states, the front end's waiting message comes first, then the
+// error it latched, then the lobby's reason.
+TEST(BH_Disconnect, TheWaitingTextAndTheLatchedErrorComeBeforeTheLobbysReason) {
+  const struct {
+    const char* m_pcPending;
+    int32_t m_iLatched;
+    int32_t m_iLobby;
+    const char* m_pcKey;
+    int32_t m_iCode;
+  } cases[] = {
+      {"MP_HOST_LEFT", 3, 2, "MP_HOST_LEFT", static_cast<int32_t>(Kovan_Hash_NameNoCase("MP_HOST_LEFT"))},
+      {nullptr, 3, 2, "NDR_SERVERKICK", 3},
+      {nullptr, 21, 2, "NDR_SERVERQUIT", 2},
+      {nullptr, 0, 0, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    BH_Disconnect_SetPendingText(c.m_pcPending);
+    BH_Disconnect_LatchMultiplayerError(c.m_iLatched);
+    int32_t code = -1;
+    const char* key = BH_DisconnectReason_CurrentText(c.m_iLobby, &code);
+    EXPECT_EQ(key == nullptr ? std::string("none") : std::string(key),
+              c.m_pcKey == nullptr ? std::string("none") : std::string(c.m_pcKey));
+    EXPECT_EQ(code, c.m_iCode);
+    EXPECT_STREQ(BH_Disconnect_ChooseKeyName(6, c.m_iLobby), "NDR_CONNECTION_DROPPED")
+        << "the link's state first";
+  }
+  BH_Disconnect_SetPendingText(nullptr);
+  BH_Disconnect_LatchMultiplayerError(0);
+}
+
 class BH_DisconnectMessageTest : public BH_FlowTest {};
 
 TEST_F(BH_DisconnectMessageTest, WithoutATextTheMainPageComesAndTheLoadingScreenStays) {
@@ -53,6 +85,16 @@ TEST_F(BH_DisconnectMessageTest, WithoutATextTheMainPageComesAndTheLoadingScreen
   EXPECT_FALSE(BH_Disconnect_MessagePending());
   EXPECT_FALSE(hud.IsPageOpen(kBHHudPausePage));
   EXPECT_TRUE(hud.IsPageOpen(1)) << "the loading screen stays under the message";
+}
+
+TEST_F(BH_DisconnectMessageTest, ALatchedErrorIsShownOnceAndThenForgotten) {
+  BH_Disconnect_LatchMultiplayerError(3);
+  BH_Game_ShowDisconnectMessage();
+  EXPECT_EQ(BH_Seams_Count("FrontEnd.ShowMessagePage"), 1);
+  EXPECT_TRUE(BH_Disconnect_MessagePending());
+  BH_Disconnect_MessagePending() = false;
+  BH_Game_ShowDisconnectMessage();
+  EXPECT_EQ(BH_Seams_Count("FrontEnd.ReturnToMainMenu"), 1) << "no text is left";
 }
 
 }  // namespace

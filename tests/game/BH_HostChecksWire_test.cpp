@@ -100,9 +100,9 @@ void RunUntil(const bool& until, int late) {
   std::vector<uint8_t> impulse(12, 0);
   Kovan_StoreLittleEndian32(kClientA, impulse.data() + 4);
   Send(kAreaImpulse, kKovanRouteServer, kClientA, impulse);
-  const std::vector<uint8_t> spawn(kBHSpawnRequestBytes, 0);
-  Send(kBHMsgSpawnRequest, kKovanRouteServer, kNotAPlayer, spawn);
-  Send(kBHMsgSpawnRequest, kKovanRouteServer, kClientA, spawn);
+  const std::vector<uint8_t> spawn(kBHPlayerSpawnRequestBytes, 0);
+  Send(kBHMsgPlayerSpawnRequest, kKovanRouteServer, kNotAPlayer, spawn);
+  Send(kBHMsgPlayerSpawnRequest, kKovanRouteServer, kClientA, spawn);
   Send(kKovanMsgPlayerAnnounce, kKovanRouteServer, kClientA, Word(kClientA));
   Send(kCutsceneSkipped, kKovanRouteServer, kClientA, {});
   Send(kSaid, kKovanRouteServer, kClientA, {});
@@ -251,10 +251,10 @@ TEST_F(BH_HostChecksWire, TheHostRefusesWhatAClientMayNotSayAndKeepsUpdatesFromA
       {"host", 1000, kKovanRouteServer, kAreaImpulse, "taken by the network layer, not the game's handler",
        hostImpulseTaken},
       {"client A", kClientA, kKovanRouteServer, kAreaImpulse, kRefused, !HostTook(kAreaImpulse, kClientA)},
-      {"client A", kNotAPlayer, kKovanRouteServer, kBHMsgSpawnRequest, "refused, no joined record",
-       !HostTook(kBHMsgSpawnRequest, kNotAPlayer) && BH_JoinedPlayers_Find(kNotAPlayer) == nullptr},
-      {"client A", kClientA, kKovanRouteServer, kBHMsgSpawnRequest, "taken, joined record made",
-       HostTook(kBHMsgSpawnRequest, kClientA) && BH_JoinedPlayers_Find(kClientA) != nullptr},
+      {"client A", kNotAPlayer, kKovanRouteServer, kBHMsgPlayerSpawnRequest, "refused, no joined record",
+       !HostTook(kBHMsgPlayerSpawnRequest, kNotAPlayer) && BH_JoinedPlayers_Find(kNotAPlayer) == nullptr},
+      {"client A", kClientA, kKovanRouteServer, kBHMsgPlayerSpawnRequest, "taken, joined record made",
+       HostTook(kBHMsgPlayerSpawnRequest, kClientA) && BH_JoinedPlayers_Find(kClientA) != nullptr},
       {"client A", kClientA, kKovanRouteServer, kKovanMsgPlayerAnnounce, "the resend is taken",
        HostTook(kKovanMsgPlayerAnnounce, kClientA)},
       {"client A", kClientA, kKovanRouteServer, kCutsceneSkipped,

@@ -197,11 +197,11 @@ class PlayerCharactersTest : public HumanSoldiersTest {
   }
   // The player's machine asks for its character as its respawn wait ends (automatic).
   static uint32_t RequestSpawn() {
-    uint8_t payload[kBHSpawnRequestBytes] = {};
+    uint8_t payload[kBHPlayerSpawnRequestBytes] = {};
     Kovan_StoreLittleEndian32(1, payload);
     payload[8] = 1;
     Kovan_Message message{};
-    message.m_uId = kBHMsgSpawnRequest;
+    message.m_uId = kBHMsgPlayerSpawnRequest;
     message.m_uSource = kPlayer;
     message.m_uLength = sizeof payload;
     message.m_pPayload = payload;

@@ -207,8 +207,8 @@ class BH_JoinedPlayersTest : public BH_FlowTest {
   }
   // The 12-byte spawn request: team, character value, automatic flag.
   static bool SpawnRequest(uint32_t guid, int32_t team, bool automatic) {
-    return Host(kBHMsgSpawnRequest, guid,
-                {static_cast<uint32_t>(team), 0u, automatic ? 1u : 0u}, kBHSpawnRequestBytes);
+    return Host(kBHMsgPlayerSpawnRequest, guid,
+                {static_cast<uint32_t>(team), 0u, automatic ? 1u : 0u}, kBHPlayerSpawnRequestBytes);
   }
   static std::list<BH_JoinedPlayer>& Records() { return BH_JoinedPlayers_Get().m_axRecords; }
 };
@@ -295,7 +295,12 @@ TEST_F(BH_JoinedPlayersTest, TheStartIsResentUntilThePlayerSaysItHasLoaded) {
     EXPECT_FALSE(BH_LocalPlayer_IsSpawnPermitted());
     BH_JoinedPlayers_Step(0.6f);
     EXPECT_TRUE(BH_LocalPlayer_IsSpawnPermitted()) << "sent again after 2 s";
-    EXPECT_TRUE(leaves ? Host(129, 0, {1000, 1}) : Host(kBHMessagePlayerLoaded, 1000, {0}));
+    if (leaves) {
+      EXPECT_TRUE(Host(129, 0, {1000, 1}));
+    } else {
+      // The loaded player names itself; single player has nothing more to do for it.
+      EXPECT_FALSE(Host(kBHMessagePlayerLoaded, 1000, {1000}));
+    }
     BH_LocalPlayer_SetSpawnPermitted(false);
     BH_JoinedPlayers_Step(5.0f);
     EXPECT_FALSE(BH_LocalPlayer_IsSpawnPermitted()) << "sent no more";

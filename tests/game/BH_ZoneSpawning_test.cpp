@@ -160,7 +160,7 @@ TEST_F(BH_ZoneSpawningTest, ADirectorZoneRequestSpawnsOnlyAtTheZonesSpawners) {
   request.m_uCount = 3;
   request.m_uSetHash = kBHTestSoldierSet;
   request.m_uCategoryHash = kBHTestSoldierCategory;
-  SendBytes(200001, kBHMsgSpawnRequest, Kovan_SpawnRequestPayload_Write(request));
+  SendBytes(200001, kBHMsgDirectorSpawnRequest, Kovan_SpawnRequestPayload_Write(request));
   for (int i = 0; i < 10; ++i) Frame(0.1);
   std::vector<uint32_t> spawners;
   for (uint32_t guid = 10000000; guid < 10000010; ++guid) {

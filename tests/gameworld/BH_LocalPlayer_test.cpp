@@ -121,7 +121,7 @@ TEST_F(LocalPlayerTest, MultiplayerRespawnCountsDownThenHoldsUntilTheHostPermits
     Frame(player);
     ++frames;
   }
-  EXPECT_TRUE(SentWithId(kBHMsgSpawnRequest).empty());
+  EXPECT_TRUE(SentWithId(kBHMsgPlayerSpawnRequest).empty());
   BH_LocalPlayer_SetSpawnPermitted(false);
   for (int i = 0; i < 5; ++i) {
     Frame(player);
@@ -129,15 +129,15 @@ TEST_F(LocalPlayerTest, MultiplayerRespawnCountsDownThenHoldsUntilTheHostPermits
     EXPECT_GT(player.GetRespawnDelay(), 0.85f);
     EXPECT_LE(player.GetRespawnDelay(), 1.0f);
   }
-  EXPECT_TRUE(SentWithId(kBHMsgSpawnRequest).empty());
+  EXPECT_TRUE(SentWithId(kBHMsgPlayerSpawnRequest).empty());
   BH_LocalPlayer_SetSpawnPermitted(true);
   Frame(player);
   Frame(player);
-  const std::vector<world_test::Sent> requests = SentWithId(kBHMsgSpawnRequest);
+  const std::vector<world_test::Sent> requests = SentWithId(kBHMsgPlayerSpawnRequest);
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].destination, 0u);
   EXPECT_FALSE(requests[0].reliable);
-  ASSERT_EQ(requests[0].payload.size(), kBHSpawnRequestBytes);
+  ASSERT_EQ(requests[0].payload.size(), kBHPlayerSpawnRequestBytes);
   EXPECT_EQ(requests[0].Word(0), 2u);
   EXPECT_EQ(requests[0].Word(4), 7u);
   EXPECT_EQ(requests[0].payload[8], 1);
@@ -147,7 +147,7 @@ TEST_F(LocalPlayerTest, MultiplayerRespawnCountsDownThenHoldsUntilTheHostPermits
 TEST_F(LocalPlayerTest, SinglePlayerSpawnRequestOfTheGameFlowIsReliableAndSetsTheFaction) {
   BH_LocalPlayer& player = MakePlayer();
   player.RequestSpawn(false);
-  const std::vector<world_test::Sent> requests = SentWithId(kBHMsgSpawnRequest);
+  const std::vector<world_test::Sent> requests = SentWithId(kBHMsgPlayerSpawnRequest);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_TRUE(requests[0].reliable);
   EXPECT_EQ(requests[0].source, player.GetGuid());
@@ -159,10 +159,10 @@ TEST_F(LocalPlayerTest, SpawnButtonRequestsInSinglePlayerOnlyOncePermitted) {
   BH_LocalPlayer& player = MakePlayer();
   players.pressed = {9};
   Frame(player);
-  EXPECT_TRUE(SentWithId(kBHMsgSpawnRequest).empty());
+  EXPECT_TRUE(SentWithId(kBHMsgPlayerSpawnRequest).empty());
   BH_LocalPlayer_SetSpawnPermitted(true);
   Frame(player);
-  EXPECT_EQ(SentWithId(kBHMsgSpawnRequest).size(), 1u);
+  EXPECT_EQ(SentWithId(kBHMsgPlayerSpawnRequest).size(), 1u);
 }
 
 TEST_F(LocalPlayerTest, KillMeWithoutACharacterAddressesNobody) {

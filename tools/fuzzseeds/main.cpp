@@ -17,6 +17,7 @@
 #include "tools/fuzzseeds/Kovan_GameSeeds.h"
 #include "tools/fuzzseeds/Kovan_HumanClientSeeds.h"
 #include "tools/fuzzseeds/Kovan_LevelTextSeeds.h"
+#include "tools/fuzzseeds/Kovan_MatchSeeds.h"
 #include "tools/fuzzseeds/Kovan_PopulationSeeds.h"
 #include "tools/fuzzseeds/Kovan_PromptSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
@@ -126,6 +127,7 @@ constexpr TargetSeeds kTargets[] = {
     {"ai_cover_starts", Kovan_HumanClientSeeds_AiCoverStarts},
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
+    {"match_payloads", Kovan_MatchSeeds_Payloads},
     {"throw_payloads", Kovan_GameSeeds_ThrowPayloads},
     {"prompt_use_payloads", Kovan_PromptSeeds_UsePayloads},
     {"game_effect_messages", Kovan_GameSeeds_EffectMessages},

@@ -48,6 +48,7 @@
 #include "tools/sample/Kovan_SampleMenus.h"
 #include "tools/sample/Kovan_SampleModel.h"
 #include "tools/sample/Kovan_SampleNav.h"
+#include "tools/sample/Kovan_SampleMultiplayer.h"
 #include "tools/sample/Kovan_SampleOptions.h"
 #include "tools/sample/Kovan_SamplePlacedEffects.h"
 #include "tools/sample/Kovan_SamplePopulation.h"
@@ -137,6 +138,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   Kovan_SampleCamera_AddProperties(categories);
   Kovan_SampleRoutes_AddScoreRows(categories);
   categories.push_back(Kovan_SampleMenus_AutomatchTuning());
+  Kovan_SampleMultiplayer_AddProperties(categories);  // into the automatch's category
   categories.push_back(Kovan_SampleLevel_PickupItems());
   return categories;
 }

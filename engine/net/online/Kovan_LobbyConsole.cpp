@@ -89,11 +89,15 @@ const MemberQuery kMemberQueries[] = {
        return Print(static_cast<int32_t>(m.memberId) == Kovan_Lobby_Get()->hostMemberId);
      }},
     {u"Kovan.Lobby.IsPlayerMicAttached", [](const Kovan_LobbyMember& m) { return Print(m.microphone != 0); }},
+    // The platform's player-list action on the member: there is none here.
+    {u"Kovan.Lobby.DoPlayerListAction", [](const Kovan_LobbyMember&) { return true; }},
 };
 
 bool InvalidMember(size_t query) {
-  if (query == 0) Kovan_Console_PrintfA("");
-  else Print(false);
+  if (query == 0)
+    Kovan_Console_PrintfA("");
+  else
+    Print(false);
   return false;
 }
 
@@ -105,30 +109,57 @@ bool RunMemberQuery(int32_t index, bool noArgument, bool help) {
   return kMemberQueries[I].print(*member);
 }
 
-// The same questions about a position in team k's list.
-template <size_t I, int32_t K>
-bool RunTeamQuery(int32_t position, bool noArgument, bool help) {
-  if (help || noArgument) return false;
-  if (Kovan_Lobby_GetTeamCount() <= K || position >= Kovan_Lobby_GetTeamSize(K)) return InvalidMember(I);
-  return kMemberQueries[I].print(*Kovan_Lobby_GetTeamMember(K, position));
-}
-
 template <size_t... I>
 void RegisterMemberQueries(std::index_sequence<I...>) {
   (Kovan_Console_RegisterCommandUInt({kMemberQueries[I].name, RunMemberQuery<I>, 0, 0}), ...);
 }
 
-const char16_t* const kTeamNames[2][3] = {
-    {u"Kovan.Lobby.GetPlayerNameTeam0", u"Kovan.Lobby.IsPlayerReadyTeam0", u"Kovan.Lobby.IsPlayerNotReadyTeam0"},
-    {u"Kovan.Lobby.GetPlayerNameTeam1", u"Kovan.Lobby.IsPlayerReadyTeam1", u"Kovan.Lobby.IsPlayerNotReadyTeam1"},
+// Questions about the member at a position in team k's list, named by a base name with
+// the team's digit; an invalid position prints "0" (an empty line for the name), false.
+struct TeamQuery {
+  const char16_t* names[2];
+  bool (*print)(const Kovan_LobbyMember&);
 };
 
-template <int32_t K>
-void RegisterTeamQueries() {
-  if (Kovan_Console_CommandExists(kTeamNames[K][0])) return;
-  Kovan_Console_RegisterCommandUInt({kTeamNames[K][0], RunTeamQuery<0, K>, 0, 0});
-  Kovan_Console_RegisterCommandUInt({kTeamNames[K][1], RunTeamQuery<1, K>, 0, 0});
-  Kovan_Console_RegisterCommandUInt({kTeamNames[K][2], RunTeamQuery<2, K>, 0, 0});
+const TeamQuery kTeamQueries[] = {
+    {{u"Kovan.Lobby.GetPlayerNameTeam0", u"Kovan.Lobby.GetPlayerNameTeam1"}, PrintName},
+    {{u"Kovan.Lobby.IsPlayerReadyTeam0", u"Kovan.Lobby.IsPlayerReadyTeam1"},
+     [](const Kovan_LobbyMember& m) { return Print(IsReady(m)); }},
+    {{u"Kovan.Lobby.IsPlayerNotReadyTeam0", u"Kovan.Lobby.IsPlayerNotReadyTeam1"},
+     [](const Kovan_LobbyMember& m) { return Print(!IsReady(m)); }},
+    {{u"Kovan.Lobby.IsPlayerAFriendTeam0", u"Kovan.Lobby.IsPlayerAFriendTeam1"},
+     [](const Kovan_LobbyMember&) { return Print(false); }},
+    {{u"Kovan.Lobby.IsPlayerTalkingTeam0", u"Kovan.Lobby.IsPlayerTalkingTeam1"},
+     [](const Kovan_LobbyMember&) { return Print(false); }},
+    {{u"Kovan.Lobby.IsPlayerMutedTeam0", u"Kovan.Lobby.IsPlayerMutedTeam1"},
+     [](const Kovan_LobbyMember& m) { return Print(Kovan_Lobby_IsMemberMuted(m.platformId)); }},
+    {{u"Kovan.Lobby.IsMicAttachedTeam0", u"Kovan.Lobby.IsMicAttachedTeam1"},
+     [](const Kovan_LobbyMember& m) { return Print(m.microphone != 0); }},
+    {{u"Kovan.Lobby.DoPlayerListActionTeam0", u"Kovan.Lobby.DoPlayerListActionTeam1"},
+     [](const Kovan_LobbyMember&) { return true; }},
+};
+
+template <size_t I, int32_t K>
+bool RunTeamQuery(int32_t position, bool noArgument, bool help) {
+  if (help || noArgument) return false;
+  if (Kovan_Lobby_GetTeamCount() <= K || position >= Kovan_Lobby_GetTeamSize(K)) return InvalidMember(I);
+  return kTeamQueries[I].print(*Kovan_Lobby_GetTeamMember(K, position));
+}
+
+// The lobby keeps no team names: team 0's is empty, any other is no team.
+bool PrintTeamName(int32_t team, bool noArgument, bool help) {
+  if (help || noArgument) return false;
+  Kovan_Console_PrintfA("");
+  return team == 0;
+}
+
+const char16_t* const kTeamNameCommands[2] = {u"Kovan.Lobby.GetTeamName0", u"Kovan.Lobby.GetTeamName1"};
+
+template <int32_t K, size_t... I>
+void RegisterTeamQueries(std::index_sequence<I...>) {
+  if (Kovan_Console_CommandExists(kTeamQueries[0].names[K])) return;
+  (Kovan_Console_RegisterCommandUInt({kTeamQueries[I].names[K], RunTeamQuery<I, K>, 0, 0}), ...);
+  Kovan_Console_RegisterCommandUInt({kTeamNameCommands[K], PrintTeamName, 0, 0});
 }
 
 bool ToggleReady(bool help) {
@@ -162,15 +193,19 @@ bool TogglePlayerMuted(int32_t index, bool noArgument, bool help) {
 
 bool UseRankedMatch(bool value, bool noArgument, bool help) {
   if (help) return true;
-  if (noArgument) Kovan_Console_PrintfA("%d", Kovan_Lobby_IsRanked() ? 1 : 0);
-  else Kovan_Lobby_SetRanked(value);
+  if (noArgument)
+    Kovan_Console_PrintfA("%d", Kovan_Lobby_IsRanked() ? 1 : 0);
+  else
+    Kovan_Lobby_SetRanked(value);
   return true;
 }
 
 bool AllowJoinInProgress(bool value, bool noArgument, bool help) {
   if (help) return true;
-  if (noArgument) Kovan_Console_PrintfA("%d", Kovan_Lobby_AllowsJoinInProgress() ? 1 : 0);
-  else Kovan_Lobby_SetAllowJoinInProgress(value);
+  if (noArgument)
+    Kovan_Console_PrintfA("%d", Kovan_Lobby_AllowsJoinInProgress() ? 1 : 0);
+  else
+    Kovan_Lobby_SetAllowJoinInProgress(value);
   return true;
 }
 
@@ -240,18 +275,21 @@ const MatchmakingEntry kMatchmaking[] = {
 
 void Kovan_Automatch_RegisterConsoleCommands() {
   if (Kovan_Console_CommandExists(kMatchmaking[0].name)) return;
-  for (const MatchmakingEntry& entry : kMatchmaking) Kovan_Console_RegisterCommandNoArg({entry.name, entry.run, 0, 0});
+  for (const MatchmakingEntry& entry : kMatchmaking)
+    Kovan_Console_RegisterCommandNoArg({entry.name, entry.run, 0, 0});
 }
 
 void Kovan_Lobby_RegisterConsoleCommands() {
   if (Kovan_Console_CommandExists(u"Kovan.Lobby.IsEndingGame")) return;
-  if (!Kovan_Console_VarExists(u"Kovan.Lobby.NumTeams")) RegisterReadOnlyUInt(u"Kovan.Lobby.NumTeams", &g_numTeams);
+  if (!Kovan_Console_VarExists(u"Kovan.Lobby.NumTeams"))
+    RegisterReadOnlyUInt(u"Kovan.Lobby.NumTeams", &g_numTeams);
   Kovan_Console_RegisterCommandNoArg({u"Kovan.Chat.IsLocalPlayerTalking", [](bool) { return false; }, 0, 0});
-  Kovan_Console_RegisterCommandNoArg({u"Kovan.Chat.IsLocalMicAttached", [](bool help) { return help; }, 0, 0});
+  Kovan_Console_RegisterCommandNoArg(
+      {u"Kovan.Chat.IsLocalMicAttached", [](bool help) { return help; }, 0, 0});
   Kovan_Online_RegisterQueries<kQueries>(std::make_index_sequence<std::size(kQueries)>());
   RegisterMemberQueries(std::make_index_sequence<std::size(kMemberQueries)>());
-  RegisterTeamQueries<0>();
-  RegisterTeamQueries<1>();
+  RegisterTeamQueries<0>(std::make_index_sequence<std::size(kTeamQueries)>());
+  RegisterTeamQueries<1>(std::make_index_sequence<std::size(kTeamQueries)>());
   Kovan_Console_RegisterCommandNoArg({u"Kovan.Lobby.ToggleReady", ToggleReady, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"Kovan.Lobby.LeaveLobby", LeaveLobby, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"Kovan.Lobby.LeaveLobbyNotParty", LeaveLobbyNotParty, 0, 0});

@@ -100,6 +100,26 @@ TEST_F(LobbyConsole, QueriesAboutMembersAndTeams) {
   EXPECT_EQ(Run("Kovan.Lobby.IsPlayerMuted 0"), std::vector<std::string>{"1"});
 }
 
+TEST_F(LobbyConsole, TheTeamFormsOfTheMemberQueriesAndTheListActions) {
+  OneTeamLobbyWithAnn();
+  const Row rows[] = {
+      {"Kovan.Lobby.IsPlayerAFriendTeam0 0", {"0"}, true},
+      {"Kovan.Lobby.IsPlayerTalkingTeam0 0", {"0"}, true},
+      {"Kovan.Lobby.IsPlayerMutedTeam0 0", {"0"}, true},
+      {"Kovan.Lobby.IsMicAttachedTeam0 0", {"0"}, true},
+      {"Kovan.Lobby.DoPlayerListActionTeam0 0", {}, true},
+      {"Kovan.Lobby.DoPlayerListActionTeam0 1", {"0"}, false},
+      {"Kovan.Lobby.IsMicAttachedTeam1 0", {"0"}, false},
+      {"Kovan.Lobby.IsPlayerAFriendTeam1 0", {"0"}, false},
+      {"Kovan.Lobby.GetTeamName0 0", {""}, true},
+      {"Kovan.Lobby.GetTeamName0 1", {""}, false},
+      {"Kovan.Lobby.GetTeamName1 0", {""}, true},
+      {"Kovan.Lobby.DoPlayerListAction 0", {}, true},
+      {"Kovan.Lobby.DoPlayerListAction 3", {"0"}, false},
+  };
+  ExpectRows(rows);
+}
+
 TEST_F(LobbyConsole, RegisteringTwiceAddsNothingAndTheErrorCodeIsReadOnly) {
   Kovan_Lobby_RegisterConsoleCommands();
   EXPECT_TRUE(Kovan_Console_CommandExists(u"Kovan.Lobby.ToggleReady"));
