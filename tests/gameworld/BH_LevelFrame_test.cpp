@@ -1775,17 +1775,8 @@ struct EmitterFrame {
       }
     }
     radius += kMarginPixels;
-    // Only the pixels of the disc's box, a pixel wider each way, can lie within it (and none
-    // within a disc about a point that is not finite).
-    if (!std::isfinite(cx) || !std::isfinite(cy) || std::isnan(radius)) return;
-    const auto first = [&](float centre, UINT size) {
-      return static_cast<UINT>(std::clamp(std::floor(centre - radius) - 1.0f, 0.0f, static_cast<float>(size)));
-    };
-    const auto end = [&](float centre, UINT size) {
-      return static_cast<UINT>(std::clamp(std::ceil(centre + radius) + 1.0f, 0.0f, static_cast<float>(size)));
-    };
-    for (UINT y = first(cy, view.Height); y < end(cy, view.Height); ++y) {
-      for (UINT x = first(cx, view.Width); x < end(cx, view.Width); ++x) {
+    for (UINT y = 0; y < view.Height; ++y) {
+      for (UINT x = 0; x < view.Width; ++x) {
         if (std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) <= radius)
           covered[y * view.Width + x] |= bit;
       }
