@@ -9,6 +9,7 @@
 // software rasteriser always see the frame as drawn.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/gfx/Kovan_D3D9Device.h"
 
@@ -29,9 +30,13 @@ class Kovan_GfxDrawBackend {
   virtual void ReadBack(IDirect3DSurface9* surface) = 0;
   // The surface is going: its card copy goes with it.
   virtual void Forget(const IDirect3DSurface9* surface) = 0;
+  // What draws, for the graphics options page and the logs.
+  virtual std::string Name() const = 0;
 };
 
 // Attaches the backend (null detaches it). The caller keeps it and detaches it before it
 // goes, once it has read back every surface whose newest pixels it holds.
 void Kovan_Gfx_AttachBackend(Kovan_GfxDrawBackend* backend);
 Kovan_GfxDrawBackend* Kovan_Gfx_AttachedBackend();
+// The attached backend's name, or "software" without one.
+std::string Kovan_Gfx_DrawingDeviceName();

@@ -72,7 +72,8 @@ bool HasExtension(const char* name) {
 
 }  // namespace
 
-Kovan_GlDrawBackend::Kovan_GlDrawBackend(std::unique_ptr<Kovan_GlContext> context) : m_pxContext(std::move(context)) {
+Kovan_GlDrawBackend::Kovan_GlDrawBackend(std::unique_ptr<Kovan_GlContext> context)
+    : m_pxContext(std::move(context)), m_xRenderer(m_pxContext->Renderer()) {
   m_bDepthZeroToOne = HasExtension("GL_ARB_clip_control");
   if (m_bDepthZeroToOne) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   glGenVertexArrays(1, &m_uVertexArray);
@@ -214,3 +215,5 @@ bool Kovan_GlDrawBackend::Decline() {
 void Kovan_GlDrawBackend::ReadBack(IDirect3DSurface9* surface) { m_xSurfaces.ReadBack(surface); }
 
 void Kovan_GlDrawBackend::Forget(const IDirect3DSurface9* surface) { m_xSurfaces.Forget(surface); }
+
+std::string Kovan_GlDrawBackend::Name() const { return "OpenGL 3.3 (" + m_xRenderer + ")"; }

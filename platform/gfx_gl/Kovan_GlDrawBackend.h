@@ -34,6 +34,7 @@ class Kovan_GlDrawBackend : public Kovan_GfxDrawBackend {
             const uint32_t* order, UINT count) override;
   void ReadBack(IDirect3DSurface9* surface) override;
   void Forget(const IDirect3DSurface9* surface) override;
+  std::string Name() const override;
 
   // Every card copy read back into its surface's memory (before the backend is detached).
   void ReadBackAll() { m_xSurfaces.ReadBackAll(); }
@@ -53,6 +54,7 @@ class Kovan_GlDrawBackend : public Kovan_GfxDrawBackend {
   void StreamVertices(const std::vector<Kovan_GfxClipVertex>& vertices);
 
   std::unique_ptr<Kovan_GlContext> m_pxContext;
+  std::string m_xRenderer;
   Kovan_GlSurfaces m_xSurfaces;
   Kovan_GlProgramCache m_xPrograms;
   GLuint m_uVertexArray = 0;
