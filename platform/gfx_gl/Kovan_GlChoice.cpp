@@ -38,10 +38,9 @@ Kovan_GfxChoice Kovan_GlChoice_FromArguments(int argc, const char* const* argv) 
   return choice;
 }
 
-bool Kovan_GlChoice_Start(Kovan_GfxChoice choice, bool desktop, std::string* line) {
+bool Kovan_GlChoice_Start(Kovan_GfxChoice choice, std::string* line) {
   if (g_backend != nullptr) return true;
-  const bool wanted = choice == Kovan_GfxChoice::OpenGl || (choice == Kovan_GfxChoice::Default && desktop);
-  if (!wanted) return false;
+  if (choice != Kovan_GfxChoice::OpenGl) return false;
   std::string why;
   std::unique_ptr<Kovan_GlContext> context = Kovan_GlContext_MakeHeadless(&why);
   if (context == nullptr) {
@@ -52,6 +51,7 @@ bool Kovan_GlChoice_Start(Kovan_GfxChoice choice, bool desktop, std::string* lin
   }
   g_backend = std::make_unique<Kovan_GlDrawBackend>(std::move(context));
   Kovan_Gfx_AttachBackend(g_backend.get());
+  std::fprintf(stderr, "graphics: drawing through %s\n", g_backend->Name().c_str());
   return true;
 }
 

@@ -48,15 +48,15 @@ TEST(GlChoiceTest, ArgumentsChooseTheDevice) {
   unsetenv("KOVAN_GFX");
 }
 
-// Headless the software device draws unless OpenGL is asked for; a context that cannot be
-// made falls back to the software device with its one line.
+// The software device draws unless OpenGL is asked for; a context that cannot be made falls
+// back to the software device with its one line.
 TEST(GlChoiceTest, FailedContextFallsBackToSoftwareWithItsLine) {
-  EXPECT_FALSE(Kovan_GlChoice_Start(Kovan_GfxChoice::Default, false));
-  EXPECT_FALSE(Kovan_GlChoice_Start(Kovan_GfxChoice::Software, true));
+  EXPECT_FALSE(Kovan_GlChoice_Start(Kovan_GfxChoice::Default));
+  EXPECT_FALSE(Kovan_GlChoice_Start(Kovan_GfxChoice::Software));
   EXPECT_EQ(Kovan_Gfx_DrawingDeviceName(), "software");
   Kovan_GlContext_ForceFailure(true);
   std::string line;
-  EXPECT_FALSE(Kovan_GlChoice_Start(Kovan_GfxChoice::OpenGl, false, &line));
+  EXPECT_FALSE(Kovan_GlChoice_Start(Kovan_GfxChoice::OpenGl, &line));
   Kovan_GlContext_ForceFailure(false);
   EXPECT_EQ(line, "graphics: no OpenGL 3.3 core context (context creation is forced to fail); the software device draws");
   EXPECT_EQ(Kovan_Gfx_AttachedBackend(), nullptr);
