@@ -25,6 +25,17 @@ IDirect3DSurface9* TestedDepth(const Pipeline& pipeline, const IDirect3DSurface9
   return depth;
 }
 
+// Whether a stage samples the surface the draw writes. The software device samples what
+// the target held before the draw; on the card the draw would read its own writes (the
+// second triangle of a quad what the first one wrote), so such a draw is declined.
+bool SamplesTarget(const Pipeline& pipeline, const IDirect3DSurface9* colour) {
+  for (int s = 0; s < kKovanGlSamplers; ++s) {
+    IDirect3DBaseTexture9* texture = pipeline.textures[s];
+    if (texture != nullptr && texture->Level(0, texture->GetLOD()) == colour) return true;
+  }
+  return false;
+}
+
 // The list's triangles as three vertices each, in the winding the software device gives
 // them (every second strip triangle swaps two vertices); those with a vertex outside its
 // stream are left out.
@@ -186,7 +197,8 @@ bool Kovan_GlDrawBackend::Draw(const Pipeline& pipeline, const Kovan_GfxVertexSo
                                const uint32_t* order, UINT count) {
   const bool triangles = type == D3DPT_TRIANGLELIST || type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN;
   IDirect3DSurface9* colour = pipeline.renderTargets[0];
-  if (!triangles || colour == nullptr || !CardWritesFormat(colour->Format())) return Decline();
+  if (!triangles || colour == nullptr || !CardWritesFormat(colour->Format()) || SamplesTarget(pipeline, colour))
+    return Decline();
   const Kovan_GlProgram* program = ProgramFor(pipeline);
   if (program == nullptr) return Decline();
   if (!Kovan_Gfx_ClipVertices(pipeline, source, order, count, &m_axClip)) return Decline();
