@@ -6,7 +6,8 @@ namespace {
 
 using Pipeline = IDirect3DDevice9::Pipeline;
 
-const char* const kVertexSource = R"(#version 330 core
+// The shared vertex stage; its guard band ("%G") is filled in from kKovanGlGuardBand.
+const char* const kVertexTemplate = R"(#version 330 core
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColour0;
 layout(location = 2) in vec4 aColour1;
@@ -21,13 +22,15 @@ layout(location = 10) in vec4 aTexcoord7;
 layout(location = 11) in float aDepth;
 uniform vec2 kHalfPixel;
 uniform bool kDepthZeroToOne;
+const float kGuardBand = %G;
 out vec4 kColour[2];
 out vec4 kTexcoord[8];
 noperspective out float kDepth;
 void main() {
   vec4 p = aPosition;
   kDepth = aDepth;
-  gl_Position = vec4(p.x + kHalfPixel.x * p.w, -p.y + kHalfPixel.y * p.w, kDepthZeroToOne ? p.z : 2.0 * p.z - p.w, p.w);
+  vec2 place = vec2(p.x + kHalfPixel.x * p.w, -p.y + kHalfPixel.y * p.w) / kGuardBand;
+  gl_Position = vec4(place, kDepthZeroToOne ? p.z : 2.0 * p.z - p.w, p.w);
   kColour[0] = aColour0;
   kColour[1] = aColour1;
   kTexcoord[0] = aTexcoord0;
@@ -40,6 +43,12 @@ void main() {
   kTexcoord[7] = aTexcoord7;
 }
 )";
+
+std::string VertexSource() {
+  std::string text = kVertexTemplate;
+  const size_t at = text.find("%G");
+  return text.replace(at, 2, std::to_string(kKovanGlGuardBand) + ".0");
+}
 
 const char* const kFragmentHeader = R"(#version 330 core
 in vec4 kColour[2];
@@ -224,7 +233,7 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
 }
 
 GLuint Link(const std::string& fragment, std::string* error) {
-  const GLuint vertexShader = Compile(GL_VERTEX_SHADER, kVertexSource, error);
+  const GLuint vertexShader = Compile(GL_VERTEX_SHADER, VertexSource(), error);
   const GLuint fragmentShader = vertexShader != 0 ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
   if (fragmentShader == 0) {
     if (vertexShader != 0) glDeleteShader(vertexShader);

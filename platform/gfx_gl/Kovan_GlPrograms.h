@@ -23,6 +23,11 @@ inline constexpr GLuint kKovanGlColourAttribute = 1;
 inline constexpr GLuint kKovanGlTexcoordAttribute = 3;
 inline constexpr GLuint kKovanGlDepthAttribute = 11;  // the rasteriser's depth of the vertex
 inline constexpr int kKovanGlSamplers = 8;
+// The vertex stage shrinks positions by this much and the viewport is made as much larger
+// (Kovan_Gl_ApplyOutputStates): a quad reaching past the viewport, as full-screen passes
+// do by their half pixel, is then not clipped into new vertices, which would part the
+// triangles along their shared edge; the scissor keeps the draw inside.
+inline constexpr int kKovanGlGuardBand = 3;
 
 // The key of the fixed-function fragment stage for the pipeline's stage and alpha-test
 // states (the texture factor and alpha reference are uniforms, outside the key).

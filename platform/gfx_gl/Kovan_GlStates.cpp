@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx_gl/Kovan_Gl.h"
+#include "platform/gfx_gl/Kovan_GlPrograms.h"
 
 namespace {
 
@@ -89,8 +90,10 @@ unsigned Kovan_Gl_CompareFunction(DWORD function) {
 void Kovan_Gl_ApplyOutputStates(const Pipeline& pipeline, const Kovan_GfxRect& clip, bool depthTested) {
   const auto& rs = pipeline.renderStates;
   const D3DVIEWPORT9& v = pipeline.viewport;
-  glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
-             static_cast<GLsizei>(v.Height));
+  // The viewport grown around its centre by the vertex stage's guard band (Kovan_GlPrograms.h).
+  constexpr int64_t margin = (kKovanGlGuardBand - 1) / 2;
+  glViewport(static_cast<GLint>(v.X - margin * v.Width), static_cast<GLint>(v.Y - margin * v.Height),
+             static_cast<GLsizei>(v.Width * kKovanGlGuardBand), static_cast<GLsizei>(v.Height * kKovanGlGuardBand));
   glDepthRange(v.MinZ, v.MaxZ);
   Scissor(clip);
   // Turned-over rows turn the screen's clockwise into OpenGL's counter-clockwise.
