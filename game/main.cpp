@@ -1,7 +1,8 @@
 // Program entry: the usage when asked for, one line when another copy runs, the command
 // line of this process in the form the engine reads, SIGINT and SIGTERM as a quit
-// request, the game's hooks handed to the spine, the desktop when there is one, then the
-// engine's entry point.
+// request, the game's hooks handed to the spine, the desktop when there is one, the
+// device that draws (the graphics card's where the build has it), then the engine's entry
+// point.
 
 #include <cstdio>
 
@@ -11,6 +12,9 @@
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_EarlyStartup.h"
 #include "platform/desktop/Kovan_Desktop.h"
+#if KOVAN_GFX_GL
+#include "platform/gfx_gl/Kovan_GlChoice.h"
+#endif
 #include "platform/process/Kovan_ProcessCommandLine.h"
 #include "platform/process/Kovan_ProcessSignals.h"
 #include "platform/process/Kovan_ProcessSingleInstance.h"
@@ -28,6 +32,7 @@ constexpr const char* kUsage =
     "  -winsize W,H        requested window size\n"
     "  -mute               mute all sound; re-activating the window does not unmute it\n"
     "  -loadshaders        compile effects from source under $KOVAN_ROOT\n"
+    "  -gfx software|gl    the device that draws (else KOVAN_GFX; default: software)\n"
     "  -logdir DIR         accepted; DIR is skipped\n"
     "  -batch, -noassert, -quietupdate   accepted, no effect\n"
     "  FILE                kept as the command-line file; a second one ends option parsing\n"
@@ -67,7 +72,13 @@ int main(int argc, char** argv) {
   BH_Game_InstallEngineHooks();
   Kovan_App_SetGameLink(GameHooks());
   Kovan_Desktop_Start();
+#if KOVAN_GFX_GL
+  Kovan_GlChoice_Start(Kovan_GlChoice_FromArguments(argc, argv));
+#endif
   const int result = WinMain(nullptr, nullptr, Kovan_Process_GetArgumentLine(), win::SW_SHOWNORMAL);
+#if KOVAN_GFX_GL
+  Kovan_GlChoice_Stop();
+#endif
   Kovan_Desktop_Stop();
   Kovan_App_SetGameLink(Kovan_App_GameLink{});
   BH_Game_RemoveEngineHooks();

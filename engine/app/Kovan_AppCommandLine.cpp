@@ -171,6 +171,8 @@ bool Kovan_App_ParseOption(const char* token, int* skip) {
     ApplyWindowSize(token, skip);
   } else if (HasPrefix(token, "-loadshaders")) {
     HandOutEffectRoots();
+  } else if (IsOption(token, "-gfx")) {
+    g_settings.skipNextToken = 1;  // the device that draws, chosen before the engine starts
   } else if (IsOption(token, "-mute")) {
     // The sound manager starts later and mutes itself when it finds this set.
     g_settings.mutedByOption = true;

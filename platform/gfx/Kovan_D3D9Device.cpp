@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxDeviceThreads.h"
+#include "platform/gfx/Kovan_GfxDrawBackend.h"
 #include "platform/gfx/Kovan_GfxHalf.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "platform/gfx/Kovan_GfxMerge.h"
@@ -822,15 +823,12 @@ HRESULT IDirect3DDevice9::Clear(DWORD, const D3DRECT*, DWORD flags, D3DCOLOR col
     control.drawLog.push_back(std::move(record));
   }
   if (m_eState != Kovan_GfxDeviceState::Operational) return D3D_OK;
-  const D3DVIEWPORT9& v = m_xPipeline.viewport;
+  Kovan_GfxDrawBackend* backend = Kovan_Gfx_AttachedBackend();
+  if (backend != nullptr && backend->Clear(m_xPipeline, flags, colour, z, stencil)) return D3D_OK;
   IDirect3DSurface9* target = m_xPipeline.renderTargets[0];
-  if ((flags & D3DCLEAR_TARGET) != 0 && target != nullptr) {
-    RECT area = {static_cast<int32_t>(v.X), static_cast<int32_t>(v.Y), static_cast<int32_t>(v.X + v.Width),
-                 static_cast<int32_t>(v.Y + v.Height)};
-    area.right = std::min(area.right, static_cast<int32_t>(target->Width()));
-    area.bottom = std::min(area.bottom, static_cast<int32_t>(target->Height()));
-    if (area.left < area.right && area.top < area.bottom) FillColour(target, area, colour);
-  }
+  Kovan_GfxRect area;
+  if ((flags & D3DCLEAR_TARGET) != 0 && target != nullptr && Kovan_Gfx_ViewportArea(m_xPipeline, *target, &area))
+    FillColour(target, {area.left, area.top, area.right, area.bottom}, colour);
   IDirect3DSurface9* depth = m_xPipeline.depthStencil;
   if (depth == nullptr) return D3D_OK;
   if ((flags & D3DCLEAR_ZBUFFER) != 0) FillDepth(depth->Depth(), z);
@@ -875,7 +873,7 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT v
     source.data[0] = vertices;
     source.bytes[0] = vertexBytes;
     source.stride[0] = stride;
-    m_uPixelsWritten += Kovan_Gfx_Rasterise(m_xPipeline, source, type, order.data(), count);
+    RasteriseOrHand(source, type, order.data(), count);
     return D3D_OK;
   }
   for (UINT s = 0; s < Kovan_D3D_MaxStreams; ++s) {
@@ -936,8 +934,15 @@ void IDirect3DDevice9::DrawInstances(const Kovan_GfxVertexSource& streams, D3DPR
       source.bytes[s] = skip <= streams.bytes[s] ? streams.bytes[s] - static_cast<UINT>(skip) : 0;
       source.stride[s] = 0;
     }
-    m_uPixelsWritten += Kovan_Gfx_Rasterise(m_xPipeline, source, type, order, count);
+    RasteriseOrHand(source, type, order, count);
   }
+}
+
+void IDirect3DDevice9::RasteriseOrHand(const Kovan_GfxVertexSource& source, D3DPRIMITIVETYPE type,
+                                       const uint32_t* order, UINT count) {
+  Kovan_GfxDrawBackend* backend = Kovan_Gfx_AttachedBackend();
+  if (backend != nullptr && backend->Draw(m_xPipeline, source, type, order, count)) return;
+  m_uPixelsWritten += Kovan_Gfx_Rasterise(m_xPipeline, source, type, order, count);
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {

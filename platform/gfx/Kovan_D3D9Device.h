@@ -227,6 +227,9 @@ class IDirect3DDevice9 {
   HRESULT Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT vertexCount, UINT primitiveCount,
                const uint8_t* indices, D3DFORMAT indexFormat, const uint8_t* vertices, UINT vertexBytes,
                UINT stride, bool indexed);
+  // The draw backend's, where one is attached and takes it; else the rasteriser's.
+  void RasteriseOrHand(const Kovan_GfxVertexSource& source, D3DPRIMITIVETYPE type, const uint32_t* order,
+                       UINT count);
   void DrawInstances(const Kovan_GfxVertexSource& streams, D3DPRIMITIVETYPE type, const uint32_t* order,
                      UINT count, bool indexed);
   void LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT vertexCount, bool indexed, bool missingRoutine);

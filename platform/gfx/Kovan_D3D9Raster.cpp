@@ -2030,6 +2030,42 @@ void DrawBand(void* context, int32_t index, int32_t low, int32_t high) {
 
 }  // namespace
 
+namespace {
+
+// A pretransformed vertex's screen position back in clip space, as Project would map it.
+void UnprojectInto(const D3DVIEWPORT9& v, const ScreenVertex& screen, float position[4]) {
+  const float w = screen.rhw > 0.0f ? 1.0f / screen.rhw : 1.0f;
+  const float width = v.Width > 0 ? static_cast<float>(v.Width) : 1.0f;
+  const float height = v.Height > 0 ? static_cast<float>(v.Height) : 1.0f;
+  const float depthRange = v.MaxZ != v.MinZ ? v.MaxZ - v.MinZ : 1.0f;
+  position[0] = ((screen.x - static_cast<float>(v.X)) / width * 2.0f - 1.0f) * w;
+  position[1] = (1.0f - (screen.y - static_cast<float>(v.Y)) / height * 2.0f) * w;
+  position[2] = (screen.z - v.MinZ) / depthRange * w;
+  position[3] = w;
+}
+
+}  // namespace
+
+bool Kovan_Gfx_ClipVertices(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
+                            const uint32_t* order, UINT count, std::vector<Kovan_GfxClipVertex>* vertices) {
+  VertexStage stage;
+  if (!MakeVertexStage(pipeline, &stage)) return false;
+  vertices->assign(count, Kovan_GfxClipVertex());
+  for (UINT i = 0; i < count; ++i) {
+    Kovan_GfxVertexInput in;
+    if (!FetchWith(*stage.elements, source, order[i], &in)) continue;
+    ScreenVertex screen;
+    const VertexState state = ToScreen(stage, in, &screen);
+    if (stage.path == VertexStage::Path::Pretransformed) UnprojectInto(pipeline.viewport, screen, screen.attributes.position);
+    Kovan_GfxClipVertex& out = (*vertices)[i];
+    out.attributes = screen.attributes;
+    out.depth = screen.z;
+    out.usable = 1;
+    out.inFront = state == kVertexOnScreen ? 1 : 0;
+  }
+  return true;
+}
+
 uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
                              D3DPRIMITIVETYPE type, const uint32_t* vertexIndices, UINT indexCount) {
   const bool lines = type == D3DPT_LINELIST || type == D3DPT_LINESTRIP;

@@ -151,6 +151,22 @@ struct Kovan_GfxVertexSource {
 bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
                            UINT index, Kovan_GfxVertexInput* vertex);
 
+// A vertex as the pipeline's vertex stage leaves it, for a draw backend that rasterises it
+// itself: its clip-space position and attributes (a pretransformed one's screen position taken
+// back through the viewport, w = 1 / rhw), and, for a vertex in front of the eye, the very
+// depth the rasteriser gives it through the viewport's depth range.
+struct Kovan_GfxClipVertex {
+  Kovan_GfxVertexOutput attributes;
+  float depth = 0.0f;
+  uint8_t usable = 0;   // 0: outside its stream
+  uint8_t inFront = 0;  // 1: `depth` is the rasteriser's
+};
+
+// The vertices of `order` as Kovan_GfxClipVertex. False when the draw cannot transform its
+// vertices (a vertex shader without a routine).
+bool Kovan_Gfx_ClipVertices(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
+                            const uint32_t* order, UINT count, std::vector<Kovan_GfxClipVertex>* vertices);
+
 // Rasterises the primitives; returns the number of pixels written.
 uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
                              D3DPRIMITIVETYPE type, const uint32_t* vertexIndices, UINT indexCount);

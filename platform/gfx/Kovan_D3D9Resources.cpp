@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_GfxDrawBackend.h"
 #include "platform/gfx/Kovan_GfxPresentSink.h"
 #include "platform/gfx/Kovan_GfxHalf.h"
 #include "platform/gfx/Kovan_GfxTexelCodec.h"
@@ -144,8 +145,21 @@ HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* desc) {
   return D3D_OK;
 }
 
+IDirect3DSurface9::~IDirect3DSurface9() {
+  if (Kovan_GfxDrawBackend* backend = Kovan_Gfx_AttachedBackend()) backend->Forget(this);
+}
+
+void IDirect3DSurface9::FetchFromCard() const {
+  if (!m_bCardNewer) return;
+  m_bCardNewer = false;
+  Kovan_GfxDrawBackend* backend = Kovan_Gfx_AttachedBackend();
+  if (backend != nullptr) backend->ReadBack(const_cast<IDirect3DSurface9*>(this));
+}
+
 HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
   if (locked == nullptr || m_bLocked) return D3DERR_INVALIDCALL;
+  FetchFromCard();
+  ++m_uVersion;
   UINT x = 0;
   UINT y = 0;
   if (rect != nullptr) {
@@ -176,6 +190,7 @@ HRESULT IDirect3DSurface9::UnlockRect() {
 
 uint32_t IDirect3DSurface9::ReadPixel(UINT x, UINT y) const {
   if (x >= m_xDesc.Width || y >= m_xDesc.Height) return 0;
+  FetchFromCard();
   if (m_xDesc.Format == D3DFMT_A16B16G16R16F)
     return Kovan_Gfx_HalfTexelWord(m_axBits.data() + static_cast<size_t>(y) * m_uPitch +
                                    static_cast<size_t>(x) * kKovanGfxHalfTexelBytes);
@@ -186,6 +201,7 @@ uint32_t IDirect3DSurface9::ReadPixel(UINT x, UINT y) const {
 }
 
 const IDirect3DSurface9::Decoded& IDirect3DSurface9::DecodedTexels() {
+  FetchFromCard();
   if (m_xDecoded.current.load(std::memory_order_acquire)) return m_xDecoded;
   const std::lock_guard<std::mutex> decoding(m_xDecoding);
   if (m_xDecoded.current.load(std::memory_order_relaxed)) return m_xDecoded;

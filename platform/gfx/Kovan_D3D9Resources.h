@@ -66,18 +66,46 @@ class IDirect3DSurface9 : public Kovan_D3D9Resource {
   // writing (here or by a lock) drops the decoded copy below, which is made again when next
   // sampled.
   uint8_t* Bits() {
+    FetchFromCard();
+    ++m_uVersion;
     m_xDecoded.current = false;
     return m_axBits.data();
   }
-  const uint8_t* ReadBits() const { return m_axBits.data(); }
+  const uint8_t* ReadBits() const {
+    FetchFromCard();
+    return m_axBits.data();
+  }
   UINT Pitch() const { return m_uPitch; }
   UINT Width() const { return m_xDesc.Width; }
   UINT Height() const { return m_xDesc.Height; }
   D3DFORMAT Format() const { return m_xDesc.Format; }
   bool IsLocked() const { return m_bLocked; }
   // Depth and stencil planes of a depth-stencil surface (empty for colour surfaces).
-  std::vector<float>& Depth() { return m_afDepth; }
-  std::vector<uint8_t>& Stencil() { return m_auStencil; }
+  std::vector<float>& Depth() {
+    FetchFromCard();
+    ++m_uVersion;
+    return m_afDepth;
+  }
+  std::vector<uint8_t>& Stencil() {
+    FetchFromCard();
+    ++m_uVersion;
+    return m_auStencil;
+  }
+
+  // For an attached draw backend (Kovan_GfxDrawBackend.h). It marks a surface it drew
+  // into; the next access of the memory reads the pixels back. The version counts the
+  // accesses that may change the memory, so that a card copy knows when it is stale. The
+  // raw planes are the memory as it stands, neither fetched nor counted: the backend's
+  // own uploads and read-backs.
+  void MarkCardNewer() {
+    m_bCardNewer = true;
+    m_xDecoded.current = false;
+  }
+  bool IsCardNewer() const { return m_bCardNewer; }
+  uint64_t Version() const { return m_uVersion; }
+  uint8_t* RawBits() { return m_axBits.data(); }
+  std::vector<float>& RawDepth() { return m_afDepth; }
+  std::vector<uint8_t>& RawStencil() { return m_auStencil; }
   // ARGB of a pixel of an A8R8G8B8 or X8R8G8B8 surface, or of an A16B16G16R16F one as the
   // 8-bit samplers read it (0 outside or for other formats).
   uint32_t ReadPixel(UINT x, UINT y) const;
@@ -99,7 +127,8 @@ class IDirect3DSurface9 : public Kovan_D3D9Resource {
   friend class Kovan_D3D9TextureLevels;
   friend class IDirect3DSwapChain9;
   IDirect3DSurface9(IDirect3DDevice9* device, const D3DSURFACE_DESC& desc, Kovan_D3D9Resource* owner);
-  ~IDirect3DSurface9() override = default;
+  ~IDirect3DSurface9() override;
+  void FetchFromCard() const;
 
   D3DSURFACE_DESC m_xDesc;
   Kovan_D3D9Resource* m_pxOwner;
@@ -110,6 +139,8 @@ class IDirect3DSurface9 : public Kovan_D3D9Resource {
   Decoded m_xDecoded;
   std::mutex m_xDecoding;
   bool m_bLocked = false;
+  mutable bool m_bCardNewer = false;
+  uint64_t m_uVersion = 0;
 };
 
 class IDirect3DBaseTexture9 : public Kovan_D3D9Resource {

@@ -688,18 +688,33 @@ bool Kovan_Gfx_MakeOutput(const Pipeline& pipeline, Kovan_GfxOutput* output) {
   output->halfTarget = colour->Format() == D3DFMT_A16B16G16R16F;
   output->readsDest = output->blend || output->writeMask != 0xF || output->floatTarget;
   output->scalar = Kovan_Gfx_GetControl().scalarOutput || output->floatTarget;
+  Kovan_GfxRect area;
+  const bool drawable = Kovan_Gfx_DrawArea(pipeline, *colour, &area);
+  output->left = area.left;
+  output->top = area.top;
+  output->right = area.right;
+  output->bottom = area.bottom;
+  return drawable;
+}
+
+bool Kovan_Gfx_ViewportArea(const Pipeline& pipeline, const IDirect3DSurface9& target, Kovan_GfxRect* area) {
   const D3DVIEWPORT9& v = pipeline.viewport;
-  output->left = static_cast<int32_t>(v.X);
-  output->top = static_cast<int32_t>(v.Y);
-  output->right = std::min(static_cast<int32_t>(v.X + v.Width), static_cast<int32_t>(colour->Width()));
-  output->bottom = std::min(static_cast<int32_t>(v.Y + v.Height), static_cast<int32_t>(colour->Height()));
-  if (rs[D3DRS_SCISSORTESTENABLE] != 0) {
-    output->left = std::max(output->left, pipeline.scissor.left);
-    output->top = std::max(output->top, pipeline.scissor.top);
-    output->right = std::min(output->right, pipeline.scissor.right);
-    output->bottom = std::min(output->bottom, pipeline.scissor.bottom);
+  area->left = static_cast<int32_t>(v.X);
+  area->top = static_cast<int32_t>(v.Y);
+  area->right = std::min(static_cast<int32_t>(v.X + v.Width), static_cast<int32_t>(target.Width()));
+  area->bottom = std::min(static_cast<int32_t>(v.Y + v.Height), static_cast<int32_t>(target.Height()));
+  return area->left < area->right && area->top < area->bottom;
+}
+
+bool Kovan_Gfx_DrawArea(const Pipeline& pipeline, const IDirect3DSurface9& target, Kovan_GfxRect* area) {
+  Kovan_Gfx_ViewportArea(pipeline, target, area);
+  if (pipeline.renderStates[D3DRS_SCISSORTESTENABLE] != 0) {
+    area->left = std::max(area->left, pipeline.scissor.left);
+    area->top = std::max(area->top, pipeline.scissor.top);
+    area->right = std::min(area->right, pipeline.scissor.right);
+    area->bottom = std::min(area->bottom, pipeline.scissor.bottom);
   }
-  return output->left < output->right && output->top < output->bottom;
+  return area->left < area->right && area->top < area->bottom;
 }
 
 bool Kovan_Gfx_PassesAlphaTest(const Kovan_GfxOutput& output, float alpha) {

@@ -39,6 +39,18 @@ struct Kovan_GfxOutput {
 // A16B16G16R16F).
 bool Kovan_Gfx_WritesTargetFormat(D3DFORMAT format);
 
+// A rectangle of a target, right and bottom exclusive.
+struct Kovan_GfxRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+// The viewport within the target (what a clear of the target covers); false when empty.
+bool Kovan_Gfx_ViewportArea(const IDirect3DDevice9::Pipeline& pipeline, const IDirect3DSurface9& target,
+                            Kovan_GfxRect* area);
+// The viewport within the target and, with its test on, the scissor rectangle (what a draw
+// may write); false when empty.
+bool Kovan_Gfx_DrawArea(const IDirect3DDevice9::Pipeline& pipeline, const IDirect3DSurface9& target,
+                        Kovan_GfxRect* area);
+
 // False when the pipeline has no target this stage can write, or an empty clip rectangle.
 bool Kovan_Gfx_MakeOutput(const IDirect3DDevice9::Pipeline& pipeline, Kovan_GfxOutput* output);
 

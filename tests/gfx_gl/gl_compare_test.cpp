@@ -1,0 +1,366 @@
+// The card backend against the software device: seeded scenes of every blend, test and
+// mask, every combine of the texture stages with both filters and addressings, transformed
+// and culled geometry, strips and fans, drawn by each into off-screen targets of 8-bit and
+// half-float formats, must give the same frame within the tolerance of the table. Without
+// an OpenGL context the tests say so and are skipped.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/gfx/Kovan_D3D9Control.h"
+#include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_GfxDrawBackend.h"
+#include "tests/gfx_gl/gl_test_context.h"
+
+namespace {
+
+// How near the card's frame must come to the software device's, channel by channel (0..255).
+// A pixel centre a few thousandths of a pixel inside an edge may still fall outside it on
+// the card, whose edges are exact only to its own subpixel grid: such pixels, one in a
+// thousand at most, may be far off.
+struct Tolerance {
+  int nearChannels;       // a pixel is near when every channel is within this ...
+  double nearShare;       // ... and at least this share of the pixels are near
+  int farthestChannel;    // no channel of any other pixel farther than this
+  double farShare;        // share of the pixels past `farthestChannel`: the edge pixels above
+};
+constexpr Tolerance kTolerance = {2, 0.999, 8, 0.001};
+
+// Sizes of powers of two, so that the transformed scene's vertices project exactly onto
+// the positions they were chosen at.
+constexpr UINT kWidth = 64, kHeight = 32;
+constexpr UINT kGrid = 256;  // the card's subpixel grid
+
+enum class SceneKind { Output, Combine, Transformed, StripsAndFans };
+
+struct Vertex {
+  float x, y, z, rhw;
+  uint32_t colour, specular;
+  float u0, v0, u1, v1;
+};
+constexpr DWORD kPretransformedFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
+
+struct WorldVertex {
+  float x, y, z;
+  uint32_t colour, specular;
+  float u0, v0, u1, v1;
+};
+constexpr DWORD kWorldFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
+
+using StateList = std::vector<std::pair<DWORD, DWORD>>;
+
+struct SceneDraw {
+  StateList renderStates;
+  StateList stageStates[2];
+  StateList samplerStates[2];
+  bool textured[2] = {};
+  D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+  UINT primitives = 0;
+  std::vector<Vertex> screen;      // pretransformed draws
+  std::vector<WorldVertex> world;  // draws through the transforms
+};
+
+struct Scene {
+  std::vector<SceneDraw> draws;
+  uint32_t textureSeed = 0;
+};
+
+class SceneMaker {
+ public:
+  explicit SceneMaker(uint32_t seed) : m_random(seed) {}
+
+  float Unit() { return static_cast<float>(m_random() % 1001) / 1000.0f; }
+  uint32_t Word() { return static_cast<uint32_t>(m_random()); }
+  DWORD Pick(std::initializer_list<DWORD> values) { return *(values.begin() + m_random() % values.size()); }
+  bool OneIn(uint32_t n) { return m_random() % n == 0; }
+
+  // Positions on the card's grid of 1/256 pixel, so that it rasterises them as they are,
+  // and random on it, so that an edge almost never runs through a pixel centre exactly
+  // (where the two rasterisers' rules for sloping edges differ).
+  float Coordinate(UINT size) {
+    return static_cast<float>(m_random() % ((size + 8) * kGrid)) / static_cast<float>(kGrid) - 4.0f;
+  }
+
+  Vertex ScreenVertex(bool flatColour, uint32_t colour, bool flatDepth, float depth) {
+    Vertex v;
+    v.x = Coordinate(kWidth);
+    v.y = Coordinate(kHeight);
+    v.z = flatDepth ? depth : Unit();
+    v.rhw = 0.5f + Unit();
+    v.colour = flatColour ? colour : Word();
+    v.specular = Word();
+    v.u0 = Unit() * 2 - 0.5f;
+    v.v0 = Unit() * 2 - 0.5f;
+    v.u1 = Unit() * 3 - 1.0f;
+    v.v1 = Unit() * 3 - 1.0f;
+    return v;
+  }
+
+  StateList OutputStates(bool flatDepth) {
+    const DWORD blends[] = {D3DBLEND_ZERO,      D3DBLEND_ONE,          D3DBLEND_SRCCOLOR,  D3DBLEND_INVSRCCOLOR,
+                            D3DBLEND_SRCALPHA,  D3DBLEND_INVSRCALPHA,  D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA,
+                            D3DBLEND_DESTCOLOR, D3DBLEND_INVDESTCOLOR, D3DBLEND_SRCALPHASAT};
+    // Depths interpolated by two rasterisers may differ in the last bits: equality is
+    // tested only on flat depths.
+    const DWORD depthTest = flatDepth ? Pick({D3DCMP_LESSEQUAL, D3DCMP_GREATER, D3DCMP_EQUAL, D3DCMP_ALWAYS, D3DCMP_NEVER})
+                                      : Pick({D3DCMP_LESSEQUAL, D3DCMP_GREATER, D3DCMP_ALWAYS, D3DCMP_NEVER});
+    return {{D3DRS_ALPHABLENDENABLE, !OneIn(3)},
+            {D3DRS_SRCBLEND, blends[m_random() % 11]},
+            {D3DRS_DESTBLEND, blends[m_random() % 11]},
+            {D3DRS_BLENDOP, OneIn(4) ? D3DBLENDOP_MAX : D3DBLENDOP_ADD},
+            {D3DRS_ALPHATESTENABLE, OneIn(2)},
+            {D3DRS_ALPHAFUNC, Pick({D3DCMP_LESS, D3DCMP_GREATER, D3DCMP_EQUAL, D3DCMP_NOTEQUAL, D3DCMP_LESSEQUAL,
+                                    D3DCMP_GREATEREQUAL, D3DCMP_NEVER, D3DCMP_ALWAYS})},
+            {D3DRS_ALPHAREF, m_random() % 256},
+            {D3DRS_ZENABLE, !OneIn(5)},
+            {D3DRS_ZFUNC, depthTest},
+            {D3DRS_ZWRITEENABLE, OneIn(2)},
+            {D3DRS_COLORWRITEENABLE, OneIn(2) ? 0xFu : m_random() % 16},
+            {D3DRS_SCISSORTESTENABLE, OneIn(4)},
+            {D3DRS_CULLMODE, D3DCULL_NONE}};
+  }
+
+  DWORD Argument() {
+    DWORD argument = Pick({D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTA_SPECULAR});
+    if (OneIn(4)) argument |= D3DTA_COMPLEMENT;
+    if (OneIn(4)) argument |= D3DTA_ALPHAREPLICATE;
+    return argument;
+  }
+
+  StateList Stage(bool alphaToo) {
+    const auto op = [&] {
+      return Pick({D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_MODULATE2X, D3DTOP_MODULATE4X,
+                   D3DTOP_ADD, D3DTOP_ADDSIGNED, D3DTOP_BLENDDIFFUSEALPHA, D3DTOP_BLENDCURRENTALPHA,
+                   D3DTOP_MODULATEALPHA_ADDCOLOR, D3DTOP_LERP, D3DTOP_DOTPRODUCT3});
+    };
+    StateList states = {{D3DTSS_COLOROP, op()},          {D3DTSS_COLORARG0, Argument()},
+                        {D3DTSS_COLORARG1, Argument()},  {D3DTSS_COLORARG2, Argument()},
+                        {D3DTSS_ALPHAOP, alphaToo ? op() : D3DTOP_DISABLE},
+                        {D3DTSS_ALPHAARG0, Argument()},  {D3DTSS_ALPHAARG1, Argument()},
+                        {D3DTSS_ALPHAARG2, Argument()},  {D3DTSS_TEXCOORDINDEX, m_random() % 2}};
+    return states;
+  }
+
+  StateList Sampler() {
+    return {{D3DSAMP_MAGFILTER, Pick({D3DTEXF_POINT, D3DTEXF_LINEAR})},
+            {D3DSAMP_MINFILTER, Pick({D3DTEXF_POINT, D3DTEXF_LINEAR})},
+            {D3DSAMP_ADDRESSU, Pick({D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP})},
+            {D3DSAMP_ADDRESSV, Pick({D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP})}};
+  }
+
+  std::mt19937 m_random;
+};
+
+bool alphaTested(const StateList& states) {
+  return std::find(states.begin(), states.end(), std::pair<DWORD, DWORD>{D3DRS_ALPHATESTENABLE, 1}) != states.end();
+}
+
+Scene MakeScene(SceneKind kind, uint32_t seed) {
+  SceneMaker make(seed);
+  Scene scene;
+  scene.textureSeed = seed * 31 + 5;
+  const int draws = kind == SceneKind::Output ? 14 : 8;
+  for (int d = 0; d < draws; ++d) {
+    SceneDraw draw;
+    bool flatColour = make.OneIn(2);
+    const bool flatDepth = make.OneIn(2);
+    const uint32_t colour = make.Word();
+    const float depth = make.Unit();
+    draw.renderStates = {{D3DRS_TEXTUREFACTOR, make.Word()}};
+    switch (kind) {
+      case SceneKind::Output:
+        draw.renderStates = make.OutputStates(flatDepth);
+        draw.stageStates[0] = {{D3DTSS_ALPHAOP, D3DTOP_MODULATE}, {D3DTSS_ALPHAARG2, D3DTA_DIFFUSE}};
+        draw.samplerStates[0] = make.Sampler();
+        // Two samplers' filters differ in the last bits of a texel, which an alpha test
+        // would turn into whole pixels: alpha-tested draws are flat and untextured.
+        draw.textured[0] = !alphaTested(draw.renderStates) && make.OneIn(2);
+        if (alphaTested(draw.renderStates)) flatColour = true;
+        break;
+      case SceneKind::Combine:
+        draw.renderStates.push_back({D3DRS_ALPHABLENDENABLE, make.OneIn(2)});
+        draw.renderStates.push_back({D3DRS_SRCBLEND, D3DBLEND_SRCALPHA});
+        draw.renderStates.push_back({D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA});
+        draw.stageStates[0] = make.Stage(true);
+        draw.stageStates[1] = make.OneIn(2) ? make.Stage(make.OneIn(2)) : StateList{{D3DTSS_COLOROP, D3DTOP_DISABLE}};
+        for (int s = 0; s < 2; ++s) {
+          draw.textured[s] = !make.OneIn(4);
+          draw.samplerStates[s] = make.Sampler();
+        }
+        break;
+      case SceneKind::Transformed:
+      case SceneKind::StripsAndFans:
+        draw.renderStates.push_back({D3DRS_CULLMODE, make.Pick({D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW})});
+        draw.renderStates.push_back({D3DRS_ZFUNC, D3DCMP_LESSEQUAL});
+        draw.textured[0] = make.OneIn(2);
+        draw.samplerStates[0] = make.Sampler();
+        break;
+    }
+    if (kind == SceneKind::Transformed) {
+      // Each vertex at a screen position of the grid taken back through the projection,
+      // which keeps w at 1: a vertex projects exactly where it was chosen.
+      for (int t = 0; t < 6; ++t) {
+        for (int k = 0; k < 3; ++k) {
+          const Vertex v = make.ScreenVertex(flatColour, colour, flatDepth, depth);
+          const float x = 2.0f * v.x / static_cast<float>(kWidth) - 1.0f;
+          const float y = 1.0f - 2.0f * v.y / static_cast<float>(kHeight);
+          draw.world.push_back({x, y, v.z, v.colour, v.specular, v.u0, v.v0, v.u1, v.v1});
+        }
+      }
+      draw.primitives = 6;
+    } else {
+      if (kind == SceneKind::StripsAndFans) draw.type = make.OneIn(2) ? D3DPT_TRIANGLESTRIP : D3DPT_TRIANGLEFAN;
+      const UINT vertices = draw.type == D3DPT_TRIANGLELIST ? 18 : 8;
+      for (UINT i = 0; i < vertices; ++i) draw.screen.push_back(make.ScreenVertex(flatColour, colour, flatDepth, depth));
+      draw.primitives = draw.type == D3DPT_TRIANGLELIST ? vertices / 3 : vertices - 2;
+    }
+    scene.draws.push_back(std::move(draw));
+  }
+  return scene;
+}
+
+D3DMATRIX Identity() {
+  D3DMATRIX m{};
+  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+  return m;
+}
+
+// A projection keeping x and y, depth 0 .. 1 as it is, and w at 1, so that positions chosen
+// on the screen's grid stay exact.
+D3DMATRIX Projection() { return Identity(); }
+
+// Seeded texels of a texture of that size and format (A8R8G8B8 or the float-free others).
+IDirect3DTexture9* MakeTexture(IDirect3DDevice9* device, UINT size, D3DFORMAT format, uint32_t seed) {
+  IDirect3DTexture9* texture = nullptr;
+  if (device->CreateTexture(size, size, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr) != D3D_OK) return nullptr;
+  D3DLOCKED_RECT locked;
+  texture->LockRect(0, &locked, nullptr, 0);
+  std::mt19937 random(seed);
+  auto* bytes = static_cast<uint8_t*>(locked.pBits);
+  const UINT rows = format == D3DFMT_DXT1 || format == D3DFMT_DXT5 ? (size + 3) / 4 : size;
+  for (UINT i = 0; i < static_cast<UINT>(locked.Pitch) * rows; ++i) bytes[i] = static_cast<uint8_t>(random());
+  texture->UnlockRect(0);
+  return texture;
+}
+
+// One frame of the scene, drawn by the card backend when one is given, as the 8-bit
+// words of the target's pixels.
+std::vector<uint32_t> Render(const Scene& scene, D3DFORMAT targetFormat, D3DFORMAT textureFormat,
+                             Kovan_GlDrawBackend* backend) {
+  Kovan_Gfx_AttachBackend(backend);
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  Kovan_Gfx_ResetControl();
+  Kovan_Gfx_GetControl().logDraws = false;
+  D3DPRESENT_PARAMETERS p;
+  p.BackBufferWidth = kWidth;
+  p.BackBufferHeight = kHeight;
+  p.BackBufferFormat = D3DFMT_A8R8G8B8;
+  p.Windowed = 1;
+  IDirect3DDevice9* device = nullptr;
+  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p, &device), D3D_OK);
+  IDirect3DSurface9 *target = nullptr, *depth = nullptr;
+  device->CreateRenderTarget(kWidth, kHeight, targetFormat, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr);
+  device->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 0, &depth, nullptr);
+  IDirect3DTexture9* textures[2] = {MakeTexture(device, 8, textureFormat, scene.textureSeed),
+                                    MakeTexture(device, 16, D3DFMT_A8R8G8B8, scene.textureSeed + 1)};
+  device->SetRenderTarget(0, target);
+  device->SetDepthStencilSurface(depth);
+  const RECT scissor = {7, 5, 41, 27};
+  device->SetScissorRect(&scissor);
+  const D3DMATRIX identity = Identity(), projection = Projection();
+  device->SetTransform(D3DTS_WORLD, &identity);
+  device->SetTransform(D3DTS_VIEW, &identity);
+  device->SetTransform(D3DTS_PROJECTION, &projection);
+  device->BeginScene();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80402010, 0.5f, 0);
+  for (const SceneDraw& draw : scene.draws) {
+    for (const auto& [state, value] : draw.renderStates)
+      device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), value);
+    for (DWORD s = 0; s < 2; ++s) {
+      for (const auto& [state, value] : draw.stageStates[s])
+        device->SetTextureStageState(s, static_cast<D3DTEXTURESTAGESTATETYPE>(state), value);
+      for (const auto& [state, value] : draw.samplerStates[s])
+        device->SetSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(state), value);
+      device->SetTexture(s, draw.textured[s] ? textures[s] : nullptr);
+    }
+    if (!draw.world.empty()) {
+      device->SetFVF(kWorldFvf);
+      device->DrawPrimitiveUP(draw.type, draw.primitives, draw.world.data(), sizeof(WorldVertex));
+    } else {
+      device->SetFVF(kPretransformedFvf);
+      device->DrawPrimitiveUP(draw.type, draw.primitives, draw.screen.data(), sizeof(Vertex));
+    }
+  }
+  device->EndScene();
+  std::vector<uint32_t> pixels;
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = 0; x < kWidth; ++x) pixels.push_back(target->ReadPixel(x, y));
+  for (IDirect3DTexture9* texture : textures)
+    if (texture != nullptr) texture->Release();
+  depth->Release();
+  target->Release();
+  device->Release();
+  d3d->Release();
+  Kovan_Gfx_AttachBackend(nullptr);
+  return pixels;
+}
+
+// Empty when the card's frame is within the tolerance of the software's; else what is not.
+std::string Compare(const std::vector<uint32_t>& software, const std::vector<uint32_t>& card) {
+  size_t near = 0, far = 0, farthestPixel = 0;
+  int farthest = 0;
+  for (size_t i = 0; i < software.size(); ++i) {
+    int most = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      most = std::max(most, std::abs(static_cast<int>((software[i] >> shift) & 0xFF) -
+                                     static_cast<int>((card[i] >> shift) & 0xFF)));
+    }
+    if (most <= kTolerance.nearChannels) ++near;
+    if (most > kTolerance.farthestChannel) ++far;
+    if (most > farthest) {
+      farthest = most;
+      farthestPixel = i;
+    }
+  }
+  const double share = static_cast<double>(near) / static_cast<double>(software.size());
+  const double farShare = static_cast<double>(far) / static_cast<double>(software.size());
+  if (share >= kTolerance.nearShare && farShare <= kTolerance.farShare) return "";
+  char text[240];
+  std::snprintf(text, sizeof text,
+                "%.4f of the pixels near, %zu far; farthest channel %d off at (%zu, %zu): %08x by software, %08x by "
+                "the card",
+                share, far, farthest, farthestPixel % kWidth, farthestPixel / kWidth, software[farthestPixel],
+                card[farthestPixel]);
+  return text;
+}
+
+class GlCompareTest : public ::testing::TestWithParam<std::tuple<SceneKind, uint32_t, D3DFORMAT>> {};
+
+TEST_P(GlCompareTest, CardFrameMatchesSoftwareFrame) {
+  std::string why;
+  std::unique_ptr<Kovan_GlDrawBackend> backend = MakeTestBackend(&why);
+  if (backend == nullptr) GTEST_SKIP() << why;
+  const auto [kind, seed, format] = GetParam();
+  const Scene scene = MakeScene(kind, seed);
+  const D3DFORMAT textureFormat = seed % 3 == 0 ? D3DFMT_DXT1 : (seed % 3 == 1 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
+  const std::vector<uint32_t> software = Render(scene, format, textureFormat, nullptr);
+  const std::vector<uint32_t> card = Render(scene, format, textureFormat, backend.get());
+  EXPECT_GT(backend->CardDraws(), 0u);
+  EXPECT_EQ(backend->DeclinedDraws(), 0u);
+  EXPECT_EQ(Compare(software, card), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GlCompareTest,
+                         ::testing::Combine(::testing::Values(SceneKind::Output, SceneKind::Combine,
+                                                              SceneKind::Transformed, SceneKind::StripsAndFans),
+                                            ::testing::Range(1u, 7u),
+                                            ::testing::Values(D3DFMT_A8R8G8B8, D3DFMT_A16B16G16R16F)));
+
+}  // namespace
