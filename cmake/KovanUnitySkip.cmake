@@ -130,6 +130,7 @@ set(KOVAN_UNITY_SKIP
     game/ai/BH_GamesceneActor.cpp
     game/characters/BH_ActorAimLimits.cpp
     game/characters/BH_ActorPickups.cpp
+    game/characters/BH_CharacterClient.cpp
     game/characters/BH_HumanCoverController.cpp
     game/characters/BH_HumanLadders.cpp
     game/characters/BH_SecondaryMotionRig.cpp

@@ -8,13 +8,14 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "game/ai/BH_AIFactory.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_Human.h"
 #include "game/flow/BH_GameSetup.h"
-#include "game/options/BH_HeartRate.h"
 #include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StreamLimits.h"
+#include "game/options/BH_HeartRate.h"
 #include "zell/agent/Zell_Behaviour.h"
 
 namespace {
@@ -124,9 +125,13 @@ void BH_AIAgent_Human::Deactivate() {
   BH_AIAgent::Deactivate();
 }
 
+Zell_Behaviour* BH_AIAgent_Human::MakeBehaviour(int32_t type) {
+  return BH_AIFactory_IsHumanType(type) ? BH_AIFactory_CreateHumanBehaviour(type, this) : BH_AIAgent::MakeBehaviour(type);
+}
+
 void BH_AIAgent_Human::Configure(const Kovan_PropertySet& set) {
   m_xTuning.Configure(set);
-  RestartWithRoot(kBHBehaviourCombatRoot);
+  RestartWithRoot(kBHBehaviourCombat);
 }
 
 bool BH_AIAgent_Human::PlaceOnRouteGraph() {
@@ -332,7 +337,7 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
     case kBHMsgCombatQueryOther:
       return PassToTop(message);
     case kBHMsgCombatRootOnly:
-      if (GetTopBehaviour() != nullptr && GetTopBehaviour()->GetType() == kBHBehaviourCombatRoot) PassToTop(message);
+      if (GetTopBehaviour() != nullptr && GetTopBehaviour()->GetType() == kBHBehaviourCombat) PassToTop(message);
       return true;
     case kBHMsgWeaponFired:
       // The first shot of a burst at a target quickens the soldier's heart.

@@ -28,11 +28,11 @@
 #include <memory>
 
 #include "game/ai/BH_AIAgent.h"
-#include "game/ai/BH_AIOrder.h"
+#include "game/ai/BH_AIBehaviourTypes.h"
 #include "game/ai/BH_AIHumanTuning.h"
+#include "game/ai/BH_AIOrder.h"
 
 inline constexpr uint32_t kBHHumanAgentRecordVersion = 16;
-inline constexpr int32_t kBHBehaviourCombatRoot = 3000;
 
 inline constexpr uint16_t kBHMsgControllerMode = 0x8052;
 inline constexpr uint16_t kBHMsgControllerHoldFire = 0x8053;
@@ -61,6 +61,7 @@ class BH_AIAgent_Human : public BH_AIAgent {
 
   int32_t GetAgentKind() const override { return 3; }
   const char* GetClassName() const override { return "BH_AIAgent_Human"; }
+  Zell_Behaviour* MakeBehaviour(int32_t type) override;
   void Activate() override;
   void Deactivate() override;
   void Configure(const Kovan_PropertySet& set) override;

@@ -15,6 +15,7 @@
 #include "engine/physics/collision/Kovan_Physics_LoadLog.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIBehaviourTypes.h"
 #include "game/ai/BH_AISquadCensus.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_DirectionArea.h"
@@ -105,7 +106,7 @@ class BH_AIVisionScanTest : public BH_ObjectsTest {
     record.m_xServer.m_xPhysics.m_fHealth = health;
     record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
     record.m_xServer.m_xPhysics.m_xAgentBlock =
-        Kovan_TypesAgentRecord_Write(kSoldier, Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}}));
+        Kovan_TypesAgentRecord_Write(kSoldier, Kovan_AgentRecord_Write({6, 0, {{kBHBehaviourCombat, 1, 3, {}}}}));
     record.m_iAllegiance = side;
     Kovan_ChunkWriter chunks;
     Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
