@@ -34,6 +34,7 @@
 #include "game/ai/BH_AIAttitudeRules.h"
 #include "game/ai/BH_AIChannels.h"
 #include "game/ai/BH_AIMindState.h"
+#include "game/ai/BH_AIMoveController.h"
 #include "game/ai/BH_AINearby.h"
 #include "zell/agent/Zell_Agent.h"
 #include "zell/route/Zell_Route.h"
@@ -164,7 +165,7 @@ class BH_AIAgent : public Zell_Agent {
   // Whether the route is worth saving (the character agents' reset makes it so).
   bool m_bRouteValid = false;
   BH_AIPerceptionMemory m_xPerception;
-  BH_AIMoveController m_xController;
+  BH_AIMoveController m_xController{this};
   bool m_bBreakOff = false;
   int32_t m_iSensingHandle = -1;
   uint16_t m_uPrintedNode = kKovanRouteNoNode;

@@ -119,7 +119,7 @@ void BH_AIAgent_Human::Activate() {
 
 void BH_AIAgent_Human::Deactivate() {
   m_pxOrder.reset();
-  GetController() = BH_AIMoveController{};
+  GetController().Reset();
   GetPerception() = BH_AIPerceptionMemory{};
   m_bComponents = false;
   BH_AIAgent::Deactivate();
@@ -177,11 +177,11 @@ void BH_AIAgent_Human::SensingUpdate(float dt) {
 }
 
 bool BH_AIAgent_Human::EnsureOrder() {
-  if (m_pxOrder == nullptr) m_pxOrder.reset(new (std::nothrow) BH_AIOrder);
+  if (m_pxOrder == nullptr) m_pxOrder.reset(new (std::nothrow) BH_AIOrderRecord);
   return m_pxOrder != nullptr;
 }
 
-void BH_AIAgent_Human::SetOrderRecord(const BH_AIOrderRecord& record) {
+void BH_AIAgent_Human::SetOrderRecord(const BH_AIOrderDescription& record) {
   if (!m_bComponents || m_pxOrder == nullptr || !m_pxOrder->Take(record)) return;
   const Kovan_Vector3 point = m_pxOrder->GetPoint();
   std::printf("ai: agent of %u takes order %u (guid %u, point %.2f %.2f %.2f, radius %.2f)\n", GetOwnerId(),
@@ -327,7 +327,7 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
       RegisterIfOwnerActive();
       return true;
     case kBHMsgOrderRecord:
-      SetOrderRecord(BH_AIOrder::Decode(static_cast<const uint8_t*>(message->m_pPayload)));
+      SetOrderRecord(BH_AIOrderRecord::Decode(static_cast<const uint8_t*>(message->m_pPayload)));
       return true;
     case kBHMsgCombatOrder:
     case kBHMsgCombatCue:

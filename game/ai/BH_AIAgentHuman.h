@@ -30,7 +30,7 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIBehaviourTypes.h"
 #include "game/ai/BH_AIHumanTuning.h"
-#include "game/ai/BH_AIOrder.h"
+#include "game/ai/BH_AIOrderRecord.h"
 
 inline constexpr uint32_t kBHHumanAgentRecordVersion = 16;
 
@@ -78,9 +78,9 @@ class BH_AIAgent_Human : public BH_AIAgent {
 
   // Makes the order object once; whether there is one.
   bool EnsureOrder();
-  const BH_AIOrder* GetOrder() const { return m_pxOrder.get(); }
+  const BH_AIOrderRecord* GetOrder() const { return m_pxOrder.get(); }
   // The 13-word record into the order object (none without it or without components).
-  void SetOrderRecord(const BH_AIOrderRecord& record);
+  void SetOrderRecord(const BH_AIOrderDescription& record);
 
   // The hit-chance curve at the squared distance, scaled by the accuracy factor beyond
   // its first threshold.
@@ -137,5 +137,5 @@ class BH_AIAgent_Human : public BH_AIAgent {
   int32_t m_iCombatWord = 0;
   bool m_bCombatFlag = false;
   bool m_bComponents = true;
-  std::unique_ptr<BH_AIOrder> m_pxOrder;
+  std::unique_ptr<BH_AIOrderRecord> m_pxOrder;
 };

@@ -1,9 +1,7 @@
 #pragma once
-// What an agent's behaviours share of its senses and its movement: the perception
-// memory's alarm (the highest level of what it perceived, where from, whether it is
-// alerted, its primary target) and the movement controller's bytes and flag word, which
-// the behaviours set and read to hand the body over to one another. The game fills the
-// memory from the agent's senses; behaviours read it.
+// What an agent's behaviours share of its senses: the perception memory's alarm (the
+// highest level of what it perceived, where from, whether it is alerted, its primary
+// target). The game fills the memory from the agent's senses; behaviours read it.
 
 #include <cstdint>
 
@@ -42,33 +40,3 @@ inline void BH_AIPerception_AddStimulus(BH_AIPerceptionMemory& memory, const Kov
   memory.m_xStimulusPosition = position;
   memory.m_bAlerted = true;
 }
-
-inline constexpr uint32_t kBHControllerHoldFire = 1u << 0;
-inline constexpr uint32_t kBHControllerModeBit = 1u << 1;
-inline constexpr uint32_t kBHControllerHasTarget = 1u << 2;
-inline constexpr uint32_t kBHControllerObjectNear = 1u << 3;
-inline constexpr uint32_t kBHControllerSpecial = 1u << 4;
-inline constexpr uint32_t kBHControllerShock = 1u << 11;
-
-// The mode, the engaged and interrupted bytes and the aim speed are the combat
-// behaviours' to set; the human agent reads them for its accuracy and aim rate.
-struct BH_AIMoveController {
-  bool m_bHold = false;
-  bool m_bWaiting = false;
-  bool m_bResume = false;
-  uint32_t m_uFlags = 0;
-  uint32_t m_uTarget = kBHNoTarget;
-  uint32_t m_uForcedTarget = kBHNoTarget;
-  int32_t m_iMode = 0;
-  bool m_bModeChanged = false;
-  bool m_bEngaged = false;
-  bool m_bInterrupted = false;
-  bool m_bWeaponEvent = false;
-  float m_fAimSpeed = 1.0f;  // in half turns a second
-  // How far the soldier is with what he was ordered to do (BH_AIOrder's states).
-  int32_t m_iMoveState = 0;
-  // Aim at where the target was perceived rather than where it is; the aim has come to
-  // rest on what it was turned to.
-  bool m_bUseRememberedPosition = false;
-  bool m_bAimSettled = false;
-};

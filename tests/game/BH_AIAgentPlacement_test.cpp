@@ -238,7 +238,7 @@ TEST_F(AIAgentPlacementTest, ASoldierWithOrdersLeavesHisSensesToThem) {
   BH_AIAgent_Human* agent = AgentOf(kSoldier);
   ASSERT_NE(agent, nullptr);
   ASSERT_TRUE(agent->EnsureOrder());
-  const BH_AIOrder* order = agent->GetOrder();
+  const BH_AIOrderRecord* order = agent->GetOrder();
   EXPECT_TRUE(agent->EnsureOrder());
   EXPECT_EQ(agent->GetOrder(), order) << "made once";
   RunSchedulers(2.0f);
