@@ -33,9 +33,9 @@
 
 #include "game/ai/BH_AIAttitudeRules.h"
 #include "game/ai/BH_AIChannels.h"
-#include "game/ai/BH_AIMindState.h"
 #include "game/ai/BH_AIMoveController.h"
 #include "game/ai/BH_AINearby.h"
+#include "game/ai/BH_AIPerceptionMemory.h"
 #include "zell/agent/Zell_Agent.h"
 #include "zell/route/Zell_Route.h"
 

@@ -9,6 +9,7 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/ai/BH_AIFactory.h"
+#include "game/ai/BH_AIPerceptionGameWorld.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_Human.h"
 #include "game/flow/BH_GameSetup.h"
@@ -120,7 +121,7 @@ void BH_AIAgent_Human::Activate() {
 void BH_AIAgent_Human::Deactivate() {
   m_pxOrder.reset();
   GetController().Reset();
-  GetPerception() = BH_AIPerceptionMemory{};
+  GetPerception().Reset();
   m_bComponents = false;
   BH_AIAgent::Deactivate();
 }
@@ -248,6 +249,10 @@ void BH_AIAgent_Human::PerFrameUpdate(float dt) {
   if (m_bComponents) UpdateAccuracy(dt);
   if (m_pxOrder != nullptr && owner != nullptr) GetController().m_iMoveState = m_pxOrder->MovementState(owner->GetPosition());
   GetChannels().SetAimRate(GetController().m_fAimSpeed * kBHAIPi);
+  if (IsActive() && !IsPaused() && owner != nullptr) {
+    BH_AIPerceptionGameWorld world;
+    GetPerception().Update(dt, GetOwnerId(), world);
+  }
   BH_AIAgent::PerFrameUpdate(dt);
 }
 
