@@ -285,3 +285,32 @@ TEST(AIParamsBlocks, AWaitIsDrawnOnceBetweenItsBoundsEvenReversed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AIParamsBlocks, ATreeOfTheGamesBlocksIsReadThroughTheFrameworksReaderAndSavedTheSame) {
+  Zell_Params_SetGameFactory(BH_AIFactory_CreateParams);
+  Kovan_ToolParams root;
+  for (int32_t kind : {kBHParamsAtNode, kBHParamsNodeWatch, kBHParamsPatrolLink, kBHParamsCombatLink}) {
+    Kovan_ToolParams child;
+    child.m_iKind = kind;
+    child.m_iType = kBHBehaviourAtNode;
+    child.m_iVersion = kind == kBHParamsAtNode ? 4 : 5;
+    child.m_iMovementMode = 1;
+    root.m_axChildren.push_back(child);
+  }
+  Kovan_ByteWriter tree;
+  Kovan_ParamsWriter_Tree(tree, &root);
+  Kovan_BufferStream in(static_cast<const void*>(tree.Bytes().data()), tree.Bytes().size());
+  bool ok = true;
+  std::unique_ptr<Zell_BehaviourParams> block(Zell_Params_LoadTree(in, &ok));
+  ASSERT_TRUE(ok);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->GetChildCount(), 4);
+  Kovan_BufferStream out(1024);
+  Zell_Params_SaveTree(block.get(), out);
+  EXPECT_EQ(Kovan_Bytes(out.GetData(), out.GetData() + out.Tell()), tree.Bytes());
+  Zell_Params_SetGameFactory(nullptr);
+}
+
+}  // namespace
