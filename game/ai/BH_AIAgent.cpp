@@ -1,9 +1,7 @@
 #include "game/ai/BH_AIAgent.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "engine/core/stream/Kovan_Stream.h"
