@@ -130,6 +130,7 @@ set(KOVAN_UNITY_SKIP
     game/ai/BH_GamesceneActor.cpp
     game/characters/BH_ActorAimLimits.cpp
     game/characters/BH_ActorPickups.cpp
+    game/characters/BH_CharacterClient.cpp
     game/characters/BH_HumanCoverController.cpp
     game/characters/BH_HumanLadders.cpp
     game/characters/BH_SecondaryMotionRig.cpp
@@ -142,6 +143,7 @@ set(KOVAN_UNITY_SKIP
     game/frontend/BH_FrontEndCommands.cpp
     game/frontend/BH_FrontEndTable.cpp
     game/frontend/BH_InGameMenus.cpp
+    game/frontend/BH_LoadingScreen.cpp
     game/frontend/BH_MessagePages.cpp
     game/frontend/BH_MultiplayerMenus.cpp
     game/frontend/BH_TuningVariables.cpp
@@ -150,6 +152,7 @@ set(KOVAN_UNITY_SKIP
     game/objects/BH_AIDirector.cpp
     game/objects/BH_AIFlagVolume.cpp
     game/objects/BH_AIZone.cpp
+    game/objects/BH_ObjectAttributes.cpp
     game/objects/BH_ActorTriggerVolume.cpp
     game/objects/BH_Checkpoint.cpp
     game/objects/BH_CutsceneAreaChange.cpp

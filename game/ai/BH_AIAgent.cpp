@@ -1,9 +1,7 @@
 #include "game/ai/BH_AIAgent.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "engine/core/stream/Kovan_Stream.h"
@@ -12,14 +10,8 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_ActorList.h"
 #include "game/ai/BH_AIBehaviourPool.h"
-#include "game/ai/BH_Behaviour_MoveTo.h"
-#include "game/ai/BH_Behaviour_NextLink.h"
-#include "game/ai/BH_Behaviour_NodeWatch.h"
-#include "game/ai/BH_Behaviour_Type3014.h"
+#include "game/ai/BH_AIFactory.h"
 #include "game/ai/BH_GamesceneActor.h"
-#include "game/ai/BH_GamesceneAttractor.h"
-#include "game/ai/BH_GamesceneLink.h"
-#include "game/ai/BH_GamesceneNode.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_StreamLimits.h"
@@ -59,36 +51,6 @@ std::vector<BH_AINearbyActor> ServerActors() {
   return actors;
 }
 
-// Built in a block of the behaviour pool.
-template <class Behaviour, class... Arguments>
-Zell_Behaviour* Make(Arguments... arguments) {
-  void* block = BH_AIBehaviourPool_Take(sizeof(Behaviour));
-  return block != nullptr ? new (block) Behaviour(arguments...) : nullptr;
-}
-
-Zell_Behaviour* MakeBehaviour(BH_AIAgent* agent, int32_t type) {
-  switch (type) {
-    case kBHBehaviourMoveTo:
-      return Make<BH_Behaviour_MoveTo>(agent);
-    case kBHBehaviourGamesceneActor:
-      return Make<BH_GamesceneActor>(agent);
-    case kBHBehaviourGamesceneNode:
-      return Make<BH_GamesceneNode>(agent);
-    case kBHBehaviourGamesceneLink:
-      return Make<BH_GamesceneLink>(agent);
-    case kBHBehaviourGamesceneAttractor:
-      return Make<BH_GamesceneAttractor>(agent);
-    case kBHBehaviourNextLink:
-      return Make<BH_Behaviour_NextLink>(agent);
-    case kBHBehaviourNodeWatch:
-      return Make<BH_Behaviour_NodeWatch>(agent);
-    case kBHBehaviourType3014:
-      return Make<BH_Behaviour_Type3014>(agent);
-    default:
-      return Make<Zell_Behaviour>(type, agent);
-  }
-}
-
 }  // namespace
 
 BH_AIAgent::~BH_AIAgent() {
@@ -97,7 +59,7 @@ BH_AIAgent::~BH_AIAgent() {
 }
 
 Zell_Behaviour* BH_AIAgent::CreateBehaviour(int32_t type, const Kovan_Message* message) {
-  Zell_Behaviour* behaviour = MakeBehaviour(this, type);
+  Zell_Behaviour* behaviour = MakeBehaviour(type);
   if (behaviour != nullptr && message != nullptr) behaviour->HandleMessageTree(message, true);
   return behaviour;
 }
@@ -114,11 +76,7 @@ float BH_AIAgent::GetMoveSpeed() const {
   return BH_Gamescene_GetRootLinearMotion(GetOwnerId(), &velocity) ? velocity.Length() : 0.0f;
 }
 
-size_t BH_AIAgent::GetLargestBehaviourSize() {
-  return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
-                   sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
-                   sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(Zell_Behaviour)});
-}
+Zell_Behaviour* BH_AIAgent::MakeBehaviour(int32_t type) { return BH_AIFactory_CreateBaseBehaviour(type, this); }
 
 void BH_AIAgent::ResetBehaviours() {
   Zell_Agent::ResetBehaviours();

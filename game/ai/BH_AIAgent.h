@@ -33,8 +33,9 @@
 
 #include "game/ai/BH_AIAttitudeRules.h"
 #include "game/ai/BH_AIChannels.h"
-#include "game/ai/BH_AIMindState.h"
+#include "game/ai/BH_AIMoveController.h"
 #include "game/ai/BH_AINearby.h"
+#include "game/ai/BH_AIPerceptionMemory.h"
 #include "zell/agent/Zell_Agent.h"
 #include "zell/route/Zell_Route.h"
 
@@ -60,13 +61,11 @@ class BH_AIAgent : public Zell_Agent {
   explicit BH_AIAgent(uint32_t ownerId) : Zell_Agent(ownerId) {}
   ~BH_AIAgent() override;
 
-  // Behaviours are made in blocks of the behaviour pool (BH_AIBehaviourPool) and given
-  // back to it; none when the pool is full.
+  // Behaviours are made by the kind's factory (BH_AIFactory) in blocks of the behaviour
+  // pool and given back to it; none when the pool is full or the kind makes no such type.
+  // A message given is offered to the new behaviour's tree before it starts.
   Zell_Behaviour* CreateBehaviour(int32_t type, const Kovan_Message* message) override;
   void DestroyBehaviour(Zell_Behaviour** behaviour) override;
-  // The size of the largest behaviour the game's agents make: the pool's block size (the
-  // kinds' behaviours are the ones this class makes; the squad's agent makes none).
-  static size_t GetLargestBehaviourSize();
   void ResetBehaviours() override;
   void PerFrameUpdate(float dt) override;
   void TimedUpdate(float dt) override;
@@ -140,6 +139,8 @@ class BH_AIAgent : public Zell_Agent {
   uint32_t MemoryValidTargetId() const;
   // The character agents' reset: from then on their route is saved with them.
   void MarkRouteValid() { m_bRouteValid = true; }
+  // The kind's factory: the base makes the gamescene framework's types.
+  virtual Zell_Behaviour* MakeBehaviour(int32_t type);
   // Whether the agent has senses to run on the second schedule, and their tick.
   virtual bool HasSenses() const { return false; }
   virtual void SensingUpdate(float dt);
@@ -164,7 +165,7 @@ class BH_AIAgent : public Zell_Agent {
   // Whether the route is worth saving (the character agents' reset makes it so).
   bool m_bRouteValid = false;
   BH_AIPerceptionMemory m_xPerception;
-  BH_AIMoveController m_xController;
+  BH_AIMoveController m_xController{this};
   bool m_bBreakOff = false;
   int32_t m_iSensingHandle = -1;
   uint16_t m_uPrintedNode = kKovanRouteNoNode;

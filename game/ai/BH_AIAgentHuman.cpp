@@ -8,13 +8,15 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "game/ai/BH_AIFactory.h"
+#include "game/ai/BH_AIPerceptionGameWorld.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_Human.h"
 #include "game/flow/BH_GameSetup.h"
-#include "game/options/BH_HeartRate.h"
 #include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StreamLimits.h"
+#include "game/options/BH_HeartRate.h"
 #include "zell/agent/Zell_Behaviour.h"
 
 namespace {
@@ -118,15 +120,19 @@ void BH_AIAgent_Human::Activate() {
 
 void BH_AIAgent_Human::Deactivate() {
   m_pxOrder.reset();
-  GetController() = BH_AIMoveController{};
-  GetPerception() = BH_AIPerceptionMemory{};
+  GetController().Reset();
+  GetPerception().Reset();
   m_bComponents = false;
   BH_AIAgent::Deactivate();
 }
 
+Zell_Behaviour* BH_AIAgent_Human::MakeBehaviour(int32_t type) {
+  return BH_AIFactory_IsHumanType(type) ? BH_AIFactory_CreateHumanBehaviour(type, this) : BH_AIAgent::MakeBehaviour(type);
+}
+
 void BH_AIAgent_Human::Configure(const Kovan_PropertySet& set) {
   m_xTuning.Configure(set);
-  RestartWithRoot(kBHBehaviourCombatRoot);
+  RestartWithRoot(kBHBehaviourCombat);
 }
 
 bool BH_AIAgent_Human::PlaceOnRouteGraph() {
@@ -172,11 +178,11 @@ void BH_AIAgent_Human::SensingUpdate(float dt) {
 }
 
 bool BH_AIAgent_Human::EnsureOrder() {
-  if (m_pxOrder == nullptr) m_pxOrder.reset(new (std::nothrow) BH_AIOrder);
+  if (m_pxOrder == nullptr) m_pxOrder.reset(new (std::nothrow) BH_AIOrderRecord);
   return m_pxOrder != nullptr;
 }
 
-void BH_AIAgent_Human::SetOrderRecord(const BH_AIOrderRecord& record) {
+void BH_AIAgent_Human::SetOrderRecord(const BH_AIOrderDescription& record) {
   if (!m_bComponents || m_pxOrder == nullptr || !m_pxOrder->Take(record)) return;
   const Kovan_Vector3 point = m_pxOrder->GetPoint();
   std::printf("ai: agent of %u takes order %u (guid %u, point %.2f %.2f %.2f, radius %.2f)\n", GetOwnerId(),
@@ -243,6 +249,10 @@ void BH_AIAgent_Human::PerFrameUpdate(float dt) {
   if (m_bComponents) UpdateAccuracy(dt);
   if (m_pxOrder != nullptr && owner != nullptr) GetController().m_iMoveState = m_pxOrder->MovementState(owner->GetPosition());
   GetChannels().SetAimRate(GetController().m_fAimSpeed * kBHAIPi);
+  if (IsActive() && !IsPaused() && owner != nullptr) {
+    BH_AIPerceptionGameWorld world;
+    GetPerception().Update(dt, GetOwnerId(), world);
+  }
   BH_AIAgent::PerFrameUpdate(dt);
 }
 
@@ -322,7 +332,7 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
       RegisterIfOwnerActive();
       return true;
     case kBHMsgOrderRecord:
-      SetOrderRecord(BH_AIOrder::Decode(static_cast<const uint8_t*>(message->m_pPayload)));
+      SetOrderRecord(BH_AIOrderRecord::Decode(static_cast<const uint8_t*>(message->m_pPayload)));
       return true;
     case kBHMsgCombatOrder:
     case kBHMsgCombatCue:
@@ -332,7 +342,7 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
     case kBHMsgCombatQueryOther:
       return PassToTop(message);
     case kBHMsgCombatRootOnly:
-      if (GetTopBehaviour() != nullptr && GetTopBehaviour()->GetType() == kBHBehaviourCombatRoot) PassToTop(message);
+      if (GetTopBehaviour() != nullptr && GetTopBehaviour()->GetType() == kBHBehaviourCombat) PassToTop(message);
       return true;
     case kBHMsgWeaponFired:
       // The first shot of a burst at a target quickens the soldier's heart.

@@ -28,11 +28,11 @@
 #include <memory>
 
 #include "game/ai/BH_AIAgent.h"
-#include "game/ai/BH_AIOrder.h"
+#include "game/ai/BH_AIBehaviourTypes.h"
 #include "game/ai/BH_AIHumanTuning.h"
+#include "game/ai/BH_AIOrderRecord.h"
 
 inline constexpr uint32_t kBHHumanAgentRecordVersion = 16;
-inline constexpr int32_t kBHBehaviourCombatRoot = 3000;
 
 inline constexpr uint16_t kBHMsgControllerMode = 0x8052;
 inline constexpr uint16_t kBHMsgControllerHoldFire = 0x8053;
@@ -61,6 +61,7 @@ class BH_AIAgent_Human : public BH_AIAgent {
 
   int32_t GetAgentKind() const override { return 3; }
   const char* GetClassName() const override { return "BH_AIAgent_Human"; }
+  Zell_Behaviour* MakeBehaviour(int32_t type) override;
   void Activate() override;
   void Deactivate() override;
   void Configure(const Kovan_PropertySet& set) override;
@@ -77,9 +78,9 @@ class BH_AIAgent_Human : public BH_AIAgent {
 
   // Makes the order object once; whether there is one.
   bool EnsureOrder();
-  const BH_AIOrder* GetOrder() const { return m_pxOrder.get(); }
+  const BH_AIOrderRecord* GetOrder() const { return m_pxOrder.get(); }
   // The 13-word record into the order object (none without it or without components).
-  void SetOrderRecord(const BH_AIOrderRecord& record);
+  void SetOrderRecord(const BH_AIOrderDescription& record);
 
   // The hit-chance curve at the squared distance, scaled by the accuracy factor beyond
   // its first threshold.
@@ -136,5 +137,5 @@ class BH_AIAgent_Human : public BH_AIAgent {
   int32_t m_iCombatWord = 0;
   bool m_bCombatFlag = false;
   bool m_bComponents = true;
-  std::unique_ptr<BH_AIOrder> m_pxOrder;
+  std::unique_ptr<BH_AIOrderRecord> m_pxOrder;
 };

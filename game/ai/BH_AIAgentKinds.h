@@ -12,13 +12,13 @@
 #include <cstdint>
 
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIBehaviourTypes.h"
+#include "game/ai/BH_AIFactory.h"
 
 inline constexpr int32_t kBHAgentKindPlain = 1;
 inline constexpr int32_t kBHAgentKindBasic = 2;
 inline constexpr int32_t kBHAgentKindHuman = 3;
 inline constexpr int32_t kBHAgentKindStationary = 4;
-inline constexpr int32_t kBHBehaviourBasicRoot = 5000;
-inline constexpr int32_t kBHBehaviourSweepRoot = 8000;
 
 // An agent whose record is a leading word and the game agent's, and whose configuring
 // starts one root behaviour.
@@ -39,9 +39,13 @@ class BH_AIAgent_Rooted : public BH_AIAgent {
 
 class BH_AIAgent_Basic : public BH_AIAgent_Rooted {
  public:
-  explicit BH_AIAgent_Basic(uint32_t ownerId) : BH_AIAgent_Rooted(ownerId, kBHBehaviourBasicRoot) {}
+  explicit BH_AIAgent_Basic(uint32_t ownerId) : BH_AIAgent_Rooted(ownerId, kBHBehaviourAmbientRoot) {}
   int32_t GetAgentKind() const override { return kBHAgentKindBasic; }
   const char* GetClassName() const override { return "BH_AIAgent_Basic"; }
+  Zell_Behaviour* MakeBehaviour(int32_t type) override {
+    return BH_AIFactory_IsAmbientType(type) ? BH_AIFactory_CreateBehaviour5000(type, this)
+                                            : BH_AIAgent::MakeBehaviour(type);
+  }
   bool PlaceOnRouteGraph() override { return PlaceRouteWithState(0); }
   uint32_t GetValidTargetId() const override { return MemoryValidTargetId(); }
   void ResetBehaviours() override {
@@ -52,9 +56,13 @@ class BH_AIAgent_Basic : public BH_AIAgent_Rooted {
 
 class BH_AIAgent_Stationary : public BH_AIAgent_Rooted {
  public:
-  explicit BH_AIAgent_Stationary(uint32_t ownerId) : BH_AIAgent_Rooted(ownerId, kBHBehaviourSweepRoot) {}
+  explicit BH_AIAgent_Stationary(uint32_t ownerId) : BH_AIAgent_Rooted(ownerId, kBHBehaviourSentryControl) {}
   int32_t GetAgentKind() const override { return kBHAgentKindStationary; }
   const char* GetClassName() const override { return "BH_AIAgent_Stationary"; }
+  Zell_Behaviour* MakeBehaviour(int32_t type) override {
+    return BH_AIFactory_IsSentryType(type) ? BH_AIFactory_CreateBehaviour8000(type, this)
+                                           : BH_AIAgent::MakeBehaviour(type);
+  }
 };
 
 // The agent of a kind (1 to 4) for its owner; null for another kind or without memory.

@@ -6,7 +6,8 @@
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIBehaviourPool.h"
-#include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_AIFactory.h"
+#include "game/ai/BH_AIParamsBlocks.h"
 #include "game/ai/BH_ClientRootMotion.h"
 #include "game/objects/BH_ServerObject.h"
 #include "zell/params/Zell_BehaviourParams.h"
@@ -14,13 +15,13 @@
 
 bool BH_AISystem::Initialise() {
   const bool ready = Zell_System::Initialise();
-  const size_t blockSize = BH_AIAgent::GetLargestBehaviourSize();
+  const size_t blockSize = BH_AIFactory_GetLargestBehaviourSize();
   if (BH_AIBehaviourPool_Create(blockSize)) {
     std::printf("ai: behaviour pool of %u blocks of %zu bytes\n", kBHAIBehaviourPoolBlocks, blockSize);
     std::fflush(stdout);
   }
   Kovan_SoundEvent_Hook = BH_AISystem_OnSoundPlayed;
-  Zell_Params_SetGameFactory(BH_AIParams_Create);
+  Zell_Params_SetGameFactory(BH_AIFactory_CreateParams);
   BH_Gamescene_SetRootMotion(&BH_ClientRootMotion_Get());
   return ready;
 }

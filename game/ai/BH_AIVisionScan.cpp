@@ -4,7 +4,7 @@
 
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
-#include "game/ai/BH_AIMindState.h"
+#include "game/ai/BH_AIPerceptionMemory.h"
 #include "game/ai/BH_AISquadCensus.h"
 #include "game/characters/BH_Human.h"
 #include "game/objects/BH_DirectionArea.h"

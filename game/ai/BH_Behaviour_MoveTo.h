@@ -14,12 +14,12 @@
 #include <cstdint>
 
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/ai/BH_AIBehaviourTypes.h"
 #include "zell/agent/Zell_Behaviour.h"
 
 class BH_AIAgent;
 class BH_Actor;
 
-inline constexpr int32_t kBHBehaviourMoveTo = 2500;
 inline constexpr float kBHMoveToArrivalRadius = 0.75f;
 inline constexpr float kBHMoveToStuckSpeed = 0.1f;
 

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t kParamsVersion = 1;
 constexpr int32_t kRecordVersion = 7;
 constexpr float kStillSpeedSquared = 1e-6f;
 constexpr int32_t kChatterBelow = 40;
@@ -98,22 +97,6 @@ int32_t SpeechCategory(const char* name) {
 }
 
 }  // namespace
-
-bool BH_AIParams_NodeWatch::Load(Kovan_Stream& stream) {
-  int32_t version = -1;
-  stream.ReadInt32(version);
-  if (version == 0) return Zell_BehaviourParams::Load(stream);
-  return version == kParamsVersion && Zell_GS2NodeParams::Load(stream);
-}
-
-void BH_AIParams_NodeWatch::Save(Kovan_Stream& stream) const {
-  stream.WriteInt32(kParamsVersion);
-  Zell_GS2NodeParams::Save(stream);
-}
-
-Zell_BehaviourParams* BH_AIParams_Create(int32_t kind, int32_t type) {
-  return kind == kBHParamsNodeWatch ? new BH_AIParams_NodeWatch(type) : nullptr;
-}
 
 BH_Behaviour_NodeWatch::BH_Behaviour_NodeWatch(BH_AIAgent* agent)
     : BH_GamesceneChild(kBHBehaviourNodeWatch, agent), m_pxAgent(agent) {}
@@ -424,9 +407,9 @@ void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
       m_uFlags |= kZellBehaviourFinished;
       break;
     case BH_NodeWatchState::kHandOver:
-      if (FindChildByType(kBHBehaviourHandOver, false) != nullptr) break;
+      if (FindChildByType(kBHBehaviourIncapacitated, false) != nullptr) break;
       for (Zell_Behaviour* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling()) child->StopTree();
-      CreateChild(kBHBehaviourHandOver, nullptr, true);
+      CreateChild(kBHBehaviourIncapacitated, nullptr, true);
       break;
     case BH_NodeWatchState::kSpecial: {
       controller.m_bWaiting = true;
@@ -551,10 +534,13 @@ void BH_Behaviour_NodeWatch::UpdateState(float dt) {
         m_bInvestigationPushed = false;
         return SwitchTo(BH_NodeWatchState::kContinue);
       }
-      if (IsStandingStill() && sequenceDone) {
-        m_pxAgent->PushBehaviour(kBHBehaviourInvestigate, nullptr);
-        m_bInvestigationPushed = true;
+      if (!IsStandingStill() || !sequenceDone) return;
+      // Without an investigation to hand over to, he drops the alarm and carries on.
+      if (m_pxAgent->PushBehaviour(kBHBehaviourInvestigate, nullptr) == nullptr) {
+        m_iAlarmLevel = 0;
+        return SwitchTo(BH_NodeWatchState::kContinue);
       }
+      m_bInvestigationPushed = true;
       return;
     case BH_NodeWatchState::kAlerted:
       if (!IsStandingStill()) return;
@@ -562,15 +548,15 @@ void BH_Behaviour_NodeWatch::UpdateState(float dt) {
       m_bAlertedLatch = true;
       return SwitchTo(BH_NodeWatchState::kEngage);
     case BH_NodeWatchState::kEngage:
-      if (IsStandingStill() && sequenceDone) m_pxAgent->PushBehaviour(kBHBehaviourEngage, nullptr);
+      if (IsStandingStill() && sequenceDone) m_pxAgent->PushBehaviour(kBHBehaviourCombat, nullptr);
       return;
     case BH_NodeWatchState::kHandOver:
-      if (FindChildByType(kBHBehaviourHandOver, false) == nullptr) FinishHandOver();
+      if (FindChildByType(kBHBehaviourIncapacitated, false) == nullptr) FinishHandOver();
       return;
     case BH_NodeWatchState::kSpecial:
       if ((m_pxAgent->GetController().m_uFlags & kBHControllerSpecial) == 0)
         return SwitchTo(BH_NodeWatchState::kContinue);
-      if (IsStandingStill() && sequenceDone) m_pxAgent->PushBehaviour(kBHBehaviourSpecial, nullptr);
+      if (IsStandingStill() && sequenceDone) m_pxAgent->PushBehaviour(kBHBehaviourPanic, nullptr);
       return;
     default:
       return;

@@ -5,7 +5,9 @@
 // and enemies make him engage (with the line of speech the alarm calls for); otherwise he
 // leaves by a link drawn uniformly among those whose next node is free. A node whose
 // link does not resolve ends the scene (no link). The behaviours he hands over to when
-// he investigates or engages (types 3011, 3000) are pushed on his agent. Soldiers of his
+// he investigates or engages (types 3011, 3000) are pushed on his agent; one his agent
+// cannot make leaves him where he is (engaging, or a panic, is asked for again next
+// frame; a refused investigation drops the alarm and he carries on). Soldiers of his
 // zone within 5 m pass their alarm on: one aiming at the local player's character, or one
 // told to act silently (posture bit 8), makes him engage that character; an alerted one
 // makes him investigate (when it investigates itself) or engage. A marked spot of the
@@ -20,36 +22,15 @@
 #include <cstdint>
 
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/ai/BH_AIBehaviourTypes.h"
+#include "game/ai/BH_AIParamsBlocks.h"
 #include "game/ai/BH_GamesceneChild.h"
 #include "game/ai/BH_GamesceneNode.h"
-#include "zell/params/Zell_BehaviourParams.h"
 
 class BH_AIAgent;
 class BH_Human;
 class BH_MotionController;
 
-inline constexpr int32_t kBHBehaviourNodeWatch = 3015;
-inline constexpr int32_t kBHParamsNodeWatch = 1001;
-inline constexpr int32_t kBHBehaviourInvestigate = 3011;
-inline constexpr int32_t kBHBehaviourEngage = 3000;
-// What takes over a soldier a player now controls.
-inline constexpr int32_t kBHBehaviourHandOver = 3017;
-// What a soldier does once his controller is told to act specially (flag bit 4).
-inline constexpr int32_t kBHBehaviourSpecial = 3024;
-
-// The node block under the game's own kind.
-class BH_AIParams_NodeWatch : public Zell_GS2NodeParams {
- public:
-  explicit BH_AIParams_NodeWatch(int32_t type) : Zell_GS2NodeParams(type) { m_iKind = kBHParamsNodeWatch; }
-  bool IsA(int32_t kind) const override {
-    return m_iKind == 0 || kind == kBHParamsNodeWatch || kind == kZellParamsNode;
-  }
-  bool Load(Kovan_Stream& stream) override;
-  void Save(Kovan_Stream& stream) const override;
-};
-
-// The game's parameter kinds for the AI's parameter factory; null for others.
-Zell_BehaviourParams* BH_AIParams_Create(int32_t kind, int32_t type);
 
 enum class BH_NodeWatchState : uint32_t {
   kIdle = 0,

@@ -10,13 +10,13 @@
 #include <cstdint>
 
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/ai/BH_AIBehaviourTypes.h"
 #include "game/ai/BH_GamesceneChild.h"
 
-inline constexpr int32_t kBHBehaviourType3014 = 3014;
 
 class BH_Behaviour_Type3014 : public BH_GamesceneChild {
  public:
-  explicit BH_Behaviour_Type3014(Zell_Agent* agent) : BH_GamesceneChild(kBHBehaviourType3014, agent) {}
+  explicit BH_Behaviour_Type3014(Zell_Agent* agent) : BH_GamesceneChild(kBHBehaviourAtNode, agent) {}
 
   void Load(Kovan_Stream& stream) override;
   void Save(Kovan_Stream& stream) const override;

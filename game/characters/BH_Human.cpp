@@ -19,6 +19,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_AIAgentKinds.h"
+#include "game/ai/BH_AIPerceptionGameWorld.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_FastRopeProp.h"
 #include "game/characters/BH_HumanItems.h"
@@ -218,10 +219,21 @@ void BH_Human::ApplyDamage(const BH_DamageRecord& request, bool forceKill) {
     m_pxHeartRate->AddEvent(kHeartEventHurt);
   if (GetHealth() > 0.0f) {
     Say(kBHSpeechInjured);
+    ReportDamageToPerception(request);
   } else if (!alreadyDead) {
     SayKillerLine(request);
   }
   m_bHeavyHit = false;
+}
+
+// The one who hurt him is reported to his perception (class 5): damage is the host's to
+// apply, so the report comes from the host alone.
+void BH_Human::ReportDamageToPerception(const BH_DamageRecord& request) {
+  auto* agent = dynamic_cast<BH_AIAgent*>(GetAgent());
+  const uint32_t source = request.m_uAttacker != kBHNoPlayer ? request.m_uAttacker : request.m_uSecondId;
+  if (agent == nullptr || source == kBHNoPlayer) return;
+  BH_AIPerceptionGameWorld world;
+  agent->GetPerception().ReportStimulus(GetGuid(), source, kBHReportDamage, world);
 }
 
 void BH_Human::SayKillerLine(const BH_DamageRecord& request) const {

@@ -223,6 +223,7 @@ class BH_Human : public BH_Character {
   void ChangePosture(uint32_t bit, bool on, bool stanceChange);
   bool IsHeavyHit(const BH_DamageRecord& request, bool forced) const;
   void SayKillerLine(const BH_DamageRecord& request) const;
+  void ReportDamageToPerception(const BH_DamageRecord& request);
   void Incapacitate();
   void DiscardHeartRateUnlessPlayerType();
   void UpdateHeartRate(float healthBefore);

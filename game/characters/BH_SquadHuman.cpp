@@ -210,7 +210,7 @@ void BH_SquadHuman::AlertSquad(uint32_t target) {
         !member->IsActive())
       continue;
     if (BH_AIAgent* agent = AgentOf(*member))
-      BH_AIPerception_AddStimulus(agent->GetPerception(), targetActor->GetPosition());
+      agent->GetPerception().AddStimulus(targetActor->GetPosition());
   }
 }
 

@@ -57,11 +57,13 @@ TEST(BH_AIAgentKindsSample, EachSampleCharacterRunsTheAgentOfItsType) {
     int32_t m_iKind;
     int32_t m_iTop;  // the root its level record gave it; -1 none (the walker's scene starts later)
   };
+  // The soldiers start under their combat root; the basic human's and the gun's roots
+  // are not made yet.
   const Expected expected[] = {
-      {"BH_AIAgent_Human", kBHAgentKindHuman, 100},      {"BH_AIAgent_Basic", kBHAgentKindBasic, 100},
-      {"BH_AIAgent_Human", kBHAgentKindHuman, 100},      {"BH_AIAgent_Human", kBHAgentKindHuman, 100},
-      {"BH_AIAgent_Human", kBHAgentKindHuman, 100},      {"BH_AIAgent_Human", kBHAgentKindHuman, -1},
-      {"BH_AIAgent_Stationary", kBHAgentKindStationary, 100},
+      {"BH_AIAgent_Human", kBHAgentKindHuman, kBHBehaviourCombat}, {"BH_AIAgent_Basic", kBHAgentKindBasic, -1},
+      {"BH_AIAgent_Human", kBHAgentKindHuman, kBHBehaviourCombat}, {"BH_AIAgent_Human", kBHAgentKindHuman, kBHBehaviourCombat},
+      {"BH_AIAgent_Human", kBHAgentKindHuman, kBHBehaviourCombat}, {"BH_AIAgent_Human", kBHAgentKindHuman, -1},
+      {"BH_AIAgent_Stationary", kBHAgentKindStationary, -1},
   };
   ASSERT_EQ(g_axSeen.size(), std::size(expected));
   for (size_t i = 0; i < g_axSeen.size(); ++i) {

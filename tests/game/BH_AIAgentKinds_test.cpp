@@ -14,6 +14,7 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/ai/BH_AIAgentHuman.h"
+#include "game/ai/BH_GamesceneNode.h"
 #include "game/characters/BH_Actor.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -78,21 +79,26 @@ TEST_F(AIAgentKindsTest, EachKindMakesItsClassAndOtherKindsNone) {
 TEST_F(AIAgentKindsTest, ConfiguringStartsTheKindsRootOnlyWhenActive) {
   struct Case {
     int32_t m_iKind;
+    int32_t m_iPushed;
     int32_t m_iRoot;
   };
-  const Case cases[] = {{2, kBHBehaviourBasicRoot}, {3, kBHBehaviourCombatRoot}, {4, kBHBehaviourSweepRoot}};
+  // The basic human's and the sentry gun's roots are not made yet: they are left with none.
+  const Case cases[] = {{2, kBHBehaviourMoveTo, -1}, {3, kBHBehaviourFinishAtOnce, kBHBehaviourCombat},
+                        {4, kBHBehaviourGamesceneNode, -1}};
   for (const Case& c : cases) {
     BH_AIAgent* agent = BH_AIAgent_Make(c.m_iKind, kOwner);
     ASSERT_NE(agent, nullptr);
-    agent->PushBehaviour(100, nullptr);
+    ASSERT_NE(agent->PushBehaviour(c.m_iPushed, nullptr), nullptr) << c.m_iKind;
     Configure(*agent);  // not active: the old root goes, none comes
     EXPECT_EQ(agent->GetTopBehaviour(), nullptr) << c.m_iKind;
     agent->Activate();
-    agent->PushBehaviour(100, nullptr);
+    ASSERT_NE(agent->PushBehaviour(c.m_iPushed, nullptr), nullptr) << c.m_iKind;
     Configure(*agent);
-    ASSERT_NE(agent->GetTopBehaviour(), nullptr) << c.m_iKind;
-    EXPECT_EQ(agent->GetTopBehaviour()->GetType(), c.m_iRoot);
-    EXPECT_EQ(agent->GetTopBehaviour()->GetNextRoot(), nullptr);
+    const Zell_Behaviour* top = agent->GetTopBehaviour();
+    EXPECT_EQ(top != nullptr ? top->GetType() : -1, c.m_iRoot) << c.m_iKind;
+    if (top != nullptr) {
+      EXPECT_EQ(top->GetNextRoot(), nullptr);
+    }
     agent->Deactivate();
     delete agent;
   }
@@ -204,7 +210,7 @@ TEST_F(AIAgentKindsTest, CombatMessagesGoToTheTopBehaviourAndOneOnlyToTheCombatR
       {"query unanswered", 100, false, kBHMsgCombatQueryOther, true, false},
       {"query without a behaviour", -1, true, kBHMsgCombatQuery, false, false},
       {"combat root's own, other root", 100, true, kBHMsgCombatRootOnly, false, true},
-      {"combat root's own", kBHBehaviourCombatRoot, false, kBHMsgCombatRootOnly, true, true},
+      {"combat root's own", kBHBehaviourCombat, false, kBHMsgCombatRootOnly, true, true},
   };
   for (const Case& c : cases) {
     BH_AIAgent_Human agent(kOwner);
@@ -344,15 +350,19 @@ TEST_F(AIAgentKindsTest, ASoldierRecordIsRefusedByADeactivatedAgentOrOfAnUnknown
 
 TEST_F(AIAgentKindsTest, BasicAndSentryRecordsAreAWordAndTheGameAgentsRecord) {
   Kovan_GameAgentRecordDesc desc;
-  desc.m_xAgentRecord = Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}});
+  // Neither kind makes a type of the soldier's: a record naming one is read no further
+  // than its behaviours.
   desc.m_axRules = {{2, 7, 102104, 0}};
+  desc.m_xAgentRecord = Kovan_AgentRecord_Write({6, 0, {{kBHBehaviourFinishAtOnce, 1, 3, {}}}});
+  const Kovan_Bytes refused = Kovan_RootedAgentRecord_Write(desc);
+  desc.m_xAgentRecord = Kovan_AgentRecord_Write({6, 0, {}});
   const Kovan_Bytes written = Kovan_RootedAgentRecord_Write(desc);
   for (int32_t kind : {kBHAgentKindBasic, kBHAgentKindStationary}) {
     BH_AIAgent* agent = BH_AIAgent_Make(kind, kOwner);
     ASSERT_NE(agent, nullptr);
+    EXPECT_LT(LoadFrom(*agent, refused), static_cast<int64_t>(refused.size())) << kind;
+    EXPECT_EQ(agent->GetTopBehaviour(), nullptr) << kind;
     EXPECT_EQ(LoadFrom(*agent, written), static_cast<int64_t>(written.size())) << kind;
-    ASSERT_NE(agent->GetTopBehaviour(), nullptr);
-    EXPECT_EQ(agent->GetTopBehaviour()->GetType(), 100);
     EXPECT_EQ(agent->GetRules().GetCount(), 1);
     EXPECT_EQ(Saved(*agent), written) << kind;
     delete agent;
@@ -372,7 +382,7 @@ BH_AIAgent_Human* SoldierActivationTest::PlaceSoldier(uint32_t resource) {
   record.m_xServer.m_xPhysics.m_xEntity.m_uCategoryHash = kBHActorCategory;
   record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
   record.m_xServer.m_xPhysics.m_xAgentBlock =
-      Kovan_TypesAgentRecord_Write(0x802C, Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}}));
+      Kovan_TypesAgentRecord_Write(0x802C, Kovan_AgentRecord_Write({6, 0, {{kBHBehaviourFinishAtOnce, 1, 3, {}}}}));
   Kovan_ChunkWriter chunks;
   Kovan_EntityChunk_Add(chunks, 0, kOwner, 0x802C, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
   Load(chunks.Finish());
@@ -389,7 +399,7 @@ TEST_F(SoldierActivationTest, ASoldierEnabledAgainTakesItsResourcesTuningAndStar
   BH_AIAgent_Human* agent = PlaceSoldier(kResource);
   ASSERT_NE(agent, nullptr);
   ASSERT_NE(agent->GetTopBehaviour(), nullptr);
-  EXPECT_EQ(agent->GetTopBehaviour()->GetType(), 100);  // as loaded: not configured yet
+  EXPECT_EQ(agent->GetTopBehaviour()->GetType(), kBHBehaviourFinishAtOnce);  // as loaded: not configured yet
   BH_Actor* actor = BH_ServerActor_Find(kOwner);
   actor->SetEnabled(false);
   actor->SetEnabled(true);
@@ -398,7 +408,7 @@ TEST_F(SoldierActivationTest, ASoldierEnabledAgainTakesItsResourcesTuningAndStar
   EXPECT_EQ(agent->GetTuning().Get(68), 4.0f);
   EXPECT_EQ(agent->GetTuning().Get(69), 2.2f);  // the default where the set has none
   ASSERT_NE(agent->GetTopBehaviour(), nullptr);
-  EXPECT_EQ(agent->GetTopBehaviour()->GetType(), kBHBehaviourCombatRoot);
+  EXPECT_EQ(agent->GetTopBehaviour()->GetType(), kBHBehaviourCombat);
 }
 
 }  // namespace

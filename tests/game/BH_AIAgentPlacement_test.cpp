@@ -183,7 +183,7 @@ TEST_F(AIAgentPlacementTest, AConfiguredAgentJoinsTheGamesceneItsOwnerNamesBefor
 
   agent->TimedUpdate(0.1f);  // the first tick: the scene is not joined again
   Configure(*agent);
-  EXPECT_EQ(agent->GetTopBehaviour()->GetType(), kBHBehaviourCombatRoot);
+  EXPECT_EQ(agent->GetTopBehaviour()->GetType(), kBHBehaviourCombat);
 }
 
 TEST_F(AIAgentPlacementTest, NoSceneIsJoinedWithoutAnEventPointOfTheOwnersGuid) {
@@ -200,7 +200,7 @@ TEST_F(AIAgentPlacementTest, NoSceneIsJoinedWithoutAnEventPointOfTheOwnersGuid) 
     ASSERT_NE(agent, nullptr);
     Configure(*agent);
     ASSERT_NE(agent->GetTopBehaviour(), nullptr);
-    EXPECT_EQ(agent->GetTopBehaviour()->GetType(), kBHBehaviourCombatRoot) << gamescene;
+    EXPECT_EQ(agent->GetTopBehaviour()->GetType(), kBHBehaviourCombat) << gamescene;
   }
 }
 
@@ -238,7 +238,7 @@ TEST_F(AIAgentPlacementTest, ASoldierWithOrdersLeavesHisSensesToThem) {
   BH_AIAgent_Human* agent = AgentOf(kSoldier);
   ASSERT_NE(agent, nullptr);
   ASSERT_TRUE(agent->EnsureOrder());
-  const BH_AIOrder* order = agent->GetOrder();
+  const BH_AIOrderRecord* order = agent->GetOrder();
   EXPECT_TRUE(agent->EnsureOrder());
   EXPECT_EQ(agent->GetOrder(), order) << "made once";
   RunSchedulers(2.0f);

@@ -51,7 +51,7 @@ class AIAgentTest : public BH_ObjectsTest {
     if (withAgent) {
       record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
       record.m_xServer.m_xPhysics.m_xAgentBlock =
-        Kovan_TypesAgentRecord_Write(kSoldier, Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}}));
+        Kovan_TypesAgentRecord_Write(kSoldier, Kovan_AgentRecord_Write({6, 0, {{kBHBehaviourCombat, 1, 3, {}}}}));
     }
     Kovan_ChunkWriter chunks;
     Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));

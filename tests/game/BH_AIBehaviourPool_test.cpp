@@ -5,15 +5,16 @@
 
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIBehaviourPool.h"
-#include "game/ai/BH_Behaviour_MoveTo.h"
-#include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_AIFactory.h"
+#include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_GamesceneActor.h"
+#include "game/ai/BH_GamesceneLink.h"
+#include "game/ai/BH_GamesceneNode.h"
 #include "zell/agent/Zell_Behaviour.h"
 
 namespace {
 
 constexpr uint32_t kOwner = 104210;
-constexpr int32_t kPlainType = 100;
 
 class AIBehaviourPoolTest : public ::testing::Test {
  protected:
@@ -22,19 +23,19 @@ class AIBehaviourPoolTest : public ::testing::Test {
 };
 
 TEST_F(AIBehaviourPoolTest, BehavioursTakeBlocksUntilThePoolIsFullAndGiveThemBack) {
-  ASSERT_TRUE(BH_AIBehaviourPool_Create(BH_AIAgent::GetLargestBehaviourSize(), 2));
+  ASSERT_TRUE(BH_AIBehaviourPool_Create(BH_AIFactory_GetLargestBehaviourSize(), 2));
   Zell_Behaviour* first = m_xAgent.CreateBehaviour(kBHBehaviourGamesceneActor, nullptr);
-  Zell_Behaviour* second = m_xAgent.CreateBehaviour(kPlainType, nullptr);
+  Zell_Behaviour* second = m_xAgent.CreateBehaviour(kBHBehaviourGamesceneNode, nullptr);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(first->GetType(), kBHBehaviourGamesceneActor);
   EXPECT_EQ(BH_AIBehaviourPool_InUse(), 2u);
-  EXPECT_EQ(m_xAgent.CreateBehaviour(kPlainType, nullptr), nullptr) << "the pool is full";
+  EXPECT_EQ(m_xAgent.CreateBehaviour(kBHBehaviourGamesceneNode, nullptr), nullptr) << "the pool is full";
   void* freed = first;
   m_xAgent.DestroyBehaviour(&first);
   EXPECT_EQ(first, nullptr);
   EXPECT_EQ(BH_AIBehaviourPool_InUse(), 1u);
-  Zell_Behaviour* again = m_xAgent.CreateBehaviour(kBHBehaviourNodeWatch, nullptr);
+  Zell_Behaviour* again = m_xAgent.CreateBehaviour(kBHBehaviourNextLink, nullptr);
   EXPECT_EQ(static_cast<void*>(again), freed) << "the block given back is taken again";
   m_xAgent.DestroyBehaviour(&again);
   m_xAgent.DestroyBehaviour(&second);
@@ -48,8 +49,8 @@ TEST_F(AIBehaviourPoolTest, BlocksSmallerThanABehaviourMakeNone) {
 }
 
 TEST_F(AIBehaviourPoolTest, AFreedPoolLastsUntilItsLastBehaviourIsGivenBack) {
-  ASSERT_TRUE(BH_AIBehaviourPool_Create(BH_AIAgent::GetLargestBehaviourSize(), 2));
-  Zell_Behaviour* standing = m_xAgent.CreateBehaviour(kPlainType, nullptr);
+  ASSERT_TRUE(BH_AIBehaviourPool_Create(BH_AIFactory_GetLargestBehaviourSize(), 2));
+  Zell_Behaviour* standing = m_xAgent.CreateBehaviour(kBHBehaviourGamesceneNode, nullptr);
   ASSERT_NE(standing, nullptr);
   BH_AIBehaviourPool_Destroy();
   EXPECT_TRUE(BH_AIBehaviourPool_Exists()) << "a behaviour still stands in it";
@@ -59,9 +60,9 @@ TEST_F(AIBehaviourPoolTest, AFreedPoolLastsUntilItsLastBehaviourIsGivenBack) {
 
 TEST_F(AIBehaviourPoolTest, WithoutAPoolBehavioursComeFromTheHeap) {
   ASSERT_FALSE(BH_AIBehaviourPool_Exists());
-  Zell_Behaviour* behaviour = m_xAgent.CreateBehaviour(kBHBehaviourMoveTo, nullptr);
+  Zell_Behaviour* behaviour = m_xAgent.CreateBehaviour(kBHBehaviourGamesceneLink, nullptr);
   ASSERT_NE(behaviour, nullptr);
-  EXPECT_EQ(behaviour->GetType(), kBHBehaviourMoveTo);
+  EXPECT_EQ(behaviour->GetType(), kBHBehaviourGamesceneLink);
   m_xAgent.DestroyBehaviour(&behaviour);
   EXPECT_EQ(BH_AIBehaviourPool_InUse(), 0u);
 }

@@ -15,8 +15,12 @@
 #include "engine/physics/collision/Kovan_Physics_LoadLog.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIBehaviourTypes.h"
 #include "game/ai/BH_AISquadCensus.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_Human.h"
+#include "game/objects/BH_DamageRecords.h"
+#include "zell/perception/Zell_StimulusPool.h"
 #include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -105,7 +109,7 @@ class BH_AIVisionScanTest : public BH_ObjectsTest {
     record.m_xServer.m_xPhysics.m_fHealth = health;
     record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
     record.m_xServer.m_xPhysics.m_xAgentBlock =
-        Kovan_TypesAgentRecord_Write(kSoldier, Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}}));
+        Kovan_TypesAgentRecord_Write(kSoldier, Kovan_AgentRecord_Write({6, 0, {{kBHBehaviourCombat, 1, 3, {}}}}));
     record.m_iAllegiance = side;
     Kovan_ChunkWriter chunks;
     Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
@@ -335,6 +339,33 @@ TEST_F(BH_AIVisionScanTest, SightLinesRunAQuarterUnitAboveTheFloorTheyStandOn) {
   scan.Update();
   scan.Update();
   EXPECT_EQ(SlotOf(scan, point).m_iScore, -2) << "the sill hides the place from the soldier";
+}
+
+// Not the scan's, but its soldiers': a hit he survives is reported to the soldier's
+// perception as the damage of the one who dealt it, unless a friend did.
+TEST_F(BH_AIVisionScanTest, ASoldierHurtByAnEnemyHoldsADamageReportOfHimAndNoneOfAFriend) {
+  ASSERT_TRUE(Zell_StimulusPool_Create());
+  BH_Actor* soldier = Soldier(300310, {0, 0, 0}, kBHAlertCalm);
+  ASSERT_NE(Soldier(300311, {0, 0, 4}, kBHAlertCalm, 1), nullptr);
+  ASSERT_NE(Soldier(300312, {2, 0, 0}, kBHAlertCalm), nullptr);
+  ASSERT_NE(soldier, nullptr);
+  auto* agent = dynamic_cast<BH_AIAgent*>(soldier->GetAgent());
+  ASSERT_NE(agent, nullptr);
+  for (uint32_t attacker : {300311u, 300312u}) {
+    BH_DamageRecord hit;
+    hit.m_uType = kBHDamageBullet;
+    hit.m_uAttacker = attacker;
+    hit.m_fAmount = 10.0f;
+    BH_ServerHuman_Find(300310)->ApplyDamage(hit, false);
+  }
+  const Zell_Stimulus* report = agent->GetPerception().GetReports().Find(300311);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->m_iValue, kBHReportDamage);
+  EXPECT_FLOAT_EQ(report->m_fDistance, 4.0f);
+  EXPECT_EQ(agent->GetPerception().GetReports().Find(300312), nullptr);
+  agent->GetPerception().ForgetAll();
+  Kovan_Entity_DestroyAll();
+  Zell_StimulusPool_Destroy();
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ class GamesceneTest : public BH_ObjectsTest {
   void SetUp() override {
     BH_ObjectsTest::SetUp();
     Zell_Params_InstallEngineLink();
-    Zell_Params_SetGameFactory(BH_AIParams_Create);
+    Zell_Params_SetGameFactory(BH_AIFactory_CreateParams);
     BH_Gamescene_SetRootMotion(&kRootMotion);
     Kovan_Random_Global().Seed(7);
   }
@@ -748,7 +748,9 @@ TEST_F(NodeWatchNeighbourTest, AnAlarmedSoldierNearbyInTheZoneMakesHimInvestigat
   };
   const Case cases[] = {
       {"alerted", {3, 0, 0}, true, false, false, BH_NodeWatchState::kEngage},
-      {"alerted and investigating", {3, 0, 0}, true, true, false, BH_NodeWatchState::kInvestigate},
+      // No investigation is made yet: the neighbour's push is refused and he is not seen
+      // investigating.
+      {"alerted and asked to investigate", {3, 0, 0}, true, true, false, BH_NodeWatchState::kEngage},
       {"calm", {3, 0, 0}, false, false, false, BH_NodeWatchState::kWait},
       {"alerted, 5 m away", {0, 0, 5}, true, false, false, BH_NodeWatchState::kWait},
       {"alerted, out of the zone", {4.5f, 0, 0}, true, false, false, BH_NodeWatchState::kWait},
@@ -761,7 +763,7 @@ TEST_F(NodeWatchNeighbourTest, AnAlarmedSoldierNearbyInTheZoneMakesHimInvestigat
     ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
     m_pxNeighbour->GetPerception().m_bAlerted = c.m_bAlerted;
     if (c.m_bInvestigating) {
-      ASSERT_NE(m_pxNeighbour->PushBehaviour(kBHBehaviourInvestigate, nullptr), nullptr);
+      ASSERT_EQ(m_pxNeighbour->PushBehaviour(kBHBehaviourInvestigate, nullptr), nullptr);
     }
     BH_ServerHuman_Find(kNeighbour)->SetSilenced(c.m_bSilenced);
     watch->PerFrameUpdate(kQuarter);
@@ -844,19 +846,22 @@ TEST_F(NodeWatchTest, TheSpecialFlagTakesAWatchingSoldierToItsOwnBehaviourButNot
   watch->PerFrameUpdate(kQuarter);  // in, and standing still with no sequence: handed on
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kSpecial);
   EXPECT_TRUE(controller.m_bWaiting);
-  ASSERT_NE(m_pxAgent->GetTopBehaviour(), nullptr);
-  EXPECT_EQ(m_pxAgent->GetTopBehaviour()->GetType(), kBHBehaviourSpecial);
+  // No panic is made yet: the scene stays on top and the push is asked for again.
+  EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene);
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kSpecial) << "while the flag stays";
   controller.m_uFlags &= ~kBHControllerSpecial;
   watch->PerFrameUpdate(kQuarter);
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kContinue) << "the flag cleared: back to his watch";
 
-  // Investigating, he keeps to it.
+  // Investigating, he keeps to it rather than the flag (the investigation he then asks
+  // for is not made yet, which drops his alarm: he carries on).
   m_pxAgent->GetPerception().m_iAlarmLevel = 2;
   watch->PerFrameUpdate(kQuarter);
   ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
   controller.m_uFlags |= kBHControllerSpecial;
   watch->PerFrameUpdate(kQuarter);
-  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kContinue);
 }
 
 TEST_F(NodeWatchTest, ASoldierAPlayerTakesIsHandedOnAndLeavesHisNodeOnceThatEnds) {
@@ -869,13 +874,9 @@ TEST_F(NodeWatchTest, ASoldierAPlayerTakesIsHandedOnAndLeavesHisNodeOnceThatEnds
   const std::vector<uint32_t> watching = {kWalkerGuid};
   ASSERT_EQ(node->GetActors().Guids(), watching);
   BH_ServerHuman_Find(kWalkerGuid)->SetControllingPlayer(1000);
+  // What he is handed on to is not made yet: the hand-over is over as it starts.
   watch->PerFrameUpdate(kQuarter);
-  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kHandOver);
-  ASSERT_NE(watch->FindChildByType(kBHBehaviourHandOver, false), nullptr);
-  watch->PerFrameUpdate(kQuarter);
-  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kHandOver) << "while the hand-over runs";
-  watch->DestroyChildren();
-  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->FindChildByType(kBHBehaviourIncapacitated, false), nullptr);
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kFinished);
   EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished));
   EXPECT_TRUE(node->GetActors().IsEmpty());
@@ -967,8 +968,11 @@ TEST_F(NodeWatchMovesTest, LeavingHisWaitEndsTheMoveOnHisClientBeforeHeIsHandedO
     watch->PerFrameUpdate(kQuarter);
     EXPECT_EQ(watch->GetState(), c.m_bSpecial ? BH_NodeWatchState::kSpecial : BH_NodeWatchState::kInvestigate);
     EXPECT_EQ(CurrentMove(*m_pxMoves), 0u);
+    // What he would be handed on to is not made yet: a refused investigation drops the
+    // alarm and he carries on; the special flag keeps him asking.
     watch->PerFrameUpdate(kQuarter);
-    EXPECT_NE(m_pxAgent->GetTopBehaviour(), m_pxScene) << "handed on";
+    EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene);
+    EXPECT_EQ(watch->GetState(), c.m_bSpecial ? BH_NodeWatchState::kSpecial : BH_NodeWatchState::kContinue);
     Kovan_Entity_DestroyAll();
   }
 }
@@ -983,10 +987,12 @@ TEST_F(NodeWatchMovesTest, WhatHeIsHandedOnToWaitsForHisClientsMoveToEnd) {
   ASSERT_TRUE(PlayOnClient(*m_pxMoves, kBHMovePanic));
   watch->PerFrameUpdate(kQuarter);
   EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene) << "not while his client panics";
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
   m_pxMoves->StopCurrentMove(true, false);
   watch->PerFrameUpdate(kQuarter);
-  ASSERT_NE(m_pxAgent->GetTopBehaviour(), nullptr);
-  EXPECT_EQ(m_pxAgent->GetTopBehaviour()->GetType(), kBHBehaviourInvestigate);
+  // The investigation asked for once the move ended is not made yet: he carries on.
+  EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kContinue);
 }
 
 TEST_F(NodeWatchTest, ASoldierToldToActSilentlyHoldsStillAndEndsTheNodesSequence) {

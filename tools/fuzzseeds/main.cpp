@@ -54,6 +54,7 @@ constexpr TargetSeeds kTargets[] = {
     {"nav1", Kovan_NavFuzzSeeds_Nav1},
     {"axat", Kovan_NavFuzzSeeds_Axat},
     {"parameter_tree", Kovan_NavFuzzSeeds_ParameterTree},
+    {"game_parameter_blocks", Kovan_NavFuzzSeeds_GameParameterBlocks},
     {"console_line", Kovan_FileSeeds_ConsoleLine},
     {"game_profile", Kovan_ProfileSeeds_Profiles},
     {"game_checkpoint", Kovan_ProfileSeeds_Checkpoints},

@@ -100,3 +100,35 @@ Kovan_SeedFiles Kovan_NavFuzzSeeds_ParameterTree() {
           {"old-form", Prefixed(1, old.Bytes())},
           {"one", Prefixed(2, one.Bytes())}};
 }
+
+Kovan_SeedFiles Kovan_NavFuzzSeeds_GameParameterBlocks() {
+  // Every version of the game's blocks, each alone and all under one root.
+  struct Version {
+    int32_t m_iKind;
+    int32_t m_iVersion;
+  };
+  constexpr Version kVersions[] = {{1000, 0}, {1000, 1}, {1000, 2}, {1000, 3}, {1000, 4}, {1001, 1},
+                                   {1002, 1}, {1003, 1}, {1003, 3}, {1003, 4}, {1003, 5}};
+  Kovan_ToolParams root;
+  Kovan_SeedFiles seeds;
+  for (const Version& v : kVersions) {
+    Kovan_ToolParams block;
+    block.m_iKind = v.m_iKind;
+    block.m_iType = 3014;
+    block.m_iVersion = v.m_iVersion;
+    block.m_iMovementMode = 1;
+    block.m_bIgnoreThreats = block.m_bSetAlertLevel = true;
+    root.m_axChildren.push_back(block);
+    Kovan_ByteWriter one;
+    one.U32(0).I32(block.m_iKind).I32(block.m_iType);
+    Kovan_ParamsWriter_Record(one, block);
+    seeds.push_back({"kind-" + std::to_string(v.m_iKind) + "-version-" + std::to_string(v.m_iVersion),
+                     Prefixed(2, one.Bytes())});
+  }
+  Kovan_ByteWriter tree, old;
+  Kovan_ParamsWriter_Tree(tree, &root);
+  Kovan_ParamsWriter_TreeOld(old, root);
+  seeds.push_back({"tree", Prefixed(0, tree.Bytes())});
+  seeds.push_back({"old-form", Prefixed(1, old.Bytes())});
+  return seeds;
+}

@@ -10,3 +10,5 @@
 Kovan_SeedFiles Kovan_NavFuzzSeeds_Nav1();
 Kovan_SeedFiles Kovan_NavFuzzSeeds_Axat();
 Kovan_SeedFiles Kovan_NavFuzzSeeds_ParameterTree();
+// The game's parameter blocks (kinds 1000 to 1003) in every version, alone and as a tree.
+Kovan_SeedFiles Kovan_NavFuzzSeeds_GameParameterBlocks();

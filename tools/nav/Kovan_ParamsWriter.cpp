@@ -8,6 +8,12 @@ constexpr int32_t kAttractor = 4;
 // The game's soldier node block: its own version word (1), then the node block's record.
 constexpr int32_t kNodeWatch = 1001;
 constexpr int32_t kNodeWatchVersion = 1;
+constexpr int32_t kAtNode = 1000;
+constexpr int32_t kAtNodeFirstNodeVersion = 3;
+constexpr int32_t kAtNodeVersion = 4;
+constexpr int32_t kPatrolLink = 1002;
+constexpr int32_t kPatrolLinkVersion = 1;
+constexpr int32_t kCombatLink = 1003;
 constexpr uint32_t kNullText = 0x00FFFF00u;
 
 void BaseRecord(Kovan_ByteWriter& out, const Kovan_ToolParams& block) {
@@ -21,16 +27,66 @@ void BaseRecord(Kovan_ByteWriter& out, const Kovan_ToolParams& block) {
   }
 }
 
+// The node block's record (version 0) of a game block built on it.
+void NodeRecord(Kovan_ByteWriter& out, const Kovan_ToolParams& block) {
+  Kovan_ToolParams node = block;
+  node.m_iKind = kNode;
+  node.m_iVersion = 0;
+  Kovan_ParamsWriter_Record(out, node);
+}
+
+void AtNodeRecord(Kovan_ByteWriter& out, const Kovan_ToolParams& block) {
+  out.I32(block.m_iVersion);
+  if (block.m_iVersion >= kAtNodeFirstNodeVersion) {
+    NodeRecord(out, block);
+    if (block.m_iVersion <= kAtNodeVersion) out.U8(block.m_bUseStance11).U8(block.m_bIgnoreThreats);
+    if (block.m_iVersion == kAtNodeVersion) out.U8(block.m_bSetAlertLevel).I32(block.m_iAlertLevel);
+    return;
+  }
+  BaseRecord(out, block);
+  if (block.m_iVersion < 0) return;
+  out.U8(block.m_bUseStance11 ? 1 : 0);
+  if (block.m_iVersion >= 1) out.U8(0).F32(0.0f);
+  if (block.m_iVersion == 2) out.U8(block.m_bIgnoreThreats);
+}
+
+void PatrolLinkRecord(Kovan_ByteWriter& out, const Kovan_ToolParams& block) {
+  out.I32(kPatrolLinkVersion).U8(block.m_bReserved).I32(block.m_iMovementMode).I32(block.m_iGait);
+  out.U32(block.m_uAnimationSet);
+  BaseRecord(out, block);
+}
+
+// Versions 5 (every field), 4 (up to the animation set), 3 (a word and ignore threats), 1
+// (a word).
+void CombatLinkRecord(Kovan_ByteWriter& out, const Kovan_ToolParams& block) {
+  out.I32(block.m_iVersion);
+  BaseRecord(out, block);
+  if (block.m_iVersion == 4 || block.m_iVersion == 5) {
+    out.U8(block.m_bIgnoreThreats).U8(block.m_bAlertPosture).U8(block.m_bReserved);
+    out.I32(block.m_iMovementMode).I32(block.m_iGait).U32(block.m_uAnimationSet);
+    if (block.m_iVersion == 5) out.U8(block.m_bSetAlertLevel).I32(block.m_iAlertLevel);
+  } else if (block.m_iVersion == 3) {
+    out.U32(0).U8(block.m_bIgnoreThreats);
+  } else if (block.m_iVersion == 1) {
+    out.U32(0);
+  }
+}
+
 }  // namespace
 
 void Kovan_ParamsWriter_Record(Kovan_ByteWriter& out, const Kovan_ToolParams& block) {
-  if (block.m_iKind == kNodeWatch) {
-    Kovan_ToolParams node = block;
-    node.m_iKind = kNode;
-    node.m_iVersion = 0;
-    out.I32(kNodeWatchVersion);
-    Kovan_ParamsWriter_Record(out, node);
-    return;
+  switch (block.m_iKind) {
+    case kNodeWatch:
+      out.I32(kNodeWatchVersion);
+      return NodeRecord(out, block);
+    case kAtNode:
+      return AtNodeRecord(out, block);
+    case kPatrolLink:
+      return PatrolLinkRecord(out, block);
+    case kCombatLink:
+      return CombatLinkRecord(out, block);
+    default:
+      break;
   }
   if (block.m_iKind != kNode && block.m_iKind != kLink && block.m_iKind != kAttractor) {
     BaseRecord(out, block);

@@ -129,6 +129,14 @@ void AddStartPoint(Kovan_ChunkWriter& chunks) {
   Kovan_RenderChunk_AddStartPoint(chunks, rotation, kEye, 0, 0);
 }
 
+constexpr uint32_t kActiveWithTick = 0x4 | 0x8;
+constexpr uint32_t kRunning = 0x1;
+// The soldiers' agent starts them under their combat root; the other characters' roots
+// are not made yet, so their agents start with none.
+constexpr int32_t kCombatRoot = 3000;
+
+bool IsSoldierType(uint16_t type) { return type == 0x8005 || type == 0x802C || type == 0x8033; }
+
 }  // namespace
 
 void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks) {
@@ -140,8 +148,6 @@ void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks) {
 Kovan_ActorRecordDesc Kovan_SampleLevel_Actor(const Kovan_EntityRecordDesc& server, const float (&position)[3], float yaw,
                                               int32_t allegiance) {
   constexpr uint32_t kDestructibleWithAgent = 0x1 | 0x8;
-  constexpr uint32_t kActiveWithTick = 0x4 | 0x8;
-  constexpr uint32_t kRunning = 0x1;
   Kovan_ActorRecordDesc record;
   Kovan_PhysicsRecordDesc& physics = record.m_xServer.m_xPhysics;
   physics.m_xEntity = server;
@@ -150,14 +156,14 @@ Kovan_ActorRecordDesc Kovan_SampleLevel_Actor(const Kovan_EntityRecordDesc& serv
   physics.m_fHealth = 100.0f;
   physics.m_fMaxHealth = 100.0f;
   physics.m_uObjectFlags = kDestructibleWithAgent;
-  // A root behaviour with one child, both running.
-  physics.m_xAgentBlock = Kovan_AgentRecord_Write({6, kActiveWithTick, {{100, kRunning, 3, {{101, kRunning, 3, {}}}}}});
+  physics.m_xAgentBlock = Kovan_AgentRecord_Write({6, kActiveWithTick, {}});
   record.m_iAllegiance = allegiance;
   return record;
 }
 
 void Kovan_SampleLevel_GiveTypesAgent(Kovan_ActorRecordDesc& actor, uint16_t type) {
   Kovan_Bytes& block = actor.m_xServer.m_xPhysics.m_xAgentBlock;
+  if (IsSoldierType(type)) block = Kovan_AgentRecord_Write({6, kActiveWithTick, {{kCombatRoot, kRunning, 3, {}}}});
   block = Kovan_TypesAgentRecord_Write(type, block);
 }
 

@@ -36,10 +36,11 @@ inline constexpr const char* kKovanSampleAmmoItem = "Sample.Ammo";
 inline constexpr uint32_t kKovanSamplePickupGuid = 100013;
 inline constexpr const char* kKovanSamplePickupItem = "Sample.Pickup";
 Kovan_PropertyCategoryDesc Kovan_SampleLevel_PickupItems();
-// The level record (version 10) of an actor at `position` turned by `yaw` about y, with
-// an agent whose root behaviour runs with one child.
 // Wraps the actor's agent record in the record of the agent its type makes
-// (Kovan_TypesAgentRecord_Write).
+// (Kovan_TypesAgentRecord_Write); a soldier's agent record is first given its running
+// combat root (3000).
 void Kovan_SampleLevel_GiveTypesAgent(Kovan_ActorRecordDesc& actor, uint16_t type);
+// The level record (version 10) of an actor at `position` turned by `yaw` about y, with
+// an agent that runs no behaviour yet.
 Kovan_ActorRecordDesc Kovan_SampleLevel_Actor(const Kovan_EntityRecordDesc& server, const float (&position)[3], float yaw,
                                               int32_t allegiance);
