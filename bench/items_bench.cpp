@@ -101,7 +101,7 @@ struct World {
     m_pxInventory->SetLocal(true);
     auto group = std::make_unique<BH_WeaponGroup>(m_pxInventory.get());
     BH_WeaponGroup* weapons = group.get();
-    m_pxInventory->AddGroup(kBHWeaponCategory, std::move(group));
+    m_pxInventory->AddGroup(kBHWeaponGroupKey, std::move(group));
     m_pxWeapon = static_cast<BH_Weapon*>(weapons->CreateItem(Kovan_Hash_NameNoCase("Rifle"), 0.0f, 0));
     weapons->Select(m_pxWeapon->GetKey(), true, false);
     m_pxInventory->Update(0.0f);

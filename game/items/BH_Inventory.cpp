@@ -46,15 +46,15 @@ BH_ItemGroup* BH_Inventory::FindGroup(uint32_t key) const {
 }
 
 BH_ItemGroup& BH_Inventory::GetPermanentGroup() {
-  if (FindGroup(kBHPermanentCategory) == nullptr)
-    AddGroup(kBHPermanentCategory, BH_ItemGroup_MakeForKey(this, kBHPermanentCategory, "PermanentlyActive"));
-  return *FindGroup(kBHPermanentCategory);
+  if (FindGroup(kBHPermanentGroupKey) == nullptr)
+    AddGroup(kBHPermanentGroupKey, BH_ItemGroup_MakeForKey(this, kBHPermanentGroupKey, "PermanentlyActive"));
+  return *FindGroup(kBHPermanentGroupKey);
 }
 
-BH_WeaponGroup* BH_Inventory::GetWeaponGroup() const { return dynamic_cast<BH_WeaponGroup*>(FindGroup(kBHWeaponCategory)); }
+BH_WeaponGroup* BH_Inventory::GetWeaponGroup() const { return dynamic_cast<BH_WeaponGroup*>(FindGroup(kBHWeaponGroupKey)); }
 
 BH_ExplosiveGroup* BH_Inventory::GetExplosiveGroup() const {
-  return dynamic_cast<BH_ExplosiveGroup*>(FindGroup(kBHExplosiveCategory));
+  return dynamic_cast<BH_ExplosiveGroup*>(FindGroup(kBHExplosiveGroupKey));
 }
 
 uint32_t BH_Inventory::GetSelectedItemKey(uint32_t category) const {
@@ -68,7 +68,7 @@ BH_Item* BH_Inventory::GetSelectedItem(uint32_t category) const {
 }
 
 BH_Weapon* BH_Inventory::GetSelectedWeapon() const {
-  return dynamic_cast<BH_Weapon*>(GetSelectedItem(kBHWeaponCategory));
+  return dynamic_cast<BH_Weapon*>(GetSelectedItem(kBHWeaponGroupKey));
 }
 
 BH_Item* BH_Inventory::FindItem(uint32_t key) const {
@@ -85,7 +85,7 @@ int32_t BH_Inventory::CountSelectableItems(uint32_t category) const {
 void BH_Inventory::ActivateAll() {
   GetPermanentGroup();
   for (auto& [key, group] : m_xGroups)
-    if (key != kBHPermanentCategory) group->ActivateSelected();
+    if (key != kBHPermanentGroupKey) group->ActivateSelected();
 }
 
 void BH_Inventory::DeactivateAll() {
@@ -109,13 +109,13 @@ void BH_Inventory::Update(float dt) {
 }
 
 void BH_Inventory::FillFromLoadout(const Kovan_PropertySet& holderSet) {
-  for (auto [key, prefix] : {std::pair{kBHWeaponCategory, "Weapon"}, std::pair{kBHExplosiveCategory, "Explosive"}}) {
+  for (auto [key, prefix] : {std::pair{kBHWeaponGroupKey, "Weapon"}, std::pair{kBHExplosiveGroupKey, "Explosive"}}) {
     if (FindGroup(key) == nullptr) AddGroup(key, BH_ItemGroup_MakeForKey(this, key, prefix));
     BH_ItemGroup& group = *FindGroup(key);
     group.SetKeepEmptySelectable(true);
     group.FillFromLoadout(holderSet, prefix);
   }
-  BH_ItemGroup& weapons = *FindGroup(kBHWeaponCategory);
+  BH_ItemGroup& weapons = *FindGroup(kBHWeaponGroupKey);
   if (weapons.GetDefaultItem() != 0) weapons.Select(weapons.GetDefaultItem(), false, false);
 }
 

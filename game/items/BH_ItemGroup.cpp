@@ -533,7 +533,7 @@ void BH_ExplosiveGroup::Write(Kovan_Stream& stream) const {
 }
 
 std::unique_ptr<BH_ItemGroup> BH_ItemGroup_MakeForKey(BH_Inventory* inventory, uint32_t key, const char* name) {
-  if (key == kBHWeaponCategory) return std::make_unique<BH_WeaponGroup>(inventory);
-  if (key == kBHExplosiveCategory) return std::make_unique<BH_ExplosiveGroup>(inventory);
+  if (key == kBHWeaponGroupKey) return std::make_unique<BH_WeaponGroup>(inventory);
+  if (key == kBHExplosiveGroupKey) return std::make_unique<BH_ExplosiveGroup>(inventory);
   return std::make_unique<BH_ItemGroup>(inventory, name != nullptr ? name : "PermanentlyActive", true);
 }

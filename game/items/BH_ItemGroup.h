@@ -19,9 +19,9 @@ class Kovan_PropertySet;
 class Kovan_Stream;
 struct Kovan_Message;
 
-inline constexpr uint32_t kBHWeaponCategory = 0xD0CDC21C;     // "Weapon"
-inline constexpr uint32_t kBHExplosiveCategory = 0x13E433E5;  // "Explosive"
-inline constexpr uint32_t kBHPermanentCategory = 0x89C83581;  // "PermanentlyActive"
+inline constexpr uint32_t kBHWeaponGroupKey = 0xD0CDC21C;     // "Weapon"
+inline constexpr uint32_t kBHExplosiveGroupKey = 0x13E433E5;  // "Explosive"
+inline constexpr uint32_t kBHPermanentGroupKey = 0x89C83581;  // "PermanentlyActive"
 inline constexpr uint32_t kBHWeaponTypeKey = 0x51DDE356;      // "WeaponType"
 inline constexpr uint32_t kBHStimKey = 0x00360745;            // "Stim"
 
@@ -101,7 +101,7 @@ class BH_ItemGroup {
   void SetSwitchDelay(float seconds) { m_fSwitchDelay = seconds; }
   bool RequestState(uint32_t state);
   // The group's class, as a group record and CopyTo rebuild it.
-  virtual uint32_t GetClassKey() const { return kBHPermanentCategory; }
+  virtual uint32_t GetClassKey() const { return kBHPermanentGroupKey; }
 
  protected:
   virtual void OnStateChanged(uint32_t from, uint32_t to);
@@ -148,7 +148,7 @@ class BH_WeaponGroup : public BH_ItemGroup {
   BH_Item* CreateItem(uint32_t definition, float spare, int32_t index) override;
   bool Select(uint32_t key, bool immediate, bool force) override;
   void CopyTo(BH_ItemGroup& other) const override;
-  uint32_t GetClassKey() const override { return kBHWeaponCategory; }
+  uint32_t GetClassKey() const override { return kBHWeaponGroupKey; }
   bool SelectLoadoutIndex(int32_t index);
   bool SelectOtherLoadoutIndex();
   uint32_t GetLoadoutKey(int32_t index) const { return m_auLoadout[index % kBHLoadoutSlots]; }
@@ -169,7 +169,7 @@ class BH_ExplosiveGroup : public BH_ItemGroup {
   bool Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
   bool CanSelect(bool immediate) const override;
-  uint32_t GetClassKey() const override { return kBHExplosiveCategory; }
+  uint32_t GetClassKey() const override { return kBHExplosiveGroupKey; }
 
  private:
   uint32_t m_auWords[3] = {0, 0, 0};

@@ -130,7 +130,7 @@ bool BH_Weapon::NeedsAutoReload() const {
   if (!m_xTuning.m_bAutoReload || !IsEmpty()) return false;
   const BH_Inventory* inventory = GetInventory();
   if (inventory == nullptr) return false;
-  const BH_Item* explosive = inventory->GetSelectedItem(kBHExplosiveCategory);
+  const BH_Item* explosive = inventory->GetSelectedItem(kBHExplosiveGroupKey);
   if (explosive != nullptr && explosive->IsBusy()) return false;
   return inventory->GetAmmo().GetQuantity(m_uAmmoKind) >= 1.0f || inventory->GetAmmo().IsUnlimited(m_uAmmoKind) ||
          BH_GameVariables_Get().m_bInfiniteAmmo;

@@ -662,10 +662,14 @@ const BH_CharacterCamera* BH_PlayerControl_GetCamera() { return Current().m_pxCa
 
 namespace {
 
-// The human the local player controls, or null (no level, no control).
+// The human the local player controls, or null (no level, no control). The human may have
+// gone with its level before the next frame released the control, so it is looked up by id
+// rather than trusted.
 BH_HumanClient* ControlledHuman() {
   const Control& control = Current();
-  return control.m_pxTarget != nullptr ? &control.m_pxTarget->Human() : nullptr;
+  if (control.m_pxTarget == nullptr) return nullptr;
+  BH_HumanClient* live = BH_ClientHuman_Find(control.m_uId);
+  return live == &control.m_pxTarget->Human() ? live : nullptr;
 }
 
 bool UseSentryGunCommand(const char* guid, bool noArgument, bool help) {

@@ -61,7 +61,7 @@ void DeliverNotice(uint16_t id, const uint8_t* data, size_t size) {
     BH_Inventory inventory(&holder, side);
     auto group = std::make_unique<BH_WeaponGroup>(&inventory);
     BH_WeaponGroup* weapons = group.get();
-    inventory.AddGroup(kBHWeaponCategory, std::move(group));
+    inventory.AddGroup(kBHWeaponGroupKey, std::move(group));
     new BH_Weapon(weapons, kRifle);
     weapons->Select(kRifle, true, false);
     inventory.Update(0.0f);

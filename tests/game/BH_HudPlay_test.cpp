@@ -9,6 +9,7 @@
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/world/entity/Kovan_Entity.h"
+#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/frontend/BH_HudBase.h"

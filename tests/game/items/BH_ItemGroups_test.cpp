@@ -58,7 +58,7 @@ TEST_F(BH_ItemGroupsTest, TheLoadoutSkipsValueZeroAndSelectsItsFirstWeapon) {
   ASSERT_NE(m_pxInventory->GetExplosiveGroup(), nullptr);
   EXPECT_EQ(m_pxInventory->GetExplosiveGroup()->GetItemCount(), 0);
   Run(Weapons(), 3);
-  EXPECT_EQ(m_pxInventory->GetSelectedItemKey(kBHWeaponCategory), H("Pistol"));
+  EXPECT_EQ(m_pxInventory->GetSelectedItemKey(kBHWeaponGroupKey), H("Pistol"));
   EXPECT_EQ(m_pxInventory->GetSelectedWeapon()->GetUseState(), kBHUseReady);
   EXPECT_EQ(m_xHolder.m_auOut, (std::vector<uint32_t>{H("Pistol")}));
   EXPECT_FLOAT_EQ(m_pxInventory->GetSelectedWeapon()->GetQuantity(), 12.0f);
@@ -154,7 +154,7 @@ TEST_F(BH_ItemGroupsTest, StartNoticesForOneCategoryNeverReachAnother) {
   auto* decoy = new BH_Weapon(m_pxInventory->GetExplosiveGroup(), H("Rifle"));
   ASSERT_EQ(decoy->GetKey(), H("Rifle"));
   uint8_t payload[16];
-  Kovan_Message message = MakeNotice(kBHMsgItemStartNotice, {kBHWeaponCategory, H("Rifle"), 0, 0, 30}, 1.0f, payload);
+  Kovan_Message message = MakeNotice(kBHMsgItemStartNotice, {kBHWeaponGroupKey, H("Rifle"), 0, 0, 30}, 1.0f, payload);
   EXPECT_TRUE(m_pxInventory->HandleMessage(message));
   m_pxInventory->Update(0.0f);
   EXPECT_NE(Weapons().FindItem(H("Rifle"))->GetUseState(), kBHUseInactive);
@@ -262,7 +262,7 @@ TEST_F(BH_ItemGroupsTest, TheToolsRecordReadsAsTheGameWroteIt) {
   BH_Inventory server(&m_xHolder, BH_InventorySide::Server);
   Kovan_BufferStream in(bytes.data(), bytes.size());
   ASSERT_TRUE(server.Read(in));
-  EXPECT_EQ(server.GetSelectedItemKey(kBHWeaponCategory), H("Rifle"));
+  EXPECT_EQ(server.GetSelectedItemKey(kBHWeaponGroupKey), H("Rifle"));
   EXPECT_FLOAT_EQ(server.FindItem(H("Rifle"))->GetQuantity(), 21.0f);
   EXPECT_EQ(server.GetWeaponGroup()->GetLoadoutIndex(), 2);
   EXPECT_FLOAT_EQ(server.GetAmmo().GetQuantity(H("RifleRounds")), 33.0f);
@@ -312,7 +312,7 @@ TEST_F(BH_ItemGroupsTest, TheHostTakesNoticesOnlyFromTheControllingMachineAndPas
     Sent().clear();
     const uint32_t refused = BH_ItemMessages_RefusedCount();
     uint8_t payload[16];
-    Kovan_Message message = MakeNotice(row.m_uId, {kBHWeaponCategory, H("Pistol"), 0, 0, 5}, time += 1.0f, payload);
+    Kovan_Message message = MakeNotice(row.m_uId, {kBHWeaponGroupKey, H("Pistol"), 0, 0, 5}, time += 1.0f, payload);
     message.m_iSenderMachine = row.m_iMachine;
     EXPECT_EQ(server.HandleMessage(message), row.m_bHandled);
     EXPECT_EQ(BH_ItemMessages_RefusedCount(), refused + (row.m_bHandled ? 0 : 1));

@@ -57,7 +57,7 @@ class BH_ItemUseStatesTest : public ItemsTest {
     m_pxInventory = MakeInventory();
     auto group = std::make_unique<BH_ItemGroup>(m_pxInventory.get(), "Weapon");
     m_pxGroup = group.get();
-    m_pxInventory->AddGroup(kBHWeaponCategory, std::move(group));
+    m_pxInventory->AddGroup(kBHWeaponGroupKey, std::move(group));
   }
   StageItem& Make(uint32_t capabilities) { return *new StageItem(m_pxGroup, kItemKey, capabilities); }
   // The use states the item enters while updated `frames` times.
@@ -146,7 +146,7 @@ TEST_F(BH_ItemUseStatesTest, AUseNoticeIsRepeatedWithItsFirstTimeStampUntilTheIt
   EXPECT_EQ(first.m_uSource, m_xHolder.m_uGuid);
   BH_ItemNotice notice;
   ASSERT_TRUE(BH_ItemNotice::Decode(first.m_auPayload.data(), 16, &notice));
-  EXPECT_EQ(notice, (BH_ItemNotice{kBHWeaponCategory, kItemKey, 2, kBHActionFire, 17}));
+  EXPECT_EQ(notice, (BH_ItemNotice{kBHWeaponGroupKey, kItemKey, 2, kBHActionFire, 17}));
   EXPECT_GT(item.GetResendTimer(), 0.5f);
   EXPECT_LE(item.GetResendTimer(), 1.0f);
   // Every frame of 0.25 s: the copy goes again once the timer runs out, then each second.
@@ -173,7 +173,7 @@ TEST_F(BH_ItemUseStatesTest, RemoteNoticesDriveTheCopyOfAHolderThisMachineDoesNo
   item.Activate(true, 0);
   item.Update(0.0f);
   uint8_t payload[16];
-  const BH_ItemNotice use{kBHWeaponCategory, kItemKey, 0, kBHActionFire, 12};
+  const BH_ItemNotice use{kBHWeaponGroupKey, kItemKey, 0, kBHActionFire, 12};
   Kovan_Message fresh = MakeNotice(kBHMsgItemUseNotice, use, 5.0f, payload);
   EXPECT_TRUE(m_pxInventory->HandleMessage(fresh));
   item.Update(0.0f);
@@ -182,7 +182,7 @@ TEST_F(BH_ItemUseStatesTest, RemoteNoticesDriveTheCopyOfAHolderThisMachineDoesNo
   // An older copy is handled and changes nothing.
   item.Start(kBHUseInUse, false, 0);
   item.Update(0.0f);
-  Kovan_Message stale = MakeNotice(kBHMsgItemUseNotice, {kBHWeaponCategory, kItemKey, 0, kBHActionFire, 3}, 4.0f,
+  Kovan_Message stale = MakeNotice(kBHMsgItemUseNotice, {kBHWeaponGroupKey, kItemKey, 0, kBHActionFire, 3}, 4.0f,
                                    payload);
   EXPECT_TRUE(m_pxInventory->HandleMessage(stale));
   item.Update(0.0f);
@@ -200,7 +200,7 @@ TEST_F(BH_ItemUseStatesTest, AMachineThatDoesNotControlTheHolderAsksForTheStartW
   m_pxInventory = std::make_unique<BH_Inventory>(&m_xHolder, BH_InventorySide::Server);
   auto group = std::make_unique<BH_ItemGroup>(m_pxInventory.get(), "Weapon");
   m_pxGroup = group.get();
-  m_pxInventory->AddGroup(kBHWeaponCategory, std::move(group));
+  m_pxInventory->AddGroup(kBHWeaponGroupKey, std::move(group));
   StageItem& item = Make(9);
   item.RequestAction(3);
   ASSERT_EQ(CountSent(kBHMsgItemActionRequest), 1u);

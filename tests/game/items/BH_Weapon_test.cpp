@@ -72,7 +72,7 @@ class BH_WeaponTest : public ItemsTest {
   BH_Weapon& Draw(const char* definition) {
     auto group = std::make_unique<BH_WeaponGroup>(m_pxInventory.get());
     BH_WeaponGroup* weapons = group.get();
-    m_pxInventory->AddGroup(kBHWeaponCategory, std::move(group));
+    m_pxInventory->AddGroup(kBHWeaponGroupKey, std::move(group));
     BH_Item* item = weapons->CreateItem(H(definition), 0.0f, 0);
     weapons->Select(item->GetKey(), true, false);
     m_pxInventory->Update(0.0f);

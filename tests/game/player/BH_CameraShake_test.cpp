@@ -18,7 +18,7 @@
 namespace {
 
 constexpr uint32_t kLocalCharacter = 101000;
-constexpr uint32_t kSoldier = 101001;
+constexpr uint32_t kShakeSoldier = 101001;
 constexpr uint32_t kGone = 101002;
 
 // A pitch-only shake of 0.1 rad at 2 rad/s: easy to read back from a camera.
@@ -40,8 +40,8 @@ bool FindPosition(uint32_t guid, Kovan_Vector3* position) {
   *position = found->second;
   return true;
 }
-bool IsLocal(uint32_t guid) { return guid == kLocalCharacter; }
-constexpr BH_CameraShakeWorld kWorld{FindPosition, IsLocal};
+bool IsLocalCharacter(uint32_t guid) { return guid == kLocalCharacter; }
+constexpr BH_CameraShakeWorld kWorld{FindPosition, IsLocalCharacter};
 
 uint32_t ShakeHash(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
@@ -61,7 +61,7 @@ class CameraShakeTest : public testing::Test {
     const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, {players});
     Kovan_BufferStream in(body.data(), body.size());
     Kovan_PropertyDatabase_Read(in, static_cast<int64_t>(body.size()));
-    g_xPositions = {{kLocalCharacter, {0.0f, 0.0f, 0.0f}}, {kSoldier, {0.0f, 0.0f, 5.0f}}};
+    g_xPositions = {{kLocalCharacter, {0.0f, 0.0f, 0.0f}}, {kShakeSoldier, {0.0f, 0.0f, 5.0f}}};
     BH_CameraShake_SetWorld(&kWorld);
     BH_CameraShake_StopAll();
     Kovan_RenderCamera_ResetViews();
@@ -121,7 +121,7 @@ TEST_F(CameraShakeTest, ANinthShakeIsDroppedAndTheRunningOnesGoOn) {
   EXPECT_EQ(BH_CameraShake_CountActive(), 0);
   for (int32_t i = 0; i < kBHCameraShakeSlots; ++i) BH_CameraShake_Start(ShakeHash("Global"), kBHCameraShakeNoOwner);
   BH_CameraShake_UpdateAll(0.25f);
-  BH_CameraShake_Start(ShakeHash("Steady"), kSoldier);
+  BH_CameraShake_Start(ShakeHash("Steady"), kShakeSoldier);
   EXPECT_EQ(BH_CameraShake_CountActive(), kBHCameraShakeSlots);
   for (int32_t i = 0; i < kBHCameraShakeSlots; ++i) {
     const BH_CameraShake& slot = BH_CameraShake_GetSlot(i);
@@ -141,7 +141,7 @@ TEST_F(CameraShakeTest, OnlyAStartingShakeDrawsItsSignsFromTheGenerator) {
   float signs[2];
   for (float& sign : signs) sign = (expected.Step() & 2u) != 0 ? 1.0f : -1.0f;
   PlaceView(0, {0.0f, 0.0f, 100.0f});
-  BH_CameraShake_Start(ShakeHash("Blast"), kSoldier);  // out of range
+  BH_CameraShake_Start(ShakeHash("Blast"), kShakeSoldier);  // out of range
   ASSERT_EQ(BH_CameraShake_CountActive(), 0);
   BH_CameraShake_Start(ShakeHash("Global"), kBHCameraShakeNoOwner);
   const BH_CameraShake& shake = BH_CameraShake_GetSlot(0);
@@ -156,9 +156,9 @@ TEST_F(CameraShakeTest, OnlyAStartingShakeDrawsItsSignsFromTheGenerator) {
 // is far away) and stays at its curve's end: silent for curve 2, full without a curve.
 TEST_F(CameraShakeTest, AShakeWithoutADurationNeverEndsAndStaysAtItsCurvesEnd) {
   PlaceView(0, {0.0f, 0.0f, 100.0f});
-  BH_CameraShake_Start(ShakeHash("Endless"), kSoldier);
-  BH_CameraShake_Start(ShakeHash("Steady"), kSoldier);
-  BH_CameraShake_Start(ShakeHash("Blast"), kSoldier);  // has a duration: out of range, not started
+  BH_CameraShake_Start(ShakeHash("Endless"), kShakeSoldier);
+  BH_CameraShake_Start(ShakeHash("Steady"), kShakeSoldier);
+  BH_CameraShake_Start(ShakeHash("Blast"), kShakeSoldier);  // has a duration: out of range, not started
   ASSERT_EQ(BH_CameraShake_CountActive(), 2);
   for (int32_t frame = 0; frame < 1000; ++frame) BH_CameraShake_UpdateAll(0.1f);
   EXPECT_EQ(BH_CameraShake_CountActive(), 2);
@@ -166,7 +166,7 @@ TEST_F(CameraShakeTest, AShakeWithoutADurationNeverEndsAndStaysAtItsCurvesEnd) {
   EXPECT_FLOAT_EQ(BH_CameraShake_GetSlot(1).m_afAmplitude[0], 0.1f);
   // A shake with a duration ends once its time has passed it.
   PlaceView(0, {0.0f, 0.0f, 6.0f});
-  BH_CameraShake_Start(ShakeHash("Blast"), kSoldier);
+  BH_CameraShake_Start(ShakeHash("Blast"), kShakeSoldier);
   ASSERT_EQ(BH_CameraShake_CountActive(), 3);
   BH_CameraShake_UpdateAll(1.0f);
   EXPECT_TRUE(BH_CameraShake_GetSlot(2).m_bActive) << "at its duration, not past it";
@@ -178,7 +178,7 @@ TEST_F(CameraShakeTest, AShakeWithoutADurationNeverEndsAndStaysAtItsCurvesEnd) {
 // not felt at all.
 TEST_F(CameraShakeTest, TheWeightFallsToZeroAtTheRadiusAndNothingIsFeltBeyond) {
   PlaceView(0, {0.0f, 0.0f, 5.0f});
-  BH_CameraShake_Start(ShakeHash("Steady"), kSoldier);
+  BH_CameraShake_Start(ShakeHash("Steady"), kShakeSoldier);
   const BH_CameraShake shake = [] {
     BH_CameraShake s = BH_CameraShake_GetSlot(0);
     s.m_fElapsed = 0.25f;  // sin(0.5) of the pitch
@@ -206,11 +206,11 @@ TEST_F(CameraShakeTest, TheWeightFallsToZeroAtTheRadiusAndNothingIsFeltBeyond) {
 TEST_F(CameraShakeTest, AVanishedOwnerLeavesItsShakeWhereItWasOrEndsOneNeverPlaced) {
   PlaceView(0, {0.0f, 0.0f, 6.0f});
   g_xPositions[kGone] = {0.0f, 0.0f, 0.0f};
-  BH_CameraShake_Start(ShakeHash("Steady"), kSoldier);
+  BH_CameraShake_Start(ShakeHash("Steady"), kShakeSoldier);
   BH_CameraShake_Start(ShakeHash("Steady"), kGone);
   BH_CameraShake_Start(ShakeHash("Steady"), kGone + 1);
   ASSERT_EQ(BH_CameraShake_CountActive(), 2);
-  g_xPositions.erase(kSoldier);
+  g_xPositions.erase(kShakeSoldier);
   g_xPositions.erase(kGone);
   BH_CameraShake_UpdateAll(0.1f);
   const BH_CameraShake& kept = BH_CameraShake_GetSlot(0);
@@ -225,7 +225,7 @@ TEST_F(CameraShakeTest, AVanishedOwnerLeavesItsShakeWhereItWasOrEndsOneNeverPlac
 // never applied; at full strength in the owner's viewport it ignores the range there.
 TEST_F(CameraShakeTest, OwnViewportShakesFollowTheLocalCharacterOnly) {
   PlaceView(0, {0.0f, 0.0f, 50.0f});
-  BH_CameraShake_Start(ShakeHash("Local"), kSoldier);
+  BH_CameraShake_Start(ShakeHash("Local"), kShakeSoldier);
   EXPECT_EQ(BH_CameraShake_CountActive(), 0);
   BH_CameraShake_Start(ShakeHash("Local"), kBHCameraShakeNoOwner);
   BH_CameraShake_Start(ShakeHash("Full"), kLocalCharacter);  // 50 m away, started all the same
@@ -242,7 +242,7 @@ TEST_F(CameraShakeTest, OwnViewportShakesFollowTheLocalCharacterOnly) {
 // distance; while paused (no game time) the turn holds, and the current viewport stays.
 TEST_F(CameraShakeTest, TwoViewportsAreTurnedByWhatEachFeelsAndAPausedShakeHolds) {
   Kovan_RenderCamera_SetViewCount(2);
-  BH_CameraShake_Start(ShakeHash("Steady"), kSoldier);
+  BH_CameraShake_Start(ShakeHash("Steady"), kShakeSoldier);
   BH_CameraShake_UpdateAll(0.25f);
   const struct {
     float secondAt;  // the second view's distance from the soldier
