@@ -29,11 +29,13 @@ Kovan_FsfxElementDesc Element(int32_t type, const Kovan_ByteWriter& body) {
   return element;
 }
 
-// A bloom that keeps its defaults except a lower threshold, so the lit floor glows.
+// A warm bloom of the highlights alone (the lamp, the lit walls near white), not carried
+// over from frame to frame: a lower threshold, or a bloom that accumulates, lays a haze over
+// the whole tone-mapped hall that softens and washes it out.
 Kovan_FsfxElementDesc Bloom() {
   Kovan_ByteWriter body;
-  for (int32_t i = 0; i < 3; ++i) body.F32(0.35f);
-  body.F32(1.0f).F32(0.6f).F32(0.2f).F32(2.0f).F32(0.5f).U8(1).F32(0.3f).I32(2).U8(0).F32(0.5f);
+  for (int32_t i = 0; i < 3; ++i) body.F32(0.8f);
+  body.F32(1.0f).F32(0.6f).F32(0.2f).F32(2.0f).F32(0.5f).U8(0).F32(0.3f).I32(2).U8(0).F32(0.5f);
   return Element(kBloomType, body);
 }
 
