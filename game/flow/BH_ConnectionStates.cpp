@@ -380,6 +380,7 @@ class PlayingState : public ConnectionState {
     m_bCutFadeAtFirstRender = true;
     m_xGame.Start();
     BH_Fsfx_CreateLocalList();
+    BH_Lighting_ApplyLevelDefaults();
     BH_Fsfx_ReportLocal(BH_Level_StartEffect());
     BH_Vibration_PlayLevelStart();
     BH_Video_SetGamma(BH_Settings_GetLive().m_xRender.m_fGamma);

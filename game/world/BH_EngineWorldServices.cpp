@@ -1,6 +1,7 @@
 #include "game/world/BH_EngineWorldServices.h"
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
@@ -218,6 +220,26 @@ void BH_EngineWorldServices::DrawDeferredLighting() {
 }
 
 void BH_EngineWorldServices::DrawDeferredLightingFinal() { Kovan_Deferred_ShowBuffers(); }
+
+static_assert(sizeof(BH_LightingBlock) == sizeof(Kovan_RenderToneMapping),
+              "a lighting block is a camera's tone-mapping block word for word");
+
+int32_t BH_EngineWorldServices::ViewportCount() { return Kovan_RenderCamera_GetViewCount(); }
+
+void BH_EngineWorldServices::SelectViewport(int32_t index) { Kovan_RenderCamera_SelectViewport(index); }
+
+void BH_EngineWorldServices::GetCurrentLighting(BH_LightingBlock* out) {
+  std::memcpy(out->m_auWords, &Kovan_RenderCamera_GetCurrent()->m_xToneMapping, sizeof(out->m_auWords));
+}
+
+void BH_EngineWorldServices::SetCurrentLighting(const BH_LightingBlock& block) {
+  std::memcpy(&Kovan_RenderCamera_GetCurrent()->m_xToneMapping, block.m_auWords, sizeof(block.m_auWords));
+}
+
+void BH_EngineWorldServices::GetLightingDefaults(BH_LightingBlock* out) {
+  const Kovan_RenderToneMapping defaults;
+  std::memcpy(out->m_auWords, &defaults, sizeof(out->m_auWords));
+}
 
 BH_EngineWorldServices& BH_EngineWorldServices_Get() {
   static BH_EngineWorldServices services;

@@ -2,8 +2,8 @@
 // The world services the engine has built, for the running game: the cutscene manager's
 // frame and overlays, the level's decals, the foliage's sway, the carpet, the sky, the glass shards and the
 // 2D effects, the movie elements' frame and overlays, the teleport fade, pad vibration, the waypoint
-// manager's and the AI system's frames, the speech cool-down, the local player's full-screen effects and the
-// deferred lighting frame. Everything else keeps the defaults of BH_WorldServices until its module arrives.
+// manager's and the AI system's frames, the speech cool-down, the local player's full-screen effects, the
+// deferred lighting frame and the views' lighting (tone-mapping) blocks. Everything else keeps the defaults of BH_WorldServices until its module arrives.
 
 #include "game/world/BH_WorldServices.h"
 
@@ -50,6 +50,12 @@ class BH_EngineWorldServices : public BH_WorldServices {
   // printed once.
   void DrawDeferredLighting() override;
   void DrawDeferredLightingFinal() override;
+  // The lighting blocks are the render cameras' tone-mapping blocks, one per view.
+  int32_t ViewportCount() override;
+  void SelectViewport(int32_t index) override;
+  void GetCurrentLighting(BH_LightingBlock* out) override;
+  void SetCurrentLighting(const BH_LightingBlock& block) override;
+  void GetLightingDefaults(BH_LightingBlock* out) override;
 };
 
 // The owner of the local player's full-screen effect list: one per machine, made when a

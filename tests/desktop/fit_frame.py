@@ -16,6 +16,9 @@ def read_ppm(path):
     while len(fields) < 4:
         while data[position:position + 1].isspace():
             position += 1
+        if data[position:position + 1] == b"#":  # a comment (ImageMagick writes one)
+            position = data.index(b"\n", position)
+            continue
         start = position
         while not data[position:position + 1].isspace():
             position += 1

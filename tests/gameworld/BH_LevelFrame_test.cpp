@@ -124,6 +124,7 @@
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_ThrownObjectTemplate.h"
 #include "game/world/BH_EngineWorldServices.h"
+#include "game/world/BH_AreaChange.h"
 #include "game/world/BH_World.h"
 #include "game/objects/BH_WorldEnvironment.h"
 #include "platform/files/Kovan_PlatformPath.h"
@@ -142,6 +143,7 @@
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/sample/Kovan_SampleContent.h"
+#include "tools/sample/Kovan_SampleFsfx.h"
 #include "tools/sample/Kovan_SampleHuman.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
@@ -213,6 +215,12 @@ struct LevelRun {
     if (withExplosions) BH_Explosion_LoadTemplates();
     if (withPlayer) BH_GameFlow_LinkWorld();
     BH_Game_StartSession(false);
+    // As "Playing" does when it is entered: the level's lighting set into the views, through
+    // the game's services (which a case may not have installed), then the case's own again.
+    BH_WorldServices* installed = &BH_WorldServices_Get();
+    BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+    BH_Lighting_ApplyLevelDefaults();
+    BH_WorldServices_Install(installed);
     if (auto* burst = dynamic_cast<Kovan_FXCompositeEntity*>(Kovan_Entity_FindServer(kKovanSampleCompositeGuid));
         burst != nullptr && withoutBurst)
       burst->ChangeParameters(Kovan_FxParamList{});
@@ -320,6 +328,28 @@ uint32_t LitPixels(const Kovan_ScreenImage& image) {
   return lit;
 }
 
+// The frame's luminance as a lit interior shows it: its mean, and the share of its pixels
+// brighter than 0.8 (the highlights that give it contrast).
+struct FrameHistogram {
+  double mean = 0.0;
+  double bright = 0.0;
+};
+
+FrameHistogram HistogramOf(const Kovan_ScreenImage& image) {
+  FrameHistogram histogram;
+  if (image.m_auPixels.empty()) return histogram;
+  uint32_t bright = 0;
+  for (uint32_t pixel : image.m_auPixels) {
+    const double luminance = (0.2125 * ((pixel >> 16) & 0xFF) + 0.7154 * ((pixel >> 8) & 0xFF) +
+                              0.0721 * (pixel & 0xFF)) / 255.0;
+    histogram.mean += luminance;
+    bright += luminance > 0.8 ? 1 : 0;
+  }
+  histogram.mean /= static_cast<double>(image.m_auPixels.size());
+  histogram.bright = static_cast<double>(bright) / static_cast<double>(image.m_auPixels.size());
+  return histogram;
+}
+
 TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
   LevelRun::withoutBurst = true;
   LevelRun::withCommon = true;  // its surface sets make the hall's pool water
@@ -327,6 +357,14 @@ TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
   ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
   const Kovan_ScreenImage& first = LevelRun::frames.front();
   EXPECT_GT(LitPixels(first), first.m_auPixels.size() / 2) << "the level's first frame is mostly black";
+  // The level's lighting set reached the view's tone curve, which maps the hall as a lit
+  // interior: middle greys on the whole, its lit walls near white.
+  EXPECT_FLOAT_EQ(Kovan_RenderCamera_GetCurrent()->m_xToneMapping.m_afCurve[4], kKovanSampleToneCurve.m_fKey);
+  EXPECT_FLOAT_EQ(Kovan_RenderCamera_GetCurrent()->m_xToneMapping.m_afCurve[8], kKovanSampleToneCurve.m_fWhitePoint);
+  const FrameHistogram histogram = HistogramOf(LevelRun::frames.back());
+  EXPECT_GE(histogram.mean, 0.25) << "the hall is too dark";
+  EXPECT_LE(histogram.mean, 0.6) << "the hall is washed out";
+  EXPECT_GE(histogram.bright, 0.05) << "the hall has no highlights";
   Kovan_ScreenImage reference;
   const std::string base = ::testing::TempDir() + "sample_level";
   if (!Kovan_PngImage_Read(kReference, &reference)) {
