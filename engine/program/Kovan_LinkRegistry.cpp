@@ -191,6 +191,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_FXGroup_SpawnLink", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_Physics_SetCollisionShapeHook", kGame, "BH_Game_Boot", Kovan_Physics_HasCollisionShapeHook, nullptr},
     {"Zell_RouteEntityLink_Install", kGame, "BH_Game_Boot", RouteEntityLinkFilled, nullptr},
+    {"Kovan_GraphicsOptionHooks", kGame, "BH_Game_Boot", nullptr, nullptr},
     // Not installed: each names what its provider still lacks.
     {"BH_CutsceneAreaChange_SetLink", kGame, nullptr, nullptr,
      "an actor client that keeps its current area (the event changes the local character's area)"},
@@ -199,7 +200,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Physics_SetExcludeFaceFlagsCallback", kGame, nullptr, nullptr,
      "a face mask of the game's for new bodies (they keep the default 4)"},
     {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
-    {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
 };
 
 bool IsPresent(const Kovan_LinkEntry& entry, bool withGame) {
