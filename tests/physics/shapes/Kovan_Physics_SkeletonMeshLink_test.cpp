@@ -49,7 +49,6 @@ TEST(Kovan_Physics_SkeletonMeshLink, StartUpReadsSkeletonMeshesAsPolygonMeshesUn
   }
   Kovan_Physics_Shutdown();
   EXPECT_EQ(Kovan_Animation_GetPhysicsLink(), nullptr);
-  Kovan_Physics_Init();
 }
 
 }  // namespace
