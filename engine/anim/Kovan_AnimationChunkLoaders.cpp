@@ -665,6 +665,7 @@ const LoaderRow kLoaders[] = {
 }  // namespace
 
 void Kovan_Animation_SetPhysicsLink(const Kovan_Anim_PhysicsLink* link) { g_pxPhysicsLink = link; }
+const Kovan_Anim_PhysicsLink* Kovan_Animation_GetPhysicsLink() { return g_pxPhysicsLink; }
 
 Kovan_Quaternion Kovan_Animation_DecodeLegacyRotation(uint32_t word) {
   const float w = static_cast<float>(word & 0x7FFu) / 1024.0f;

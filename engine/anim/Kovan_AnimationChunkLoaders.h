@@ -23,6 +23,7 @@ struct Kovan_Anim_PhysicsLink {
   std::unique_ptr<Kovan_BoxVolume> (*ReadPolyMesh)(Kovan_Stream& stream, int64_t bytesLeft) = nullptr;
 };
 void Kovan_Animation_SetPhysicsLink(const Kovan_Anim_PhysicsLink* link);
+const Kovan_Anim_PhysicsLink* Kovan_Animation_GetPhysicsLink();
 
 bool Kovan_ChunkLoader_HSKN(const Kovan_ChunkHeader& header, int32_t fileIndex);
 bool Kovan_ChunkLoader_HSKL(const Kovan_ChunkHeader& header, int32_t fileIndex);

@@ -53,8 +53,11 @@ void Kovan_DebugCamera_Step(float seconds) {
   const float yaw = map.GetValue(kKovanFreeCameraYaw);
   const float along[3] = {map.GetValue(kKovanFreeCameraRight), map.GetValue(kKovanFreeCameraVertical),
                           map.GetValue(kKovanFreeCameraForward)};
-  const Kovan_RenderCamera& camera = *Kovan_RenderCamera_GetCurrent();
+  const Kovan_RenderCamera* current = Kovan_RenderCamera_GetCurrent();
   map.Evaluate();
+  // Without a view there is nothing to fly; the map still advances, so the input stays in step.
+  if (current == nullptr) return;
+  const Kovan_RenderCamera& camera = *current;
   float position[3];
   Moved(camera, along, speed, position);
   const float turn = kKovanDebugCameraTurnRate * seconds;

@@ -7,6 +7,10 @@ Kovan_GUIMenu_Object* Kovan_GUIMenu_ListControls::Find(const Kovan_GUIMenu_Objec
   return m_auIds[which] != 0 ? list.FindById(m_auIds[which]) : nullptr;
 }
 
+void Kovan_GUIMenu_ListControls::Set(Which which, const Kovan_GUIMenu_Object* object) {
+  m_auIds[which] = object != nullptr ? object->GetId() : 0;
+}
+
 Kovan_GUIMenu_Element_Path* Kovan_GUIMenu_ListControls::FindBar(const Kovan_GUIMenu_Object& list) const {
   Kovan_GUIMenu_Object* bar = Find(list, kBar);
   return bar != nullptr && bar->GetType() == kKovanGuiTypePath ? static_cast<Kovan_GUIMenu_Element_Path*>(bar)

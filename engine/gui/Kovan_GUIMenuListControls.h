@@ -19,6 +19,9 @@ struct Kovan_GUIMenu_ListControls {
   Kovan_GUIMenu_Element_Path* FindBar(const Kovan_GUIMenu_Object& list) const;
   // The control of `list` under the point (a valid pointer), else none.
   bool IsUnder(const Kovan_GUIMenu_Object& list, Which which, const Kovan_GUIMenu_Point& point) const;
+  // Keeps the object's id (0 for none); an object that is not among the list's descendants
+  // is then not found.
+  void Set(Which which, const Kovan_GUIMenu_Object* object);
   void Flash(Which arrow) { m_afFlash[arrow] = m_fFlashTime; }
   bool IsFlashing(Which arrow) const { return m_afFlash[arrow] > 0.0f; }
   // Both flash timers count down by the frame time.

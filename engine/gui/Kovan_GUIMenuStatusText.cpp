@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_Stream.h"
@@ -17,6 +18,18 @@ constexpr uint32_t kClipToBox = 0x100, kWrap = 0x80;
 
 const Kovan_GUIMenu_StatusCondition* Kovan_GUIMenu_Element_StatusText::GetCondition(int32_t index) const {
   return index >= 0 && index < static_cast<int32_t>(m_axConditions.size()) ? &m_axConditions[index] : nullptr;
+}
+
+bool Kovan_GUIMenu_Element_StatusText::RemoveCondition(int32_t index) {
+  if (GetCondition(index) == nullptr) return false;
+  m_axConditions.erase(m_axConditions.begin() + index);
+  return true;
+}
+
+bool Kovan_GUIMenu_Element_StatusText::SwapConditions(int32_t first, int32_t second) {
+  if (GetCondition(first) == nullptr || GetCondition(second) == nullptr) return false;
+  std::swap(m_axConditions[first], m_axConditions[second]);
+  return true;
 }
 
 void Kovan_GUIMenu_Element_StatusText::Choose(int32_t value) {

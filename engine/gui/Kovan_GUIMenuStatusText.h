@@ -31,6 +31,10 @@ class Kovan_GUIMenu_Element_StatusText : public Kovan_GUIMenu_Element {
 
   void AddCondition(const Kovan_GUIMenu_StatusCondition& condition) { m_axConditions.push_back(condition); }
   const Kovan_GUIMenu_StatusCondition* GetCondition(int32_t index) const;
+  // The later conditions move down one place; false (nothing changed) for an index out of range.
+  bool RemoveCondition(int32_t index);
+  // False (nothing changed) when either index is out of range.
+  bool SwapConditions(int32_t first, int32_t second);
   // The first condition the value meets gives the text and colour; none leaves no text.
   void Choose(int32_t value);
   uint32_t GetCurrentKey() const { return m_uCurrentKey; }

@@ -64,6 +64,19 @@ void Kovan_GUIMenu_Widget_TextListBox::SetVisibleLines(uint32_t lines) {
   m_bLayoutNeeded = true;
 }
 
+void Kovan_GUIMenu_Widget_TextListBox::SetHighlightColour(float red, float green, float blue, float alpha) {
+  m_afHighlight[0] = red, m_afHighlight[1] = green, m_afHighlight[2] = blue, m_afHighlight[3] = alpha;
+}
+
+void Kovan_GUIMenu_Widget_TextListBox::SetHighlightColourRGBA(uint32_t rgba) {
+  const auto channel = [rgba](int shift) { return static_cast<float>((rgba >> shift) & 0xFFu) / 255.0f; };
+  SetHighlightColour(channel(24), channel(16), channel(8), channel(0));
+}
+
+void Kovan_GUIMenu_Widget_TextListBox::SetScrollBar(const Kovan_GUIMenu_Element_Path* bar) {
+  m_xControls.Set(Kovan_GUIMenu_ListControls::kBar, bar);
+}
+
 void Kovan_GUIMenu_Widget_TextListBox::AddLine(const char16_t* text) {
   if (m_uLineCount >= m_axLines.size()) return;
   m_axLines[m_uLineCount++]->SetText(text);

@@ -59,7 +59,23 @@ class Kovan_GUIMenu_Widget_TextListBox : public Kovan_GUIMenu_Widget {
   float GetScrollPosition() const { return m_fPosition; }
   float GetLineHeight() const { return m_fLineHeight; }
   float GetPulse() const { return m_fPulse; }
-  const float* GetHighlight() const { return m_afHighlight; }
+  // The colour of a flashing arrow and of the selected line.
+  void SetHighlightColour(float red, float green, float blue, float alpha);
+  // Packed 0xRRGGBBAA, each byte over 255.
+  void SetHighlightColourRGBA(uint32_t rgba);
+  const float* GetHighlightColour() const { return m_afHighlight; }
+  void SetFlashTime(float seconds) { m_xControls.m_fFlashTime = seconds; }
+  float GetFlashTime() const { return m_xControls.m_fFlashTime; }
+  void FlashUpArrow() { m_xControls.Flash(Kovan_GUIMenu_ListControls::kUp); }
+  void FlashDownArrow() { m_xControls.Flash(Kovan_GUIMenu_ListControls::kDown); }
+  // The arrows and the scroll bar are found among the list's descendants; one set that is
+  // not a descendant reads back as none.
+  Kovan_GUIMenu_Object* GetUpArrow() const { return m_xControls.Find(*this, Kovan_GUIMenu_ListControls::kUp); }
+  Kovan_GUIMenu_Object* GetDownArrow() const { return m_xControls.Find(*this, Kovan_GUIMenu_ListControls::kDown); }
+  Kovan_GUIMenu_Element_Path* GetScrollBar() const { return m_xControls.FindBar(*this); }
+  void SetUpArrow(const Kovan_GUIMenu_Object* arrow) { m_xControls.Set(Kovan_GUIMenu_ListControls::kUp, arrow); }
+  void SetDownArrow(const Kovan_GUIMenu_Object* arrow) { m_xControls.Set(Kovan_GUIMenu_ListControls::kDown, arrow); }
+  void SetScrollBar(const Kovan_GUIMenu_Element_Path* bar);
   // Line i's rectangle of the last layout, relative to the list's top-left.
   Kovan_GUIMenu_Rect GetLineRect(uint32_t index) const;
   const Kovan_GUIMenu_Element_Text* GetLine(uint32_t index) const;

@@ -311,6 +311,20 @@ void Kovan_GUIMenu_Widget_Numeric::SetRange(float a, float b) {
   m_fValue = std::clamp(m_fValue, m_fMin, m_fMax);
 }
 
+bool Kovan_GUIMenu_Widget_Numeric::SetMin(float min) {
+  if (!(min < m_fMax)) return false;
+  m_fMin = min;
+  m_fValue = std::max(m_fValue, m_fMin);
+  return true;
+}
+
+bool Kovan_GUIMenu_Widget_Numeric::SetMax(float max) {
+  if (!(max > m_fMin)) return false;
+  m_fMax = max;
+  m_fValue = std::min(m_fValue, m_fMax);
+  return true;
+}
+
 void Kovan_GUIMenu_Widget_Numeric::SetValue(float value) { m_fValue = std::clamp(value, m_fMin, m_fMax); }
 
 void Kovan_GUIMenu_Widget_Numeric::SetStep(float step) {
@@ -515,6 +529,18 @@ bool Kovan_GUIMenu_Widget_Numeric::OnQueryValue(const Kovan_GUIMenu_Message& mes
 
 void Kovan_GUIMenu_Widget_ProgressBar::SetRange(float a, float b) {
   m_fMin = std::min(a, b), m_fMax = std::max(a, b);
+}
+
+bool Kovan_GUIMenu_Widget_ProgressBar::SetMin(float min) {
+  if (!(min < m_fMax)) return false;
+  m_fMin = min;
+  return true;
+}
+
+bool Kovan_GUIMenu_Widget_ProgressBar::SetMax(float max) {
+  if (!(max > m_fMin)) return false;
+  m_fMax = max;
+  return true;
 }
 
 void Kovan_GUIMenu_Widget_ProgressBar::SetStep(float step) {

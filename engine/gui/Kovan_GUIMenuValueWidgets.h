@@ -120,6 +120,10 @@ class Kovan_GUIMenu_Widget_Numeric : public Kovan_GUIMenu_ValueWidget {
   bool OnQueryValue(const Kovan_GUIMenu_Message& message) override;
 
   void SetRange(float a, float b);
+  // Each end moves only while it stays on its side of the other (false otherwise); the
+  // value follows into the narrowed range.
+  bool SetMin(float min);
+  bool SetMax(float max);
   void SetValue(float value);
   // Kept when it fits the range (or the range is unbounded).
   void SetStep(float step);
@@ -186,8 +190,14 @@ class Kovan_GUIMenu_Widget_ProgressBar : public Kovan_GUIMenu_ValueWidget {
   bool OnQueryValue(const Kovan_GUIMenu_Message& message) override;
 
   void SetRange(float a, float b);
+  // Each end moves only while it stays on its side of the other (false otherwise); the
+  // fraction is kept, as with a new range.
+  bool SetMin(float min);
+  bool SetMax(float max);
   void SetStep(float step);
   void SetValue(float value);
+  float GetMin() const { return m_fMin; }
+  float GetMax() const { return m_fMax; }
   float GetValue() const { return m_fMin + (m_fMax - m_fMin) * m_fFraction; }
   float GetFraction() const { return m_fFraction; }
   // (x - min) / (max - min); 0 for an empty range.

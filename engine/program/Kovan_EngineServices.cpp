@@ -16,6 +16,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_GUIModelLinks.h"
+#include "engine/program/Kovan_GUIScreenLinks.h"
 #include "engine/program/Kovan_LevelTextLinks.h"
 #include "engine/program/Kovan_LocalViewLinks.h"
 #include "engine/program/Kovan_PhysicsRecordLinks.h"
@@ -132,6 +133,7 @@ void Kovan_EngineServices_Install() {
   Kovan_PhysicsRecordLinks_Install();
   Kovan_LocalViewLinks_Install();
   Kovan_GUIModelLinks_Install();
+  Kovan_GUIScreenLinks_Install();
   Kovan_Net_InstallServerLink(BuiltServerLink());
 }
 
@@ -144,5 +146,6 @@ void Kovan_EngineServices_Remove() {
   Kovan_PhysicsRecordLinks_Remove();
   Kovan_LocalViewLinks_Remove();
   Kovan_GUIModelLinks_Remove();
+  Kovan_GUIScreenLinks_Remove();
   Kovan_Net_InstallServerLink({});
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/anim/Kovan_AnimationChunkLoaders.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/anim/chains/Kovan_Animation_ChainWorldLink.h"
@@ -20,6 +21,7 @@
 #include "engine/program/Kovan_FoliageInputLinks.h"
 #include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_FsfxLinks.h"
+#include "engine/render/Kovan_Render.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxTint.h"
 #include "engine/render/lighting/Kovan_PC_HDR.h"
@@ -35,7 +37,9 @@
 #include "engine/world/types/Kovan_PlaylistEntity.h"
 #include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_ModelRender.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
+#include "zell/route/Zell_RouteNodeScoring.h"
 
 namespace {
 
@@ -63,6 +67,12 @@ bool FoliageInputLinkFilled() { return Kovan_FoliageInputs_GetLink() == &Kovan_F
 bool LightEntityShapesFilled() {
   return Kovan_Deferred_GetFunctions().debugDrawLightEntities == &Kovan_LightClient_DebugDrawAll;
 }
+bool RenderNeighboursFilled() { return Kovan_Render_GetNeighbourFunctions().onGuiScreenResized != nullptr; }
+bool SkeletonMeshReaderFilled() {
+  const Kovan_Anim_PhysicsLink* link = Kovan_Animation_GetPhysicsLink();
+  return link != nullptr && link->ReadPolyMesh != nullptr;
+}
+bool RouteEntityLinkFilled() { return Zell_RouteEntityLink_Get().contains != nullptr; }
 bool LabelNetFieldsFilled() { return Kovan_EntityTypeRegistry_HasNetFields(kKovanTypeInfoLabel); }
 
 // The rows without an installer name the work that brings their providers.
@@ -109,6 +119,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_AtrtChunkLoader_Install", "kovan_physics", "Kovan_PhysicsQuery_Init", nullptr, nullptr},
     {"Kovan_PhysicsChunkLoaders_Install", "kovan_physics", "Kovan_Physics_Init", nullptr, nullptr},
     {"Kovan_Anim_ChainWorldLink", "kovan_physics", "Kovan_Physics_Init", ChainWorldFilled, nullptr},
+    {"Kovan_Anim_PhysicsLink", "kovan_physics", "Kovan_Physics_Init", SkeletonMeshReaderFilled, nullptr},
     {"Kovan_World_PhysicsLink", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
     {"Kovan_Capsule_SetEntityLookup", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
     {"Kovan_RayTestHierarchy_InstallRayPass", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
@@ -131,6 +142,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_LevelMediaLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_LevelMedia_HasLink, nullptr},
     {"Kovan_VideoMovieLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_Video_HasMovieLink, nullptr},
     {"Kovan_GUIMenu_ModelFunctions", "kovan_program", "Kovan_EngineServices_Install", Kovan_GUIMenu_HasModelFunctions,
+     nullptr},
+    {"Kovan_Render_NeighbourFunctions", "kovan_program", "Kovan_EngineServices_Install", RenderNeighboursFilled,
      nullptr},
     {"Kovan_EntityNetFieldsRegistrar (info label)", "kovan_program", "Kovan_EngineServices_Install",
      LabelNetFieldsFilled, nullptr},
@@ -176,11 +189,17 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Anim_MessageLink", kGame, "BH_Game_Boot", MoveMessagesFilled, nullptr},
     {"BH_PlayerServices", kGame, "BH_Game_Init", nullptr, nullptr},
     {"Kovan_FXGroup_SpawnLink", kGame, "BH_Game_Boot", nullptr, nullptr},
-    // Not installed: their providers come with later work.
-    {"Kovan_Render_NeighbourFunctions", "kovan_program", nullptr, nullptr, "the full-screen effects and shadows"},
-    {"Kovan_Anim_PhysicsLink", "kovan_physics", nullptr, nullptr, "the skeletons' polygon-mesh collision"},
+    {"Kovan_Physics_SetCollisionShapeHook", kGame, "BH_Game_Boot", Kovan_Physics_HasCollisionShapeHook, nullptr},
+    {"Zell_RouteEntityLink_Install", kGame, "BH_Game_Boot", RouteEntityLinkFilled, nullptr},
+    {"Kovan_GraphicsOptionHooks", kGame, "BH_Game_Boot", nullptr, nullptr},
+    // Not installed: each names what its provider still lacks.
+    {"BH_CutsceneAreaChange_SetLink", kGame, nullptr, nullptr,
+     "an actor client that keeps its current area (the event changes the local character's area)"},
+    {"Kovan_PC_SetAlbedoTintHook", kGame, nullptr, nullptr,
+     "a game object that tints its materials (no draw names a tint owner; the tint stays 1)"},
+    {"Kovan_Physics_SetExcludeFaceFlagsCallback", kGame, nullptr, nullptr,
+     "a face mask of the game's for new bodies (they keep the default 4)"},
     {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
-    {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
 };
 
 bool IsPresent(const Kovan_LinkEntry& entry, bool withGame) {

@@ -193,3 +193,5 @@ bool Kovan_Render_SetDisplayMode(int32_t width, int32_t height, int32_t) {
 void Kovan_Render_SetNeighbourFunctions(const Kovan_Render_NeighbourFunctions& functions) {
   State().neighbours = functions;
 }
+
+const Kovan_Render_NeighbourFunctions& Kovan_Render_GetNeighbourFunctions() { return State().neighbours; }

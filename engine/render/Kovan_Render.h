@@ -81,3 +81,4 @@ struct Kovan_Render_NeighbourFunctions {
   void (*releaseVisibilityBuffers)() = nullptr;            // lighting's per-module buffers
 };
 void Kovan_Render_SetNeighbourFunctions(const Kovan_Render_NeighbourFunctions& functions);
+const Kovan_Render_NeighbourFunctions& Kovan_Render_GetNeighbourFunctions();

@@ -189,6 +189,7 @@ void Kovan_PhysicsServerEntity_RefreshAllBodies() {
 }
 
 void Kovan_Physics_SetCollisionShapeHook(Kovan_CollisionShapeHook hook) { g_pfnShapeHook = hook; }
+bool Kovan_Physics_HasCollisionShapeHook() { return g_pfnShapeHook != nullptr; }
 
 const Kovan_BoxVolume& Kovan_Physics_GetDefaultBox() { return g_xDefaultBox; }
 

@@ -268,6 +268,7 @@ void Kovan_PhysicsServerEntity_RefreshAllBodies();
 // The shape a body gets: the installed hook's, the shape registry's, else the default box.
 using Kovan_CollisionShapeHook = const Kovan_BoxVolume* (*)(int32_t collisionKey, uint32_t shapeId, uint32_t guid);
 void Kovan_Physics_SetCollisionShapeHook(Kovan_CollisionShapeHook hook);
+bool Kovan_Physics_HasCollisionShapeHook();
 // Fills the route scratch's pairs with the links a body stands across: the nodes in its
 // world box widened by 1.5 node radii, each link tested by two rays (from the node and half
 // a facing ahead) against `localBox` in the body's frame, a blocked link with its way back.

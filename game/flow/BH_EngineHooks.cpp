@@ -25,6 +25,7 @@
 #include "game/characters/moves/BH_MoveMessageLink.h"
 #include "game/flow/BH_BodySections.h"
 #include "game/flow/BH_GameEntry.h"
+#include "game/flow/BH_WorldLinks.h"
 #include "game/frontend/BH_TextHooks.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/multiplayer/BH_MultiplayerRules.h"
@@ -161,6 +162,7 @@ void BH_Game_InstallEngineHooks() {
   BH_LevelHooks_Install();
   Zell_RouteNodeTable_SetFactory(BH_Hooks_CreateRouteTable);
   BH_WeatherRing_RegisterEffect();
+  BH_WorldLinks_Install();
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -191,4 +193,5 @@ void BH_Game_RemoveEngineHooks() {
   Kovan_Dialogue_SetGameHooks(Kovan_DialogueGameHooks());
   BH_LevelHooks_Remove();
   Zell_RouteNodeTable_SetFactory(nullptr);
+  BH_WorldLinks_Remove();
 }

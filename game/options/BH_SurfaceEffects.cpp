@@ -8,9 +8,11 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/fx/Kovan_Decal.h"
+#include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "game/flow/BH_GameSetup.h"
-#include "game/flow/BH_Seams.h"
+#include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_PropertyValues.h"
 #include "game/options/BH_VibrationEffects.h"
@@ -23,6 +25,7 @@ constexpr uint32_t kDecalKey = 0x05B097ADu;
 constexpr uint32_t kExplosionKey = 0xABA3CEA7u;
 constexpr uint32_t kVibrationKey = 0xFB1EF292u;
 constexpr int32_t kVariantDigits = 2;
+constexpr uint16_t kFreeParticleFlags = 15;
 
 BH_SurfaceEffectSink* g_pxSink = nullptr;
 
@@ -62,24 +65,26 @@ void BH_SurfaceEffectSink::PlaySound(uint32_t sound, const Kovan_Vector3& positi
     Kovan_SoundEvent_Play(event, handle, &position, volume, kKovanNoEntity);
 }
 void BH_SurfaceEffectSink::StopSound(int32_t* handle) { Kovan_SoundEvent_Stop(handle, 0.0f); }
-void BH_SurfaceEffectSink::PlaceDecal(int32_t, const Kovan_Vector3&, const Kovan_Vector3&) {
-  BH_Seams_Record("Effects.PlaceDecal");
+// A random variant of the set, at its own size and unturned.
+void BH_SurfaceEffectSink::PlaceDecal(int32_t decalSet, const Kovan_Vector3& position, const Kovan_Vector3& normal) {
+  Kovan_Decal_Place(position, normal, static_cast<uint32_t>(decalSet), -1, 1.0f, 0.0f);
 }
-void BH_SurfaceEffectSink::SpawnParticles(uint32_t, const Kovan_Vector3&, const Kovan_Vector3&) {
-  BH_Seams_Record("Effects.SpawnParticles");
+void BH_SurfaceEffectSink::SpawnParticles(uint32_t effect, const Kovan_Vector3& position, const Kovan_Vector3& normal) {
+  Kovan_PFX_SpawnEffectFacing(position, normal, effect, nullptr, kFreeParticleFlags, kKovanNoEntity);
 }
-void BH_SurfaceEffectSink::Detonate(uint32_t, const Kovan_Vector3&, const Kovan_Vector3&, uint32_t) {
-  BH_Seams_Record("Effects.Detonate");
+// The template's own radius is not used: radius 0 shows the blast's effects only.
+void BH_SurfaceEffectSink::Detonate(uint32_t explosion, const Kovan_Vector3& position, const Kovan_Vector3& normal,
+                                    uint32_t instigator) {
+  BH_Explosion_Detonate(instigator, kKovanNoEntity, position, normal, explosion, 0.0f, nullptr);
 }
-int32_t BH_SurfaceEffectSink::SpawnAttachable(uint32_t, const Kovan_Vector3&, const Kovan_Vector3&, uint32_t,
-                                              uint32_t) {
-  BH_Seams_Record("Effects.SpawnAttachable");
-  return -1;
+int32_t BH_SurfaceEffectSink::SpawnAttachable(uint32_t effect, const Kovan_Vector3& position,
+                                              const Kovan_Vector3& normal, uint32_t flags, uint32_t user) {
+  const uint32_t handle =
+      Kovan_PFX_SpawnEffectFacing(position, normal, effect, nullptr, static_cast<uint16_t>(flags), user);
+  return handle != 0 ? static_cast<int32_t>(handle) : -1;
 }
-bool BH_SurfaceEffectSink::AttachToBone(int32_t, BH_ImpactModel&, int32_t, const Kovan_Transform&) {
-  BH_Seams_Record("Effects.AttachToBone");
-  return false;
-}
+// The particle system has no bone attachment: the effect stays where it was spawned.
+bool BH_SurfaceEffectSink::AttachToBone(int32_t, BH_ImpactModel&, int32_t, const Kovan_Transform&) { return false; }
 
 void BH_SurfaceEffects_SetSink(BH_SurfaceEffectSink* sink) { g_pxSink = sink; }
 

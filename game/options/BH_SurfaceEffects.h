@@ -31,9 +31,8 @@ struct BH_SurfaceEffect {
   void Load(uint32_t id);
 };
 
-// What an effect sets off in the world: the effects manager's decals and particles and
-// the environment's explosions are the other layers' own, so the default records each
-// call ("Effects.<what>"); the sound goes to the audio events.
+// What an effect sets off in the world: by default the decals and particles of the
+// effects library, the game's explosions and the audio events; tests record instead.
 class BH_SurfaceEffectSink {
  public:
   virtual ~BH_SurfaceEffectSink() = default;

@@ -204,3 +204,67 @@ TEST_F(AudioEffects, TheEnvironmentCrossFadesToTheNewChain) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint32_t> Kinds(const Kovan_EffectChain& chain) {
+  std::vector<uint32_t> kinds;
+  for (const Kovan_EffectSetting& setting : chain.m_axSettings) kinds.push_back(setting.m_uKind);
+  return kinds;
+}
+
+// A chain of the four kinds in order, edited once; what is left, in order.
+TEST(AudioEffectChains, EditingAChainAddsRemovesAndMovesSettingsUpWithinItsBounds) {
+  struct Case {
+    const char* what;
+    void (*edit)(Kovan_EffectChain&);
+    std::vector<uint32_t> kinds;
+  };
+  const Case cases[] = {
+      {"remove the first", [](Kovan_EffectChain& c) { c.Remove(0); }, {1, 2, 3}},
+      {"remove the last", [](Kovan_EffectChain& c) { c.Remove(3); }, {0, 1, 2}},
+      {"remove past the end", [](Kovan_EffectChain& c) { c.Remove(4); }, {0, 1, 2, 3}},
+      {"move the last up", [](Kovan_EffectChain& c) { c.MoveUp(3); }, {0, 1, 3, 2}},
+      {"move the first up", [](Kovan_EffectChain& c) { c.MoveUp(0); }, {0, 1, 2, 3}},
+      {"move past the end up", [](Kovan_EffectChain& c) { c.MoveUp(4); }, {0, 1, 2, 3}},
+      {"add a kind above 3", [](Kovan_EffectChain& c) { EXPECT_FALSE(c.Add(4)); }, {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_EffectChain chain;
+    for (uint32_t kind = 0; kind < kKovanAudioEffectKinds; ++kind) ASSERT_TRUE(chain.Add(kind));
+    c.edit(chain);
+    EXPECT_EQ(Kinds(chain), c.kinds);
+  }
+  Kovan_EffectChain single;
+  ASSERT_TRUE(single.Add(kKovanAudioEffectChorus));
+  single.Remove(0);
+  EXPECT_TRUE(single.m_axSettings.empty()) << "removing the only setting empties the chain";
+}
+
+TEST(AudioEffectChains, ACreatedSettingHoldsItsKindsDefaultsAndAnErasedChainIsGone) {
+  for (uint32_t kind = 0; kind <= kKovanAudioEffectKinds; ++kind) {
+    SCOPED_TRACE(kind);
+    const std::unique_ptr<Kovan_EffectSetting> created = Kovan_EffectSetting_Create(kind);
+    Kovan_EffectSetting made;
+    ASSERT_EQ(created != nullptr, Kovan_EffectSetting_Make(kind, &made));
+    if (created != nullptr) {
+      EXPECT_EQ(created->m_uKind, kind);
+      EXPECT_EQ(created->m_auBlock, made.m_auBlock);
+      EXPECT_FALSE(created->m_auBlock.empty());
+    }
+  }
+  Kovan_EffectChain_DestroyAll();
+  Kovan_EffectChain chain;
+  chain.Add(kKovanAudioEffectFlanger);
+  ASSERT_TRUE(Kovan_EffectChain_Store(H("kept"), chain));
+  ASSERT_TRUE(Kovan_EffectChain_Store(H("erased"), chain));
+  EXPECT_TRUE(Kovan_EffectChain_Erase(H("erased")));
+  EXPECT_FALSE(Kovan_EffectChain_Erase(H("erased"))) << "only once";
+  EXPECT_EQ(Kovan_EffectChain_Find(H("erased")), nullptr);
+  EXPECT_NE(Kovan_EffectChain_Find(H("kept")), nullptr);
+  EXPECT_EQ(Kovan_EffectChain_Count(), 1);
+  Kovan_EffectChain_DestroyAll();
+}
+
+}  // namespace

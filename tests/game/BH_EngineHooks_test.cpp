@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/audio/dialogue/Kovan_DialoguePlayer.h"
@@ -23,6 +25,7 @@
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/program/Kovan_LinkRegistry.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world_types/Kovan_VolumeShapeList.h"
@@ -60,6 +63,23 @@ TEST(BH_EngineHooks, RegistryHoldsTheEngineKindsBeforeMain) {
   ASSERT_GE(count, kBeforeMain);
   EXPECT_EQ(records[0].what, Kovan_EffectRegistration::DefaultCreate);
   EXPECT_EQ(records[kBeforeMain - 1].what, Kovan_EffectRegistration::DefaultSecond);
+}
+
+// The game's rows of the link registry, asked as the spine asks them once the game has
+// booted: none left empty while the hooks are in, and those the registry can ask named
+// once they are out.
+TEST(BH_EngineHooks, TheGamesLinksAreFilledOnlyWhileInstalled) {
+  std::vector<Kovan_LinkEntry> game;
+  for (const Kovan_LinkEntry& entry : Kovan_Links_All()) {
+    if (std::string(entry.provider) == kKovanGameLibrary) game.push_back(entry);
+  }
+  const std::vector<std::string> booted = {"BH_Game_Boot", "BH_Game_Init", "Zell_System_Init"};
+  BH_Game_InstallEngineHooks();
+  EXPECT_EQ(Kovan_Links_FindEmpty(game, booted, true), std::vector<std::string>{});
+  BH_Game_RemoveEngineHooks();
+  const std::vector<std::string> asked = {"Kovan_Anim_GameLink", "Kovan_Anim_MessageLink",
+                                          "Kovan_Physics_SetCollisionShapeHook", "Zell_RouteEntityLink_Install"};
+  EXPECT_EQ(Kovan_Links_FindEmpty(game, booted, true), asked);
 }
 
 TEST(BH_EngineHooks, ConsoleQuitAsksForTheDesktopOnlyWhileInstalled) {

@@ -91,3 +91,35 @@ TEST_F(Kovan_GuiTest, AStatusTextScalesWithTheScreenAndRevealsItsText) {
   ASSERT_NE(copy.GetRevealEffect(), nullptr);
   EXPECT_NE(copy.GetRevealEffect(), element->GetRevealEffect()) << "a copy owns its reveal";
 }
+
+// Conditions that always hold, so the first in the list gives the key.
+TEST_F(Kovan_GuiTest, RemovingAndSwappingConditionsReordersWhichOneSpeaksFirst) {
+  struct Case {
+    const char* what;
+    bool (*edit)(Kovan_GUIMenu_Element_StatusText&);
+    bool done;
+    std::vector<uint32_t> keys;  // the keys left, in order
+  };
+  using Status = Kovan_GUIMenu_Element_StatusText;
+  const Case cases[] = {
+      {"remove the first", [](Status& s) { return s.RemoveCondition(0); }, true, {2, 3}},
+      {"remove the middle", [](Status& s) { return s.RemoveCondition(1); }, true, {1, 3}},
+      {"remove the last", [](Status& s) { return s.RemoveCondition(2); }, true, {1, 2}},
+      {"remove past the end", [](Status& s) { return s.RemoveCondition(3); }, false, {1, 2, 3}},
+      {"remove below 0", [](Status& s) { return s.RemoveCondition(-1); }, false, {1, 2, 3}},
+      {"swap the ends", [](Status& s) { return s.SwapConditions(0, 2); }, true, {3, 2, 1}},
+      {"swap one with itself", [](Status& s) { return s.SwapConditions(1, 1); }, true, {1, 2, 3}},
+      {"swap with one past the end", [](Status& s) { return s.SwapConditions(0, 3); }, false, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Status status;
+    for (uint32_t key : {1u, 2u, 3u}) status.AddCondition({0, 0, 1, key});
+    EXPECT_EQ(c.edit(status), c.done);
+    std::vector<uint32_t> keys;
+    for (int32_t i = 0; status.GetCondition(i) != nullptr; ++i) keys.push_back(status.GetCondition(i)->m_uKey);
+    EXPECT_EQ(keys, c.keys);
+    status.Choose(0);
+    EXPECT_EQ(status.GetCurrentKey(), c.keys.front());
+  }
+}

@@ -174,7 +174,7 @@ TEST_F(Kovan_GuiTest, ACopiedTextListBoxTakesTheSettingsButNotTheFilledLines) {
   EXPECT_EQ(copy.GetSelection(), -1);
   EXPECT_EQ(copy.KeyRepeat().m_fFirstDelay, 0.25f);
   EXPECT_EQ(copy.KeyRepeat().m_fInterval, 0.05f);
-  EXPECT_EQ(copy.GetHighlight()[0], 1.0f);
+  EXPECT_EQ(copy.GetHighlightColour()[0], 1.0f);
   copy.AddLine(u"third");
   ASSERT_NE(copy.GetLine(0), nullptr);
   EXPECT_EQ(copy.GetLine(0)->GetTextFlags(), 0x80u) << "its lines are made with the copied flags";
@@ -216,6 +216,53 @@ TEST_F(Kovan_GuiTextListTest, ArrowsHideAtTheEndsAndTheScrollBarDragsTheView) {
   for (int frame = 0; frame < 4; ++frame) list->Update(0.5f);
   EXPECT_EQ(list->GetScrollPosition(), 7.0f);
   EXPECT_TRUE(down->TestFlags(kKovanGuiFlagHidden)) << "the last line in view";
+}
+
+// The controls read from the file are the list's until set otherwise: an arrow set to
+// one of the others, or to an object outside the list, is what the list then finds (or
+// none); the highlight colour packed as RGBA, and a flash that lasts the flash time.
+TEST_F(Kovan_GuiTextListTest, TheControlsAndHighlightAreSetAndReadBack) {
+  g_iNumbers = 6;
+  Kovan_GUIMenu_Widget_TextListBox* list = Open(11, 4, 0, Kovan_Test_ListControlDescs());
+  ASSERT_NE(list, nullptr);
+  Kovan_GUIMenu_Object* up = list->FindById(kTestUpArrow);
+  Kovan_GUIMenu_Object* down = list->FindById(kTestDownArrow);
+  auto* bar = static_cast<Kovan_GUIMenu_Element_Path*>(list->FindById(kTestScrollBar));
+  ASSERT_TRUE(up != nullptr && down != nullptr && bar != nullptr);
+  EXPECT_EQ(list->GetUpArrow(), up);
+  EXPECT_EQ(list->GetDownArrow(), down);
+  EXPECT_EQ(list->GetScrollBar(), bar);
+  list->SetUpArrow(down);
+  list->SetDownArrow(up);
+  EXPECT_EQ(list->GetUpArrow(), down);
+  EXPECT_EQ(list->GetDownArrow(), up);
+  Kovan_GUIMenu_Element_Path outside;
+  outside.SetId(0x7E57);
+  list->SetScrollBar(&outside);
+  EXPECT_EQ(list->GetScrollBar(), nullptr) << "not among the list's descendants";
+  list->SetScrollBar(nullptr);
+  list->SetUpArrow(nullptr);
+  EXPECT_EQ(list->GetUpArrow(), nullptr);
+
+  list->SetHighlightColourRGBA(0xFF803300u);
+  const float* colour = list->GetHighlightColour();
+  EXPECT_FLOAT_EQ(colour[0], 1.0f);
+  EXPECT_FLOAT_EQ(colour[1], 128.0f / 255.0f);
+  EXPECT_FLOAT_EQ(colour[2], 51.0f / 255.0f);
+  EXPECT_FLOAT_EQ(colour[3], 0.0f);
+  list->SetHighlightColour(0.25f, 0.5f, 0.75f, 1.0f);
+  EXPECT_EQ(colour[2], 0.75f);
+
+  list->SetFlashTime(0.5f);
+  EXPECT_EQ(list->GetFlashTime(), 0.5f);
+  list->FlashDownArrow();
+  EXPECT_FALSE(list->Controls().IsFlashing(Kovan_GUIMenu_ListControls::kUp));
+  list->Controls().CountDown(0.4f);
+  EXPECT_TRUE(list->Controls().IsFlashing(Kovan_GUIMenu_ListControls::kDown));
+  list->Controls().CountDown(0.2f);
+  EXPECT_FALSE(list->Controls().IsFlashing(Kovan_GUIMenu_ListControls::kDown));
+  list->FlashUpArrow();
+  EXPECT_TRUE(list->Controls().IsFlashing(Kovan_GUIMenu_ListControls::kUp));
 }
 
 // The pointer over a line in view selects it; pressed, the activation runs with that

@@ -19,6 +19,47 @@ const Kovan_GUIMenu_Message* LastReport() {
   return messages.empty() ? nullptr : &messages.back();
 }
 
+// A numeric field's value follows a narrowed end; a progress bar keeps its fraction. An
+// end that would cross (or meet) the other is refused and changes nothing.
+TEST_F(Kovan_GuiTest, EachEndOfARangeMovesOnlyWhileItStaysOnItsSide) {
+  struct Case {
+    const char* what;
+    bool setMax;
+    float end;
+    bool taken;
+    float min, max;
+    float numericValue;  // from 5 in 0..10
+    float barValue;      // from half of 0..10
+  };
+  const Case cases[] = {
+      {"min raised past the value", false, 7.0f, true, 7.0f, 10.0f, 7.0f, 8.5f},
+      {"min lowered", false, -10.0f, true, -10.0f, 10.0f, 5.0f, 0.0f},
+      {"min onto max", false, 10.0f, false, 0.0f, 10.0f, 5.0f, 5.0f},
+      {"min past max", false, 12.0f, false, 0.0f, 10.0f, 5.0f, 5.0f},
+      {"max lowered past the value", true, 2.0f, true, 0.0f, 2.0f, 2.0f, 1.0f},
+      {"max raised", true, 20.0f, true, 0.0f, 20.0f, 5.0f, 10.0f},
+      {"max onto min", true, 0.0f, false, 0.0f, 10.0f, 5.0f, 5.0f},
+      {"max below min", true, -1.0f, false, 0.0f, 10.0f, 5.0f, 5.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_GUIMenu_Widget_Numeric numeric;
+    numeric.SetRange(0.0f, 10.0f);
+    numeric.SetValue(5.0f);
+    Kovan_GUIMenu_Widget_ProgressBar bar;
+    bar.SetRange(0.0f, 10.0f);
+    bar.SetValue(5.0f);
+    EXPECT_EQ(c.setMax ? numeric.SetMax(c.end) : numeric.SetMin(c.end), c.taken);
+    EXPECT_EQ(c.setMax ? bar.SetMax(c.end) : bar.SetMin(c.end), c.taken);
+    EXPECT_EQ(numeric.GetMin(), c.min);
+    EXPECT_EQ(numeric.GetMax(), c.max);
+    EXPECT_EQ(numeric.GetValue(), c.numericValue);
+    EXPECT_EQ(bar.GetMin(), c.min);
+    EXPECT_EQ(bar.GetMax(), c.max);
+    EXPECT_FLOAT_EQ(bar.GetValue(), c.barValue);
+  }
+}
+
 }  // namespace
 
 TEST_F(Kovan_GuiTest, SliderStepsStopAtTheEndsWithoutTheStepSound) {

@@ -392,6 +392,18 @@ TEST_F(AppTest, EveryLinkWhoseProviderIsBuiltIsInstalledByTheStandardLists) {
   EXPECT_EQ(Kovan_Links_GetEmptyAtStartUp(), Steps{});
 }
 
+// A link the standard lists leave out says what it waits for, so that a provider that
+// comes later is noticed; the engine's own links all have theirs now.
+TEST_F(AppTest, EveryLinkNotInstalledNamesWhatItWaitsFor) {
+  for (const Kovan_LinkEntry& entry : Kovan_Links_All()) {
+    SCOPED_TRACE(entry.link);
+    if (entry.installer != nullptr) continue;
+    ASSERT_NE(entry.waitsFor, nullptr);
+    EXPECT_STRNE(entry.waitsFor, "");
+    EXPECT_STREQ(entry.provider, kKovanGameLibrary);
+  }
+}
+
 // A copy of the standard late list without one entry.
 std::vector<Kovan_EngineListEntry> LateListWithout(const char* left) {
   std::vector<Kovan_EngineListEntry> entries;
@@ -411,7 +423,7 @@ TEST_F(AppTest, AStartUpThatLeavesAnInstallOutNamesTheLinksLeftEmpty) {
        {"Kovan_NetEngineServices", "Kovan_Net_ServerLink", "Kovan_LogicTypes_CutsceneQuery",
         "Kovan_PlaylistDialogueLink", "Kovan_InfoLabelViewLink", "Kovan_LocalViewsLink", "Kovan_InfoLabelModelLink",
         "Kovan_LevelMediaLink", "Kovan_VideoMovieLink", "Kovan_GUIMenu_ModelFunctions",
-        "Kovan_EntityNetFieldsRegistrar (info label)"}},
+        "Kovan_Render_NeighbourFunctions", "Kovan_EntityNetFieldsRegistrar (info label)"}},
       {"Kovan_LevelLinks_Install", {"Kovan_World_LevelResetLink", "Kovan_World_LevelStateLink"}},
       {"Kovan_CutsceneServices_Install", {"Kovan_CutsceneServices"}},
       {"Kovan_AudioCameraLink_Install", {"Kovan_Audio_InstallCameras"}},

@@ -8,6 +8,7 @@ Zell_RouteEntityLink g_xEntityLink;
 
 void Zell_RouteEntityLink_Install(const Zell_RouteEntityLink& link) { g_xEntityLink = link; }
 void Zell_RouteEntityLink_Clear() { g_xEntityLink = Zell_RouteEntityLink{}; }
+const Zell_RouteEntityLink& Zell_RouteEntityLink_Get() { return g_xEntityLink; }
 
 bool Zell_RoutePolicy_NodeScoring::SkipLink(const Kovan_RouteLink& link, uint32_t) {
   return Zell_RoutePolicy_SkipSteeringLink(link);

@@ -22,6 +22,7 @@ struct Zell_RouteEntityLink {
 };
 void Zell_RouteEntityLink_Install(const Zell_RouteEntityLink& link);
 void Zell_RouteEntityLink_Clear();
+const Zell_RouteEntityLink& Zell_RouteEntityLink_Get();
 
 class Zell_RoutePolicy_NodeScoring : public Zell_RoutePolicy_InRadius {
  public:

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "engine/audio/effects/Kovan_AudioEffect.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
@@ -82,6 +83,27 @@ bool Kovan_EffectSetting_Make(uint32_t kind, Kovan_EffectSetting* setting) {
   }
 }
 
+std::unique_ptr<Kovan_EffectSetting> Kovan_EffectSetting_Create(uint32_t kind) {
+  auto setting = std::make_unique<Kovan_EffectSetting>();
+  if (!Kovan_EffectSetting_Make(kind, setting.get())) return nullptr;
+  return setting;
+}
+
+bool Kovan_EffectChain::Add(uint32_t kind) {
+  Kovan_EffectSetting setting;
+  if (!Kovan_EffectSetting_Make(kind, &setting)) return false;
+  m_axSettings.push_back(std::move(setting));
+  return true;
+}
+
+void Kovan_EffectChain::Remove(size_t index) {
+  if (index < m_axSettings.size()) m_axSettings.erase(m_axSettings.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Kovan_EffectChain::MoveUp(size_t index) {
+  if (index > 0 && index < m_axSettings.size()) std::swap(m_axSettings[index - 1], m_axSettings[index]);
+}
+
 bool Kovan_EffectSetting_Read(Kovan_Stream& stream, int32_t fileIndex, Kovan_EffectSetting* setting) {
   uint32_t version = 0;
   stream.ReadUInt32(version);
@@ -109,6 +131,8 @@ const Kovan_EffectChain* Kovan_EffectChain_Find(uint32_t nameHash) {
 }
 
 int32_t Kovan_EffectChain_Count() { return static_cast<int32_t>(g_xChains.size()); }
+
+bool Kovan_EffectChain_Erase(uint32_t nameHash) { return g_xChains.erase(nameHash) != 0; }
 
 void Kovan_EffectChain_DestroyAll() { g_xChains.clear(); }
 

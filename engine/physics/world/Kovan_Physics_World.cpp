@@ -11,6 +11,7 @@
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/physics/character/Kovan_Physics_CharacterSweep.h"
 #include "engine/physics/collision/Kovan_Physics_ChainLink.h"
+#include "engine/physics/shapes/Kovan_Physics_SkeletonMeshLink.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/physics/collision/Kovan_Physics_EnvironmentCache.h"
 #include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
@@ -198,6 +199,7 @@ void Kovan_Physics_Init() {
   ResetTiming();
   Kovan_PhysicsChunkLoaders_Install();
   Kovan_Physics_InstallChainLink();
+  Kovan_Physics_InstallSkeletonMeshLink();
   Kovan_Physics_SetRagdollPhase(Kovan_Physics_StepRagdolls);
 }
 
@@ -231,6 +233,7 @@ void Kovan_Physics_Shutdown() {
   Kovan_Physics_ReleaseImpactReports();
   Kovan_Physics_SolverScratch_Free();
   Kovan_Physics_RemoveChainLink();
+  Kovan_Physics_RemoveSkeletonMeshLink();
 }
 
 void Kovan_Physics_Update() { Kovan_Physics_UpdateWithFrameTime(Kovan_Time_GetClock().gameDelta); }
