@@ -76,7 +76,8 @@ void BH_ItemGroup::SetKeepEmptySelectable(bool on) {
 }
 
 bool BH_ItemGroup::AddItem(uint32_t key, BH_Item* item) {
-  if (item == nullptr || m_xItems.count(key) != 0) return false;
+  // Key 0 names no item: an item made for it stays out of the group and is freed by its maker.
+  if (item == nullptr || key == 0 || m_xItems.count(key) != 0) return false;
   m_xItems.emplace(key, std::unique_ptr<BH_Item>(item));
   if (IsPermanent()) item->Activate(true, 0);
   return true;
