@@ -179,6 +179,10 @@ class ShuttingDownState : public BH_State {
 
 BH_CoreFlags& BH_Core_GetFlags() { return g_xFlags; }
 
+bool BH_Core_AreMenusLoading() {
+  return g_xFlags.m_bFrontEndActive && !g_xFlags.m_bFrontEndLoaded.load(std::memory_order_acquire);
+}
+
 BH_CoreStateMachine::BH_CoreStateMachine() : BH_StateMachine("Core", kBHCoreStateCount) {
   AddState(kBHCoreVoid, std::make_unique<VoidState>());
   AddState(kBHCorePublisherFMV, std::make_unique<FMVState>("Publisher FMV", kBHPublisherMovie, kBHCoreDeveloperFMV));

@@ -30,6 +30,9 @@ struct BH_CoreFlags {
   std::atomic<bool> m_bFrontEndLoaded{false};
 };
 BH_CoreFlags& BH_Core_GetFlags();
+// True while the front end's menus are being loaded on their worker thread: the GUI is the
+// loader's then, so the main thread neither updates nor draws it.
+bool BH_Core_AreMenusLoading();
 
 class BH_CoreStateMachine : public BH_StateMachine {
  public:

@@ -255,7 +255,7 @@ bool BH_Game_Frame() {
   WatchLink();
   BH_Game_LatchLinkState();
   seams.m_pxOnline->UpdateLobby();
-  seams.m_pxRegistration->UpdateInGameMenus();
+  if (!BH_Core_AreMenusLoading()) seams.m_pxRegistration->UpdateInGameMenus();
   if (!g_xEntry.m_bQuitPending && platform.IsProcessQuitRequested()) g_xEntry.m_bQuitPending = true;
   if (!g_xEntry.m_bQuitTaken) TakeProcessQuit();
   seams.m_pxFrontEnd->PerFrame();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/flow/BH_CoreStates.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
@@ -99,7 +100,7 @@ void BH_StateFrame_Begin(bool) {
 
 void BH_StateFrame_End() {
   const BH_Seams& seams = BH_Seams_Get();
-  seams.m_pxRegistration->DrawMenuOverlay();
+  if (!BH_Core_AreMenusLoading()) seams.m_pxRegistration->DrawMenuOverlay();
   if (!BH_Game_IsSinglePlayer()) seams.m_pxMultiplayer->DrawKillFeed();
   seams.m_pxPlatform->SelectFont(BH_Game_GetFontSlot(kStateFrameFont));
   seams.m_pxPlatform->DrawConsole();
