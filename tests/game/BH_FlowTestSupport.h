@@ -124,9 +124,11 @@ class BH_TestRegistration : public BH_RegistrationSeam {
     m_uCheckpointId = checkpointId;
   }
   bool IsBlockingMenuOpen() override { return m_bBlockingMenu; }
-  void UpdateInGameMenus() override {}
-  void DrawMenuOverlay() override {}
+  void UpdateInGameMenus() override { ++m_iMenuUpdates; }
+  void DrawMenuOverlay() override { ++m_iMenuDraws; }
 
+  int32_t m_iMenuUpdates = 0;
+  int32_t m_iMenuDraws = 0;
   int32_t m_iLevelNumber = -1;
   uint32_t m_uCheckpointId = 999;
   int32_t m_iMission = 0;

@@ -50,6 +50,24 @@ TEST_F(BH_GameFlowTest, BootsThroughTheLogosToTheFrontEndAndQuitsThroughShutting
       << "every frame, the boot thread's included, presents exactly once";
 }
 
+// The front end's menus are loaded into the GUI on a worker thread: until it has finished
+// the frames neither update nor draw the GUI it is filling, and afterwards they do both.
+TEST_F(BH_GameFlowTest, TheMenusAreNeitherUpdatedNorDrawnWhileTheirLoaderRuns) {
+  BH_Game_Boot();
+  BH_Game_Init();
+  while (Frame() != kBHCoreLoadingFrontend) {
+  }
+  ASSERT_EQ(m_xPlatform.m_asThreadNames.back(), "BH_CoreState_LoadingFrontend::Enter");
+  const int32_t updates = m_xRegistration.m_iMenuUpdates, draws = m_xRegistration.m_iMenuDraws;
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Frame(), kBHCoreLoadingFrontend);
+  EXPECT_EQ(m_xRegistration.m_iMenuUpdates, updates);
+  EXPECT_EQ(m_xRegistration.m_iMenuDraws, draws);
+  EXPECT_EQ(m_xPlatform.RunPendingThreads(), 1);
+  Frame();
+  EXPECT_EQ(m_xRegistration.m_iMenuUpdates, updates + 1);
+  EXPECT_EQ(m_xRegistration.m_iMenuDraws, draws + 1);
+}
+
 // A quit asked for before the front end is up goes to "Shutting Down" at once: the
 // logos still to come are not played and the front end is never loaded.
 TEST_F(BH_GameFlowTest, AQuitDuringBootOrTheLogosShutsDownWithoutLoadingTheFrontEnd) {
