@@ -295,15 +295,52 @@ BH_PickupClient::BH_PickupClient() {
 
 void BH_PickupClient::FrameUpdate() {
   BH_ClientObject::FrameUpdate();
-  StepDisplay(Kovan_Time_GetClock().gameDelta);
+  StepDisplay(Kovan_Time_GetClock().gameDelta, Kovan_Message_GetGameTime());
 }
 
-void BH_PickupClient::StepDisplay(float seconds) {
+float BH_Pickup_GlowAt(float time, uint32_t itemHash) {
+  constexpr float kTwoPi = 6.2831855f, kHalfPi = 1.5707964f;
+  constexpr float kRate = 6.6f, kStretch = 1.4285715f, kMost = 10.0f;
+  constexpr uint32_t kFaintItem = 0xCDCA69D5;
+  const float t = std::fmod(time * kRate, kTwoPi) * kStretch;
+  if (t > kTwoPi) return 0.0f;
+  const float strength = itemHash == kFaintItem ? 0.2f : 1.0f;
+  return std::clamp((std::sin(t - kHalfPi) * 3.0f + 1.0f) * strength, 0.0f, kMost);
+}
+
+void BH_PickupClient::StepDisplay(float seconds, float time) {
+  m_fGlow = BH_Pickup_GlowAt(time, m_uItemHash);
+  if (m_fGlow > 0.0f && !m_bGlowReported) {
+    m_bGlowReported = true;
+    BH_RunReport("objects: pickup %u glows at %.2f\n", GetGuid(), static_cast<double>(m_fGlow));
+  }
   if (!m_bPermanent || m_bTaken || Kovan_EntityHooks_IsSinglePlayer()) return;
-  m_fSpinAngle += seconds * g_xDisplay.m_fSpinSpeed;
+  if (!m_bPivotSought) SeekPivot();
+  StepSpin(seconds);
+}
+
+// Once: the model's "spin" marker as it rests becomes the point it turns about, so an item
+// whose origin is at one end turns about its middle.
+void BH_PickupClient::SeekPivot() {
+  m_bPivotSought = true;
+  m_xPivot = m_xRestPosition;
+  Kovan_Vector3 marker;
+  if (!GetMarkerTransform(Kovan_Hash_NameNoCase("spin"), &marker, nullptr)) return;
+  m_xPivot = marker;
+  m_xDisplayOffset = m_xRestPosition - marker;
+  BH_RunReport("objects: pickup %u spins about its marker at (%.2f, %.2f, %.2f)\n", GetGuid(),
+               static_cast<double>(marker.x), static_cast<double>(marker.y), static_cast<double>(marker.z));
+}
+
+void BH_PickupClient::StepSpin(float seconds) {
+  const float step = seconds * g_xDisplay.m_fSpinSpeed;
+  m_fSpinAngle += step;
   m_fBobAngle += seconds;
-  Kovan_Vector3 position = m_xRestPosition;
-  position.y -= kDisplayDrop + (std::cos(m_fBobAngle) + 1.0f) * g_xDisplay.m_fBobHeight * 0.5f;
+  m_xDisplayOffset = TurnAboutY(step).MultiplyVector(m_xDisplayOffset);
+  m_xDisplayOffset.y = -kDisplayDrop;
+  const float bob = (std::cos(m_fBobAngle) + 1.0f) * g_xDisplay.m_fBobHeight * 0.5f;
+  const Kovan_Vector3 position{m_xPivot.x + m_xDisplayOffset.x, m_xRestPosition.y - kDisplayDrop - bob,
+                               m_xPivot.z + m_xDisplayOffset.z};
   SetTransform(position, TurnAboutY(m_fSpinAngle).Multiply(m_xRestOrientation));
 }
 
