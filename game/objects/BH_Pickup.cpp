@@ -181,11 +181,39 @@ void BH_Pickup::Step(float seconds) {
     if (m_fTakenTime > m_fRespawnDelay) Respawn();
     return;
   }
-  if (m_fLifetime <= 0.0f) return;
+  if (m_fLifetime < 0.0f) return ComeToRest();
+  if (m_fLifetime == 0.0f) return;
   m_fLifetime -= seconds;
   if (m_fLifetime > 0.0f) return;
   m_fLifetime = -1.0f;
   DeleteAndBroadcast();
+}
+
+// A permanent pickup of a multiplayer game, once it sleeps or lies on the ground, lies
+// level and still for good: no machine's copy drifts from it.
+void BH_Pickup::ComeToRest() {
+  if (Kovan_EntityHooks_IsSinglePlayer() || m_pxBody == nullptr || m_pxBody->IsDisabled()) return;
+  if (!m_pxBody->IsAsleep() && !m_pxBody->IsOnGround()) return;
+  m_pxBody->SetDisabled(true);
+  SetOrientation(BH_Pickup_Levelled(GetOrientation()));
+}
+
+Kovan_Matrix33 BH_Pickup_Levelled(const Kovan_Matrix33& orientation) {
+  const float pitch = std::asin(std::clamp(orientation.m[1][2], -1.0f, 1.0f));
+  const float roll = std::atan2(orientation.m[1][0], orientation.m[1][1]);
+  // The second row is that of the turn Rx(-pitch) Rz(roll); turned back by its inverse,
+  // Rz(-roll) Rx(pitch), the row becomes (0, 1, 0).
+  Kovan_Matrix33 unroll, unpitch;
+  const float cr = std::cos(roll), sr = std::sin(roll), cp = std::cos(pitch), sp = std::sin(pitch);
+  unroll.m[0][0] = cr;
+  unroll.m[0][1] = sr;
+  unroll.m[1][0] = -sr;
+  unroll.m[1][1] = cr;
+  unpitch.m[1][1] = cp;
+  unpitch.m[1][2] = -sp;
+  unpitch.m[2][1] = sp;
+  unpitch.m[2][2] = cp;
+  return orientation.Multiply(unroll).Multiply(unpitch);
 }
 
 void BH_Pickup::FrameUpdate() {

@@ -82,6 +82,7 @@ class BH_Pickup : public BH_ServerObject {
   void RefuseBulletsAndBlasts();
   void ApplyDefinition();
   void Respawn();
+  void ComeToRest();
   void FillAnnouncement(uint8_t* extra) const;
 
   uint32_t m_uItemHash = 0;
@@ -146,6 +147,9 @@ class BH_PickupClient : public BH_ClientObject {
 // 4, dark below zero) each 2 pi / 6.6 seconds, then dark for the rest of the cycle;
 // item 0xCDCA69D5 glows at a fifth of the strength. Clamped to 0..10.
 float BH_Pickup_GlowAt(float time, uint32_t itemHash);
+// The orientation turned back by its pitch (from the third element of its second row) and
+// its roll (from that row's first two), so that its second axis stands upright.
+Kovan_Matrix33 BH_Pickup_Levelled(const Kovan_Matrix33& orientation);
 
 // The display's console variables (floats, 0..100): spin speed 2, bob height 0 and bob
 // speed 0, which nothing reads (the bob goes with the frame time alone).

@@ -76,6 +76,54 @@ TEST_F(PickupTest, ALifetimeRunsOutAndANegativeOneNever) {
   EXPECT_FLOAT_EQ(pickup->GetLifetime(), -1.0f);
 }
 
+// Only a permanent pickup of a multiplayer game, and only once it sleeps, is put to rest:
+// its body off and its orientation levelled, keeping its turn about the upright axis.
+TEST_F(PickupTest, APermanentPickupOfAMultiplayerGameComesToRestLevel) {
+  struct Case {
+    const char* what;
+    bool networked;
+    float lifetime;
+    bool asleep;
+    bool settles;
+  };
+  const Case cases[] = {{"permanent, asleep, multiplayer", true, -1.0f, true, true},
+                        {"still moving", true, -1.0f, false, false},
+                        {"single player", false, -1.0f, true, false},
+                        {"with a lifetime", true, 30.0f, true, false}};
+  const float heading = 0.7f, tilt = 0.3f;
+  Kovan_Matrix33 turn, tilted;
+  turn.m[0][0] = turn.m[2][2] = std::cos(heading);
+  turn.m[0][2] = std::sin(heading);
+  turn.m[2][0] = -std::sin(heading);
+  tilted.m[1][1] = tilted.m[2][2] = std::cos(tilt);
+  tilted.m[1][2] = -std::sin(tilt);
+  tilted.m[2][1] = std::sin(tilt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_Pickup* pickup = Place(1, 0, 0.0f);
+    ASSERT_NE(pickup, nullptr);
+    ASSERT_NE(pickup->GetBody(), nullptr);
+    pickup->SetLifetime(c.lifetime);
+    pickup->SetOrientation(turn.Multiply(tilted));
+    if (c.asleep) {
+      pickup->GetBody()->Sleep();
+    } else {
+      pickup->GetBody()->Wake();
+    }
+    BH_Game_GetSetup().m_bNetworked = c.networked;
+    pickup->Step(0.1f);
+    BH_Game_SetSinglePlayer();
+    EXPECT_EQ(pickup->GetBody()->IsDisabled(), c.settles);
+    const Kovan_Matrix33 now = pickup->GetOrientation();
+    EXPECT_EQ(std::fabs(now.m[1][1] - 1.0f) < 1e-5f, c.settles) << now.m[1][1];
+    if (c.settles) {
+      for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row) EXPECT_NEAR(now.m[row][column], turn.m[row][column], 1e-5f);
+    }
+    Kovan_Entity_DestroyAll();
+  }
+}
+
 TEST_F(PickupTest, BulletsAndBlastsDoNotHurtAPickup) {
   BH_Pickup* pickup = Place(1, 0, 0.0f);
   EXPECT_FALSE(pickup->AcceptsDamageType(kBHDamageBullet));
