@@ -5,6 +5,7 @@
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_GuidTable.h"
