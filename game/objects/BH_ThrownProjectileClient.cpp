@@ -34,6 +34,8 @@ BH_GrenadeClient* BH_GrenadeClient_Find(uint32_t guid) { return g_xGrenades.Find
 BH_ThrownProjectileClient::BH_ThrownProjectileClient(const uint8_t* record) {
   SetType(kBHTypeThrownProjectile);
   g_xProjectiles.Insert(this);
+  // Stepped every frame: its trail follows it.
+  StartUpdating();
   if (record == nullptr) return;
   const BH_ImageReader r{record};
   m_pxTemplate = BH_ThrownObjectTemplate_GetOrCreate(r.Word(kRecordTemplateOffset));

@@ -116,7 +116,7 @@ TEST_F(ThrownClientsTest, EachTypeGetsItsClientWithTheTemplateAndStrengthOfTheRe
   }
 }
 
-// The trail is spawned at the grenade and follows it; the grenade's deletion (its blast)
+// The trail is spawned at the grenade by the frame's step and follows it; the grenade's deletion (its blast)
 // and its sticking each end it, letting its particles finish.
 TEST_F(ThrownClientsTest, TheTrailFollowsTheGrenadeUntilItGoesOffOrSticks) {
   uint32_t guid = 0;
@@ -126,7 +126,7 @@ TEST_F(ThrownClientsTest, TheTrailFollowsTheGrenadeUntilItGoesOffOrSticks) {
     Kovan_PFX_ClearEffects();
     BH_ThrownProjectileClient* client = MakeClient(guid, record);
     ASSERT_NE(client, nullptr);
-    client->FrameUpdate();
+    Frames(1);  // the client is stepped with the frame
     const uint32_t trail = client->GetTrailEffect();
     ASSERT_NE(trail, 0u) << "no trail spawned";
     client->SetTransform({4.0f, -3.0f, 2.0f}, Kovan_Matrix33::Identity());
