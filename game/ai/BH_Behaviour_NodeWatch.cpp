@@ -12,6 +12,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_PathEntity.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_GamesceneActor.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr int32_t kRecordVersion = 7;
 constexpr float kStillSpeedSquared = 1e-6f;
 constexpr int32_t kChatterBelow = 40;
-constexpr float kLookDistance = 10.0f;
 // Soldiers nearer than this (squared) pass their alarm on.
 constexpr float kNeighbourDistanceSquared = 25.0f;
 constexpr int32_t kHumanAgentKind = 3;
@@ -235,12 +235,24 @@ void BH_Behaviour_NodeWatch::PickNextLink() {
   if (!eligible.empty()) m_uChosenLink = eligible[Kovan_Random_Global().Next() % eligible.size()];
 }
 
+// Along the node's forward axis, looking at the node; without it, at his target.
 void BH_Behaviour_NodeWatch::FaceNode() {
   const Kovan_GamesceneNodeEntity* node = FindNode(m_uNodeId);
-  if (node == nullptr) return;
-  const Kovan_Vector3 forward = node->GetOrientationMatrix().GetColumn(2);
-  m_pxAgent->GetChannels().SetDesiredAim(forward);
-  m_pxAgent->GetChannels().SetDesiredLookPoint(node->GetPosition() + kLookDistance * forward);
+  if (node == nullptr) {
+    if (auto* human = dynamic_cast<BH_AIAgent_Human*>(m_pxAgent)) human->AimAtTarget();
+    return;
+  }
+  m_pxAgent->GetChannels().SetDesiredAim(node->GetOrientationMatrix().GetColumn(2));
+  m_pxAgent->GetChannels().SetDesiredLookPoint(node->GetPosition());
+}
+
+// An alarm (level 7) is placed where its source stands now, while it exists.
+Kovan_Vector3 BH_Behaviour_NodeWatch::StimulusPosition(int32_t level) const {
+  constexpr int32_t kAlarmLevel = 7;
+  const BH_AIPerceptionMemory& memory = m_pxAgent->GetPerception();
+  const Kovan_PhysicsServerEntity* source =
+      level == kAlarmLevel ? Kovan_PhysicsEntity_Find(memory.m_xFocus.m_uSourceId) : nullptr;
+  return source != nullptr ? source->GetPosition() : memory.m_xStimulusPosition;
 }
 
 void BH_Behaviour_NodeWatch::Say(const char* category) const {
@@ -255,7 +267,7 @@ int32_t BH_Behaviour_NodeWatch::CheckPerception(bool queryOnly, bool force) {
   if (queryOnly) return level;
   if (level > 0 && level <= kBHPerceptionLevels && (level > m_iAlarmLevel || force)) {
     m_iAlarmLevel = level;
-    m_xAlarmPosition = memory.m_xStimulusPosition;
+    m_xAlarmPosition = StimulusPosition(level);
     React(level);
   } else if (level == 0 && m_iAlarmLevel != 0) {
     SwitchTo(BH_NodeWatchState::kContinue);

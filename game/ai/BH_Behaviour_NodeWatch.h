@@ -65,6 +65,7 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
 
   BH_NodeWatchState GetState() const { return m_eState; }
   int32_t GetAlarmLevel() const { return m_iAlarmLevel; }
+  const Kovan_Vector3& GetAlarmPosition() const { return m_xAlarmPosition; }
   float GetTimer() const { return m_xStay.m_fTimer; }
   // The node group that listed his node when the watch started (999 none) and its flag.
   uint32_t GetGroupId() const { return m_uGroupId; }
@@ -77,6 +78,7 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   void Enter(BH_NodeWatchState state);
   void PickNextLink();
   void FaceNode();
+  Kovan_Vector3 StimulusPosition(int32_t level) const;
   void EndIdleMove(uint32_t move);
   // The memory's alarm level; a new, higher (or forced) one is reacted to.
   int32_t CheckPerception(bool queryOnly, bool force);

@@ -26,6 +26,7 @@
 #include "game/characters/BH_HumanKillMoves.h"
 #include "game/characters/BH_Character.h"
 #include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_TimedRequest.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_SenderChecks.h"
@@ -185,12 +186,23 @@ bool BH_ActorClient::HandleMessage(Kovan_Message* message) {
       if (BH_SenderCheck_IsFromHostOrSelf(message->m_iSenderMachine, Kovan_Net_IsHost())) BH_KillMoves_Request(*this);
       return true;
     case kBHMsgSkinAnimation:
+      NotePresentation(message->m_uId);
+      if (message->m_pPayload != nullptr && message->m_uLength >= kBHTimedRequestBytes)
+        TakeTimedRequest(BH_TimedRequest_Decode(message->m_pPayload));
+      return true;
     case kBHMsgClientEffect:
-      m_auPresentation.push_back(message->m_uId);
+      NotePresentation(message->m_uId);
+      if (message->m_pPayload != nullptr && message->m_uLength >= kBHSkinStateBytes)
+        ApplySkinState(message->m_pPayload[0], message->m_pPayload[1], message->m_pPayload[2]);
       return true;
     default:
       return BH_ClientObject::HandleMessage(message);
   }
+}
+
+void BH_ActorClient::NotePresentation(uint16_t id) {
+  if (m_auPresentation.size() == kBHPresentationKept) m_auPresentation.erase(m_auPresentation.begin());
+  m_auPresentation.push_back(id);
 }
 
 Kovan_Entity* BH_ActorClient_Create(Kovan_Message* message) {

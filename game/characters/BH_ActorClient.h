@@ -12,6 +12,7 @@
 // arrival order for the skin and effects that come with the character work. Its moves
 // run under the game's motion controller (BH_ActorMoves), once a frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,6 +41,10 @@ inline constexpr uint32_t kBHClientAIControlled = 0x20;
 inline constexpr uint32_t kBHClientRunning = 1u << 17;
 inline constexpr uint32_t kBHClientAimModeShift = 18;
 inline constexpr uint32_t kBHNotMounted = 999;
+// The skin and pose message ids a client keeps, the oldest going first.
+inline constexpr size_t kBHPresentationKept = 16;
+// The pose record of 0x807C: the skin's three state bytes.
+inline constexpr uint32_t kBHSkinStateBytes = 3;
 
 class BH_ActorClient : public BH_ClientObject {
  public:
@@ -154,7 +159,7 @@ class BH_ActorClient : public BH_ClientObject {
   // The value controller's value and angle (a controlled actor's); null when released.
   const float* GetControlValues() const { return m_bHasControlValues ? m_afControlValues : nullptr; }
   int32_t GetSnapshotCount() const { return m_iSnapshots; }
-  // The ids of the skin and effect messages received, in order.
+  // The ids of the last kBHPresentationKept skin and pose messages received, in order.
   const std::vector<uint16_t>& GetPresentationMessages() const { return m_auPresentation; }
   // The moves the actor runs (161 and 162 start and stop them, 164 reports each chain).
   BH_ActorMoves* GetMoves() const { return m_pxMoves.get(); }
@@ -168,6 +173,7 @@ class BH_ActorClient : public BH_ClientObject {
   // Ends the moves now: a kind whose moves play on a model it owns ends them before the
   // model goes, which its own members do before this base's.
   void ReleaseMoves();
+  void NotePresentation(uint16_t id);
 
  private:
   void ApplyControlFlags(const uint8_t* record, bool fromStream);

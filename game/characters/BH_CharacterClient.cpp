@@ -239,10 +239,6 @@ bool BH_CharacterClient::HandleMessage(Kovan_Message* message) {
       BH_ActorClient::HandleMessage(message);
       ApplyDestroyedMask(message->m_pPayload, message->m_uLength, message->m_fTime);
       return true;
-    case kBHMsgSkinAnimation:
-      BH_ActorClient::HandleMessage(message);
-      QueueSkinSequence(message->m_pPayload, message->m_uLength);
-      return true;
     case kBHMsgRegionSevered:
       HandleRegionSevered(*message);
       return true;
@@ -261,11 +257,6 @@ void BH_CharacterClient::ApplyDestroyedMask(const uint8_t* record, uint32_t leng
   if (record == nullptr || length < kBHCharacterSnapshotBytes) return;
   // What a snapshot catches up on was seen elsewhere: it leaves no effects here.
   ShowRemoved(m_xRegions.ApplySnapshot(Kovan_LoadLittleEndian32(record + kBHCharacterMaskOffset), time), false);
-}
-
-void BH_CharacterClient::QueueSkinSequence(const uint8_t* record, uint32_t length) {
-  if (record == nullptr || length < kBHTimedRequestBytes) return;
-  TakeTimedRequest(BH_TimedRequest_Decode(record));
 }
 
 void BH_CharacterClient::TakeTimedRequest(const BH_SequenceRef& request) {

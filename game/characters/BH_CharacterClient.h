@@ -150,7 +150,6 @@ class BH_CharacterClient : public BH_ActorClient {
   // toward its first.
   void PushRagdoll(const BH_DamageEvent& event);
   void ApplyDestroyedMask(const uint8_t* record, uint32_t length, float time);
-  void QueueSkinSequence(const uint8_t* record, uint32_t length);
   void HandleRegionSevered(const Kovan_Message& message);
   // The regions removed here now: the skin hides them, the cut ones showing their stumps.
   void ShowRemoved(uint32_t newlyRemoved, bool withEffects);

@@ -491,6 +491,13 @@ bool BH_HumanClient::IsMantling() const {
   return current != nullptr && current->GetNameHash() == kBHMoveMantle;
 }
 
+bool BH_HumanClient::IsInThrowMove() const {
+  constexpr uint32_t kThrowMoves[2] = {0xE3700E52, 0xDBEB1EDF};
+  BH_ActorMoves* moves = GetMoves();
+  const Kovan_Move* current = moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
+  return current != nullptr && (current->GetNameHash() == kThrowMoves[0] || current->GetNameHash() == kThrowMoves[1]);
+}
+
 void BH_HumanClient::CreateMantleControl() {
   if (GetJumpControl() == nullptr) SetJumpControl(std::make_unique<BH_MantleControl>(*this));
 }

@@ -218,6 +218,12 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   // eyes, along the facing at the template's launch speed, with the human's own velocity
   // and the template's fuse.
   void AskToThrowGrenade(uint32_t templateHash);
+  // The grenade the human holds (its client's guid; 999 none), which the grenade's client
+  // tells it when it is made in the human's hand.
+  void SetHeldObject(uint32_t guid) { m_uHeldObject = guid; }
+  uint32_t GetHeldObject() const { return m_uHeldObject; }
+  // Its current move is one of the two grenade throws.
+  bool IsInThrowMove() const;
 
   // The torch, switched by its item; the projector follows it each frame.
   void SetTorchOn(bool on) { m_bTorchOn = on; }
@@ -347,6 +353,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   bool m_bRope = false;
   bool m_bLeadHand = false;
   bool m_bMantleEnabled = false;
+  uint32_t m_uHeldObject = 999;
   bool m_bMantleRequested = false;
   bool m_bStateRecordReported = false;
   bool m_bAimSetChosen = false;

@@ -15,6 +15,7 @@
 #include "game/multiplayer/BH_Scoring.h"
 #include "game/net/BH_GameMessageChecks.h"
 #include "game/net/BH_JoinedPlayers.h"
+#include "game/objects/BH_BotanicalDamage.h"
 #include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_FollowSquad.h"
@@ -113,6 +114,7 @@ bool BH_Game_ClientMessageHandler(Kovan_Message* message) {
       return true;
     case kBHMsgFoliageSphere:
       BH_FoliageDisturb_Sphere(message->m_pPayload, message->m_uLength);
+      BH_BotanicalDamage_ApplyRecord(message->m_pPayload, message->m_uLength);
       return true;
     case kBHMsgFoliageSegment:
       BH_FoliageDisturb_Segment(message->m_pPayload, message->m_uLength);

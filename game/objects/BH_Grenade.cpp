@@ -21,7 +21,6 @@ constexpr uint32_t kDirectionKey = 0x239FAC77;
 
 BH_GuidTable<BH_ThrownProjectile> g_xProjectiles;
 BH_GuidTable<BH_Grenade> g_xGrenades;
-BH_GuidTable<BH_ThrownObjectClient> g_xClients;
 
 bool HasTemplateSet(uint32_t templateHash) {
   return Kovan_PropertySet_Find(kBHThrownObjectCategory, templateHash) != nullptr;
@@ -133,16 +132,29 @@ void BH_Grenade::FrameUpdate() {
   Announce();
 }
 
+namespace {
+
+// The AI agent of the thrower goes by the thrower's guid; a thrower without one has none.
+uint32_t ThrowerAgentId(uint32_t thrower) {
+  const Kovan_PhysicsServerEntity* entity = Kovan_PhysicsEntity_Find(thrower);
+  return entity != nullptr && entity->GetAgent() != nullptr ? thrower : 999;
+}
+
+}  // namespace
+
+// The blast goes off where this machine shows the grenade (the server's place when no
+// client object of it is here), so that it matches what the players see.
 void BH_Grenade::Detonate() {
   if (HasDetonated()) return;
   if (m_uExplosion != 0) {
+    BH_ClientObject* client = BH_GameClientObject_Find(GetGuid());
+    const Kovan_Matrix33 o = client != nullptr ? client->GetOrientationRef() : GetOrientation();
+    const Kovan_Vector3 position = client != nullptr ? client->GetPositionRef() : GetPosition();
     Kovan_Vector3 direction{0.0f, -1.0f, 0.0f};
     const Kovan_PropertySet* set = Kovan_PropertySet_Find(kBHThrownObjectCategory, GetTemplate()->m_uHash);
-    if (set != nullptr && set->GetInt(kDirectionKey, 0) != 0) {
-      const Kovan_Matrix33 o = GetOrientation();
-      direction = {o.m[2][0], o.m[2][1], o.m[2][2]};
-    }
-    BH_Explosion_Detonate(GetOwner(), 999, GetPosition(), direction, m_uExplosion, -1.0f, nullptr);
+    if (set != nullptr && set->GetInt(kDirectionKey, 0) != 0) direction = {o.m[2][0], o.m[2][1], o.m[2][2]};
+    BH_Explosion_Detonate(GetOwner(), ThrowerAgentId(GetOwner()), position, direction, m_uExplosion, -1.0f,
+                          nullptr);
   }
   BH_ThrownProjectile::Detonate();
 }
@@ -181,39 +193,4 @@ BH_Grenade* BH_SpawnGrenadeFromPayload(const uint8_t* payload, uint32_t length, 
   BH_Grenade* grenade = Start(new (std::nothrow) BH_Grenade(Kovan_Entity_NextGuid()), launch, thrower);
   if (grenade != nullptr) grenade->SetKeptByte(launch.m_uKept);
   return grenade;
-}
-
-BH_ThrownObjectClient* BH_ThrownObjectClient_Find(uint32_t guid) { return g_xClients.Find(guid); }
-
-BH_ThrownObjectClient::BH_ThrownObjectClient() { g_xClients.Insert(this); }
-
-BH_ThrownObjectClient::~BH_ThrownObjectClient() { g_xClients.Remove(this); }
-
-bool BH_ThrownObjectClient::HandleMessage(Kovan_Message* message) {
-  if (message->m_uId == kKovanMsgNetRecord && message->m_pPayload != nullptr &&
-      message->m_uLength >= kBHThrownAnnounceBytes) {
-    const BH_ImageReader r{message->m_pPayload};
-    m_uOwner = r.Word(96);
-    m_bStuck = message->m_pPayload[104] != 0;
-    m_bSecondFlag = message->m_pPayload[105] != 0;
-    m_bLanded = message->m_pPayload[106] != 0;
-    const bool handled = BH_ClientObject::HandleMessage(message);
-    // The server object is gone: its last record says so at 92.
-    if (r.Word(kBHNetRecordBytes) == 1) Delete();
-    return handled;
-  }
-  return BH_ClientObject::HandleMessage(message);
-}
-
-Kovan_Entity* BH_ThrownObjectClient_Create(Kovan_Message* message) {
-  const bool thrown =
-      message->m_uSourceType == kBHTypeThrownProjectile || message->m_uSourceType == kBHTypeGrenade;
-  if (message->m_uId != kKovanMsgNetRecord || !thrown || message->m_uLength < kBHThrownAnnounceBytes ||
-      message->m_pPayload == nullptr)
-    return nullptr;
-  BH_ThrownObjectClient* client = new (std::nothrow) BH_ThrownObjectClient();
-  if (client == nullptr) return nullptr;
-  client->SetType(message->m_uSourceType);
-  client->HandleMessage(message);
-  return client;
 }

@@ -3,8 +3,7 @@
 // whether it sticks, detonates on impact or times out, and 0x8043 BH_Grenade (from
 // 0x8079 and the grenade dispenser), a projectile that notes its landing (announcing it
 // once) and explodes through the explosion templates when its fuse ends. Neither is
-// placed in levels nor saved. Their clients are made from the 108-byte announcement and
-// keep its owner; a record whose word at 92 is 1 deletes the client.
+// placed in levels nor saved. Their clients are BH_ThrownProjectileClient.h's.
 //
 // The launch payload (72 bytes, from the thrower): position (0), rotation (12, x y z w),
 // the thrower's velocity (28), the launch vector in the rotation's frame (40, used when
@@ -17,9 +16,9 @@
 
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
-#include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_ThrowMessages.h"
 #include "game/objects/BH_ThrownObject.h"
+#include "game/objects/BH_ThrownProjectileClient.h"
 
 struct Kovan_Message;
 
@@ -85,24 +84,3 @@ BH_ThrownProjectile* BH_SpawnThrownProjectile(const Kovan_Message& message, uint
 BH_Grenade* BH_SpawnGrenade(const Kovan_Message& message);
 // The same for a launch payload made here (a dispenser's), in the name of `thrower`.
 BH_Grenade* BH_SpawnGrenadeFromPayload(const uint8_t* payload, uint32_t length, uint32_t thrower);
-
-class BH_ThrownObjectClient : public BH_ClientObject {
- public:
-  BH_ThrownObjectClient();
-  ~BH_ThrownObjectClient() override;
-
-  bool HandleMessage(Kovan_Message* message) override;
-  bool IsStuck() const { return m_bStuck; }
-  bool HasLanded() const { return m_bLanded; }
-  uint32_t GetOwner() const { return m_uOwner; }
-
- private:
-  bool m_bStuck = false;
-  bool m_bSecondFlag = false;
-  bool m_bLanded = false;
-  uint32_t m_uOwner = 999;
-};
-
-BH_ThrownObjectClient* BH_ThrownObjectClient_Find(uint32_t guid);
-// The client of a 108-byte 122 from a projectile or grenade; null otherwise.
-Kovan_Entity* BH_ThrownObjectClient_Create(Kovan_Message* message);

@@ -181,11 +181,39 @@ void BH_Pickup::Step(float seconds) {
     if (m_fTakenTime > m_fRespawnDelay) Respawn();
     return;
   }
-  if (m_fLifetime <= 0.0f) return;
+  if (m_fLifetime < 0.0f) return ComeToRest();
+  if (m_fLifetime == 0.0f) return;
   m_fLifetime -= seconds;
   if (m_fLifetime > 0.0f) return;
   m_fLifetime = -1.0f;
   DeleteAndBroadcast();
+}
+
+// A permanent pickup of a multiplayer game, once it sleeps or lies on the ground, lies
+// level and still for good: no machine's copy drifts from it.
+void BH_Pickup::ComeToRest() {
+  if (Kovan_EntityHooks_IsSinglePlayer() || m_pxBody == nullptr || m_pxBody->IsDisabled()) return;
+  if (!m_pxBody->IsAsleep() && !m_pxBody->IsOnGround()) return;
+  m_pxBody->SetDisabled(true);
+  SetOrientation(BH_Pickup_Levelled(GetOrientation()));
+}
+
+Kovan_Matrix33 BH_Pickup_Levelled(const Kovan_Matrix33& orientation) {
+  const float pitch = std::asin(std::clamp(orientation.m[1][2], -1.0f, 1.0f));
+  const float roll = std::atan2(orientation.m[1][0], orientation.m[1][1]);
+  // The second row is that of the turn Rx(-pitch) Rz(roll); turned back by its inverse,
+  // Rz(-roll) Rx(pitch), the row becomes (0, 1, 0).
+  Kovan_Matrix33 unroll, unpitch;
+  const float cr = std::cos(roll), sr = std::sin(roll), cp = std::cos(pitch), sp = std::sin(pitch);
+  unroll.m[0][0] = cr;
+  unroll.m[0][1] = sr;
+  unroll.m[1][0] = -sr;
+  unroll.m[1][1] = cr;
+  unpitch.m[1][1] = cp;
+  unpitch.m[1][2] = -sp;
+  unpitch.m[2][1] = sp;
+  unpitch.m[2][2] = cp;
+  return orientation.Multiply(unroll).Multiply(unpitch);
 }
 
 void BH_Pickup::FrameUpdate() {
@@ -295,15 +323,52 @@ BH_PickupClient::BH_PickupClient() {
 
 void BH_PickupClient::FrameUpdate() {
   BH_ClientObject::FrameUpdate();
-  StepDisplay(Kovan_Time_GetClock().gameDelta);
+  StepDisplay(Kovan_Time_GetClock().gameDelta, Kovan_Message_GetGameTime());
 }
 
-void BH_PickupClient::StepDisplay(float seconds) {
+float BH_Pickup_GlowAt(float time, uint32_t itemHash) {
+  constexpr float kTwoPi = 6.2831855f, kHalfPi = 1.5707964f;
+  constexpr float kRate = 6.6f, kStretch = 1.4285715f, kMost = 10.0f;
+  constexpr uint32_t kFaintItem = 0xCDCA69D5;
+  const float t = std::fmod(time * kRate, kTwoPi) * kStretch;
+  if (t > kTwoPi) return 0.0f;
+  const float strength = itemHash == kFaintItem ? 0.2f : 1.0f;
+  return std::clamp((std::sin(t - kHalfPi) * 3.0f + 1.0f) * strength, 0.0f, kMost);
+}
+
+void BH_PickupClient::StepDisplay(float seconds, float time) {
+  m_fGlow = BH_Pickup_GlowAt(time, m_uItemHash);
+  if (m_fGlow > 0.0f && !m_bGlowReported) {
+    m_bGlowReported = true;
+    BH_RunReport("objects: pickup %u glows at %.2f\n", GetGuid(), static_cast<double>(m_fGlow));
+  }
   if (!m_bPermanent || m_bTaken || Kovan_EntityHooks_IsSinglePlayer()) return;
-  m_fSpinAngle += seconds * g_xDisplay.m_fSpinSpeed;
+  if (!m_bPivotSought) SeekPivot();
+  StepSpin(seconds);
+}
+
+// Once: the model's "spin" marker as it rests becomes the point it turns about, so an item
+// whose origin is at one end turns about its middle.
+void BH_PickupClient::SeekPivot() {
+  m_bPivotSought = true;
+  m_xPivot = m_xRestPosition;
+  Kovan_Vector3 marker;
+  if (!GetMarkerTransform(Kovan_Hash_NameNoCase("spin"), &marker, nullptr)) return;
+  m_xPivot = marker;
+  m_xDisplayOffset = m_xRestPosition - marker;
+  BH_RunReport("objects: pickup %u spins about its marker at (%.2f, %.2f, %.2f)\n", GetGuid(),
+               static_cast<double>(marker.x), static_cast<double>(marker.y), static_cast<double>(marker.z));
+}
+
+void BH_PickupClient::StepSpin(float seconds) {
+  const float step = seconds * g_xDisplay.m_fSpinSpeed;
+  m_fSpinAngle += step;
   m_fBobAngle += seconds;
-  Kovan_Vector3 position = m_xRestPosition;
-  position.y -= kDisplayDrop + (std::cos(m_fBobAngle) + 1.0f) * g_xDisplay.m_fBobHeight * 0.5f;
+  m_xDisplayOffset = TurnAboutY(step).MultiplyVector(m_xDisplayOffset);
+  m_xDisplayOffset.y = -kDisplayDrop;
+  const float bob = (std::cos(m_fBobAngle) + 1.0f) * g_xDisplay.m_fBobHeight * 0.5f;
+  const Kovan_Vector3 position{m_xPivot.x + m_xDisplayOffset.x, m_xRestPosition.y - kDisplayDrop - bob,
+                               m_xPivot.z + m_xDisplayOffset.z};
   SetTransform(position, TurnAboutY(m_fSpinAngle).Multiply(m_xRestOrientation));
 }
 

@@ -82,6 +82,7 @@ class BH_Pickup : public BH_ServerObject {
   void RefuseBulletsAndBlasts();
   void ApplyDefinition();
   void Respawn();
+  void ComeToRest();
   void FillAnnouncement(uint8_t* extra) const;
 
   uint32_t m_uItemHash = 0;
@@ -109,15 +110,24 @@ class BH_PickupClient : public BH_ClientObject {
 
   bool HandleMessage(Kovan_Message* message) override;
   void FrameUpdate() override;
-  // The display of `seconds` more (only what a multiplayer game shows of a permanent one).
-  void StepDisplay(float seconds);
+  // The display of `seconds` more at the game time `time`: the glow pulses on every
+  // pickup; what a multiplayer game shows of a permanent one spins about its model's
+  // "spin" marker and bobs.
+  void StepDisplay(float seconds, float time);
 
   uint32_t GetItemHash() const { return m_uItemHash; }
   bool IsTaken() const { return m_bTaken; }
   bool IsPermanent() const { return m_bPermanent; }
   float GetSpinAngle() const { return m_fSpinAngle; }
+  // The glow its model is given, 0..10.
+  float GetGlow() const { return m_fGlow; }
+  const Kovan_Vector3& GetDisplayOffset() const { return m_xDisplayOffset; }
+  const Kovan_Vector3& GetPivot() const { return m_xPivot; }
 
  private:
+  void StepSpin(float seconds);
+  void SeekPivot();
+  bool m_bGlowReported = false;
   uint32_t m_uItemHash = 0;
   bool m_bTaken = false;
   bool m_bPermanent = false;
@@ -125,7 +135,21 @@ class BH_PickupClient : public BH_ClientObject {
   Kovan_Matrix33 m_xRestOrientation;
   float m_fSpinAngle = 0.0f;
   float m_fBobAngle = 0.0f;
+  float m_fGlow = 0.0f;
+  // The point the pickup turns about (its model's "spin" marker, else where it rests) and
+  // the turned offset from there to the model's origin.
+  bool m_bPivotSought = false;
+  Kovan_Vector3 m_xPivot;
+  Kovan_Vector3 m_xDisplayOffset;
 };
+
+// The pickup glow's pulse at the game time `time`: a burst of one sine period (peaking at
+// 4, dark below zero) each 2 pi / 6.6 seconds, then dark for the rest of the cycle;
+// item 0xCDCA69D5 glows at a fifth of the strength. Clamped to 0..10.
+float BH_Pickup_GlowAt(float time, uint32_t itemHash);
+// The orientation turned back by its pitch (from the third element of its second row) and
+// its roll (from that row's first two), so that its second axis stands upright.
+Kovan_Matrix33 BH_Pickup_Levelled(const Kovan_Matrix33& orientation);
 
 // The display's console variables (floats, 0..100): spin speed 2, bob height 0 and bob
 // speed 0, which nothing reads (the bob goes with the frame time alone).

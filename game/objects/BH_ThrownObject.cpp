@@ -61,6 +61,8 @@ BH_ThrownObject::~BH_ThrownObject() { g_xThrown.Remove(this); }
 bool BH_ThrownObject::BindTemplate(uint32_t templateHash) {
   m_pxTemplate = BH_ThrownObjectTemplate_GetOrCreate(templateHash);
   if (m_pxTemplate == nullptr) return false;
+  // The network record carries the template to the clients.
+  SetPropertyHashes(templateHash, kBHThrownObjectCategory);
   const BH_ThrownObjectTemplate& t = *m_pxTemplate;
   m_fFuse = t.m_fFuse;
   if (t.m_uModel == 0) SetFlags(GetPhysicsFlags() & ~kKovanPhysHasModel);

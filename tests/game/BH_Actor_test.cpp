@@ -577,6 +577,28 @@ TEST_F(ActorTest, TheClientActorIsMadeFromTheAnnouncementAndHeldBackMessagesFoll
   EXPECT_EQ(client->GetPresentationMessages().size(), 4u);
 }
 
+// The pose message (0x807C) gives the client's skin its three state bytes; a short one
+// changes nothing. However many skin and pose messages arrive, the client keeps only the
+// ids of the last kBHPresentationKept.
+TEST_F(ActorTest, TheClientAppliesThePoseMessageAndKeepsOnlyTheLatestIds) {
+  ASSERT_NE(Place(kGuid, Soldier(0.0f)), nullptr);
+  Frames(2);
+  BH_ActorClient* client = BH_ClientActor_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  Send(kBHMsgClientEffect, kGuid, kGuid, kSoldier, {4, 5, 1});
+  EXPECT_EQ(client->GetSkinState()[0], 4u);
+  EXPECT_EQ(client->GetSkinState()[1], 5u);
+  EXPECT_EQ(client->GetSkinState()[2], 1u);
+  Send(kBHMsgClientEffect, kGuid, kGuid, kSoldier, {9});
+  EXPECT_EQ(client->GetSkinState()[0], 4u) << "a short pose message was applied";
+  for (size_t i = 0; i < kBHPresentationKept * 2; ++i)
+    Send(kBHMsgSkinAnimation, kGuid, kGuid, kSoldier, Kovan_Bytes(kBHActorSkinRecordBytes, 0));
+  Send(kBHMsgClientEffect, kGuid, kGuid, kSoldier, {4, 5, 1});
+  ASSERT_EQ(client->GetPresentationMessages().size(), kBHPresentationKept);
+  EXPECT_EQ(client->GetPresentationMessages().back(), kBHMsgClientEffect);
+  EXPECT_EQ(client->GetPresentationMessages().front(), kBHMsgSkinAnimation);
+}
+
 TEST_F(ActorTest, ALevelRecordWithAnAgentBlockBringsARunningAgent) {
   Kovan_ActorRecordDesc record = Soldier(0.0f);
   record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;

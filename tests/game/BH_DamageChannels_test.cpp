@@ -3,10 +3,14 @@
 // nothing), the instance orientation in 32nds, and a blast's record over one plant as a
 // table: a type set with neither key sparing it, each key marking its own byte, a second
 // blast adding to the first, the byte never passing 100, a plant beyond the blast's reach
-// or a type without that byte untouched; and a short record refused.
+// or a type without that byte untouched; and a short record refused. The game's blast
+// record reaches the level's plants within its outer radius.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/fx/Kovan_Botanical.h"
+#include "game/objects/BH_BotanicalDamage.h"
 #include "game/objects/BH_DamageChannels.h"
 #include "game/objects/BH_RecordImage.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -136,6 +140,64 @@ TEST_F(DamageChannelsTest, TheBlastRecordIsReadAndAShortOneRefused) {
   EXPECT_FLOAT_EQ(blast.m_xCentre.z, 3.0f);
   EXPECT_FLOAT_EQ(blast.m_fOuterRadius, 6.0f);
   EXPECT_FLOAT_EQ(blast.m_fDamage, 50.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The level's plants: one set whose state byte 1 is its "Damage" (a switch list each for
+// bytes 0 and 1), a unit box, and one group of two plants, one within the blast's reach.
+void PlantTwo() {
+  Kovan_Botanical_System& system = Kovan_Botanical_GetSystem();
+  Kovan_Botanical_Set set;
+  set.m_uId = 7;
+  set.m_xBounds = Kovan_Bounds::FromMinMax({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f});
+  set.m_xLayout.m_uStride = 4;
+  set.m_xLayout.m_uStateBytes = 2;
+  set.m_xStateNames[H("Damage")] = 1;
+  set.m_axSwitches.resize(2);
+  system.Sets().push_back(std::move(set));
+  auto group = std::make_unique<Kovan_Botanical_Group>();
+  group->m_uSetId = 7;
+  group->m_xBounds = Kovan_Bounds::FromMinMax({-10.0f, -10.0f, -10.0f}, {30.0f, 10.0f, 10.0f});
+  group->m_xLayout = system.Sets().back().m_xLayout;
+  group->m_uStateCount = 2;
+  group->m_auStates.assign(8, 0);
+  group->m_axInstances.resize(2);
+  group->m_axInstances[0].m_xPosition = {4.0f, 0.0f, 0.0f};
+  group->m_axInstances[1].m_xPosition = {20.0f, 0.0f, 0.0f};
+  for (Kovan_Botanical_Instance& plant : group->m_axInstances) plant.m_aiMatrix[0] = plant.m_aiMatrix[4] = plant.m_aiMatrix[8] = 32;
+  system.Groups().push_back(std::move(group));
+}
+
+// The blast record the game's 0x808D handler takes reaches the level's plants: the one in
+// reach takes the damage in its set's "Damage" byte, the other keeps none, and a damage
+// type that marks no plants leaves both.
+TEST_F(DamageChannelsTest, ABlastRecordDamagesTheLevelsPlantsInReach) {
+  struct Case {
+    const char* what;
+    const char* type;
+    int32_t damaged;
+    uint8_t nearByte;
+  };
+  for (const Case& c : {Case{"a type that marks plants", "Botanical", 1, 20}, Case{"one that does not", "Plain", 0, 0}}) {
+    SCOPED_TRACE(c.what);
+    Kovan_Botanical_GetSystem().Release();
+    PlantTwo();
+    uint8_t record[48] = {};
+    const BH_ImageWriter w{record};
+    w.Word(4, H(c.type));
+    w.Float(32, 1.0f);
+    w.Float(36, 5.0f);
+    w.Float(40, 40.0f);
+    EXPECT_EQ(BH_BotanicalDamage_ApplyRecord(record, sizeof(record)), c.damaged);
+    Kovan_Botanical_Group& group = *Kovan_Botanical_GetSystem().GetGroup(0);
+    EXPECT_EQ(group.StateRecord(0)[3], c.nearByte);
+    EXPECT_EQ(group.StateRecord(1)[3], 0u);
+  }
+  EXPECT_EQ(BH_BotanicalDamage_ApplyRecord(nullptr, 48), -1);
+  Kovan_Botanical_GetSystem().Release();
 }
 
 }  // namespace

@@ -835,6 +835,28 @@ TEST_F(NodeWatchTest, PerceptionLevelsSendHimToInvestigateOrToEngageWithTheirLin
   }
 }
 
+// An alarm is placed where its source stands when he hears it, another perception where
+// the memory put it.
+TEST_F(NodeWatchTest, AnAlarmIsPlacedAtItsSource) {
+  struct Case {
+    int32_t level;
+    Kovan_Vector3 expected;
+  };
+  for (const Case& c : {Case{7, {0.0f, 0.0f, 30.0f}}, Case{2, {5.0f, 0.0f, 5.0f}}}) {
+    BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+    ASSERT_NE(watch, nullptr);
+    watch->PerFrameUpdate(kQuarter);  // to the continue state
+    BH_AIPerceptionMemory& memory = m_pxAgent->GetPerception();
+    memory.m_iAlarmLevel = c.level;
+    memory.m_xStimulusPosition = {5.0f, 0.0f, 5.0f};
+    memory.m_xFocus.m_uSourceId = kWalkerGuid + 1;  // the soldier at the far node
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_FLOAT_EQ(watch->GetAlarmPosition().x, c.expected.x) << "level " << c.level;
+    EXPECT_FLOAT_EQ(watch->GetAlarmPosition().z, c.expected.z) << "level " << c.level;
+    Kovan_Entity_DestroyAll();
+  }
+}
+
 TEST_F(NodeWatchTest, TheSpecialFlagTakesAWatchingSoldierToItsOwnBehaviourButNotOneReacting) {
   BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
   ASSERT_NE(watch, nullptr);
@@ -1166,7 +1188,7 @@ TEST_F(NodeWatchSpotTest, AMarkedSpotInSightOneToTenMetresAwayIsPassedToHisContr
   }
 }
 
-TEST_F(NodeWatchTest, AnIdleMoveEndingInHisWaitStartsItAgainUnlessItWasTheAnimationsHeWaitedFor) {
+TEST_F(NodeWatchTest, AnIdleMoveEndingInHisWaitStartsItAgainUnlessItWasTheAnimationsHeWaitedForThenHeFacesHisNode) {
   struct Case {
     const char* m_pszWhat;
     uint16_t m_uMessage;
@@ -1197,6 +1219,11 @@ TEST_F(NodeWatchTest, AnIdleMoveEndingInHisWaitStartsItAgainUnlessItWasTheAnimat
     EXPECT_TRUE(watch->HandleMessage(&message));
     EXPECT_EQ(watch->HasFlags(kZellBehaviourFinished), c.m_bGoesOn);
     EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+    if (c.m_bGoesOn) {
+      // Going on he faces his node: aiming along its forward axis, looking at the node itself.
+      EXPECT_FLOAT_EQ(m_pxAgent->GetChannels().Aim().m_xDesired.z, 1.0f);
+      EXPECT_FLOAT_EQ(m_pxAgent->GetChannels().Look().m_xDesired.z, 0.0f) << "not a point ahead of the node";
+    }
     Kovan_Entity_DestroyAll();
   }
 }

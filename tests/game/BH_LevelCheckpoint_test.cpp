@@ -151,7 +151,7 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   const Chunks first = Split(run.first);
   EXPECT_TRUE(HasChunk(first, "DLIG"));
   EXPECT_TRUE(HasChunk(first, "ATIG"));
-  // The game's objects: the three rigid bodies (crate, post and figure), the pickup, the
+  // The game's objects: the four rigid bodies (crate, post, figure and breakable prop), the pickup, the
   // state-model object, the destructible, the switch, the door, the two actors and the two squad
   // humans (standing a quarter turn round, whose rotation is saved as read), the player's own and the
   // sentry gun; the level logic's
@@ -161,7 +161,7 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   // follow squad and its two facing points; the AI's fourteen nodes, paths, points and zones; the lift; the three emitters, the blinking light, the turning projector,
   // the fog zone, the wind source, the composite effect and the two shadowing lights; the
   // placed cutscene.
-  EXPECT_EQ(first.entities.size(), 75u);
+  EXPECT_EQ(first.entities.size(), 76u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x29, 0x2D, 0x35, 0x39, 0x31}));

@@ -56,6 +56,9 @@ class TestMove : public BH_Move_Human {
   Kovan_Move* Update(float dt) override {
     for (uint32_t move : m_auSendDuringUpdate) g_pxBus->SendAs(kHost, kKovanMsgStartMove, move, 0);
     m_auSendDuringUpdate.clear();
+    for (const SentStart& start : m_axStartsDuringUpdate)
+      g_pxBus->SendAs(start.m_iFrom, kKovanMsgStartMove, start.m_uMove, start.m_uFlags);
+    m_axStartsDuringUpdate.clear();
     Kovan_Move* next = BH_Move_Human::Update(dt);
     return m_bStay ? this : next;
   }
@@ -64,6 +67,13 @@ class TestMove : public BH_Move_Human {
   bool m_bStay = true;
   int32_t m_iStarts = 0;
   std::vector<uint32_t> m_auSendDuringUpdate;
+  // Starts sent from a given machine with given flags.
+  struct SentStart {
+    int32_t m_iFrom;
+    uint32_t m_uMove;
+    uint16_t m_uFlags;
+  };
+  std::vector<SentStart> m_axStartsDuringUpdate;
 };
 
 struct Machine {
@@ -136,6 +146,19 @@ TEST_F(BH_MovesTest, OfTwoStartsInOneUpdateTheLaterIsKept) {
   EXPECT_EQ(m_xHost.Current(), kMoveC);
   EXPECT_EQ(m_xHost.m_pxB->m_iStarts, 0);
   EXPECT_EQ(m_xClient.Current(), kMoveC) << "the client was not updating";
+}
+
+// While the client's controller updates, the host's start arrives and then the client's
+// own echo of another: the echo, which the client would refuse, leaves the host's start
+// held, and that start runs when the update ends.
+TEST_F(BH_MovesTest, AnEchoArrivingDuringTheUpdateLeavesTheHeldStart) {
+  m_xBus.SendAs(kHost, kKovanMsgStartMove, kMoveA, 0);
+  m_xClient.m_pxA->m_axStartsDuringUpdate = {{kHost, kMoveB, 0}, {kClient, kMoveC, kKovanMoveEcho}};
+  m_xBus.m_iCurrent = kClient;
+  m_xClient.m_xController.Update(0.1f);
+  m_xBus.m_iCurrent = kHost;
+  EXPECT_EQ(m_xClient.Current(), kMoveB);
+  EXPECT_EQ(m_xClient.m_pxC->m_iStarts, 0);
 }
 
 TEST_F(BH_MovesTest, AChainReportsItsFirstAndLastMoveOnEveryMachine) {

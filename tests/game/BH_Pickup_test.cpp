@@ -76,6 +76,54 @@ TEST_F(PickupTest, ALifetimeRunsOutAndANegativeOneNever) {
   EXPECT_FLOAT_EQ(pickup->GetLifetime(), -1.0f);
 }
 
+// Only a permanent pickup of a multiplayer game, and only once it sleeps, is put to rest:
+// its body off and its orientation levelled, keeping its turn about the upright axis.
+TEST_F(PickupTest, APermanentPickupOfAMultiplayerGameComesToRestLevel) {
+  struct Case {
+    const char* what;
+    bool networked;
+    float lifetime;
+    bool asleep;
+    bool settles;
+  };
+  const Case cases[] = {{"permanent, asleep, multiplayer", true, -1.0f, true, true},
+                        {"still moving", true, -1.0f, false, false},
+                        {"single player", false, -1.0f, true, false},
+                        {"with a lifetime", true, 30.0f, true, false}};
+  const float heading = 0.7f, tilt = 0.3f;
+  Kovan_Matrix33 turn, tilted;
+  turn.m[0][0] = turn.m[2][2] = std::cos(heading);
+  turn.m[0][2] = std::sin(heading);
+  turn.m[2][0] = -std::sin(heading);
+  tilted.m[1][1] = tilted.m[2][2] = std::cos(tilt);
+  tilted.m[1][2] = -std::sin(tilt);
+  tilted.m[2][1] = std::sin(tilt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_Pickup* pickup = Place(1, 0, 0.0f);
+    ASSERT_NE(pickup, nullptr);
+    ASSERT_NE(pickup->GetBody(), nullptr);
+    pickup->SetLifetime(c.lifetime);
+    pickup->SetOrientation(turn.Multiply(tilted));
+    if (c.asleep) {
+      pickup->GetBody()->Sleep();
+    } else {
+      pickup->GetBody()->Wake();
+    }
+    BH_Game_GetSetup().m_bNetworked = c.networked;
+    pickup->Step(0.1f);
+    BH_Game_SetSinglePlayer();
+    EXPECT_EQ(pickup->GetBody()->IsDisabled(), c.settles);
+    const Kovan_Matrix33 now = pickup->GetOrientation();
+    EXPECT_EQ(std::fabs(now.m[1][1] - 1.0f) < 1e-5f, c.settles) << now.m[1][1];
+    if (c.settles) {
+      for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row) EXPECT_NEAR(now.m[row][column], turn.m[row][column], 1e-5f);
+    }
+    Kovan_Entity_DestroyAll();
+  }
+}
+
 TEST_F(PickupTest, BulletsAndBlastsDoNotHurtAPickup) {
   BH_Pickup* pickup = Place(1, 0, 0.0f);
   EXPECT_FALSE(pickup->AcceptsDamageType(kBHDamageBullet));
@@ -132,14 +180,75 @@ TEST_F(PickupTest, APermanentPickupSpinsOnlyInAMultiplayerGame) {
   Frames(1);
   BH_PickupClient* client = BH_PickupClient_Find(kGuid);
   ASSERT_NE(client, nullptr);
-  client->StepDisplay(0.5f);
+  client->StepDisplay(0.5f, 0.0f);
   EXPECT_FLOAT_EQ(client->GetSpinAngle(), 0.0f);
   BH_Game_GetSetup().m_bNetworked = true;
-  client->StepDisplay(0.5f);
+  client->StepDisplay(0.5f, 0.0f);
   BH_Game_SetSinglePlayer();
   EXPECT_FLOAT_EQ(client->GetSpinAngle(), 0.5f * BH_Pickups_GetSpinSpeed());
   EXPECT_FLOAT_EQ(client->GetPositionRef().y, -0.15f);
   EXPECT_NEAR(client->GetOrientationRef().m[0][0], std::cos(1.0f), 1e-5f);
+}
+
+// A model with a "spin" marker half a unit off the pickup's origin: the pickup turns about
+// the marker, so half a turn carries its origin to the marker's other side, the marker
+// itself staying put.
+TEST_F(PickupTest, APermanentPickupTurnsAboutItsModelsSpinMarker) {
+  Kovan_ModelRender_Install(&kKovanTestModelLink);
+  Place(1, kBHPickupRespawns, 5.0f);
+  Frames(1);
+  BH_PickupClient* client = BH_PickupClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  const Kovan_Vector3 rest = client->GetPositionRef();
+  client->SetAnimationTimed(0x77, 0, 0, 0.0f, 1e6f);
+  auto* model = dynamic_cast<Kovan_TestModelInstance*>(client->GetModelInstance());
+  ASSERT_NE(model, nullptr);
+  // The test model's markers stand a unit above (y down: -1) the instance.
+  model->m_xPosition = rest + Kovan_Vector3{0.5f, -1.0f, 0.0f};
+  BH_Game_GetSetup().m_bNetworked = true;
+  const float halfTurn = 3.14159265f / BH_Pickups_GetSpinSpeed();
+  client->StepDisplay(halfTurn * 0.5f, 0.0f);
+  client->StepDisplay(halfTurn * 0.5f, 0.0f);
+  BH_Game_SetSinglePlayer();
+  EXPECT_FLOAT_EQ(client->GetPivot().x, rest.x + 0.5f);
+  EXPECT_NEAR(client->GetPositionRef().x, rest.x + 1.0f, 1e-4f);
+  EXPECT_NEAR(client->GetPositionRef().z, rest.z, 1e-4f);
+  EXPECT_FLOAT_EQ(client->GetPositionRef().y, rest.y - 0.15f);
+}
+
+// The glow pulses once each 2 pi / 6.6 s: dark at the start of a cycle, 4 at the pulse's
+// peak, dark for the cycle's last 30 percent; the one faint item glows at a fifth.
+TEST(BH_PickupGlow, PulsesOncePerCycleAndDarkBetween) {
+  constexpr float kCycle = 6.2831855f / 6.6f;
+  constexpr float kPeak = 3.14159265f / 6.6f / 1.4285715f;
+  constexpr uint32_t kFaintItem = 0xCDCA69D5;
+  struct Case {
+    const char* what;
+    float time;
+    uint32_t item;
+    float glow;
+  };
+  for (const Case& c : {Case{"the cycle's start", 0.0f, kItem, 0.0f}, Case{"the peak", kPeak, kItem, 4.0f},
+                        Case{"the next cycle's peak", kCycle + kPeak, kItem, 4.0f},
+                        Case{"the faint item's peak", kPeak, kFaintItem, 0.8f},
+                        Case{"a quarter pulse on", kPeak * 0.5f, kItem, 1.0f},
+                        Case{"the dark part of the cycle", kCycle * 0.85f, kItem, 0.0f}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(BH_Pickup_GlowAt(c.time, c.item), c.glow, 1e-3f);
+  }
+}
+
+// In single player too the client's glow follows the game time, though it neither spins
+// nor bobs.
+TEST_F(PickupTest, TheClientGlowsInSinglePlayer) {
+  Place(1, kBHPickupRespawns, 5.0f);
+  Frames(1);
+  BH_PickupClient* client = BH_PickupClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  constexpr float kPeak = 3.14159265f / 6.6f / 1.4285715f;
+  client->StepDisplay(0.1f, kPeak);
+  EXPECT_NEAR(client->GetGlow(), 4.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(client->GetSpinAngle(), 0.0f);
 }
 
 TEST(BH_PickupVariables, AreRegisteredWithTheirDefaultsAndRange) {

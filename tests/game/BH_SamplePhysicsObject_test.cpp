@@ -1,9 +1,14 @@
 // The sample level's rigid bodies (engine type 7, the game's physics objects) through the
 // engine's own start-up: their frame steps run the server object's own step, so the
-// figure's animation clock moves with the frames and a carried post follows its crate.
+// figure's animation clock moves with the frames and a carried post follows its crate;
+// the breakable prop, struck by the level's start event, breaks into its model's effect
+// group and goes.
 #include <gtest/gtest.h>
 
 #include <bit>
+
+#include <cstdio>
+#include <string>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -13,7 +18,9 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "tests/game/BH_SampleRunSupport.h"
+#include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleCharacter.h"
+#include "tools/sample/Kovan_SampleObjects.h"
 
 namespace {
 
@@ -72,6 +79,43 @@ TEST(BH_SamplePhysicsObject, AFiguresAnimationClockRunsAndACarriedPostFollowsIts
   EXPECT_NEAR(run.animationTime, 0.2f, 1e-4f) << "ten frames of 0.02 s since the animation started";
   ASSERT_TRUE(run.carried);
   EXPECT_NEAR((run.postAt - run.crateAt).Length(), 0.0f, 1e-4f);
+}
+
+struct BreakRun {
+  bool loaded = false;
+  bool standsFirst = false;
+  bool goneAfterBlow = false;
+};
+
+BreakRun g_xBreak;
+
+// Three seconds: the start event's blow comes two seconds in.
+bool BreakFrame() {
+  BreakRun& run = g_xBreak;
+  if (BH_SampleRun_Begin()) {
+    run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+    Step(0.05);
+    run.standsFirst = BH_PhysicsObject_Find(kKovanSampleBreakableGuid) != nullptr;
+    for (int frame = 0; frame < 60; ++frame) Step(0.05);
+    run.goneAfterBlow = BH_PhysicsObject_Find(kKovanSampleBreakableGuid) == nullptr;
+  }
+  BH_SampleRun_End();
+  return false;
+}
+
+TEST(BH_SamplePhysicsObject, TheBreakablePropBreaksIntoItsModelsEffectGroupAtTheStartEventsBlow) {
+  g_xBreak = BreakRun{};
+  ::testing::internal::CaptureStdout();
+  BH_RunSampleFrame(BreakFrame);
+  const std::string output = ::testing::internal::GetCapturedStdout();
+  const BreakRun& run = g_xBreak;
+  ASSERT_TRUE(run.loaded);
+  EXPECT_TRUE(run.standsFirst);
+  EXPECT_TRUE(run.goneAfterBlow) << "its model has no destroyed form to stay in";
+  char line[96];
+  std::snprintf(line, sizeof(line), "objects: %u breaks, effect group 0x%08x\n", kKovanSampleBreakableGuid,
+                Kovan_Hash_NameNoCase(kKovanSampleTwoBonesModel));
+  EXPECT_NE(output.find(line), std::string::npos) << output.substr(0, 4000);
 }
 
 }  // namespace

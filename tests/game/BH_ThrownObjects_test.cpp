@@ -468,7 +468,7 @@ TEST_F(ThrownObjectsTest, TheClientKeepsTheOwnerAndGoesWhenTheRecordSaysSo) {
     BH_ImageWriter{update->m_pPayload}.Word(92, removed);
     Kovan_Entity* made = BH_ThrownObjectClient_Create(update);
     Kovan_Message_Free(update);
-    const auto* client = dynamic_cast<BH_ThrownObjectClient*>(made);
+    const auto* client = dynamic_cast<BH_OwnedClientObject*>(made);
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->GetOwner(), kThrower);
     EXPECT_EQ(client->IsDeleted(), removed == 1) << removed;

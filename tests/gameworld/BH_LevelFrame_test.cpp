@@ -1020,15 +1020,20 @@ TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
 }
 
 // Start-up registers the player's throw command, and the common file's properties hold the
-// grenade template it names, whose blast is its own.
+// grenade template it names, whose blast is its own and whose trail is an effect the level
+// holds.
 struct PlayerThrow {
   static inline bool command = false;
   static inline uint32_t blastType = 0;
+  static inline uint32_t trail = 0;
+  static inline bool trailLoaded = false;
   static void Look() {
     command = Kovan_Console_CommandExists(u"BH.Player.ThrowGrenade");
     const BH_ThrownObjectTemplate* grenade =
         BH_ThrownObjectTemplate_GetOrCreate(Kovan_Hash_NameNoCase(kKovanSampleGrenadeTemplate));
     blastType = grenade != nullptr ? grenade->m_axBlasts[0].m_uDamageType : 0;
+    trail = grenade != nullptr ? grenade->m_uTrailEffect : 0;
+    trailLoaded = Kovan_PFX_FindEffectTemplate(trail) != nullptr;
   }
 };
 
@@ -1039,6 +1044,8 @@ TEST_F(LevelFrameTest, StartUpRegistersThePlayersThrowCommandAndTheLevelHasItsGr
   Run();
   EXPECT_TRUE(PlayerThrow::command);
   EXPECT_EQ(PlayerThrow::blastType, kBHDamageExplosive);
+  EXPECT_EQ(PlayerThrow::trail, Kovan_Hash_NameNoCase("Sample.Smoke"));
+  EXPECT_TRUE(PlayerThrow::trailLoaded);
   BH_ThrownObjectTemplate_Clear();
 }
 

@@ -178,6 +178,22 @@ TEST_F(RouteGraphLoadTest, TheMarginChunkSetsTheBlockingMarginAndOtherVersionsAr
   EXPECT_FLOAT_EQ(Kovan_RouteGraph_GetBlockingMargin(), 0.75f);
 }
 
+// A negative margin is kept as given (it narrows the blocking boxes); one that is not a
+// finite number reads as none.
+TEST_F(RouteGraphLoadTest, TheMarginIsKeptAsGivenUnlessItIsNotFinite) {
+  struct Case {
+    float given;
+    float kept;
+  };
+  for (const Case& c : {Case{-0.25f, -0.25f}, Case{std::numeric_limits<float>::infinity(), 0.0f},
+                        Case{std::numeric_limits<float>::quiet_NaN(), 0.0f}}) {
+    Kovan_ChunkWriter chunks;
+    Kovan_Nav1Writer_AddMargin(chunks, c.given);
+    ASSERT_TRUE(Load(chunks));
+    EXPECT_FLOAT_EQ(Kovan_RouteGraph_GetBlockingMargin(), c.kept) << c.given;
+  }
+}
+
 TEST(RouteGraphCentimetres, TruncatesAndClamps) {
   struct Case {
     float metres;

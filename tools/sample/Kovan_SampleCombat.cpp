@@ -56,11 +56,11 @@ Kovan_PropertyCategoryDesc Kovan_SampleCombat_Explosions() {
   return Kovan_GameProperties_Explosions({{kTemplate, 30.0f, 2.0f, 1.0f, 4.0f, kDebris}}, {chips});
 }
 
-// The grenade the player throws: at 6 units a second, bursting 1.5 s later in a blast of
-// its own.
+// The grenade the player throws: at 6 units a second, trailing smoke, bursting 1.5 s
+// later in a blast of its own.
 Kovan_PropertyCategoryDesc Kovan_SampleCombat_ThrownObjects() {
   using Variant = Kovan_PropertyVariant;
-  constexpr uint32_t kLaunchSpeedKey = 0xDA28923E, kFuseKey = 0x06940745;
+  constexpr uint32_t kLaunchSpeedKey = 0xDA28923E, kFuseKey = 0x06940745, kTrailKey = 0x599CBA04;
   constexpr uint32_t kBlastKeys[5] = {0xDE875A88, 0x3E470834, 0x66D5678C, 0xEAE512D6, 0x5C3EDFA5};
   constexpr uint32_t kExplosive = 0x78D37F94;
   Kovan_PropertySetDesc grenade;
@@ -68,6 +68,7 @@ Kovan_PropertyCategoryDesc Kovan_SampleCombat_ThrownObjects() {
   grenade.m_sName = kKovanSampleGrenadeTemplate;
   grenade.m_axEntries = {Kovan_PropertyEntry_Make(kLaunchSpeedKey, Variant::FromFloat(6.0f)),
                          Kovan_PropertyEntry_Make(kFuseKey, Variant::FromFloat(1.5f)),
+                         Kovan_PropertyEntry_Make(kTrailKey, Variant::FromHash(Kovan_Hash_NameNoCase("Sample.Smoke"))),
                          Kovan_PropertyEntry_Make(kBlastKeys[0], Variant::FromHash(kExplosive)),
                          Kovan_PropertyEntry_Make(kBlastKeys[1], Variant::FromFloat(25.0f)),
                          Kovan_PropertyEntry_Make(kBlastKeys[2], Variant::FromFloat(2.0f)),

@@ -33,6 +33,7 @@
 #include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleFsfx.h"
+#include "tools/sample/Kovan_SampleObjects.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
 #include "tools/sample/Kovan_SampleGamescene.h"
 #include "tools/sample/Kovan_SampleHuman.h"
@@ -234,6 +235,7 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
   for (Kovan_EventActionDesc& action : Kovan_SampleLevelText_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleCombat_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleLamp_StartActions()) actions.push_back(std::move(action));
+  for (Kovan_EventActionDesc& action : Kovan_SampleObjects_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleWeather_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleCharacter_MoveActions(100001)) actions.push_back(std::move(action));
   std::vector<Kovan_EventSlotDesc> slots = {Kovan_EventSlotDesc{true, actions}};
@@ -417,6 +419,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleLamp_AddEntities(chunks);
   Kovan_SampleShadows_AddEntities(chunks);
   Kovan_SampleWorldProps_AddEntities(chunks);
+  Kovan_SampleObjects_AddChunks(chunks);
   AddLevelState(chunks);
   Kovan_SampleCollision_Add(chunks, LevelCapsules().m_axStatic);
   Kovan_AudioSample_AddLevelChunks(chunks);

@@ -75,8 +75,9 @@ bool Kovan_ChunkLoader_WPSG(const Kovan_ChunkHeader& header, int32_t fileIndex) 
   Kovan_BufferStream stream(body.data() + kWpsgMarginOffset, 4);
   float margin = 0.0f;
   stream.ReadFloat(margin);
-  // A margin that is not a distance would widen every body's box without bound.
-  Kovan_RouteGraph_SetBlockingMargin(std::isfinite(margin) && margin >= 0.0f ? margin : 0.0f);
+  // A negative margin narrows the boxes that block links; one that is not a number would
+  // make every box unbounded.
+  Kovan_RouteGraph_SetBlockingMargin(std::isfinite(margin) ? margin : 0.0f);
   return true;
 }
 

@@ -86,14 +86,15 @@ class Kovan_MotionController {
   bool ControlsEntity(uint32_t guid) const;
 
  protected:
+  // 161 and 162 apply only from the server or from the machine controlling the owner,
+  // with the owner as their source.
+  bool FromAllowedSender(const Kovan_ReceivedMessage& message) const;
+
   bool m_bAuthority = false;
 
  private:
   // The current move ended with its quiet flag set for the call.
   void EndQuietly(Kovan_Move* move);
-  // 161 and 162 apply only from the server or from the machine controlling the owner,
-  // with the owner as their source.
-  bool FromAllowedSender(const Kovan_ReceivedMessage& message) const;
   void ApplyStart(const Kovan_ReceivedMessage& message, const Kovan_MoveMessage& payload);
 
   struct PendingMessage {

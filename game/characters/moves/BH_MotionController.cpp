@@ -55,6 +55,11 @@ bool BH_MotionController::HandleMessage(const Kovan_ReceivedMessage& message) {
   if (!Kovan_MoveMessage::Decode(message.m_pPayload, message.m_uSize, &payload)) return true;
   if (message.m_uId != kKovanMsgStopMove && FindMove(payload.m_uMove) == nullptr) return false;
   if (!m_bUpdating) return ApplyMessage(message);
+  // Held for the update's end only when it would be taken then: a stranger's message or
+  // an echo of this machine's own must not replace a valid start already held.
+  if (!FromAllowedSender(message)) return true;
+  if (message.m_uId != kBHMsgStartMoveUnlessCurrent && payload.IsEcho() && ControlsEntity(message.m_uSource))
+    return true;
   m_xHeld = message;
   m_auHeldPayload.assign(message.m_pPayload, message.m_pPayload + message.m_uSize);
   m_bHeld = true;
