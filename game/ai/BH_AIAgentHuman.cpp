@@ -132,6 +132,7 @@ Zell_Behaviour* BH_AIAgent_Human::MakeBehaviour(int32_t type) {
 
 void BH_AIAgent_Human::Configure(const Kovan_PropertySet& set) {
   m_xTuning.Configure(set);
+  ApplyVisionTuning();
   RestartWithRoot(kBHBehaviourCombat);
 }
 
@@ -251,9 +252,36 @@ void BH_AIAgent_Human::PerFrameUpdate(float dt) {
   GetChannels().SetAimRate(GetController().m_fAimSpeed * kBHAIPi);
   if (IsActive() && !IsPaused() && owner != nullptr) {
     BH_AIPerceptionGameWorld world;
-    GetPerception().Update(dt, GetOwnerId(), world);
+    GetPerception().Update(dt, GetOwnerId(), world, SenseState());
+    GetController().m_bLineOfSight = GetPerception().HadLineOfSight();
   }
   BH_AIAgent::PerFrameUpdate(dt);
+}
+
+BH_AISenseState BH_AIAgent_Human::SenseState() const {
+  const BH_AIMoveController& controller = const_cast<BH_AIAgent_Human*>(this)->GetController();
+  BH_AISenseState state;
+  state.m_iRootType = GetTopBehaviour() != nullptr ? GetTopBehaviour()->GetType() : 0;
+  state.m_bSoldier = true;
+  state.m_bRestrictedVision = (controller.m_uFlags & kBHControllerRestrictedVision) != 0;
+  state.m_bBodyInterest = controller.m_bBodyInterest;
+  state.m_uTrackedId = controller.m_uTrackId;
+  state.m_bOnRouteNode = const_cast<BH_AIAgent_Human*>(this)->GetRoute().m_uStartNode != kKovanRouteNoNode;
+  return state;
+}
+
+// The sight's tuning is the character type's, its view the character's angles (the
+// alternative ones while their flags are set).
+void BH_AIAgent_Human::ApplyVisionTuning() {
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  if (owner == nullptr) return;
+  const BH_ActorLevelFields& fields = owner->GetLevelFields();
+  float angles[kBHVisionAngles];
+  for (int32_t i = 0; i < kBHVisionAngles; ++i) {
+    const bool alternative = (owner->GetActorFlags() & (kBHActorConeLockedFirst << i)) != 0;
+    angles[i] = alternative ? fields.m_afAltVision[i] : fields.m_afVision[i];
+  }
+  GetPerception().GetVision().ApplyTuning(BH_AIVisionSensor_FindTuning(owner->GetType()), angles);
 }
 
 // The factor climbs from low to high over the rise time while engaged; once the soldier
