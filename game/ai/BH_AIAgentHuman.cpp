@@ -93,6 +93,7 @@ uint32_t NeededBytes(uint16_t id) {
     case kBHMsgControllerHoldFire:
       return 5;
     case kBHMsgControllerForceTarget:
+    case kBHMsgAlarm:
       return 4;
     case kBHMsgOrderRecord:
       return kBHOrderRecordBytes;
@@ -353,6 +354,14 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
       if (controller.m_uTarget != BH_Game_GetLocalPlayerCharacterId()) TargetLocalPlayer();
       return true;
     case kBHMsgInvestigated:
+      return true;
+    case kBHMsgAlarm:
+      // The base refuses (and counts) another machine's copy.
+      if (message->m_iSenderMachine != 0) return BH_AIAgent::HandleMessage(message);
+      if (m_bComponents) {
+        BH_AIPerceptionGameWorld world;
+        GetPerception().ReportStimulus(GetOwnerId(), PayloadWord(*message, 0), kBHReportAlarm, world);
+      }
       return true;
     case kKovanMsgEnable:
       // The owner enabled (and in range): the soldier joins his director and squad.
