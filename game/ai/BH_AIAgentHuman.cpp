@@ -251,7 +251,9 @@ void BH_AIAgent_Human::PerFrameUpdate(float dt) {
   if (m_bComponents) UpdateAccuracy(dt);
   if (m_pxOrder != nullptr && owner != nullptr) GetController().m_iMoveState = m_pxOrder->MovementState(owner->GetPosition());
   GetChannels().SetAimRate(GetController().m_fAimSpeed * kBHAIPi);
-  if (IsActive() && !IsPaused() && owner != nullptr) {
+  // A character the player controls senses with the player's own eyes.
+  if (IsActive() && !IsPaused() && owner != nullptr && !owner->IsPlayerControlled()) {
+    if (!m_bVisionTuned) ApplyVisionTuning();
     BH_AIPerceptionGameWorld world;
     GetPerception().Update(dt, GetOwnerId(), world, SenseState());
     GetController().m_bLineOfSight = GetPerception().HadLineOfSight();
@@ -283,6 +285,7 @@ void BH_AIAgent_Human::ApplyVisionTuning() {
     angles[i] = alternative ? fields.m_afAltVision[i] : fields.m_afVision[i];
   }
   GetPerception().GetVision().ApplyTuning(BH_AIVisionSensor_FindTuning(owner->GetType()), angles);
+  m_bVisionTuned = true;
 }
 
 // The factor climbs from low to high over the rise time while engaged; once the soldier

@@ -78,7 +78,8 @@ class BH_AIAgent_Human : public BH_AIAgent {
 
   // Makes the order object once; whether there is one.
   bool EnsureOrder();
-  // The sight's tuning and view angles from the owner's type and character.
+  // The sight's tuning and view angles from the owner's type and character (on
+  // configuring, or before the first sensing of an agent never configured).
   void ApplyVisionTuning();
   const BH_AIOrderRecord* GetOrder() const { return m_pxOrder.get(); }
   // The 13-word record into the order object (none without it or without components).
@@ -141,4 +142,5 @@ class BH_AIAgent_Human : public BH_AIAgent {
   bool m_bCombatFlag = false;
   bool m_bComponents = true;
   std::unique_ptr<BH_AIOrderRecord> m_pxOrder;
+  bool m_bVisionTuned = false;
 };
