@@ -257,9 +257,9 @@ void BH_AIAgent::TimedUpdate(float dt) {
 
 bool BH_AIAgent::HandleMessage(const Kovan_Message* message) {
   const bool rules = message->m_uId == kBHMsgAttitudeChanges || message->m_uId == kBHMsgAttitudeClear;
-  // A scene is steered by this machine's level alone.
-  const bool scene =
-      message->m_uId == kKovanMsgGamesceneLeaveNode || message->m_uId == kBHMsgGamesceneAttractorPulse;
+  // A scene is steered by this machine's level alone, and alarms are raised by its soldiers.
+  const bool scene = message->m_uId == kKovanMsgGamesceneLeaveNode ||
+                     message->m_uId == kBHMsgGamesceneAttractorPulse || message->m_uId == kBHMsgAlarm;
   if ((rules || scene) && message->m_iSenderMachine != 0) {
     ++g_uRefusedRemote;
     std::fprintf(stderr, "ai: agent of %u refused message 0x%X from machine %d\n", GetOwnerId(),

@@ -50,6 +50,9 @@ inline constexpr uint32_t kBHAIAgentRegistrationBits = 0x1C;
 inline constexpr uint32_t kBHAIAgentFirstTickDone = 0x20;
 inline constexpr uint32_t kBHAIAgentRecordVersion = 3;
 inline constexpr uint16_t kBHMsgTurnRequest = 0x80D2;
+// A fellow soldier's alarm naming the character he raised it about (4 bytes), which the
+// soldier's agent reports to his perception; refused from another machine.
+inline constexpr uint16_t kBHMsgAlarm = 0x8045;
 inline constexpr float kBHAIAgentSensingPeriod = 0.5f;
 // The route's search flag of the soldiers (set when they are placed on the graph).
 inline constexpr uint32_t kBHAIAgentSoldierRouteFlag = 0x8;

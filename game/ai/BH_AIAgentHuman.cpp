@@ -93,6 +93,7 @@ uint32_t NeededBytes(uint16_t id) {
     case kBHMsgControllerHoldFire:
       return 5;
     case kBHMsgControllerForceTarget:
+    case kBHMsgAlarm:
       return 4;
     case kBHMsgOrderRecord:
       return kBHOrderRecordBytes;
@@ -132,6 +133,7 @@ Zell_Behaviour* BH_AIAgent_Human::MakeBehaviour(int32_t type) {
 
 void BH_AIAgent_Human::Configure(const Kovan_PropertySet& set) {
   m_xTuning.Configure(set);
+  ApplyVisionTuning();
   RestartWithRoot(kBHBehaviourCombat);
 }
 
@@ -249,11 +251,41 @@ void BH_AIAgent_Human::PerFrameUpdate(float dt) {
   if (m_bComponents) UpdateAccuracy(dt);
   if (m_pxOrder != nullptr && owner != nullptr) GetController().m_iMoveState = m_pxOrder->MovementState(owner->GetPosition());
   GetChannels().SetAimRate(GetController().m_fAimSpeed * kBHAIPi);
-  if (IsActive() && !IsPaused() && owner != nullptr) {
+  // A character the player controls senses with the player's own eyes.
+  if (IsActive() && !IsPaused() && owner != nullptr && !owner->IsPlayerControlled()) {
+    if (!m_bVisionTuned) ApplyVisionTuning();
     BH_AIPerceptionGameWorld world;
-    GetPerception().Update(dt, GetOwnerId(), world);
+    GetPerception().Update(dt, GetOwnerId(), world, SenseState());
+    GetController().m_bLineOfSight = GetPerception().HadLineOfSight();
   }
   BH_AIAgent::PerFrameUpdate(dt);
+}
+
+BH_AISenseState BH_AIAgent_Human::SenseState() const {
+  const BH_AIMoveController& controller = const_cast<BH_AIAgent_Human*>(this)->GetController();
+  BH_AISenseState state;
+  state.m_iRootType = GetTopBehaviour() != nullptr ? GetTopBehaviour()->GetType() : 0;
+  state.m_bSoldier = true;
+  state.m_bRestrictedVision = (controller.m_uFlags & kBHControllerRestrictedVision) != 0;
+  state.m_bBodyInterest = controller.m_bBodyInterest;
+  state.m_uTrackedId = controller.m_uTrackId;
+  state.m_bOnRouteNode = const_cast<BH_AIAgent_Human*>(this)->GetRoute().m_uStartNode != kKovanRouteNoNode;
+  return state;
+}
+
+// The sight's tuning is the character type's, its view the character's angles (the
+// alternative ones while their flags are set).
+void BH_AIAgent_Human::ApplyVisionTuning() {
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  if (owner == nullptr) return;
+  const BH_ActorLevelFields& fields = owner->GetLevelFields();
+  float angles[kBHVisionAngles];
+  for (int32_t i = 0; i < kBHVisionAngles; ++i) {
+    const bool alternative = (owner->GetActorFlags() & (kBHActorConeLockedFirst << i)) != 0;
+    angles[i] = alternative ? fields.m_afAltVision[i] : fields.m_afVision[i];
+  }
+  GetPerception().GetVision().ApplyTuning(BH_AIVisionSensor_FindTuning(owner->GetType()), angles);
+  m_bVisionTuned = true;
 }
 
 // The factor climbs from low to high over the rise time while engaged; once the soldier
@@ -325,6 +357,14 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
       if (controller.m_uTarget != BH_Game_GetLocalPlayerCharacterId()) TargetLocalPlayer();
       return true;
     case kBHMsgInvestigated:
+      return true;
+    case kBHMsgAlarm:
+      // The base refuses (and counts) another machine's copy.
+      if (message->m_iSenderMachine != 0) return BH_AIAgent::HandleMessage(message);
+      if (m_bComponents) {
+        BH_AIPerceptionGameWorld world;
+        GetPerception().ReportStimulus(GetOwnerId(), PayloadWord(*message, 0), kBHReportAlarm, world);
+      }
       return true;
     case kKovanMsgEnable:
       // The owner enabled (and in range): the soldier joins his director and squad.

@@ -78,6 +78,9 @@ class BH_AIAgent_Human : public BH_AIAgent {
 
   // Makes the order object once; whether there is one.
   bool EnsureOrder();
+  // The sight's tuning and view angles from the owner's type and character (on
+  // configuring, or before the first sensing of an agent never configured).
+  void ApplyVisionTuning();
   const BH_AIOrderRecord* GetOrder() const { return m_pxOrder.get(); }
   // The 13-word record into the order object (none without it or without components).
   void SetOrderRecord(const BH_AIOrderDescription& record);
@@ -116,6 +119,7 @@ class BH_AIAgent_Human : public BH_AIAgent {
   void SensingUpdate(float dt) override;
 
  private:
+  BH_AISenseState SenseState() const;
   void UpdateAccuracy(float dt);
   void Transfer(Kovan_Stream& stream, int32_t field, bool reading);
   void TransferFields(Kovan_Stream& stream, const int8_t* fields, int32_t count, bool reading);
@@ -138,4 +142,5 @@ class BH_AIAgent_Human : public BH_AIAgent {
   bool m_bCombatFlag = false;
   bool m_bComponents = true;
   std::unique_ptr<BH_AIOrderRecord> m_pxOrder;
+  bool m_bVisionTuned = false;
 };

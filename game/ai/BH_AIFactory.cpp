@@ -7,6 +7,7 @@
 #include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_Behaviour_Combat.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
+#include "game/ai/BH_Behaviour_Navigate.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
 #include "game/ai/BH_Behaviour_Type3014.h"
@@ -51,6 +52,8 @@ Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
       return new (element) BH_Behaviour_MoveTo(agent);
     case kBHBehaviourCombat:
       return new (element) BH_Behaviour_Combat(agent);
+    case kBHBehaviourNavigate:
+      return new (element) BH_Behaviour_Navigate(agent);
     case kBHBehaviourFinishAtOnce:
       return new (element) BH_Behaviour_FinishAtOnce(agent);
     case kBHBehaviourAtNode:
@@ -105,5 +108,5 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
   return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
                    sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
                    sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(BH_Behaviour_Combat),
-                   sizeof(BH_Behaviour_FinishAtOnce)});
+                   sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate)});
 }

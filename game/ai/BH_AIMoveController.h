@@ -21,6 +21,8 @@ inline constexpr int32_t kBHControllerVisitedCapacity = 2;
 
 // Request flags (m_uFlags) the agent's controller messages and the behaviours set.
 inline constexpr uint32_t kBHControllerHoldFire = 1u << 0;
+// The same bit of the mode message's flag word: the soldier sees only what is close.
+inline constexpr uint32_t kBHControllerRestrictedVision = 1u << 0;
 inline constexpr uint32_t kBHControllerModeBit = 1u << 1;
 inline constexpr uint32_t kBHControllerHasTarget = 1u << 2;
 inline constexpr uint32_t kBHControllerObjectNear = 1u << 3;

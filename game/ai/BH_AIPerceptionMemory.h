@@ -10,11 +10,20 @@
 // noises or damage keep coming (reports of classes 2, 3 and 5 re-arm a 2 s timer and count
 // one for every report already held) a soldier counting more than 5 says he is under fire;
 // the count goes back to 0 once the timer has run out.
+//
+// Its sight (BH_AIVisionSensor) runs first each frame; then the target is chosen among
+// the characters seen (the most threatening enemy, a player counting threat 4 and his
+// distance half; among equals the nearer only while the soldier stands on a route node,
+// else the first found), and the focus among the reports (the highest priority, then the
+// nearer).
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/ai/BH_AISensorWorld.h"
 #include "game/ai/BH_AIStimulusTable.h"
+#include "game/ai/BH_AIVisionSensor.h"
 #include "zell/perception/Zell_Stimulus.h"
 
 inline constexpr uint32_t kBHNoTarget = 999;
@@ -42,12 +51,30 @@ struct BH_AIPerceivedEntity {
 
 // What the perception asks of the world: the game's characters and entities, and the
 // soldier's voice.
-class BH_AIPerceptionWorld {
+class BH_AIPerceptionWorld : public BH_AISensorWorld {
  public:
   virtual ~BH_AIPerceptionWorld() = default;
   // False when no entity has the id; `owner` is the perceiving soldier.
   virtual bool Describe(uint32_t owner, uint32_t id, BH_AIPerceivedEntity* out) const = 0;
   virtual void Say(uint32_t owner, int32_t category) = 0;
+};
+
+// Reaction codes of ClassifyStimulus, by what the record is.
+inline constexpr int32_t kBHReactNone = 0;
+inline constexpr int32_t kBHReactEnemySeen = 13;
+inline constexpr int32_t kBHReactBodySeen = 7;
+
+// The agent's side of a frame's sensing.
+struct BH_AISenseState {
+  int32_t m_iRootType = 0;
+  bool m_bSoldier = false;
+  bool m_bRestrictedVision = false;
+  bool m_bBodyInterest = false;
+  uint32_t m_uTrackedId = kBHNoTarget;
+  // Standing on a valid route node: equal threats then go to the nearer.
+  bool m_bOnRouteNode = false;
+  // The agent's perception flag: without it reports and sightings are not taken.
+  bool m_bPerceives = true;
 };
 
 class BH_AIPerceptionMemory {
@@ -58,10 +85,19 @@ class BH_AIPerceptionMemory {
 
   // Back to a new soldier's memory: every record empty, calm.
   void Reset();
-  void Update(float dt, uint32_t owner, BH_AIPerceptionWorld& world);
+  void Update(float dt, uint32_t owner, BH_AIPerceptionWorld& world, const BH_AISenseState& state = {});
   // A report of the class about the source; see BH_AIStimulusTable for the classes.
   void ReportStimulus(uint32_t owner, uint32_t source, int32_t reportClass, const BH_AIPerceptionWorld& world);
-  // Forgets every report and the target and focus.
+  // A sighting another sense hands over (its source, value, age and direct flag): taken
+  // into the seen records when the source is an enemy character not seen yet, alerting
+  // the soldier to combat.
+  void ReportSighting(uint32_t owner, const Zell_Stimulus& stimulus, const BH_AIPerceptionWorld& world,
+                      const BH_AISenseState& state = {});
+  // Copies the target (else the focus, else nothing) into `out` and tells what it is.
+  int32_t ClassifyStimulus(Zell_Stimulus* out, const BH_AIPerceptionWorld& world, uint32_t owner) const;
+  // Whether the soldier has a clear line to the character.
+  bool CanSee(uint32_t owner, uint32_t source, const BH_AIPerceptionWorld& world) const;
+  // Forgets everything seen and reported, the target, the focus and the other targets.
   void ForgetAll();
   // Sets the alert level, never lowering it from combat.
   void RaiseAlert(int32_t level);
@@ -71,6 +107,12 @@ class BH_AIPerceptionMemory {
   void AddStimulus(const Kovan_Vector3& position);
 
   const BH_AIStimulusTable& GetReports() const { return m_xReports; }
+  BH_AIVisionSensor& GetVision() { return m_xVision; }
+  const BH_AIVisionSensor& GetVision() const { return m_xVision; }
+  // Every seen character but the target, when more than one is seen.
+  const std::vector<Zell_Stimulus>& GetOtherTargets() const { return m_axOtherTargets; }
+  // Whether the last frame's sight had a clear line to a character of interest.
+  bool HadLineOfSight() const { return m_bLineOfSight; }
   const Zell_Stimulus* NewestReported() const { return m_xReports.NewestReported(); }
   int32_t GetUnderFireCount() const { return m_iUnderFireCount; }
   float GetUnderFireTimer() const { return m_fUnderFireTimer; }
@@ -96,6 +138,14 @@ class BH_AIPerceptionMemory {
  private:
   // The walk of the held reports a new one makes; true when one of them blocks it.
   bool WalkReports(uint32_t source, int32_t reportClass);
+  void SelectTargets(const BH_AISensedCharacter& owner, const BH_AIPerceptionWorld& world,
+                     const BH_AISenseState& state);
+  void SelectFocus(const BH_AISensedCharacter& owner);
+  void SetTarget(const Zell_Stimulus& target);
+
+  BH_AIVisionSensor m_xVision{this};
+  std::vector<Zell_Stimulus> m_axOtherTargets;
+  bool m_bLineOfSight = false;
 
   BH_AIStimulusTable m_xReports;
   float m_fUnderFireTimer = 0.0f;

@@ -4,6 +4,7 @@
 
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "game/ai/BH_AIScore.h"
+#include "game/ai/BH_AISpeakers.h"
 #include "game/ai/BH_WaypointManager.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_GameChunks.h"
@@ -50,6 +51,7 @@ const BH_AIScoreWorld kActorWorld{FindScoredCharacter, FindActorPosition};
 
 void BH_GameAI_StartLevel() {
   LoadKeptWaypoints();
+  BH_AISpeakers_StartLevel();
   BH_AIScore_LoadRows();
   BH_AIScore_SetWorld(&kActorWorld);
   // Concealed routes judge a node seen by the waypoints' sight ranges; ropes join regions.
@@ -62,6 +64,7 @@ void BH_GameAI_StartLevel() {
 }
 
 void BH_GameAI_EndLevel() {
+  BH_AISpeakers_EndLevel();
   Zell_Route_ClearRegionConnections();
   Zell_RoutePolicy_Concealed::SetSightRange(nullptr);
   BH_AIScore_SetWorld(nullptr);

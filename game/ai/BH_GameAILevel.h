@@ -2,8 +2,9 @@
 // The game AI's part of a level session's start and end. At the start the waypoint block
 // the level's "krvn" chunk kept is read against the loaded route graph (so the order of
 // the chunks in the file does not matter) and the score rows are taken from the
-// property database, scoring the level's actors; one line tells what was loaded. At the
-// end both are freed.
+// property database, scoring the level's actors, and the soldiers' speech is switched on
+// with the level's dialogue sets; one line tells what was loaded. At the end all are
+// freed.
 
 #include <string>
 

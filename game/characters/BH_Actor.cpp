@@ -82,6 +82,10 @@ BH_Actor::~BH_Actor() {
 
 void BH_Actor::OnActivated() {
   BH_ServerObject::OnActivated();
+  ConfigureAgent();
+}
+
+void BH_Actor::ConfigureAgent() {
   auto* agent = dynamic_cast<BH_AIAgent*>(m_pxAgent);
   if (const Kovan_PropertySet* resource = GetResource(); agent != nullptr && resource != nullptr)
     agent->Configure(*resource);

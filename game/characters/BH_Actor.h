@@ -97,8 +97,11 @@ class BH_Actor : public BH_ServerObject {
   void ApplyDamage(const BH_DamageRecord& request, bool forceKill) override;
   void OnDamaged(const BH_DamageEvent& event) override;
   void OnKilled(const BH_DamageEvent& event) override;
-  // An actor enabled again hands its resource's tuning to its agent (Configure).
+  // An actor enabled again hands its resource's tuning to its agent (ConfigureAgent).
   void OnActivated() override;
+  // The agent takes the resource's tuning (Configure): an actor whose agent starts after
+  // its activation (a spawned soldier) calls it itself.
+  void ConfigureAgent();
 
   bool HandleMessage(Kovan_Message* message) override;
   void FrameUpdate() override;

@@ -1,5 +1,7 @@
 #include "game/characters/BH_HumanClientServices.h"
 
+#include "engine/audio/dialogue/Kovan_Dialogue.h"
+#include "engine/audio/dialogue/Kovan_DialogueManager.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
@@ -93,6 +95,13 @@ void BH_HumanClientServices::CameraAngles(float* pitch, float* yaw) {
 }
 
 void BH_HumanClientServices::DrawModel(BH_HumanClient& human) { human.DrawModel(); }
+
+void BH_HumanClientServices::PlaySpeechLine(uint32_t guid, uint32_t line) {
+  // A soldier's call takes the speaker as a scripted line sent by message would.
+  constexpr uint8_t kCallPriority = 100;
+  Kovan_DialogueLine* found = Kovan_Dialogue_FindLine(line);
+  if (found != nullptr) Kovan_Dialogue_PlayLine(found, guid, nullptr, kKovanDialogueNobody, 0, kCallPriority);
+}
 
 void BH_HumanClientServices_Install(BH_HumanClientServices* services) { g_pxInstalled = services; }
 

@@ -80,11 +80,9 @@ class BH_HumanClientServices {
   // The beams and lights of the humans' equipment skins (the defaults make none).
   virtual BH_EquipmentEffects& GetEquipmentEffects();
 
-  // A speech line the server had the human say.
-  virtual void PlaySpeechLine(uint32_t guid, uint32_t line) {
-    (void)guid;
-    (void)line;
-  }
+  // A speech line the server had the human say: the level's dialogue line of that name
+  // hash, spoken by the human (nothing when the level has no such line).
+  virtual void PlaySpeechLine(uint32_t guid, uint32_t line);
 };
 
 // Null puts the defaults back.

@@ -58,8 +58,10 @@ uint32_t BH_HumanSoldiers_Create(const BH_SoldierDesc& soldierDesc) {
   if (soldierDesc.m_uType == kBHTypeBasicHuman) static_cast<BH_BasicHuman*>(human)->TakeSpawnerValue(soldierDesc.m_uActorValue);
   Ready(*human, soldierDesc.m_uSetHash, soldierDesc.m_uCategoryHash, soldierDesc.m_xPosition,
         soldierDesc.m_xOrientation.ToMatrix33());
-  // Spawned soldiers are the AI's: each gets its agent.
+  // Spawned soldiers are the AI's: each gets its agent, configured as a placed one's is
+  // when it is activated (it starts under its root behaviour).
   human->StartAgent();
+  human->ConfigureAgent();
   const Kovan_Vector3& at = soldierDesc.m_xPosition;
   std::printf("humans: spawner %u makes human %u of type 0x%04X and set 0x%08X at %.1f %.1f %.1f\n",
               soldierDesc.m_uSpawner, human->GetGuid(), human->GetType(), soldierDesc.m_uSetHash, at.x, at.y, at.z);

@@ -1,9 +1,14 @@
 #include "game/characters/BH_HumanTwinServices.h"
 
 #include "engine/anim/moves/Kovan_Move.h"
+#include "game/ai/BH_AISpeakers.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/moves/BH_MotionController.h"
+
+void BH_HumanTwinServices::SayLine(uint32_t speaker, int32_t category) {
+  BH_AISpeakers_Say(speaker, category, false);
+}
 
 bool BH_HumanTwinServices::HasClientTwin(uint32_t guid) { return BH_ClientHuman_Find(guid) != nullptr; }
 

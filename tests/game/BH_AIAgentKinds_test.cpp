@@ -228,6 +228,22 @@ TEST_F(AIAgentKindsTest, CombatMessagesGoToTheTopBehaviourAndOneOnlyToTheCombatR
   }
 }
 
+TEST_F(AIAgentKindsTest, AnAlarmFromAnotherMachineOrWithoutItsSourceIsRefused) {
+  BH_AIAgent_Human agent(kOwner);
+  const Kovan_Bytes source = Kovan_ByteWriter().U32(102101).Bytes(), cut = Kovan_ByteWriter().U8(1).Bytes();
+  Kovan_Message remote = Message(kBHMsgAlarm, source);
+  remote.m_iSenderMachine = 2;
+  const uint32_t refusedBefore = BH_AIAgent::GetRefusedRemoteChanges();
+  EXPECT_TRUE(agent.HandleMessage(&remote));
+  EXPECT_EQ(BH_AIAgent::GetRefusedRemoteChanges(), refusedBefore + 1);
+  const Kovan_Message shortAlarm = Message(kBHMsgAlarm, cut);
+  EXPECT_TRUE(agent.HandleMessage(&shortAlarm));
+  const Kovan_Message local = Message(kBHMsgAlarm, source);
+  EXPECT_TRUE(agent.HandleMessage(&local));
+  EXPECT_EQ(BH_AIAgent::GetRefusedRemoteChanges(), refusedBefore + 1);
+  EXPECT_TRUE(agent.GetPerception().GetReports().IsEmpty()) << "no such characters";
+}
+
 TEST_F(AIAgentKindsTest, TheSoldiersRecordRoundTripsItsTuningMemoryFlagAndWord) {
   BH_AIAgent_Human agent(kOwner);
   Kovan_PropertySet set;

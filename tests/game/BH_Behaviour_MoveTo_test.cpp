@@ -8,10 +8,6 @@
 #include "game/characters/BH_Actor.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/game/BH_RouteLineTestSupport.h"
-#include "tools/characters/Kovan_ActorRecordWriter.h"
-#include "tools/characters/Kovan_AgentRecordWriter.h"
-#include "tools/characters/Kovan_HumanRecordWriter.h"
-#include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 
 namespace {
@@ -25,14 +21,7 @@ class MoveToTest : public BH_ObjectsTest {
   void SetUp() override {
     BH_ObjectsTest::SetUp();
     BH_Test_PublishRouteLine(kNodes);
-    Kovan_ActorRecordDesc record;
-    record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
-    record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
-    record.m_xServer.m_xPhysics.m_xAgentBlock =
-        Kovan_TypesAgentRecord_Write(0x802C, Kovan_AgentRecord_Write({6, 0, {}}));
-    Kovan_ChunkWriter chunks;
-    Kovan_EntityChunk_Add(chunks, 0, kWalkerGuid, 0x802C, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
-    Load(chunks.Finish());
+    Load(BH_Test_SoldierLevel(kWalkerGuid));
     m_pxWalker = BH_ServerActor_Find(kWalkerGuid);
     ASSERT_NE(m_pxWalker, nullptr);
     m_pxAgent = dynamic_cast<BH_AIAgent*>(m_pxWalker->GetAgent());

@@ -1,6 +1,7 @@
 // The population's soldiers as humans: each population type makes the human of its class
 // in that class's table, others nothing, and a spawner's soldier is bound to its set,
-// placed, alert, with its type's stance graph and its agent, as a loaded human would be.
+// placed, alert, with its type's stance graph and its agent under its root behaviour, as a
+// loaded human would be.
 // A match's players get squad humans from the host's spawn requests, made again once dead.
 #include "game/characters/BH_HumanSoldiers.h"
 
@@ -12,6 +13,8 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIBehaviourTypes.h"
 #include "game/characters/BH_BasicHuman.h"
 #include "game/characters/BH_CombatHuman.h"
 #include "game/characters/BH_HumanEquipment.h"
@@ -28,6 +31,7 @@
 #include "tests/game/BH_HumanTestSupport.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "zell/agent/Zell_Behaviour.h"
 
 namespace {
 
@@ -112,8 +116,9 @@ TEST_F(HumanSoldiersTest, ASpawnersSoldierIsBoundPlacedAlertAndReadyWithItsStanc
   struct Case {
     uint16_t type;
     uint32_t stances;
+    int32_t root;  // the agent's top behaviour; -1 none (the basic human's root comes later)
   };
-  for (const Case& c : {Case{0x8033, 36}, Case{0x8032, 17}, Case{0x802C, 36}}) {
+  for (const Case& c : {Case{0x8033, 36, kBHBehaviourCombat}, Case{0x8032, 17, -1}, Case{0x802C, 36, kBHBehaviourCombat}}) {
     SCOPED_TRACE(c.type);
     const uint32_t guid = spawner->Spawn(kCategory, kSet, c.type, kKovanGuidNone);
     BH_Human* human = BH_ServerHuman_Find(guid);
@@ -123,7 +128,11 @@ TEST_F(HumanSoldiersTest, ASpawnersSoldierIsBoundPlacedAlertAndReadyWithItsStanc
     EXPECT_NE(human->GetPostureFlags() & kBHPostureAlert, 0u) << "readied as a loaded AI human";
     ASSERT_NE(human->GetStanceGraph(), nullptr);
     EXPECT_EQ(human->GetStanceGraph()->GetStanceCount(), c.stances);
-    EXPECT_NE(human->GetAgent(), nullptr);
+    const auto* agent = dynamic_cast<const BH_AIAgent*>(human->GetAgent());
+    ASSERT_NE(agent, nullptr);
+    EXPECT_TRUE(agent->IsActive());
+    const Zell_Behaviour* top = agent->GetTopBehaviour();
+    EXPECT_EQ(top != nullptr ? top->GetType() : -1, c.root);
   }
   EXPECT_EQ(spawner->Spawn(kCategory, kSet, 0x8005, kKovanGuidNone), kKovanGuidNone);
 }

@@ -1,11 +1,18 @@
 #pragma once
 // A route graph for the agents' tests: nodes along x, two metres apart, each linked both
 // ways to its neighbours, all of one region, with the route pools it needs. Shut down
-// with BH_Test_RemoveRouteLine.
+// with BH_Test_RemoveRouteLine. And the level of one combat soldier with his agent, to walk
+// such a graph.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_AgentRecordWriter.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 #include "tools/nav/Kovan_Nav1Writer.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 #include "zell/nav/Kovan_RouteGraphReader.h"
@@ -33,4 +40,14 @@ inline void BH_Test_PublishRouteLine(int32_t nodes, uint16_t region = 0) {
 inline void BH_Test_RemoveRouteLine() {
   Kovan_RouteGraph_Shutdown();
   Zell_Route_DestroyPools();
+}
+
+inline Kovan_Bytes BH_Test_SoldierLevel(uint32_t guid) {
+  Kovan_ActorRecordDesc record;
+  record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+  record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
+  record.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_TypesAgentRecord_Write(0x802C, Kovan_AgentRecord_Write({6, 0, {}}));
+  Kovan_ChunkWriter chunks;
+  Kovan_EntityChunk_Add(chunks, 0, guid, 0x802C, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
+  return chunks.Finish();
 }

@@ -98,6 +98,7 @@
 #include "game/objects/BH_PathMover.h"
 #include "tools/sample/Kovan_SampleNav.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_ClientRootMotion.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Actor.h"
@@ -796,6 +797,38 @@ TEST_F(LevelFrameTest, TheSoldiersWearTheHumanSkinOfTheSamplesFigure) {
     EXPECT_EQ(SoldierSkins::models[i], Kovan_Hash_NameNoCase(kKovanSampleHumanModel)) << i;
     EXPECT_EQ(SoldierSkins::bones[i], kKovanSampleHumanBones) << i;
   }
+}
+
+// The sample's two soldiers at the back of the hall see the player's soldier at its open
+// front (the run prints each new sighting) and their perception takes it as their target.
+struct SoldierSight {
+  static inline uint32_t targets[2] = {999, 999};
+  // The game's world services run the AI system (the game's init installs them, this run's
+  // init does not).
+  static void Look() {
+    if (LevelRun::frames.empty()) BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+    const uint32_t soldiers[2] = {100002, 100003};
+    for (int i = 0; i < 2; ++i) {
+      const BH_Actor* actor = BH_ServerActor_Find(soldiers[i]);
+      BH_AIAgent* agent = actor != nullptr ? dynamic_cast<BH_AIAgent*>(actor->GetAgent()) : nullptr;
+      if (agent != nullptr) targets[i] = agent->GetPerception().m_uPrimaryTarget;
+    }
+  }
+};
+
+TEST_F(LevelFrameTest, TheSoldiersSeeThePlayersSoldierAndTakeItAsTheirTarget) {
+  LevelRun::frameCount = 30;
+  LevelRun::beforeRender = SoldierSight::Look;
+  LevelRun::withCommon = true;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  ::testing::internal::CaptureStdout();
+  Run();
+  BH_WorldServices_Install(nullptr);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(SoldierSight::targets[i], 101000u) << i;
+  EXPECT_NE(printed.find("ai: 100002 sees 101000\n"), std::string::npos);
+  EXPECT_NE(printed.find("ai: 100003 sees 101000\n"), std::string::npos);
+  EXPECT_EQ(printed.find("ai: 101000 sees"), std::string::npos) << "the player's own soldier";
 }
 
 // Each of the three humans' inventories, the server's made when the level is loaded and

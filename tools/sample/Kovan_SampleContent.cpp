@@ -27,6 +27,7 @@
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
+#include "tools/sample/Kovan_SampleAIVision.h"
 #include "tools/sample/Kovan_SampleCamera.h"
 #include "tools/sample/Kovan_SampleCharacter.h"
 #include "tools/sample/Kovan_SampleCollision.h"
@@ -138,6 +139,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   Kovan_SampleSentry_AddProperties(categories);
   Kovan_SampleCamera_AddProperties(categories);
   Kovan_SampleRoutes_AddScoreRows(categories);
+  Kovan_SampleAIVision_AddTuning(categories);
   categories.push_back(Kovan_SampleMenus_AutomatchTuning());
   Kovan_SampleMultiplayer_AddProperties(categories);  // into the automatch's category
   categories.push_back(Kovan_SampleLevel_PickupItems());
@@ -253,7 +255,9 @@ Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const Sample
                               bool playerControlled = false) {
   constexpr uint32_t kPlayerControlled = 0x10;
   Kovan_HumanRecordDesc human;
-  human.m_xCharacter.m_xActor = Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, 2);
+  // The player's soldier is on the player's side (1), the others on the AI's (2).
+  human.m_xCharacter.m_xActor =
+      Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, playerControlled ? 1 : 2);
   Kovan_SampleLevel_GiveTypesAgent(human.m_xCharacter.m_xActor, entity.m_uTypeId);
   Kovan_EntityRecordDesc& bound = human.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_xEntity;
   bound.m_uSetHash = H(kKovanSampleHumanSet);

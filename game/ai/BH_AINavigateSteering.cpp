@@ -1,0 +1,73 @@
+#include "game/ai/BH_AINavigateSteering.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kPushStrength = 2.0f;
+constexpr float kPushScale = 1.2f;
+constexpr float kBentAngle = 135.0f * 3.14159265358979f / 180.0f;
+constexpr float kSlowApproachSquared = 6.0f;
+constexpr float kMediumApproachSquared = 16.0f;
+
+Kovan_Vector3 Unit(Kovan_Vector3 v) {
+  const float length = v.Length();
+  return length > 0.0f ? v * (1.0f / length) : Kovan_Vector3{};
+}
+
+// Rodrigues' rotation of v about the unit axis.
+Kovan_Vector3 Rotate(const Kovan_Vector3& v, const Kovan_Vector3& axis, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  return v * c + Kovan_Cross(axis, v) * s + axis * (Kovan_Dot(axis, v) * (1.0f - c));
+}
+
+}  // namespace
+
+Kovan_Vector3 BH_AINavigate_Avoidance(const Kovan_Vector3& d, const std::vector<BH_AINavigateNeighbour>& neighbours,
+                                      const Kovan_Vector3& right, const Kovan_Vector3& up) {
+  if (neighbours.empty()) return {};
+  Kovan_Vector3 sum;
+  for (const BH_AINavigateNeighbour& neighbour : neighbours) {
+    const float weight = std::max(1.0f, std::sqrt(neighbour.m_fDistanceSquared));
+    const Kovan_Vector3 away = neighbour.m_xOffset * -1.0f;
+    const Kovan_Vector3 flat = Unit(away - up * Kovan_Dot(away, up));
+    sum = sum + flat * (kPushStrength / (weight * weight));
+  }
+  sum = sum * (kPushScale / static_cast<float>(neighbours.size()));
+  const float strength = sum.Length();
+  if (!(strength > 0.0f) || Kovan_Dot(sum * (-1.0f / strength), d) <= std::cos(kBentAngle)) return sum;
+  const float side = Kovan_Dot(sum, right) < 0.0f ? -1.0f : 1.0f;
+  return Unit(Rotate(d * -1.0f, Unit(up), -side * kBentAngle)) * strength;
+}
+
+int32_t BH_AINavigate_ChooseGait(const BH_AIGaitInput& input, bool* hitReactionsOff) {
+  *hitReactionsOff = false;
+  if (input.m_bBackwards && !input.m_bBackwardsKeepsGait) return kBHGaitSlow;
+  if (input.m_fDistanceSquared < kSlowApproachSquared && !input.m_bMoveOption) {
+    *hitReactionsOff = true;
+    return kBHGaitSlow;
+  }
+  if (input.m_iGait == kBHGaitFast && input.m_fDistanceSquared < kMediumApproachSquared) return kBHGaitMedium;
+  return input.m_iGait;
+}
+
+bool BH_AINavigateNeighbours::Update(float dt, const Kovan_Vector3& position, const Gather& gather,
+                                     const Locate& locate) {
+  m_fScanTimer -= dt;
+  if (m_fScanTimer <= 0.0f) {
+    m_axNeighbours.clear();
+    gather(&m_axNeighbours);
+    if (m_axNeighbours.size() > static_cast<size_t>(kBHNavigateMostNeighbours))
+      m_axNeighbours.resize(kBHNavigateMostNeighbours);
+    m_fScanTimer += kBHNavigateScanSeconds;
+    return true;
+  }
+  for (BH_AINavigateNeighbour& neighbour : m_axNeighbours) {
+    Kovan_Vector3 at;
+    if (!locate(neighbour.m_uId, &at)) continue;
+    neighbour.m_xOffset = at - position;
+    neighbour.m_fDistanceSquared = neighbour.m_xOffset.LengthSquared();
+  }
+  return false;
+}
