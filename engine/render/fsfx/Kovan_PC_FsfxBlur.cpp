@@ -66,46 +66,26 @@ void FourTapPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipelin
   out[3] = pipeline.pixelConstants[3];
 }
 
-// Whether the stage's texture keeps half floats, which a sampled word would cut to eight bits.
-bool HoldsHalves(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
-  IDirect3DBaseTexture9* texture = pipeline.textures[stage];
-  const IDirect3DSurface9* level = texture != nullptr ? texture->Level(0, 0) : nullptr;
-  return level != nullptr && level->Format() == D3DFMT_A16B16G16R16F;
-}
-
-// FourTapPixel a row at a time: each stage's taps sampled across the row in one call, the sums
-// made a channel at a time in the same order. Half-float pictures are shaded pixel by pixel.
+// FourTapPixel a row at a time: each stage's taps sampled across the row in one call (a
+// half-float picture's floats as stored), the sums made a channel at a time in the same order.
 void FourTapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
-  bool halves = false;
-  for (uint32_t k = 0; k < kStages; ++k) halves = halves || HoldsHalves(pipeline, k);
-  if (halves) {
-    for (int32_t i = 0; i < row.count; ++i) {
-      Kovan_GfxPixelInput in;
-      for (uint32_t k = 0; k < kStages; ++k)
-        for (int32_t c = 0; c < 2; ++c) in.texcoord[k][c] = row.texcoord[k].At(c, i);
-      for (int32_t set = 0; set < 2; ++set)
-        for (int32_t c = 0; c < 4; ++c) in.colour[set][c] = row.colour[set].At(c, i);
-      float colour[4];
-      FourTapPixel(in, pipeline, colour);
-      for (int32_t c = 0; c < 4; ++c) out[c][i] = colour[c];
-    }
-    return;
-  }
-  thread_local std::vector<uint32_t> words[kStages];
-  thread_local std::vector<float> taps[kStages];
+  thread_local std::vector<float> taps[kStages][4];
   const auto count = static_cast<size_t>(row.count);
   for (uint32_t k = 0; k < kStages; ++k) {
-    words[k].resize(count);
-    taps[k].resize(count);
-    Kovan_Gfx_SampleWords(pipeline, k, row.texcoord[k], 0, 1, row.count, words[k].data());
+    float* channels[4];
+    for (int32_t c = 0; c < 4; ++c) {
+      taps[k][c].resize(count);
+      channels[c] = taps[k][c].data();
+    }
+    Kovan_Gfx_SampleFloats(pipeline, k, row.texcoord[k], 0, 1, row.count, channels);
   }
   const Kovan_GfxRowAttribute &first = row.colour[0], &second = row.colour[1];
   for (int32_t channel = 0; channel < 3; ++channel) {
-    for (uint32_t k = 0; k < kStages; ++k) Kovan_Gfx_UnpackChannel(words[k].data(), row.count, channel, taps[k].data());
+    const float *t0 = taps[0][channel].data(), *t1 = taps[1][channel].data();
+    const float *t2 = taps[2][channel].data(), *t3 = taps[3][channel].data();
     for (int32_t i = 0; i < row.count; ++i) {
-      const auto at = static_cast<size_t>(i);
-      out[channel][i] = std::clamp(taps[0][at] * first.At(channel, i) + taps[1][at] * first.At(3, i) +
-                                       taps[2][at] * second.At(channel, i) + taps[3][at] * second.At(3, i),
+      out[channel][i] = std::clamp(t0[i] * first.At(channel, i) + t1[i] * first.At(3, i) +
+                                       t2[i] * second.At(channel, i) + t3[i] * second.At(3, i),
                                    0.0f, 1.0f);
     }
   }
