@@ -1818,14 +1818,16 @@ void Kovan_Gfx_SampleFloats(const IDirect3DDevice9::Pipeline& pipeline, uint32_t
       float texel[4];
       const size_t at = static_cast<size_t>(i) * step;
       Kovan_Gfx_SampleHalves(view, u[at], v[at], texel);
-      for (int32_t c = 0; c < 4; ++c) out[c][i] = texel[c];
+      for (int32_t c = 0; c < 4; ++c)
+        if (out[c] != nullptr) out[c][i] = texel[c];
     }
     return;
   }
   thread_local std::vector<uint32_t> words;
   words.resize(static_cast<size_t>(std::max(count, 0)));
   Kovan_Gfx_SampleEachAt(view, u, v, coordinates.step, count, words.data());
-  for (int32_t c = 0; c < 4; ++c) Kovan_Gfx_UnpackChannel(words.data(), count, c, out[c]);
+  for (int32_t c = 0; c < 4; ++c)
+    if (out[c] != nullptr) Kovan_Gfx_UnpackChannel(words.data(), count, c, out[c]);
 }
 
 bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,

@@ -137,7 +137,7 @@ void Kovan_Gfx_SampleTapWords(const IDirect3DDevice9::Pipeline& pipeline, uint32
 
 // The colours of sampler `stage` for a row routine's pixels 0 .. count-1 (coordinates as for
 // Kovan_Gfx_SampleWords), out[c][i] for channel c of pixel i: each what Kovan_Gfx_Sample gives
-// there, a half-float level's floats as stored included.
+// there, a half-float level's floats as stored included. A null out[c] leaves channel c out.
 void Kovan_Gfx_SampleFloats(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
                             const Kovan_GfxRowAttribute& coordinates, int32_t uComponent, int32_t vComponent,
                             int32_t count, float* const out[4]);

@@ -69,11 +69,11 @@ void FourTapPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipelin
 // FourTapPixel a row at a time: each stage's taps sampled across the row in one call (a
 // half-float picture's floats as stored), the sums made a channel at a time in the same order.
 void FourTapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
-  thread_local std::vector<float> taps[kStages][4];
+  thread_local std::vector<float> taps[kStages][3];
   const auto count = static_cast<size_t>(row.count);
   for (uint32_t k = 0; k < kStages; ++k) {
-    float* channels[4];
-    for (int32_t c = 0; c < 4; ++c) {
+    float* channels[4] = {};  // the taps' alpha is not used
+    for (int32_t c = 0; c < 3; ++c) {
       taps[k][c].resize(count);
       channels[c] = taps[k][c].data();
     }

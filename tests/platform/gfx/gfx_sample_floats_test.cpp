@@ -1,7 +1,8 @@
 // A row routine's colour samples, Kovan_Gfx_SampleFloats, against a pixel routine's
 // Kovan_Gfx_Sample: over 8-bit and half-float levels (halves read as stored), point and
 // bilinear, wrapped and clamped, at seeded coordinates inside and outside the level laid
-// out side by side or interleaved, every channel of every pixel must be the same float.
+// out side by side or interleaved, every channel of every pixel must be the same float; a
+// channel asked for without a place (interleaved here) is left untouched.
 
 #include <gtest/gtest.h>
 
@@ -81,17 +82,21 @@ TEST(GfxSampleFloatsTest, RowSamplesGiveThePixelSamplesFloats) {
       coordinates.step = step;
       coordinates.values[0] = values.data();
       coordinates.values[1] = step == 1 ? values.data() + kCount : values.data() + 1;
+      constexpr float kUntouched = -7.0f;
       std::vector<float> channels[4];
       float* out[4];
       for (int channel = 0; channel < 4; ++channel) {
-        channels[channel].resize(kCount);
+        channels[channel].assign(kCount, kUntouched);
         out[channel] = channels[channel].data();
       }
+      const bool withAlpha = step == 1;
+      if (!withAlpha) out[3] = nullptr;
       Kovan_Gfx_SampleFloats(pipeline, 0, coordinates, 0, 1, kCount, out);
       int32_t differing = 0;
       for (int32_t i = 0; i < kCount; ++i) {
         float expected[4];
         Kovan_Gfx_Sample(pipeline, 0, coordinates.At(0, i), coordinates.At(1, i), expected);
+        if (!withAlpha) expected[3] = kUntouched;
         for (int channel = 0; channel < 4; ++channel)
           differing += std::memcmp(&channels[channel][static_cast<size_t>(i)], &expected[channel], sizeof(float)) != 0;
       }
