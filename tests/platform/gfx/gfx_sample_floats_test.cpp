@@ -37,7 +37,8 @@ const Case kCases[] = {
 // A seeded level of the case's format; halves spread over -4..4, beyond the 8-bit range.
 IDirect3DTexture9* SeededLevel(IDirect3DDevice9* device, const Case& c, std::mt19937& random) {
   IDirect3DTexture9* texture = nullptr;
-  if (device->CreateTexture(kLevelWidth, kLevelHeight, 1, 0, c.format, D3DPOOL_MANAGED, &texture, nullptr) != D3D_OK)
+  if (device->CreateTexture(kLevelWidth, kLevelHeight, 1, 0, c.format, D3DPOOL_MANAGED, &texture, nullptr) !=
+      D3D_OK)
     return nullptr;
   D3DLOCKED_RECT locked;
   if (texture->LockRect(0, &locked, nullptr, 0) != D3D_OK) return texture;
@@ -98,7 +99,8 @@ TEST(GfxSampleFloatsTest, RowSamplesGiveThePixelSamplesFloats) {
         Kovan_Gfx_Sample(pipeline, 0, coordinates.At(0, i), coordinates.At(1, i), expected);
         if (!withAlpha) expected[3] = kUntouched;
         for (int channel = 0; channel < 4; ++channel)
-          differing += std::memcmp(&channels[channel][static_cast<size_t>(i)], &expected[channel], sizeof(float)) != 0;
+          differing +=
+              std::memcmp(&channels[channel][static_cast<size_t>(i)], &expected[channel], sizeof(float)) != 0;
       }
       EXPECT_EQ(differing, 0) << c.name << ", step " << step;
     }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/Kovan_GfxSampler.h"
@@ -88,30 +89,36 @@ SeededSamples MakeSamples(const Level& level, std::mt19937& random, size_t count
   return samples;
 }
 
-TEST(GfxSamplerTest, EachAtGivesTheWordsOfTheOnePixelSamplerAtEitherWidth) {
+// `check(samples, name)` over every level's seeded samples at each width of the sampler's
+// code, SSE2 alone and the processor's widest.
+template <typename Check>
+void AtEitherWidth(uint32_t seed, size_t count, Check check) {
   for (const bool sse2Only : {true, false}) {
     Kovan_GfxVectors_Choose(sse2Only);
-    std::mt19937 random(20261228);
-    for (const Level& level : kLevels) {
-      constexpr int32_t kCount = 4000;
-      const SeededSamples samples = MakeSamples(level, random, kCount);
-      const Kovan_GfxTextureView& view = samples.view;
-      const std::vector<float>& u = samples.u;
-      const std::vector<float>& v = samples.v;
-      for (const int32_t step : {1, 0}) {
-        std::vector<uint32_t> words(kCount);
-        Kovan_Gfx_SampleEachAt(view, u.data(), v.data(), step, kCount, words.data());
-        int32_t differing = 0;
-        for (int32_t i = 0; i < kCount; ++i)
-          differing +=
-              words[static_cast<size_t>(i)] !=
-              Kovan_Gfx_SampleAt(view, u[static_cast<size_t>(i * step)], v[static_cast<size_t>(i * step)]);
-        EXPECT_EQ(differing, 0) << level.name << ", step " << step
-                                << (sse2Only ? ", SSE2" : ", the processor's widest");
-      }
-    }
+    std::mt19937 random(seed);
+    for (const Level& level : kLevels)
+      check(MakeSamples(level, random, count),
+            std::string(level.name) + (sse2Only ? ", SSE2" : ", the processor's widest"));
   }
   Kovan_GfxVectors_Choose(false);
+}
+
+TEST(GfxSamplerTest, EachAtGivesTheWordsOfTheOnePixelSamplerAtEitherWidth) {
+  constexpr int32_t kCount = 4000;
+  AtEitherWidth(20261228, kCount, [](const SeededSamples& samples, const std::string& name) {
+    const std::vector<float>& u = samples.u;
+    const std::vector<float>& v = samples.v;
+    for (const int32_t step : {1, 0}) {
+      std::vector<uint32_t> words(kCount);
+      Kovan_Gfx_SampleEachAt(samples.view, u.data(), v.data(), step, kCount, words.data());
+      int32_t differing = 0;
+      for (int32_t i = 0; i < kCount; ++i)
+        differing += words[static_cast<size_t>(i)] != Kovan_Gfx_SampleAt(samples.view,
+                                                                         u[static_cast<size_t>(i * step)],
+                                                                         v[static_cast<size_t>(i * step)]);
+      EXPECT_EQ(differing, 0) << name << ", step " << step;
+    }
+  });
 }
 
 // Rows of constant v (a screen-aligned quad's) through the row sampler, at each width of its
@@ -172,31 +179,23 @@ TEST(GfxSamplerTest, TapsAtGiveTheWordsOfTheOnePixelSamplerAtEachTapAtEitherWidt
       {"askew", {3, {small, -2.0f * small, 0.25f}, {0.5f * small, 3.0f * small, -0.125f}}},
       {"one tap", {1, {0.01f}, {-0.02f}}},
   };
-  for (const bool sse2Only : {true, false}) {
-    Kovan_GfxVectors_Choose(sse2Only);
-    std::mt19937 random(20261229);
-    for (const Level& level : kLevels) {
-      constexpr int32_t kCount = 1500;
-      const SeededSamples samples = MakeSamples(level, random, kCount);
-      const Kovan_GfxTextureView& view = samples.view;
-      const std::vector<float>& u = samples.u;
-      const std::vector<float>& v = samples.v;
-      for (const TapSet& set : sets) {
-        std::vector<std::vector<uint32_t>> words(Kovan_GfxTaps::kMost, std::vector<uint32_t>(kCount));
-        uint32_t* out[Kovan_GfxTaps::kMost];
-        for (int32_t k = 0; k < Kovan_GfxTaps::kMost; ++k) out[k] = words[static_cast<size_t>(k)].data();
-        Kovan_Gfx_SampleTapsAt(view, u.data(), v.data(), 1, kCount, set.taps, out);
-        int32_t differing = 0;
-        for (int32_t k = 0; k < set.taps.count; ++k)
-          for (size_t i = 0; i < kCount; ++i)
-            differing += words[static_cast<size_t>(k)][i] !=
-                         Kovan_Gfx_SampleAt(view, u[i] + set.taps.du[k], v[i] + set.taps.dv[k]);
-        EXPECT_EQ(differing, 0) << level.name << ", " << set.name
-                                << (sse2Only ? ", SSE2" : ", the processor's widest");
-      }
+  constexpr int32_t kCount = 1500;
+  AtEitherWidth(20261229, kCount, [&](const SeededSamples& samples, const std::string& name) {
+    const std::vector<float>& u = samples.u;
+    const std::vector<float>& v = samples.v;
+    for (const TapSet& set : sets) {
+      std::vector<std::vector<uint32_t>> words(Kovan_GfxTaps::kMost, std::vector<uint32_t>(kCount));
+      uint32_t* out[Kovan_GfxTaps::kMost];
+      for (int32_t k = 0; k < Kovan_GfxTaps::kMost; ++k) out[k] = words[static_cast<size_t>(k)].data();
+      Kovan_Gfx_SampleTapsAt(samples.view, u.data(), v.data(), 1, kCount, set.taps, out);
+      int32_t differing = 0;
+      for (int32_t k = 0; k < set.taps.count; ++k)
+        for (size_t i = 0; i < kCount; ++i)
+          differing += words[static_cast<size_t>(k)][i] !=
+                       Kovan_Gfx_SampleAt(samples.view, u[i] + set.taps.du[k], v[i] + set.taps.dv[k]);
+      EXPECT_EQ(differing, 0) << name << ", " << set.name;
     }
-  }
-  Kovan_GfxVectors_Choose(false);
+  });
 }
 
 }  // namespace
