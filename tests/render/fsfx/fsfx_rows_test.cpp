@@ -1,8 +1,9 @@
 // The full-screen passes drawn a row at a time on the band threads against the one-pixel
 // reference path: over seeded pictures, scene depths and settings, two frames of the bloom
 // (the second fading the first in), the depth of field (its near-field blur made with
-// the bloom's routine), the blur and the depth-limited blur (their four-tap routine) write the
-// very pixels the reference writes.
+// the bloom's routine), the blur and the depth-limited blur (their four-tap routine) and the
+// colour passes (brightness and contrast, gamma, colourise) write the very pixels the
+// reference writes.
 
 #include <cstring>
 #include <memory>
@@ -61,6 +62,9 @@ struct Settings {
   Kovan_Fsfx_Element_DepthOfField depthOfField;
   Kovan_Fsfx_Element_Blur blur;
   Kovan_Fsfx_Element_DepthBlur depthBlur;
+  Kovan_Fsfx_Element_BrightnessContrast brightnessContrast;
+  Kovan_Fsfx_Element_Gamma gamma;
+  Kovan_Fsfx_Element_Colourise colourise;
   float weight = 1.0f;
 };
 
@@ -93,6 +97,11 @@ Settings SeededSettings(uint32_t seed) {
   s.depthBlur.m_fStrength = between(20.0f, 100.0f);
   s.depthBlur.m_fNearDepth = between(0.0f, 20.0f);
   s.depthBlur.m_fFarDepth = between(20.0f, 60.0f);
+  s.brightnessContrast.m_fBrightness = between(-50.0f, 50.0f);
+  s.brightnessContrast.m_fContrast = between(-50.0f, 100.0f);
+  s.gamma.m_fGamma = between(0.4f, 2.5f);
+  s.colourise.m_fAmount = between(0.0f, 100.0f);
+  for (float& colour : s.colourise.m_afColour) colour = between(0.0f, 200.0f);
   s.weight = between(0.1f, 1.0f);
   return s;
 }
@@ -108,6 +117,9 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
     auto bloom = std::make_unique<Kovan_Fsfx_Element_Bloom>(settings.bloom);
     auto depthOfField = std::make_unique<Kovan_Fsfx_Element_DepthOfField>(settings.depthOfField);
     std::pair<Kovan_Fsfx_Element_Blur, Kovan_Fsfx_Element_DepthBlur> blurs{settings.blur, settings.depthBlur};
+    Kovan_Fsfx_Element_BrightnessContrast brightnessContrast = settings.brightnessContrast;
+    Kovan_Fsfx_Element_Gamma gamma = settings.gamma;
+    Kovan_Fsfx_Element_Colourise colourise = settings.colourise;
     std::vector<std::vector<uint32_t>> pictures;
     for (int32_t frame = 0; frame < 2; ++frame) {
       PaintPicture();
@@ -123,11 +135,19 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
       blur->Render(1.0f);
       pictures.push_back(BackBuffer());
     }
+    for (Kovan_Fsfx_Element* pass :
+         {static_cast<Kovan_Fsfx_Element*>(&brightnessContrast), static_cast<Kovan_Fsfx_Element*>(&gamma),
+          static_cast<Kovan_Fsfx_Element*>(&colourise)}) {
+      PaintPicture();
+      pass->Render(settings.weight);
+      pictures.push_back(BackBuffer());
+    }
     return pictures;
   };
   const std::vector<std::vector<uint32_t>> reference = frames(true);
   const std::vector<std::vector<uint32_t>> rows = frames(false);
-  const char* names[] = {"first bloom", "accumulated bloom", "depth of field", "blur", "depth-limited blur"};
+  const char* names[] = {"first bloom",        "accumulated bloom",       "depth of field", "blur",
+                         "depth-limited blur", "brightness and contrast", "gamma",          "colourise"};
   for (size_t i = 0; i < reference.size(); ++i) {
     size_t differing = 0;
     for (size_t p = 0; p < reference[i].size(); ++p) differing += reference[i][p] != rows[i][p];
@@ -136,8 +156,7 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
   // The passes changed the picture, or the comparison would prove little.
   PaintPicture();
   EXPECT_NE(BackBuffer(), reference[1]);
-  EXPECT_NE(BackBuffer(), reference[3]);
-  EXPECT_NE(BackBuffer(), reference[4]);
+  for (size_t i = 3; i < reference.size(); ++i) EXPECT_NE(BackBuffer(), reference[i]) << names[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FsfxRowsTest, ::testing::Range(1u, 13u));
