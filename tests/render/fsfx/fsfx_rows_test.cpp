@@ -2,8 +2,8 @@
 // reference path: over seeded pictures, scene depths and settings, two frames of the bloom
 // (the second fading the first in), the depth of field (its near-field blur made with
 // the bloom's routine), the blur and the depth-limited blur (their four-tap routine) and the
-// colour passes (brightness and contrast, gamma, colourise) write the very pixels the
-// reference writes.
+// colour passes (brightness and contrast, gamma, colourise), the double vision and the fish
+// eye write the very pixels the reference writes.
 
 #include <cstring>
 #include <memory>
@@ -65,6 +65,8 @@ struct Settings {
   Kovan_Fsfx_Element_BrightnessContrast brightnessContrast;
   Kovan_Fsfx_Element_Gamma gamma;
   Kovan_Fsfx_Element_Colourise colourise;
+  Kovan_Fsfx_Element_DoubleVision doubleVision;
+  Kovan_Fsfx_Element_FishEye fishEye;
   float weight = 1.0f;
 };
 
@@ -102,6 +104,14 @@ Settings SeededSettings(uint32_t seed) {
   s.gamma.m_fGamma = between(0.4f, 2.5f);
   s.colourise.m_fAmount = between(0.0f, 100.0f);
   for (float& colour : s.colourise.m_afColour) colour = between(0.0f, 200.0f);
+  for (Kovan_Fsfx_VisionImage& image : s.doubleVision.m_axImages) {
+    for (float& offset : image.m_afOffset) offset = between(-20.0f, 20.0f);
+    for (float& swing : image.m_afSwing) swing = between(0.0f, 10.0f);
+    image.m_fPhase = between(0.0f, 6.0f);
+  }
+  s.fishEye.m_iMode = 1 + static_cast<int32_t>(seed % 3);
+  s.fishEye.m_fFieldOfView = between(0.5f, 2.5f);
+  s.fishEye.m_fStrength = between(0.2f, 1.0f);
   s.weight = between(0.1f, 1.0f);
   return s;
 }
@@ -120,6 +130,8 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
     Kovan_Fsfx_Element_BrightnessContrast brightnessContrast = settings.brightnessContrast;
     Kovan_Fsfx_Element_Gamma gamma = settings.gamma;
     Kovan_Fsfx_Element_Colourise colourise = settings.colourise;
+    Kovan_Fsfx_Element_DoubleVision doubleVision = settings.doubleVision;
+    Kovan_Fsfx_Element_FishEye fishEye = settings.fishEye;
     std::vector<std::vector<uint32_t>> pictures;
     for (int32_t frame = 0; frame < 2; ++frame) {
       PaintPicture();
@@ -137,7 +149,8 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
     }
     for (Kovan_Fsfx_Element* pass :
          {static_cast<Kovan_Fsfx_Element*>(&brightnessContrast), static_cast<Kovan_Fsfx_Element*>(&gamma),
-          static_cast<Kovan_Fsfx_Element*>(&colourise)}) {
+          static_cast<Kovan_Fsfx_Element*>(&colourise), static_cast<Kovan_Fsfx_Element*>(&doubleVision),
+          static_cast<Kovan_Fsfx_Element*>(&fishEye)}) {
       PaintPicture();
       pass->Render(settings.weight);
       pictures.push_back(BackBuffer());
@@ -147,7 +160,8 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
   const std::vector<std::vector<uint32_t>> reference = frames(true);
   const std::vector<std::vector<uint32_t>> rows = frames(false);
   const char* names[] = {"first bloom",        "accumulated bloom",       "depth of field", "blur",
-                         "depth-limited blur", "brightness and contrast", "gamma",          "colourise"};
+                         "depth-limited blur", "brightness and contrast", "gamma",          "colourise",
+                         "double vision",      "fish eye"};
   for (size_t i = 0; i < reference.size(); ++i) {
     size_t differing = 0;
     for (size_t p = 0; p < reference[i].size(); ++p) differing += reference[i][p] != rows[i][p];
