@@ -2,8 +2,8 @@
 // reference path: over seeded pictures, scene depths and settings, two frames of the bloom
 // (the second fading the first in), the depth of field (its near-field blur made with
 // the bloom's routine), the blur and the depth-limited blur (their four-tap routine) and the
-// colour passes (brightness and contrast, gamma, colourise), the double vision and the fish
-// eye write the very pixels the reference writes.
+// colour passes (brightness and contrast, gamma, colourise), the double vision, the fish eye
+// and the colour map (through a seeded map) write the very pixels the reference writes.
 
 #include <cstring>
 #include <memory>
@@ -13,11 +13,16 @@
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "tests/render/fsfx/fsfx_picture_fixture.h"
 
 namespace {
+
+constexpr int32_t kSeededMapSlot = 3;
+constexpr UINT kSeededMapSize = 16;
+IDirect3DTexture9* g_pxSeededMap = nullptr;
 
 class FsfxRowsTest : public FsfxPictureFixture, public ::testing::WithParamInterface<uint32_t> {
  protected:
@@ -34,8 +39,25 @@ class FsfxRowsTest : public FsfxPictureFixture, public ::testing::WithParamInter
       const float d = distance(random);
       z = farPlane * (d - nearPlane) / (d * (farPlane - nearPlane));
     }
+    ASSERT_EQ(Device()->CreateTexture(kSeededMapSize, kSeededMapSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                      &g_pxSeededMap, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(g_pxSeededMap->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < kSeededMapSize; ++y)
+      for (UINT x = 0; x < kSeededMapSize; ++x) {
+        const uint32_t texel = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
+        uint8_t* row = static_cast<uint8_t*>(locked.pBits) + y * static_cast<UINT>(locked.Pitch);
+        std::memcpy(row + x * 4, &texel, 4);
+      }
+    g_pxSeededMap->UnlockRect(0);
+    Kovan_PC_GetRenderServices().getLoadedTexture = [](int32_t slot) -> IDirect3DBaseTexture9* {
+      return slot == kSeededMapSlot ? g_pxSeededMap : nullptr;
+    };
   }
   void TearDown() override {
+    if (g_pxSeededMap != nullptr) g_pxSeededMap->Release();
+    g_pxSeededMap = nullptr;
     FsfxPictureFixture::TearDown();
     Kovan_Gfx_ResetControl();
   }
@@ -67,6 +89,7 @@ struct Settings {
   Kovan_Fsfx_Element_Colourise colourise;
   Kovan_Fsfx_Element_DoubleVision doubleVision;
   Kovan_Fsfx_Element_FishEye fishEye;
+  Kovan_Fsfx_Element_ColourMap colourMap;
   float weight = 1.0f;
 };
 
@@ -112,6 +135,7 @@ Settings SeededSettings(uint32_t seed) {
   s.fishEye.m_iMode = 1 + static_cast<int32_t>(seed % 3);
   s.fishEye.m_fFieldOfView = between(0.5f, 2.5f);
   s.fishEye.m_fStrength = between(0.2f, 1.0f);
+  s.colourMap.m_iTextureSlot = kSeededMapSlot;
   s.weight = between(0.1f, 1.0f);
   return s;
 }
@@ -132,6 +156,7 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
     Kovan_Fsfx_Element_Colourise colourise = settings.colourise;
     Kovan_Fsfx_Element_DoubleVision doubleVision = settings.doubleVision;
     Kovan_Fsfx_Element_FishEye fishEye = settings.fishEye;
+    Kovan_Fsfx_Element_ColourMap colourMap = settings.colourMap;
     std::vector<std::vector<uint32_t>> pictures;
     for (int32_t frame = 0; frame < 2; ++frame) {
       PaintPicture();
@@ -150,7 +175,7 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
     for (Kovan_Fsfx_Element* pass :
          {static_cast<Kovan_Fsfx_Element*>(&brightnessContrast), static_cast<Kovan_Fsfx_Element*>(&gamma),
           static_cast<Kovan_Fsfx_Element*>(&colourise), static_cast<Kovan_Fsfx_Element*>(&doubleVision),
-          static_cast<Kovan_Fsfx_Element*>(&fishEye)}) {
+          static_cast<Kovan_Fsfx_Element*>(&fishEye), static_cast<Kovan_Fsfx_Element*>(&colourMap)}) {
       PaintPicture();
       pass->Render(settings.weight);
       pictures.push_back(BackBuffer());
@@ -161,7 +186,7 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
   const std::vector<std::vector<uint32_t>> rows = frames(false);
   const char* names[] = {"first bloom",        "accumulated bloom",       "depth of field", "blur",
                          "depth-limited blur", "brightness and contrast", "gamma",          "colourise",
-                         "double vision",      "fish eye"};
+                         "double vision",      "fish eye",                "colour map"};
   for (size_t i = 0; i < reference.size(); ++i) {
     size_t differing = 0;
     for (size_t p = 0; p < reference[i].size(); ++p) differing += reference[i][p] != rows[i][p];
