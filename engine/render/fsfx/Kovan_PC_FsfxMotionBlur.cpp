@@ -22,6 +22,7 @@
 #include "engine/render/fsfx/Kovan_PC_FsfxEffectQuad.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
+#include "platform/gfx/Kovan_GfxDepthSample.h"
 
 namespace {
 
@@ -129,25 +130,27 @@ void Transform(const float point[4], const Matrix& m, float out[4]) {
 
 float Saturate(float value) { return !(value > 0.0f) ? 0.0f : std::min(value, 1.0f); }
 
-// The nearest of the four full-size depths under the half-size pixel.
-float NearestDepth(const Constants& c, const IDirect3DDevice9::Pipeline& pipeline, float u, float v) {
+// The nearest of the four full-size depths under the half-size pixel, `distanceAt(u, v)`
+// reading the distance from the camera there.
+template <typename DistanceAt>
+float NearestDepth(const Constants& c, float u, float v, DistanceAt distanceAt) {
   const float x = std::floor(u * c.size[0]) * 2.0f;
   const float y = std::floor(v * c.size[1]) * 2.0f;
   float nearest = c.planes[1];
   for (int32_t i = 0; i < 4; ++i) {
     const float du = (x + static_cast<float>(i % 2) + 0.5f) / c.planes[2];
     const float dv = (y + static_cast<float>(i / 2) + 0.5f) / c.planes[3];
-    nearest = std::min(nearest, std::fabs(Kovan_PC_Fsfx_ViewDepth(pipeline, kInputStage, du, dv, c.planes)));
+    nearest = std::min(nearest, std::fabs(distanceAt(du, dv)));
   }
   return nearest;
 }
 
-// Into the velocity map: the packed screen movement, the cut and the strength of the smear.
-void GenerateInfo(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  const Constants c = ConstantsOf(pipeline);
-  const float u = in.texcoord[0][0];
-  const float v = in.texcoord[0][1];
-  const float z = NearestDepth(c, pipeline, u, v);
+// The noise's coordinates at the pixel at (u, v).
+float NoiseCoordinate(float coordinate, float size) { return coordinate * size / kNoiseSize; }
+
+// The velocity map's texel at (u, v), nearest depth `z`, the noise's alpha `noise` there: the
+// packed screen movement, the cut and the strength of the smear.
+void InfoAt(const Constants& c, float u, float v, float z, float noise, float out[4]) {
   const float sx = u * 2.0f - 1.0f;
   const float sy = v * 2.0f - 1.0f;
   const float view[4] = {z * c.screenToWorld[0] * sx, -z * c.screenToWorld[1] * sy, z, 1.0f};
@@ -157,13 +160,24 @@ void GenerateInfo(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipelin
   const float cut = Saturate((z - c.cutoff[0]) / c.cutoff[1]);
   const float delta[2] = {u - (previous[0] / previous[3] * 0.5f + 0.5f),
                           v - (previous[1] / previous[3] * -0.5f + 0.5f)};
-  float noise[4];
-  Kovan_Gfx_Sample(pipeline, kSecondStage, u * c.size[0] / kNoiseSize, v * c.size[1] / kNoiseSize, noise);
-  const float jitter = noise[3] * 0.1f + 0.9f;
+  const float jitter = noise * 0.1f + 0.9f;
   for (int32_t i = 0; i < 2; ++i) out[i] = Saturate(delta[i] * c.other[1] * jitter * c.pack[i] * cut + 0.5f);
   out[2] = cut;
   const float pixels = std::hypot(delta[0] * c.size[0], delta[1] * c.size[1]);
   out[3] = Saturate(3.0f * cut * (pixels * c.other[3] - 0.15f));
+}
+
+void GenerateInfo(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const Constants c = ConstantsOf(pipeline);
+  const float u = in.texcoord[0][0];
+  const float v = in.texcoord[0][1];
+  const float z = NearestDepth(c, u, v, [&](float du, float dv) {
+    return Kovan_PC_Fsfx_ViewDepth(pipeline, kInputStage, du, dv, c.planes);
+  });
+  float noise[4];
+  Kovan_Gfx_Sample(pipeline, kSecondStage, NoiseCoordinate(u, c.size[0]), NoiseCoordinate(v, c.size[1]),
+                   noise);
+  InfoAt(c, u, v, z, noise[3], out);
 }
 
 // The half-size picture, its alpha how much the pixel and its neighbours may be smeared.
@@ -237,6 +251,35 @@ void SampleAtPairs(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, c
   coordinates.values[0] = uv.data();
   coordinates.values[1] = uv.data() + 1;
   Kovan_Gfx_SampleFloats(pipeline, stage, coordinates, 0, 1, count, out);
+}
+
+// GenerateInfo a row at a time: the depths read through one view a row, the noise sampled
+// across the row in one call.
+void GenerateInfoRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+                     float* const out[4]) {
+  const Constants c = ConstantsOf(pipeline);
+  const auto count = static_cast<size_t>(row.count);
+  const Kovan_GfxRowAttribute& at = row.texcoord[0];
+  thread_local std::vector<float> uv;
+  thread_local RowChannels noise;
+  uv.resize(2 * count);
+  for (int32_t i = 0; i < row.count; ++i) {
+    uv[2 * static_cast<size_t>(i)] = NoiseCoordinate(at.At(0, i), c.size[0]);
+    uv[2 * static_cast<size_t>(i) + 1] = NoiseCoordinate(at.At(1, i), c.size[1]);
+  }
+  float* alpha[4];
+  noise.Make(count, 1u << 3, alpha);
+  SampleAtPairs(pipeline, kSecondStage, uv, row.count, alpha);
+  const Kovan_GfxDepthView depths = Kovan_Gfx_DepthViewOfStage(pipeline, kInputStage);
+  const auto distanceAt = [&](float du, float dv) {
+    return Kovan_PC_Fsfx_DistanceOfDepth(Kovan_Gfx_SampleDepthView(depths, du, dv), c.planes);
+  };
+  for (int32_t i = 0; i < row.count; ++i) {
+    const float u = at.At(0, i), v = at.At(1, i);
+    float texel[4];
+    InfoAt(c, u, v, NearestDepth(c, u, v, distanceAt), alpha[3][i], texel);
+    for (int32_t channel = 0; channel < 4; ++channel) out[channel][i] = texel[channel];
+  }
 }
 
 // Downsample a row at a time: each of the velocity map's taps, then the picture, sampled
@@ -653,6 +696,7 @@ void Kovan_PC_Fsfx_InstallMotionBlurPass() {
   Kovan_Gfx_RegisterPixelRoutine(kBlurRoutine, Smear);
   Kovan_Gfx_RegisterPixelRoutine(kApplyRoutine, Apply);
   constexpr uint64_t kReadsUv = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1);
+  Kovan_Gfx_RegisterPixelRowRoutine(kInfoRoutine, GenerateInfoRow, kReadsUv);
   Kovan_Gfx_RegisterPixelRowRoutine(kDownsampleRoutine, DownsampleRow, kReadsUv);
   Kovan_Gfx_RegisterPixelRowRoutine(kBlurRoutine, SmearRow, kReadsUv);
   Kovan_Gfx_RegisterPixelRowRoutine(kApplyRoutine, ApplyRow, kReadsUv);
