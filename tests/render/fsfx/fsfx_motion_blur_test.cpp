@@ -24,6 +24,13 @@ void SetCamera(float yawDegrees, float x) {
   Kovan_RenderCamera_SetPosition(position);
 }
 
+struct TurnCase {
+  const char* name;
+  float amount;
+  float weight;
+  float cutoff[2];
+};
+
 class FsfxMotionBlurTest : public FsfxReferenceFixture {
  protected:
   void SetUp() override {
@@ -56,6 +63,20 @@ class FsfxMotionBlurTest : public FsfxReferenceFixture {
     blur.Render(1.0f);
     PaintPicture();
     SetCamera(6.0f, 0.0f);
+  }
+  // The case's frame after a still one from the painted picture, the camera turned between
+  // them; the element that drew them.
+  std::unique_ptr<Kovan_Fsfx_Element_MotionBlur> TurnedFrame(const TurnCase& c) {
+    Kovan_PC_MotionBlur_ClearHistory();
+    SetCamera(0.0f, 0.0f);
+    PaintPicture();
+    auto blur = MotionBlur();
+    blur->m_fBlurAmount = c.amount;
+    blur->m_fCutoffFrom = c.cutoff[0];
+    blur->m_fCutoffTo = c.cutoff[1];
+    TurnAfterOneFrame(*blur);
+    blur->Render(c.weight);
+    return blur;
   }
   float DistanceOfTexel(int32_t x, int32_t y) const {
     const Kovan_RenderCamera& camera = *Kovan_RenderCamera_GetCurrent();
@@ -227,13 +248,6 @@ TEST_F(FsfxMotionBlurTest, AStillCameraLeavesThePictureAsItIs) {
   ExpectFrame(scene_, "still camera");
 }
 
-struct TurnCase {
-  const char* name;
-  float amount;
-  float weight;
-  float cutoff[2];
-};
-
 const TurnCase kTurnCases[] = {
     {"defaults", 0.5f, 1.0f, {1.2f, 0.8f}},
     {"strong, half weight", 4.0f, 0.5f, {1.2f, 0.8f}},
@@ -242,14 +256,7 @@ const TurnCase kTurnCases[] = {
 
 TEST_F(FsfxMotionBlurTest, ATurnedFrameMatchesTheReference) {
   for (const TurnCase& c : kTurnCases) {
-    Kovan_PC_MotionBlur_ClearHistory();
-    SetCamera(0.0f, 0.0f);
-    auto blur = MotionBlur();
-    blur->m_fBlurAmount = c.amount;
-    blur->m_fCutoffFrom = c.cutoff[0];
-    blur->m_fCutoffTo = c.cutoff[1];
-    TurnAfterOneFrame(*blur);
-    blur->Render(c.weight);
+    const auto blur = TurnedFrame(c);
     const FsfxImage expected = Reference(*blur, c.weight);
     ExpectFrame(expected, c.name);
     EXPECT_GT(ChangedPixels(scene_), 100) << c.name;
@@ -264,15 +271,7 @@ TEST_F(FsfxMotionBlurTest, ATurnedFrameDrawnInRowsIsTheOnePixelPathsFrame) {
     auto frame = [&](bool onePixel) {
       control.scalarOutput = onePixel;
       control.bandThreads = onePixel ? 0 : 3;
-      Kovan_PC_MotionBlur_ClearHistory();
-      SetCamera(0.0f, 0.0f);
-      PaintPicture();
-      auto blur = MotionBlur();
-      blur->m_fBlurAmount = c.amount;
-      blur->m_fCutoffFrom = c.cutoff[0];
-      blur->m_fCutoffTo = c.cutoff[1];
-      TurnAfterOneFrame(*blur);
-      blur->Render(c.weight);
+      TurnedFrame(c);
       std::vector<uint32_t> pixels;
       for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
