@@ -1283,11 +1283,13 @@ struct SpanRows {
     live.resize(width);
   }
 
-  // The attribute rows, made only for draws through a row routine.
+  // The attribute rows, made only for draws through a row routine, with room for a multiple
+  // of four pixels, as they are mixed.
   void FitAttributes(int32_t varying, int32_t count) {
+    const size_t room = static_cast<size_t>(count + 3) / 4 * 4;
     for (int32_t j = 0; j < varying; ++j)
       for (std::vector<float>& component : attributes[j])
-        if (component.size() < static_cast<size_t>(count)) component.resize(colour[0].size());
+        if (component.size() < room) component.resize(std::max(room, colour[0].size()));
   }
 };
 
@@ -1301,9 +1303,15 @@ void RoutineShader::MixVaryingRows(int32_t count, SpanRows& rows, Reads reads) c
     for (int c = 0; c < 4; ++c) {
       if ((reads(j) & (1u << c)) == 0) continue;
       float* values = rows.attributes[j][c].data();
-      const float a0 = at.vertex[0][c], a1 = at.vertex[1][c], a2 = at.vertex[2][c];
-      for (int32_t i = 0; i < count; ++i)
-        values[i] = (a0 * l[0][i] + a1 * l[1][i] + a2 * l[2][i]) * inverseSum[i];
+      const V4 a0 = Splat(at.vertex[0][c]), a1 = Splat(at.vertex[1][c]), a2 = Splat(at.vertex[2][c]);
+      // Four pixels at a time, each lane as Mix4 mixes a pixel (the lanes past the row unused).
+      for (int32_t i = 0; i < count; i += 4) {
+        V4 weighed[3], inverse;
+        for (int k = 0; k < 3; ++k) std::memcpy(&weighed[k], l[k] + i, sizeof(V4));
+        std::memcpy(&inverse, inverseSum + i, sizeof(V4));
+        const V4 mixed = (a0 * weighed[0] + a1 * weighed[1] + a2 * weighed[2]) * inverse;
+        std::memcpy(values + i, &mixed, sizeof(V4));
+      }
     }
   }
 }
