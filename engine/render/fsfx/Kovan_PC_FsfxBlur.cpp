@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
@@ -13,6 +14,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxEffectQuad.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
 
@@ -66,9 +68,19 @@ void FourTapPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipelin
   out[3] = pipeline.pixelConstants[3];
 }
 
+// std::clamp(value, 0, 1) in each lane, NaN kept as it keeps it.
+V4 ClampUnit(V4 value) {
+  const V4 zero = Splat(0.0f), one = Splat(1.0f);
+  const V4 low = value < zero ? zero : value;
+  return one < low ? one : low;
+}
+
 // FourTapPixel a row at a time: each stage's taps sampled across the row in one call (a
-// half-float picture's floats as stored), the sums made a channel at a time in the same order.
-void FourTapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+// half-float picture's floats as stored), the sums made a channel at a time in the same
+// order, four pixels side by side while the weights hold over the row (the quad's usual
+// case).
+void FourTapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+                float* const out[4]) {
   thread_local std::vector<float> taps[kStages][3];
   const auto count = static_cast<size_t>(row.count);
   for (uint32_t k = 0; k < kStages; ++k) {
@@ -80,10 +92,23 @@ void FourTapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& 
     Kovan_Gfx_SampleFloats(pipeline, k, row.texcoord[k], 0, 1, row.count, channels);
   }
   const Kovan_GfxRowAttribute &first = row.colour[0], &second = row.colour[1];
+  const bool steadyWeights = first.step == 0 && second.step == 0;
   for (int32_t channel = 0; channel < 3; ++channel) {
     const float *t0 = taps[0][channel].data(), *t1 = taps[1][channel].data();
     const float *t2 = taps[2][channel].data(), *t3 = taps[3][channel].data();
-    for (int32_t i = 0; i < row.count; ++i) {
+    int32_t i = 0;
+    if (steadyWeights) {
+      const V4 w0 = Splat(first.At(channel, 0)), w1 = Splat(first.At(3, 0));
+      const V4 w2 = Splat(second.At(channel, 0)), w3 = Splat(second.At(3, 0));
+      const float* const stage[kStages] = {t0, t1, t2, t3};
+      for (; i + 4 <= row.count; i += 4) {
+        V4 tap[kStages];
+        for (uint32_t k = 0; k < kStages; ++k) std::memcpy(&tap[k], stage[k] + i, sizeof(V4));
+        const V4 sum = ClampUnit(tap[0] * w0 + tap[1] * w1 + tap[2] * w2 + tap[3] * w3);
+        std::memcpy(out[channel] + i, &sum, sizeof(V4));
+      }
+    }
+    for (; i < row.count; ++i) {
       out[channel][i] = std::clamp(t0[i] * first.At(channel, i) + t1[i] * first.At(3, i) +
                                        t2[i] * second.At(channel, i) + t3[i] * second.At(3, i),
                                    0.0f, 1.0f);
