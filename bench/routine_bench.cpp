@@ -12,7 +12,15 @@
 // the sampler the level's kind allows) at 4,096 seeded coordinates on one thread, of that
 // level and of a clamped 640 x 360 level (a half-size screen target, as the full-screen
 // passes read it, at coordinates across it); its baseline BM_RoutineSamples_ReferenceSampler takes the same samples
-// through the reference Kovan_Gfx_SampleAt (the same words).
+// through the reference Kovan_Gfx_SampleAt (the same words). BM_RoutineSamples_EachAt and
+// _TapsAt take the same samples as a row routine does, one call a row (the bloom's and the
+// lights' rows; a blur's four taps around each), with the widest vectors: the AVX2 variant
+// converts and filters four pixels at a time; their baselines _EachAtSse2 and _TapsAtSse2
+// the same words through the SSE2 path. Measured (release build, load 45-59 on 15 processors,
+// processor time, medians of three): _EachAt 59 / 69 us (wrapped / clamped) against _EachAtSse2
+// 71 / 106 us; _TapsAt 230 / 245 us against _TapsAtSse2 255 / 316 us; and
+// BM_RoutineFloor_Rows_OneThread 27.8-28.1 ms a frame against 30.6-33.1 ms before the four-pixel
+// samples.
 //
 //   build/release/bench/bench_routine_bench
 #include <benchmark/benchmark.h>
@@ -151,34 +159,69 @@ void BM_RoutineFloor_PixelByPixel(benchmark::State& state) { RunFloor(state, {fa
 void BM_RoutineFloor_Rows_OneThread(benchmark::State& state) { RunFloor(state, {true, true, false}); }
 void BM_RoutineFloor_Rows_OneThreadSse2(benchmark::State& state) { RunFloor(state, {true, true, true}); }
 
-// The samples of a bilinear level (argument 0: kLevel x kLevel wrapped; 1: 640 x 360
-// clamped) at seeded coordinates, summed so that none is left out, taken by `sample`.
+// A bilinear level (argument 0: kLevel x kLevel wrapped; 1: 640 x 360 clamped) and 4,096
+// seeded coordinates on it.
+struct SampleScene {
+  std::vector<uint32_t> texels;
+  Kovan_GfxTextureView view;
+  std::vector<float> u, v;
+
+  explicit SampleScene(bool clamped) : u(4096), v(4096) {
+    std::mt19937 random(39);
+    view.width = clamped ? 640 : static_cast<int32_t>(kLevel);
+    view.height = clamped ? 360 : static_cast<int32_t>(kLevel);
+    texels.resize(static_cast<size_t>(view.width) * static_cast<size_t>(view.height));
+    for (uint32_t& texel : texels) texel = static_cast<uint32_t>(random());
+    view.texels = texels.data();
+    view.addressU = view.addressV = clamped ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
+    view.linear = true;
+    // A wrapped level read across several repeats; a screen target across itself.
+    std::uniform_real_distribution<float> coordinate(clamped ? 0.0f : -2.0f, clamped ? 1.0f : 2.0f);
+    for (size_t i = 0; i < u.size(); ++i) u[i] = coordinate(random), v[i] = coordinate(random);
+  }
+};
+
+// The scene's samples, summed so that none is left out, taken one by one by `sample`.
 template <typename Sample>
 void RunSamples(benchmark::State& state, Sample sample) {
-  const bool clamped = state.range(0) == 1;
-  std::mt19937 random(39);
-  Kovan_GfxTextureView view;
-  view.width = clamped ? 640 : static_cast<int32_t>(kLevel);
-  view.height = clamped ? 360 : static_cast<int32_t>(kLevel);
-  std::vector<uint32_t> texels(static_cast<size_t>(view.width) * static_cast<size_t>(view.height));
-  for (uint32_t& texel : texels) texel = static_cast<uint32_t>(random());
-  view.texels = texels.data();
-  view.addressU = view.addressV = clamped ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
-  view.linear = true;
-  // A wrapped level read across several repeats; a screen target across itself.
-  std::uniform_real_distribution<float> coordinate(clamped ? 0.0f : -2.0f, clamped ? 1.0f : 2.0f);
-  std::vector<float> u(4096), v(4096);
-  for (size_t i = 0; i < u.size(); ++i) u[i] = coordinate(random), v[i] = coordinate(random);
+  const SampleScene scene(state.range(0) == 1);
   for (auto _ : state) {
     uint32_t sum = 0;
-    for (size_t i = 0; i < u.size(); ++i) sum += sample(view, u[i], v[i]);
+    for (size_t i = 0; i < scene.u.size(); ++i) sum += sample(scene.view, scene.u[i], scene.v[i]);
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(u.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.u.size()));
 }
 
 void BM_RoutineSamples_OneAtATime(benchmark::State& state) { RunSamples(state, Kovan_Gfx_SampleOne); }
 void BM_RoutineSamples_ReferenceSampler(benchmark::State& state) { RunSamples(state, Kovan_Gfx_SampleAt); }
+
+// The scene's samples as a row routine takes them (Kovan_Gfx_SampleEachAt), and at four
+// taps around each coordinate (Kovan_Gfx_SampleTapsAt, a blur's), with the row code's
+// widest vectors or SSE2's.
+void RunRowSamples(benchmark::State& state, bool taps, bool sse2Only) {
+  const SampleScene scene(state.range(0) == 1);
+  Kovan_GfxVectors_Choose(sse2Only);
+  const int32_t count = static_cast<int32_t>(scene.u.size());
+  const Kovan_GfxTaps blur{4, {-0.003f, -0.001f, 0.001f, 0.003f}, {0.0f, 0.0f, 0.0f, 0.0f}};
+  std::vector<std::vector<uint32_t>> words(Kovan_GfxTaps::kMost, std::vector<uint32_t>(scene.u.size()));
+  uint32_t* out[Kovan_GfxTaps::kMost];
+  for (int32_t k = 0; k < Kovan_GfxTaps::kMost; ++k) out[k] = words[static_cast<size_t>(k)].data();
+  for (auto _ : state) {
+    if (taps)
+      Kovan_Gfx_SampleTapsAt(scene.view, scene.u.data(), scene.v.data(), 1, count, blur, out);
+    else
+      Kovan_Gfx_SampleEachAt(scene.view, scene.u.data(), scene.v.data(), 1, count, out[0]);
+    benchmark::DoNotOptimize(words.data());
+  }
+  Kovan_GfxVectors_Choose(false);
+  state.SetItemsProcessed(state.iterations() * count * (taps ? blur.count : 1));
+}
+
+void BM_RoutineSamples_EachAt(benchmark::State& state) { RunRowSamples(state, false, false); }
+void BM_RoutineSamples_EachAtSse2(benchmark::State& state) { RunRowSamples(state, false, true); }
+void BM_RoutineSamples_TapsAt(benchmark::State& state) { RunRowSamples(state, true, false); }
+void BM_RoutineSamples_TapsAtSse2(benchmark::State& state) { RunRowSamples(state, true, true); }
 
 }  // namespace
 
@@ -191,5 +234,9 @@ BENCHMARK(BM_RoutineFloor_Rows_OneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoutineFloor_Rows_OneThreadSse2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoutineSamples_OneAtATime)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 BENCHMARK(BM_RoutineSamples_ReferenceSampler)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_RoutineSamples_EachAt)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_RoutineSamples_EachAtSse2)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_RoutineSamples_TapsAt)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_RoutineSamples_TapsAtSse2)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

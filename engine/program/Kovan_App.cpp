@@ -1,9 +1,12 @@
 #include "engine/program/Kovan_App.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
 #include "engine/app/Kovan_AppCommandLine.h"
+#include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/crash/Kovan_CrashHandler.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_EngineLists.h"
@@ -28,6 +31,22 @@ void CallGame(const char* step, void (*hook)()) {
 }
 
 bool RunGameFrame() { return g_game.frame != nullptr && g_game.frame(); }
+
+// Frames the main loop has started, for the scripts that time a stretch of a run.
+int64_t g_iFramesRun = 0;
+
+// "Program.Frames": prints the frames run so far and the wall time, so that a script reads
+// the frames a second between two of its lines.
+bool PrintFramesCommand(bool help) {
+  if (help) {
+    Kovan_Console_Printf(u"Program.Frames: prints the frames run so far and the wall time in seconds");
+    return true;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  std::printf("program: frame %lld at %.3f s\n", static_cast<long long>(g_iFramesRun), seconds);
+  return true;
+}
 
 // Returns whether this copy may run. A copy that finds the lock held ends silently; a
 // lock that cannot be taken at all is reported and the program runs unguarded, since
@@ -104,21 +123,22 @@ bool Kovan_App_Init(Kovan_Platform_Instance instance, Kovan_Platform_Instance pr
   // Every material existing so far is made permanent, so that it survives the level resets.
   Kovan_App_CallTraced("Kovan_RenderMaterial_ClosePermanentSet", Kovan_RenderMaterial_ClosePermanentSet);
   Kovan_Links_CheckStartUp(g_game.boot != nullptr);
+  Kovan_Console_RegisterCommandNoArg({u"Program.Frames", PrintFramesCommand, 0, 0});
   return true;
 }
 
 int Kovan_App_Run() {
   // The pump's result is not the loop's business: a quit message does not end the
   // program; only the game's frame hook does, once its state machine has finished.
-  int64_t frames = 0;
+  g_iFramesRun = 0;
   const bool finished = Kovan_Crash_Guarded([&] {
     do {
       Kovan_Platform_PumpMessages();
       Kovan_App_TraceStep("BH_Game_Frame");
-      ++frames;
+      ++g_iFramesRun;
     } while (RunGameFrame());
   });
   // The run's length in frames, for the scripts that summarise a run.
-  std::printf("program: the main loop ended after %lld frames\n", static_cast<long long>(frames));
+  std::printf("program: the main loop ended after %lld frames\n", static_cast<long long>(g_iFramesRun));
   return finished ? 0 : 1;
 }

@@ -1283,11 +1283,13 @@ struct SpanRows {
     live.resize(width);
   }
 
-  // The attribute rows, made only for draws through a row routine.
+  // The attribute rows, made only for draws through a row routine, with room for a multiple
+  // of four pixels, as they are mixed.
   void FitAttributes(int32_t varying, int32_t count) {
+    const size_t room = static_cast<size_t>(count + 3) / 4 * 4;
     for (int32_t j = 0; j < varying; ++j)
       for (std::vector<float>& component : attributes[j])
-        if (component.size() < static_cast<size_t>(count)) component.resize(colour[0].size());
+        if (component.size() < room) component.resize(std::max(room, colour[0].size()));
   }
 };
 
@@ -1301,9 +1303,15 @@ void RoutineShader::MixVaryingRows(int32_t count, SpanRows& rows, Reads reads) c
     for (int c = 0; c < 4; ++c) {
       if ((reads(j) & (1u << c)) == 0) continue;
       float* values = rows.attributes[j][c].data();
-      const float a0 = at.vertex[0][c], a1 = at.vertex[1][c], a2 = at.vertex[2][c];
-      for (int32_t i = 0; i < count; ++i)
-        values[i] = (a0 * l[0][i] + a1 * l[1][i] + a2 * l[2][i]) * inverseSum[i];
+      const V4 a0 = Splat(at.vertex[0][c]), a1 = Splat(at.vertex[1][c]), a2 = Splat(at.vertex[2][c]);
+      // Four pixels at a time, each lane as Mix4 mixes a pixel (the lanes past the row unused).
+      for (int32_t i = 0; i < count; i += 4) {
+        V4 weighed[3], inverse;
+        for (int k = 0; k < 3; ++k) std::memcpy(&weighed[k], l[k] + i, sizeof(V4));
+        std::memcpy(&inverse, inverseSum + i, sizeof(V4));
+        const V4 mixed = (a0 * weighed[0] + a1 * weighed[1] + a2 * weighed[2]) * inverse;
+        std::memcpy(values + i, &mixed, sizeof(V4));
+      }
     }
   }
 }
@@ -1722,18 +1730,21 @@ Kovan_GfxTextureView RoutineView(const IDirect3DDevice9::Pipeline& pipeline, uin
   return Kovan_Gfx_ViewOfStage(pipeline, stage);
 }
 
+// The same for a reader of floats (Kovan_Gfx_FloatViewOfStage).
+Kovan_GfxTextureView RoutineFloatView(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
+  RoutineViews& views = ThreadRoutineViews();
+  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount) return views.FloatsOf(stage);
+  return Kovan_Gfx_FloatViewOfStage(pipeline, stage);
+}
+
 }  // namespace
 
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
-  RoutineViews& views = ThreadRoutineViews();
   // A half-float level is read as it is stored; its 8-bit copy would cut the values to 8 bits.
-  auto sample = [&](const Kovan_GfxTextureView& view) {
-    if (view.halves != nullptr) return Kovan_Gfx_SampleHalves(view, u, v, out);
-    Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleOne(view, u, v), out);
-  };
-  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount) return sample(views.FloatsOf(stage));
-  sample(Kovan_Gfx_FloatViewOfStage(pipeline, stage));
+  const Kovan_GfxTextureView view = RoutineFloatView(pipeline, stage);
+  if (view.halves != nullptr) return Kovan_Gfx_SampleHalves(view, u, v, out);
+  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleOne(view, u, v), out);
 }
 
 namespace {
@@ -1801,6 +1812,30 @@ void Kovan_Gfx_SampleTapWords(const IDirect3DDevice9::Pipeline& pipeline, uint32
                               int32_t count, const Kovan_GfxTaps& taps, uint32_t* const out[]) {
   Kovan_Gfx_SampleTapsAt(RoutineView(pipeline, stage), coordinates.values[uComponent],
                          coordinates.values[vComponent], coordinates.step, count, taps, out);
+}
+
+void Kovan_Gfx_SampleFloats(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                            const Kovan_GfxRowAttribute& coordinates, int32_t uComponent, int32_t vComponent,
+                            int32_t count, float* const out[4]) {
+  const Kovan_GfxTextureView view = RoutineFloatView(pipeline, stage);
+  const float* u = coordinates.values[uComponent];
+  const float* v = coordinates.values[vComponent];
+  const auto step = static_cast<size_t>(coordinates.step);
+  if (view.halves != nullptr) {
+    for (int32_t i = 0; i < count; ++i) {
+      float texel[4];
+      const size_t at = static_cast<size_t>(i) * step;
+      Kovan_Gfx_SampleHalves(view, u[at], v[at], texel);
+      for (int32_t c = 0; c < 4; ++c)
+        if (out[c] != nullptr) out[c][i] = texel[c];
+    }
+    return;
+  }
+  thread_local std::vector<uint32_t> words;
+  words.resize(static_cast<size_t>(std::max(count, 0)));
+  Kovan_Gfx_SampleEachAt(view, u, v, coordinates.step, count, words.data());
+  for (int32_t c = 0; c < 4; ++c)
+    if (out[c] != nullptr) Kovan_Gfx_UnpackChannel(words.data(), count, c, out[c]);
 }
 
 bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,

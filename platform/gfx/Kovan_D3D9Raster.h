@@ -135,6 +135,13 @@ void Kovan_Gfx_SampleTapWords(const IDirect3DDevice9::Pipeline& pipeline, uint32
                               const Kovan_GfxRowAttribute& coordinates, int32_t uComponent, int32_t vComponent,
                               int32_t count, const Kovan_GfxTaps& taps, uint32_t* const out[]);
 
+// The colours of sampler `stage` for a row routine's pixels 0 .. count-1 (coordinates as for
+// Kovan_Gfx_SampleWords), out[c][i] for channel c of pixel i: each what Kovan_Gfx_Sample gives
+// there, a half-float level's floats as stored included. A null out[c] leaves channel c out.
+void Kovan_Gfx_SampleFloats(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                            const Kovan_GfxRowAttribute& coordinates, int32_t uComponent, int32_t vComponent,
+                            int32_t count, float* const out[4]);
+
 // ARGB word <-> RGBA floats.
 void Kovan_Gfx_UnpackColour(uint32_t argb, float out[4]);
 uint32_t Kovan_Gfx_PackColour(const float rgba[4]);

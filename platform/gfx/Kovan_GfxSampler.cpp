@@ -373,6 +373,223 @@ void WithSampler(const Kovan_GfxTextureView& view, Loop loop) {
   loop([](View at, int64_t tu, int64_t tv) { return SamplePoint(at, tu, tv); });
 }
 
+// ---- The AVX2 variant's bilinear samples, four pixels at a time: FixedTexels and
+// UnheldTap worked lane for lane in doubles that hold integers (every value lies within
+// 2^47, where each operation is exact), and Bilinear's sums made for four pixels at once.
+
+// FixedTexels of four coordinates over a level of `size` texels.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline __m256d FixedTexelsFourAvx2(__m128 coordinates, double size) {
+  const __m256d texels = _mm256_mul_pd(_mm256_cvtps_pd(coordinates), _mm256_set1_pd(size));
+  const __m256d limit = _mm256_set1_pd(static_cast<double>(kLimit));
+  const __m256d scaled = _mm256_mul_pd(texels, _mm256_set1_pd(static_cast<double>(kOne)));
+  const __m256d held = _mm256_min_pd(_mm256_max_pd(scaled, _mm256_sub_pd(_mm256_setzero_pd(), limit)), limit);
+  const __m256d fixed = _mm256_floor_pd(_mm256_add_pd(held, _mm256_set1_pd(0.5)));
+  return _mm256_and_pd(fixed, _mm256_cmp_pd(texels, texels, _CMP_ORD_Q));  // NaN as 0
+}
+
+// UnheldTap of four fixed coordinates: the texel index below each and the weight of the next.
+struct FourTaps {
+  __m256d index, weight;
+};
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline FourTaps TapsFourAvx2(__m256d t) {
+  const double stepOffset = static_cast<double>((int64_t{1} << (kStepShift - 1)) - kOne / 2);
+  const __m256d steps = _mm256_floor_pd(
+      _mm256_mul_pd(_mm256_add_pd(t, _mm256_set1_pd(stepOffset)), _mm256_set1_pd(1.0 / (1 << kStepShift))));
+  const __m256d index = _mm256_floor_pd(_mm256_mul_pd(steps, _mm256_set1_pd(1.0 / kWeightOne)));
+  return {index, _mm256_sub_pd(steps, _mm256_mul_pd(index, _mm256_set1_pd(kWeightOne)))};
+}
+
+// Indices known to fit 32 bits (whole numbers), as integers.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline __m128i WholeFourAvx2(__m256d values) {
+  return _mm256_cvttpd_epi32(values);
+}
+
+// Each pixel's pair weights, (right << 16) | left, lane p pixel p's.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline __m256i PairWeightsAvx2(__m128i left, __m128i right) {
+  return _mm256_castsi128_si256(_mm_or_si128(_mm_slli_epi32(right, 16), left));
+}
+
+// The rounded channel sums of two pixels (Bilinear's, before packing): their interleaved top
+// and bottom texel pairs, and the pair weights spread over each pixel's channels by `lanes`.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline __m256i PairSumsAvx2(__m256i topPairs, __m256i bottomPairs,
+                                                                   __m256i top, __m256i bottom,
+                                                                   __m256i lanes) {
+  const __m256i total =
+      _mm256_add_epi32(_mm256_madd_epi16(topPairs, _mm256_permutevar8x32_epi32(top, lanes)),
+                       _mm256_madd_epi16(bottomPairs, _mm256_permutevar8x32_epi32(bottom, lanes)));
+  const __m256i rounding = _mm256_set1_epi32(static_cast<int32_t>(kRounding));
+  return _mm256_srli_epi32(_mm256_add_epi32(total, rounding), 2 * kWeightBits);
+}
+
+// Bilinear of four pixels, lane p holding pixel p's corner words and weights.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline __m128i BilinearFourAvx2(__m128i t00, __m128i t10, __m128i t01,
+                                                                       __m128i t11, __m128i wu, __m128i wv) {
+  const __m128i one = _mm_set1_epi32(static_cast<int32_t>(kWeightOne));
+  const __m128i restU = _mm_sub_epi32(one, wu), restV = _mm_sub_epi32(one, wv);
+  const __m256i top = PairWeightsAvx2(_mm_mullo_epi32(restU, restV), _mm_mullo_epi32(wu, restV));
+  const __m256i bottom = PairWeightsAvx2(_mm_mullo_epi32(restU, wv), _mm_mullo_epi32(wu, wv));
+  const __m256i topLeft = _mm256_cvtepu8_epi16(t00), topRight = _mm256_cvtepu8_epi16(t10);
+  const __m256i bottomLeft = _mm256_cvtepu8_epi16(t01), bottomRight = _mm256_cvtepu8_epi16(t11);
+  // The unpacks' low halves hold pixels 0 and 2, their high halves pixels 1 and 3.
+  const __m256i even =
+      PairSumsAvx2(_mm256_unpacklo_epi16(topLeft, topRight), _mm256_unpacklo_epi16(bottomLeft, bottomRight),
+                   top, bottom, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+  const __m256i odd =
+      PairSumsAvx2(_mm256_unpackhi_epi16(topLeft, topRight), _mm256_unpackhi_epi16(bottomLeft, bottomRight),
+                   top, bottom, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+  const __m256i channels = _mm256_packs_epi32(even, odd);  // pixels 0, 1 | 2, 3
+  const __m256i bytes = _mm256_packus_epi16(channels, channels);
+  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08));
+}
+
+// The words at four texel offsets of the level.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline __m128i WordsAtAvx2(const uint32_t* texels, __m128i offsets) {
+  alignas(16) int32_t at[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(at), offsets);
+  return _mm_setr_epi32(static_cast<int32_t>(texels[at[0]]), static_cast<int32_t>(texels[at[1]]),
+                        static_cast<int32_t>(texels[at[2]]), static_cast<int32_t>(texels[at[3]]));
+}
+
+// The words of four pixels whose corner texels lie at offset, offset + right, offset + down
+// and offset + right + down.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline __m128i CornersFourAvx2(const Kovan_GfxTextureView& view,
+                                                                      __m128i offset, __m128i right,
+                                                                      __m128i down, const FourTaps& u,
+                                                                      const FourTaps& v) {
+  const __m128i t00 = WordsAtAvx2(view.texels, offset),
+                t10 = WordsAtAvx2(view.texels, _mm_add_epi32(offset, right));
+  const __m128i below = _mm_add_epi32(offset, down);
+  const __m128i t01 = WordsAtAvx2(view.texels, below),
+                t11 = WordsAtAvx2(view.texels, _mm_add_epi32(below, right));
+  return BilinearFourAvx2(t00, t10, t01, t11, WholeFourAvx2(u.weight), WholeFourAvx2(v.weight));
+}
+
+// SampleLinearInside of four pixels at fixed coordinates (tu, tv) when all four lie inside
+// the level, stored at out; false (nothing stored) when one does not.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline bool LinearInsideFourAvx2(const Kovan_GfxTextureView& view,
+                                                                        __m256d tu, __m256d tv,
+                                                                        uint32_t* out) {
+  const FourTaps u = TapsFourAvx2(tu), v = TapsFourAvx2(tv);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d inside =
+      _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(u.index, zero, _CMP_GE_OQ),
+                                  _mm256_cmp_pd(u.index, _mm256_set1_pd(view.width - 2), _CMP_LE_OQ)),
+                    _mm256_and_pd(_mm256_cmp_pd(v.index, zero, _CMP_GE_OQ),
+                                  _mm256_cmp_pd(v.index, _mm256_set1_pd(view.height - 2), _CMP_LE_OQ)));
+  if (_mm256_movemask_pd(inside) != 0xF) return false;
+  const __m128i width = _mm_set1_epi32(view.width);
+  const __m128i offset =
+      _mm_add_epi32(_mm_mullo_epi32(WholeFourAvx2(v.index), width), WholeFourAvx2(u.index));
+  const __m128i words = CornersFourAvx2(view, offset, _mm_set1_epi32(1), width, u, v);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words);
+  return true;
+}
+
+// An index's place on a power-of-two axis of `size` (the mask of two's complement), and
+// the step to the next place.
+struct MaskedPlaces {
+  __m128i place, next;
+};
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline MaskedPlaces MaskedFourAvx2(__m256d index, int32_t size) {
+  const __m256d sized = _mm256_set1_pd(size);
+  const __m256d wrapped = _mm256_sub_pd(
+      index, _mm256_mul_pd(_mm256_floor_pd(_mm256_mul_pd(index, _mm256_set1_pd(1.0 / size))), sized));
+  const __m128i place = WholeFourAvx2(wrapped);
+  const __m128i next = _mm_and_si128(_mm_add_epi32(place, _mm_set1_epi32(1)), _mm_set1_epi32(size - 1));
+  return {place, _mm_sub_epi32(next, place)};
+}
+
+// SampleMaskedLinear of four pixels at fixed coordinates (tu, tv), stored at out.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline bool MaskedLinearFourAvx2(const Kovan_GfxTextureView& view,
+                                                                        __m256d tu, __m256d tv,
+                                                                        uint32_t* out) {
+  const FourTaps u = TapsFourAvx2(tu), v = TapsFourAvx2(tv);
+  const MaskedPlaces x = MaskedFourAvx2(u.index, view.width), y = MaskedFourAvx2(v.index, view.height);
+  const __m128i width = _mm_set1_epi32(view.width);
+  const __m128i offset = _mm_add_epi32(_mm_mullo_epi32(y.place, width), x.place);
+  const __m128i words = CornersFourAvx2(view, offset, x.next, _mm_mullo_epi32(y.next, width), u, v);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words);
+  return true;
+}
+
+// Four coordinates of a row `step` floats apart, from pixel i.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline __m128 FourAtAvx2(const float* values, int32_t i,
+                                                                int32_t step) {
+  if (step == 1) return _mm_loadu_ps(values + i);
+  const size_t at = static_cast<size_t>(i) * static_cast<size_t>(step), apart = static_cast<size_t>(step);
+  return _mm_setr_ps(values[at], values[at + apart], values[at + 2 * apart], values[at + 3 * apart]);
+}
+
+// Pixels of SampleEachAt four at a time through `four` (one of the two above), a group it
+// refuses through `sample`; returns the first pixel left.
+template <typename Four, typename Sample>
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline int32_t SampleEachFourAvx2(const Kovan_GfxTextureView& view,
+                                                                         const float* u, const float* v,
+                                                                         int32_t step, int32_t count,
+                                                                         uint32_t* out, Four four,
+                                                                         Sample sample) {
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256d tu = FixedTexelsFourAvx2(FourAtAvx2(u, i, step), view.width);
+    const __m256d tv = FixedTexelsFourAvx2(FourAtAvx2(v, i, step), view.height);
+    if (!four(view, tu, tv, out + i))
+      SampleEachAt(view, u + i * step, v + i * step, step, 4, out + i, sample);
+  }
+  return i;
+}
+
+// The taps of SampleTapsAt's pixels four at a time, as SampleEachFourAvx2 does.
+template <typename Four, typename Sample>
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline int32_t SampleTapsFourAvx2(
+    const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step, int32_t count,
+    const Kovan_GfxTaps& taps, uint32_t* const out[], Four four, Sample sample) {
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128 pu = FourAtAvx2(u, i, step), pv = FourAtAvx2(v, i, step);
+    for (int32_t k = 0; k < taps.count; ++k) {
+      const __m256d tu = FixedTexelsFourAvx2(_mm_add_ps(pu, _mm_set1_ps(taps.du[k])), view.width);
+      const __m256d tv = FixedTexelsFourAvx2(_mm_add_ps(pv, _mm_set1_ps(taps.dv[k])), view.height);
+      if (four(view, tu, tv, out[k] + i)) continue;
+      for (int32_t p = 0; p < 4; ++p) {
+        const size_t at = static_cast<size_t>(i + p) * static_cast<size_t>(step);
+        out[k][i + p] = sample(view, FixedTexels(static_cast<double>(u[at] + taps.du[k]) * view.width),
+                               FixedTexels(static_cast<double>(v[at] + taps.dv[k]) * view.height));
+      }
+    }
+  }
+  return i;
+}
+
+// Whether the view's samples go four at a time: the AVX2 variant's bilinear levels, not
+// too large for 32-bit texel offsets.
+bool SamplesFourWide(const Kovan_GfxTextureView& view) {
+  return Kovan_GfxVectors_Chosen() == Kovan_GfxVectors::Avx2 && view.linear &&
+         static_cast<int64_t>(view.width) * view.height < (int64_t{1} << 30);
+}
+
+// The bilinear samplers' four-pixel forms, for views whose texels are not all one word.
+[[KOVAN_GFX_AVX2]] int32_t SampleEachLinearAvx2(const Kovan_GfxTextureView& view, const float* u,
+                                                const float* v, int32_t step, int32_t count, uint32_t* out) {
+  using View = const Kovan_GfxTextureView&;
+  if (WrapsByMasks(view))
+    return SampleEachFourAvx2(view, u, v, step, count, out, MaskedLinearFourAvx2,
+                              [](View at, int64_t tu, int64_t tv) { return SampleMaskedLinear(at, tu, tv); });
+  return SampleEachFourAvx2(view, u, v, step, count, out, LinearInsideFourAvx2,
+                            [](View at, int64_t tu, int64_t tv) { return SampleLinearInside(at, tu, tv); });
+}
+
+[[KOVAN_GFX_AVX2]] int32_t SampleTapsLinearAvx2(const Kovan_GfxTextureView& view, const float* u,
+                                                const float* v, int32_t step, int32_t count,
+                                                const Kovan_GfxTaps& taps, uint32_t* const out[]) {
+  using View = const Kovan_GfxTextureView&;
+  if (WrapsByMasks(view))
+    return SampleTapsFourAvx2(view, u, v, step, count, taps, out, MaskedLinearFourAvx2,
+                              [](View at, int64_t tu, int64_t tv) { return SampleMaskedLinear(at, tu, tv); });
+  return SampleTapsFourAvx2(view, u, v, step, count, taps, out, LinearInsideFourAvx2,
+                            [](View at, int64_t tu, int64_t tv) { return SampleLinearInside(at, tu, tv); });
+}
+
+
 }  // namespace
 
 namespace {
@@ -473,7 +690,9 @@ void Kovan_Gfx_SampleEachAt(const Kovan_GfxTextureView& view, const float* u, co
     std::fill_n(out, count, Kovan_Gfx_SampleFixed(view, 0, 0));
     return;
   }
-  WithSampler(view, [&](auto sample) { SampleEachAt(view, u, v, step, count, out, sample); });
+  const int32_t done = SamplesFourWide(view) ? SampleEachLinearAvx2(view, u, v, step, count, out) : 0;
+  const size_t at = static_cast<size_t>(done) * static_cast<size_t>(step);
+  WithSampler(view, [&](auto sample) { SampleEachAt(view, u + at, v + at, step, count - done, out + done, sample); });
 }
 
 void Kovan_Gfx_SampleTapsAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,
@@ -483,7 +702,11 @@ void Kovan_Gfx_SampleTapsAt(const Kovan_GfxTextureView& view, const float* u, co
     for (int32_t k = 0; k < taps.count; ++k) std::fill_n(out[k], count, Kovan_Gfx_SampleFixed(view, 0, 0));
     return;
   }
-  WithSampler(view, [&](auto sample) { SampleTapsAt(view, u, v, step, count, taps, out, sample); });
+  const int32_t done = SamplesFourWide(view) ? SampleTapsLinearAvx2(view, u, v, step, count, taps, out) : 0;
+  const size_t at = static_cast<size_t>(done) * static_cast<size_t>(step);
+  uint32_t* rest[Kovan_GfxTaps::kMost] = {};
+  for (int32_t k = 0; k < taps.count; ++k) rest[k] = out[k] + done;
+  WithSampler(view, [&](auto sample) { SampleTapsAt(view, u + at, v + at, step, count - done, taps, rest, sample); });
 }
 
 void Kovan_Gfx_SampleRow(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,

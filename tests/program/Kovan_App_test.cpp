@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/Kovan_AppCommandLine.h"
+#include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/audio/Kovan_Sound.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
@@ -383,6 +384,23 @@ TEST_F(AppTest, AQuitMessageDoesNotEndTheLoop) {
   Kovan_Process_RequestQuit();
   EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd", win::SW_SHOWNORMAL), 0);
   EXPECT_EQ(Kovan_App_GetTrace().back(), "Kovan_Platform_DestroyWindows");
+}
+
+// The line a script reads the frame rate from, asked for on the game's third frame.
+TEST_F(AppTest, ProgramFramesPrintsTheFramesStartedSoFar) {
+  Kovan_App_GameLink link;
+  link.frame = [] {
+    if (++RecordingGameLink::frames < 3) return true;
+    bool ran = false;
+    EXPECT_TRUE(Kovan_Console_Execute(u"Program.Frames", &ran, nullptr));
+    EXPECT_TRUE(ran);
+    return false;
+  };
+  Kovan_App_SetGameLink(link);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd", win::SW_SHOWNORMAL), 0);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("program: frame 3 at "), std::string::npos) << printed;
 }
 
 // Without a game, so that the game's links are not asked for.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
@@ -13,6 +14,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxEffectQuad.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
 
@@ -66,46 +68,49 @@ void FourTapPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipelin
   out[3] = pipeline.pixelConstants[3];
 }
 
-// Whether the stage's texture keeps half floats, which a sampled word would cut to eight bits.
-bool HoldsHalves(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
-  IDirect3DBaseTexture9* texture = pipeline.textures[stage];
-  const IDirect3DSurface9* level = texture != nullptr ? texture->Level(0, 0) : nullptr;
-  return level != nullptr && level->Format() == D3DFMT_A16B16G16R16F;
+// std::clamp(value, 0, 1) in each lane, NaN kept as it keeps it.
+V4 ClampUnit(V4 value) {
+  const V4 zero = Splat(0.0f), one = Splat(1.0f);
+  const V4 low = value < zero ? zero : value;
+  return one < low ? one : low;
 }
 
-// FourTapPixel a row at a time: each stage's taps sampled across the row in one call, the sums
-// made a channel at a time in the same order. Half-float pictures are shaded pixel by pixel.
-void FourTapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
-  bool halves = false;
-  for (uint32_t k = 0; k < kStages; ++k) halves = halves || HoldsHalves(pipeline, k);
-  if (halves) {
-    for (int32_t i = 0; i < row.count; ++i) {
-      Kovan_GfxPixelInput in;
-      for (uint32_t k = 0; k < kStages; ++k)
-        for (int32_t c = 0; c < 2; ++c) in.texcoord[k][c] = row.texcoord[k].At(c, i);
-      for (int32_t set = 0; set < 2; ++set)
-        for (int32_t c = 0; c < 4; ++c) in.colour[set][c] = row.colour[set].At(c, i);
-      float colour[4];
-      FourTapPixel(in, pipeline, colour);
-      for (int32_t c = 0; c < 4; ++c) out[c][i] = colour[c];
-    }
-    return;
-  }
-  thread_local std::vector<uint32_t> words[kStages];
-  thread_local std::vector<float> taps[kStages];
+// FourTapPixel a row at a time: each stage's taps sampled across the row in one call (a
+// half-float picture's floats as stored), the sums made a channel at a time in the same
+// order, four pixels side by side while the weights hold over the row (the quad's usual
+// case).
+void FourTapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+                float* const out[4]) {
+  thread_local std::vector<float> taps[kStages][3];
   const auto count = static_cast<size_t>(row.count);
   for (uint32_t k = 0; k < kStages; ++k) {
-    words[k].resize(count);
-    taps[k].resize(count);
-    Kovan_Gfx_SampleWords(pipeline, k, row.texcoord[k], 0, 1, row.count, words[k].data());
+    float* channels[4] = {};  // the taps' alpha is not used
+    for (int32_t c = 0; c < 3; ++c) {
+      taps[k][c].resize(count);
+      channels[c] = taps[k][c].data();
+    }
+    Kovan_Gfx_SampleFloats(pipeline, k, row.texcoord[k], 0, 1, row.count, channels);
   }
   const Kovan_GfxRowAttribute &first = row.colour[0], &second = row.colour[1];
+  const bool steadyWeights = first.step == 0 && second.step == 0;
   for (int32_t channel = 0; channel < 3; ++channel) {
-    for (uint32_t k = 0; k < kStages; ++k) Kovan_Gfx_UnpackChannel(words[k].data(), row.count, channel, taps[k].data());
-    for (int32_t i = 0; i < row.count; ++i) {
-      const auto at = static_cast<size_t>(i);
-      out[channel][i] = std::clamp(taps[0][at] * first.At(channel, i) + taps[1][at] * first.At(3, i) +
-                                       taps[2][at] * second.At(channel, i) + taps[3][at] * second.At(3, i),
+    const float *t0 = taps[0][channel].data(), *t1 = taps[1][channel].data();
+    const float *t2 = taps[2][channel].data(), *t3 = taps[3][channel].data();
+    int32_t i = 0;
+    if (steadyWeights) {
+      const V4 w0 = Splat(first.At(channel, 0)), w1 = Splat(first.At(3, 0));
+      const V4 w2 = Splat(second.At(channel, 0)), w3 = Splat(second.At(3, 0));
+      const float* const stage[kStages] = {t0, t1, t2, t3};
+      for (; i + 4 <= row.count; i += 4) {
+        V4 tap[kStages];
+        for (uint32_t k = 0; k < kStages; ++k) std::memcpy(&tap[k], stage[k] + i, sizeof(V4));
+        const V4 sum = ClampUnit(tap[0] * w0 + tap[1] * w1 + tap[2] * w2 + tap[3] * w3);
+        std::memcpy(out[channel] + i, &sum, sizeof(V4));
+      }
+    }
+    for (; i < row.count; ++i) {
+      out[channel][i] = std::clamp(t0[i] * first.At(channel, i) + t1[i] * first.At(3, i) +
+                                       t2[i] * second.At(channel, i) + t3[i] * second.At(3, i),
                                    0.0f, 1.0f);
     }
   }

@@ -32,18 +32,15 @@ const float* Register(const IDirect3DDevice9::Pipeline& pipeline, int32_t index)
   return pipeline.pixelConstants.data() + index * 4;
 }
 
-void Picture(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float t[4]) {
-  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], t);
-}
-
 void Saturate(float out[4]) {
   for (int32_t i = 0; i < 4; ++i) out[i] = std::clamp(out[i], 0.0f, 1.0f);
 }
 
+// A colour pass's pixel from the picture's colour `t` there.
+using Shade = void (*)(const IDirect3DDevice9::Pipeline& pipeline, const float t[4], float out[4]);
+
 // Pixel 20: 2 x (c0 + c1 t + c2 t^2 + c3 t^3) per channel.
-void CubicCurve(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  float t[4];
-  Picture(in, pipeline, t);
+void CubicCurve(const IDirect3DDevice9::Pipeline& pipeline, const float t[4], float out[4]) {
   const float *c0 = Register(pipeline, 0), *c1 = Register(pipeline, 1), *c2 = Register(pipeline, 2),
               *c3 = Register(pipeline, 3);
   for (int32_t i = 0; i < 4; ++i) out[i] = 2.0f * (c0[i] + t[i] * (c1[i] + t[i] * (c2[i] + t[i] * c3[i])));
@@ -51,23 +48,46 @@ void CubicCurve(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
 }
 
 // Pixel 21: 2 x (t c1 + c0).
-void Linear(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  float t[4];
-  Picture(in, pipeline, t);
+void Linear(const IDirect3DDevice9::Pipeline& pipeline, const float t[4], float out[4]) {
   const float *c0 = Register(pipeline, 0), *c1 = Register(pipeline, 1);
   for (int32_t i = 0; i < 4; ++i) out[i] = 2.0f * (t[i] * c1[i] + c0[i]);
   Saturate(out);
 }
 
 // Pixel 22: g = c0.rgb . t.rgb; the picture moves toward 4 g c1.rgb by 2 c1.a; alpha c0.a.
-void GreyBlend(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  float t[4];
-  Picture(in, pipeline, t);
+void GreyBlend(const IDirect3DDevice9::Pipeline& pipeline, const float t[4], float out[4]) {
   const float *c0 = Register(pipeline, 0), *c1 = Register(pipeline, 1);
   const float grey = c0[0] * t[0] + c0[1] * t[1] + c0[2] * t[2];
   for (int32_t i = 0; i < 3; ++i) out[i] = t[i] + 2.0f * c1[3] * (4.0f * grey * c1[i] - t[i]);
   out[3] = c0[3];
   Saturate(out);
+}
+
+template <Shade kShade>
+void PicturePixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  float t[4];
+  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], t);
+  kShade(pipeline, t, out);
+}
+
+// PicturePixel a row at a time: the picture sampled across the row in one call.
+template <Shade kShade>
+void PictureRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+                float* const out[4]) {
+  Kovan_Gfx_SampleFloats(pipeline, 0, row.texcoord[0], 0, 1, row.count, out);
+  for (int32_t i = 0; i < row.count; ++i) {
+    const float t[4] = {out[0][i], out[1][i], out[2][i], out[3][i]};
+    float colour[4];
+    kShade(pipeline, t, colour);
+    for (int32_t c = 0; c < 4; ++c) out[c][i] = colour[c];
+  }
+}
+
+template <Shade kShade>
+void RegisterPictureRoutine(const char* name) {
+  Kovan_Gfx_RegisterPixelRoutine(name, PicturePixel<kShade>);
+  Kovan_Gfx_RegisterPixelRowRoutine(name, PictureRow<kShade>,
+                                    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
 }
 
 // The fan over the whole screen; the half-texel offset maps pixel centres to texel centres.
@@ -274,9 +294,9 @@ uint32_t Kovan_PC_Fsfx_FillColour(const float colour[3], float weight) {
 }
 
 void Kovan_PC_Fsfx_InstallColourPasses() {
-  Kovan_Gfx_RegisterPixelRoutine("ps_curve3", CubicCurve);
-  Kovan_Gfx_RegisterPixelRoutine("ps_curve1", Linear);
-  Kovan_Gfx_RegisterPixelRoutine("ps_desaturate", GreyBlend);
+  RegisterPictureRoutine<CubicCurve>("ps_curve3");
+  RegisterPictureRoutine<Linear>("ps_curve1");
+  RegisterPictureRoutine<GreyBlend>("ps_desaturate");
   for (const auto& entry : kPasses) Kovan_Fsfx_SetPass(entry.type, entry.pass);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/fsfx/Kovan_PC_FsfxDepth.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxEffectQuad.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxDepthSample.h"
 
 namespace {
 
@@ -37,23 +38,51 @@ struct Constants {
 };
 static_assert(sizeof(Constants) == 12 * sizeof(float));
 
-// The composite's coordinates run half a texel of the half-size copy past each pixel's
-// corner; the pixel is found from them and its depth read at its texel's centre.
-void DepthOfFieldPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                       float out[4]) {
+Constants ConstantsOf(const IDirect3DDevice9::Pipeline& pipeline) {
   Constants c;
   std::memcpy(static_cast<void*>(&c), pipeline.pixelConstants.data(), sizeof c);
-  const float u = in.texcoord[0][0];
-  const float v = in.texcoord[0][1];
+  return c;
+}
+
+// The alpha of the pixel at (u, v) whose blurred alpha is `blurred`, `depthAt(u, v)` reading
+// the depth texture: the composite's coordinates run half a texel of the half-size copy past
+// each pixel's corner; the pixel is found from them and its depth read at its texel's centre.
+template <typename DepthAt>
+float FieldAlpha(const Constants& c, float u, float v, float blurred, DepthAt depthAt) {
   const float x = std::round(u / c.oneOverScreen[0] - 1.0f);
   const float y = std::round(v / c.oneOverScreen[1] - 1.0f);
-  const float depth = Kovan_PC_Fsfx_ViewDepth(pipeline, kDepthStage, (x + 0.5f) * c.oneOverScreen[0],
-                                              (y + 0.5f) * c.oneOverScreen[1], c.depthPlanes);
+  const float depth = Kovan_PC_Fsfx_DistanceOfDepth(
+      depthAt((x + 0.5f) * c.oneOverScreen[0], (y + 0.5f) * c.oneOverScreen[1]), c.depthPlanes);
   const float nearField = 1.0f - Kovan_PC_Fsfx_Ramp(depth, c.focal[0], c.focal[1]);
   const float farField = Kovan_PC_Fsfx_Ramp(depth, c.focal[2], c.focal[3]);
+  return std::clamp(std::max({nearField, blurred, farField}) * c.weight, 0.0f, 1.0f);
+}
+
+void DepthOfFieldPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                       float out[4]) {
+  const Constants c = ConstantsOf(pipeline);
+  const float u = in.texcoord[0][0];
+  const float v = in.texcoord[0][1];
   Kovan_Gfx_Sample(pipeline, kBlurredStage, u, v, out);
   for (int32_t i = 0; i < 3; ++i) out[i] = std::clamp(out[i], 0.0f, 1.0f);
-  out[3] = std::clamp(std::max({nearField, out[3], farField}) * c.weight, 0.0f, 1.0f);
+  out[3] = FieldAlpha(c, u, v, out[3], [&](float du, float dv) {
+    return Kovan_Gfx_SampleDepth(pipeline, kDepthStage, du, dv);
+  });
+}
+
+// DepthOfFieldPixel a row at a time: the blurred picture sampled across the row in one call,
+// the registers read and the depths' view made once.
+void DepthOfFieldRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+                     float* const out[4]) {
+  const Constants c = ConstantsOf(pipeline);
+  Kovan_Gfx_SampleFloats(pipeline, kBlurredStage, row.texcoord[0], 0, 1, row.count, out);
+  for (int32_t channel = 0; channel < 3; ++channel)
+    for (int32_t i = 0; i < row.count; ++i) out[channel][i] = std::clamp(out[channel][i], 0.0f, 1.0f);
+  const Kovan_GfxDepthView depths = Kovan_Gfx_DepthViewOfStage(pipeline, kDepthStage);
+  const auto depthAt = [&](float u, float v) { return Kovan_Gfx_SampleDepthView(depths, u, v); };
+  const Kovan_GfxRowAttribute& at = row.texcoord[0];
+  for (int32_t i = 0; i < row.count; ++i)
+    out[3][i] = FieldAlpha(c, at.At(0, i), at.At(1, i), out[3][i], depthAt);
 }
 
 void Blur(const Kovan_Fsfx_Element_DepthOfField& element) {
@@ -157,6 +186,8 @@ void Render(const Kovan_Fsfx_Element& element, float weight) {
 void Kovan_PC_Fsfx_InstallDepthOfFieldPass() {
   Kovan_PC_Fsfx_InstallEffectQuad();
   Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, DepthOfFieldPixel);
+  Kovan_Gfx_RegisterPixelRowRoutine(kPixelRoutine, DepthOfFieldRow,
+                                    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
   Kovan_Fsfx_SetPass(kKovanFsfxDepthOfField, Render);
 }
 

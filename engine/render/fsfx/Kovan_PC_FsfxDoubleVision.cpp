@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/render/Kovan_PC_Effect.h"
@@ -22,6 +23,34 @@ void DoubleVision(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipelin
   Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0] + c0[2], in.texcoord[0][1] + c0[3], second);
   for (int32_t i = 0; i < 3; ++i) out[i] = 0.5f * (first[i] + second[i]);
   out[3] = 1.0f;
+}
+
+// DoubleVision a row at a time: each copy sampled across the row in one call.
+void DoubleVisionRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+                     float* const out[4]) {
+  const float* c0 = pipeline.pixelConstants.data();
+  const auto count = static_cast<size_t>(row.count);
+  thread_local std::vector<float> uv, second[3];
+  uv.resize(2 * count);
+  const Kovan_GfxRowAttribute& at = row.texcoord[0];
+  for (int32_t i = 0; i < row.count; ++i) {
+    uv[2 * static_cast<size_t>(i)] = at.At(0, i) - c0[0];
+    uv[2 * static_cast<size_t>(i) + 1] = at.At(1, i) - c0[1];
+  }
+  Kovan_PC_Fsfx_SampleColoursAt(pipeline, 0, uv.data(), row.count, out);
+  for (int32_t i = 0; i < row.count; ++i) {
+    uv[2 * static_cast<size_t>(i)] = at.At(0, i) + c0[2];
+    uv[2 * static_cast<size_t>(i) + 1] = at.At(1, i) + c0[3];
+  }
+  float* seconds[3];
+  for (int32_t c = 0; c < 3; ++c) {
+    second[c].resize(count);
+    seconds[c] = second[c].data();
+  }
+  Kovan_PC_Fsfx_SampleColoursAt(pipeline, 0, uv.data(), row.count, seconds);
+  for (int32_t c = 0; c < 3; ++c)
+    for (int32_t i = 0; i < row.count; ++i) out[c][i] = 0.5f * (out[c][i] + seconds[c][i]);
+  std::fill_n(out[3], row.count, 1.0f);
 }
 
 void Render(const Kovan_Fsfx_Element& element, float weight) {
@@ -66,6 +95,8 @@ Kovan_PC_FsfxVisionOffsets Kovan_PC_Fsfx_VisionOffsets(const Kovan_Fsfx_Element_
 void Kovan_PC_Fsfx_InstallDoubleVisionPass() {
   Kovan_PC_Fsfx_InstallEffectQuad();
   Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, DoubleVision);
+  Kovan_Gfx_RegisterPixelRowRoutine(kPixelRoutine, DoubleVisionRow,
+                                    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
   Kovan_Fsfx_SetPass(kKovanFsfxDoubleVision, Render);
 }
 

@@ -152,4 +152,14 @@ void Kovan_PC_Fsfx_DrawEffectQuad(const Kovan_PC_FsfxQuadPass& pass,
   Finish(device, pass.effect, pass.inputParameter);
 }
 
+void Kovan_PC_Fsfx_SampleColoursAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                                   const float* uv, int32_t count, float* const out[3]) {
+  Kovan_GfxRowAttribute coordinates;
+  coordinates.step = 2;
+  coordinates.values[0] = uv;
+  coordinates.values[1] = uv + 1;
+  float* const colours[4] = {out[0], out[1], out[2], nullptr};
+  Kovan_Gfx_SampleFloats(pipeline, stage, coordinates, 0, 1, count, colours);
+}
+
 void Kovan_PC_Fsfx_InstallEffectQuad() { Kovan_Gfx_RegisterVertexRoutine(kVertexRoutine, PositionUV); }

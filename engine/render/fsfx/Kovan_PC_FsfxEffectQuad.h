@@ -83,5 +83,10 @@ Kovan_PC_Effect* Kovan_PC_Fsfx_UseEffect(const char* name);
 // Draws the fan and ends the effect.
 void Kovan_PC_Fsfx_DrawEffectQuad(const Kovan_PC_FsfxQuadPass& pass, const Kovan_PC_FsfxQuadVertex (&fan)[4]);
 
+// For a pass's row routine: the colours (red, green, blue to out[0..2]) of sampler `stage` at
+// the (u, v) pairs `uv` holds for pixels 0 .. count-1, each what Kovan_Gfx_Sample gives there.
+void Kovan_PC_Fsfx_SampleColoursAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                                   const float* uv, int32_t count, float* const out[3]);
+
 // Registers the quad's vertex routine (position and texture coordinate through).
 void Kovan_PC_Fsfx_InstallEffectQuad();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -18,20 +19,37 @@ constexpr const char* kPixelRoutine = "ps_fsfx_fish_eye";
 constexpr float kHalfDiagonal = 0.70710677f;
 constexpr int32_t kModes = 4;
 
-// c0 = (strength x weight, field of view, mode, 0); c1 = the scale (sx, sy', 1/sx, 1/sy').
-void FishEye(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  const float* c0 = pipeline.pixelConstants.data();
+// The picture's coordinates `uv` the lens shows at the quad's (u, v). c0 = (strength x weight,
+// field of view, mode, 0); c1 = the scale (sx, sy', 1/sx, 1/sy').
+void LensCoordinates(const float* c0, float u, float v, float uv[2]) {
   const float* scale = c0 + 4;
-  const float p[2] = {in.texcoord[0][0] * scale[0], in.texcoord[0][1] * scale[1]};
+  const float p[2] = {u * scale[0], v * scale[1]};
   const float r = std::sqrt(p[0] * p[0] + p[1] * p[1]);
   const float lens = r > 0.0f ? Kovan_PC_Fsfx_LensRadius(static_cast<int>(c0[2]), r, c0[1]) / r : 1.0f;
-  float uv[2];
   for (int32_t i = 0; i < 2; ++i) {
     const float moved = p[i] + c0[0] * (p[i] * lens - p[i]);
     uv[i] = moved * scale[2 + i] * kHalfDiagonal + 0.5f;
   }
+}
+
+void FishEye(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  float uv[2];
+  LensCoordinates(pipeline.pixelConstants.data(), in.texcoord[0][0], in.texcoord[0][1], uv);
   Kovan_Gfx_Sample(pipeline, 0, uv[0], uv[1], out);
   out[3] = 1.0f;
+}
+
+// FishEye a row at a time: the picture sampled across the row in one call.
+void FishEyeRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+                float* const out[4]) {
+  thread_local std::vector<float> uv;
+  uv.resize(2 * static_cast<size_t>(row.count));
+  const Kovan_GfxRowAttribute& at = row.texcoord[0];
+  for (int32_t i = 0; i < row.count; ++i)
+    LensCoordinates(pipeline.pixelConstants.data(), at.At(0, i), at.At(1, i),
+                    &uv[2 * static_cast<size_t>(i)]);
+  Kovan_PC_Fsfx_SampleColoursAt(pipeline, 0, uv.data(), row.count, out);
+  std::fill_n(out[3], row.count, 1.0f);
 }
 
 void SetParameters(Kovan_PC_Effect* effect, const Kovan_Fsfx_Element_FishEye& eye, float mult,
@@ -108,6 +126,8 @@ float Kovan_PC_Fsfx_LensRadius(int mode, float r, float fieldOfView) {
 void Kovan_PC_Fsfx_InstallFishEyePass() {
   Kovan_PC_Fsfx_InstallEffectQuad();
   Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, FishEye);
+  Kovan_Gfx_RegisterPixelRowRoutine(kPixelRoutine, FishEyeRow,
+                                    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
   Kovan_Fsfx_SetPass(kKovanFsfxFishEye, Render);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
@@ -21,6 +22,7 @@
 #include "engine/render/fsfx/Kovan_PC_FsfxEffectQuad.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
+#include "platform/gfx/Kovan_GfxDepthSample.h"
 
 namespace {
 
@@ -128,25 +130,27 @@ void Transform(const float point[4], const Matrix& m, float out[4]) {
 
 float Saturate(float value) { return !(value > 0.0f) ? 0.0f : std::min(value, 1.0f); }
 
-// The nearest of the four full-size depths under the half-size pixel.
-float NearestDepth(const Constants& c, const IDirect3DDevice9::Pipeline& pipeline, float u, float v) {
+// The nearest of the four full-size depths under the half-size pixel, `distanceAt(u, v)`
+// reading the distance from the camera there.
+template <typename DistanceAt>
+float NearestDepth(const Constants& c, float u, float v, DistanceAt distanceAt) {
   const float x = std::floor(u * c.size[0]) * 2.0f;
   const float y = std::floor(v * c.size[1]) * 2.0f;
   float nearest = c.planes[1];
   for (int32_t i = 0; i < 4; ++i) {
     const float du = (x + static_cast<float>(i % 2) + 0.5f) / c.planes[2];
     const float dv = (y + static_cast<float>(i / 2) + 0.5f) / c.planes[3];
-    nearest = std::min(nearest, std::fabs(Kovan_PC_Fsfx_ViewDepth(pipeline, kInputStage, du, dv, c.planes)));
+    nearest = std::min(nearest, std::fabs(distanceAt(du, dv)));
   }
   return nearest;
 }
 
-// Into the velocity map: the packed screen movement, the cut and the strength of the smear.
-void GenerateInfo(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  const Constants c = ConstantsOf(pipeline);
-  const float u = in.texcoord[0][0];
-  const float v = in.texcoord[0][1];
-  const float z = NearestDepth(c, pipeline, u, v);
+// The noise's coordinates at the pixel at (u, v).
+float NoiseCoordinate(float coordinate, float size) { return coordinate * size / kNoiseSize; }
+
+// The velocity map's texel at (u, v), nearest depth `z`, the noise's alpha `noise` there: the
+// packed screen movement, the cut and the strength of the smear.
+void InfoAt(const Constants& c, float u, float v, float z, float noise, float out[4]) {
   const float sx = u * 2.0f - 1.0f;
   const float sy = v * 2.0f - 1.0f;
   const float view[4] = {z * c.screenToWorld[0] * sx, -z * c.screenToWorld[1] * sy, z, 1.0f};
@@ -156,13 +160,24 @@ void GenerateInfo(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipelin
   const float cut = Saturate((z - c.cutoff[0]) / c.cutoff[1]);
   const float delta[2] = {u - (previous[0] / previous[3] * 0.5f + 0.5f),
                           v - (previous[1] / previous[3] * -0.5f + 0.5f)};
-  float noise[4];
-  Kovan_Gfx_Sample(pipeline, kSecondStage, u * c.size[0] / kNoiseSize, v * c.size[1] / kNoiseSize, noise);
-  const float jitter = noise[3] * 0.1f + 0.9f;
+  const float jitter = noise * 0.1f + 0.9f;
   for (int32_t i = 0; i < 2; ++i) out[i] = Saturate(delta[i] * c.other[1] * jitter * c.pack[i] * cut + 0.5f);
   out[2] = cut;
   const float pixels = std::hypot(delta[0] * c.size[0], delta[1] * c.size[1]);
   out[3] = Saturate(3.0f * cut * (pixels * c.other[3] - 0.15f));
+}
+
+void GenerateInfo(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const Constants c = ConstantsOf(pipeline);
+  const float u = in.texcoord[0][0];
+  const float v = in.texcoord[0][1];
+  const float z = NearestDepth(c, u, v, [&](float du, float dv) {
+    return Kovan_PC_Fsfx_ViewDepth(pipeline, kInputStage, du, dv, c.planes);
+  });
+  float noise[4];
+  Kovan_Gfx_Sample(pipeline, kSecondStage, NoiseCoordinate(u, c.size[0]), NoiseCoordinate(v, c.size[1]),
+                   noise);
+  InfoAt(c, u, v, z, noise[3], out);
 }
 
 // The half-size picture, its alpha how much the pixel and its neighbours may be smeared.
@@ -213,6 +228,136 @@ void Smear(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipe
 void Apply(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   Kovan_Gfx_Sample(pipeline, kInputStage, in.texcoord[0][0], in.texcoord[0][1], out);
   for (int32_t i = 0; i < 4; ++i) out[i] = Saturate(out[i]);
+}
+
+// A row routine's channels of one stage's samples, kept between its rows.
+struct RowChannels {
+  std::vector<float> channel[4];
+  // Room for `count` pixels of the channels `wanted` asks for (bit c: channel c), the
+  // others null in `out`.
+  void Make(size_t count, uint32_t wanted, float* out[4]) {
+    for (int32_t c = 0; c < 4; ++c) {
+      channel[c].resize(count);
+      out[c] = (wanted & (1u << c)) != 0 ? channel[c].data() : nullptr;
+    }
+  }
+};
+
+// The samples of `stage` at the (u, v) pairs of `uv` for pixels 0 .. count-1.
+void SampleAtPairs(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const std::vector<float>& uv,
+                   int32_t count, float* const out[4]) {
+  Kovan_GfxRowAttribute coordinates;
+  coordinates.step = 2;
+  coordinates.values[0] = uv.data();
+  coordinates.values[1] = uv.data() + 1;
+  Kovan_Gfx_SampleFloats(pipeline, stage, coordinates, 0, 1, count, out);
+}
+
+// GenerateInfo a row at a time: the depths read through one view a row, the noise sampled
+// across the row in one call.
+void GenerateInfoRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+                     float* const out[4]) {
+  const Constants c = ConstantsOf(pipeline);
+  const auto count = static_cast<size_t>(row.count);
+  const Kovan_GfxRowAttribute& at = row.texcoord[0];
+  thread_local std::vector<float> uv;
+  thread_local RowChannels noise;
+  uv.resize(2 * count);
+  for (int32_t i = 0; i < row.count; ++i) {
+    uv[2 * static_cast<size_t>(i)] = NoiseCoordinate(at.At(0, i), c.size[0]);
+    uv[2 * static_cast<size_t>(i) + 1] = NoiseCoordinate(at.At(1, i), c.size[1]);
+  }
+  float* alpha[4];
+  noise.Make(count, 1u << 3, alpha);
+  SampleAtPairs(pipeline, kSecondStage, uv, row.count, alpha);
+  const Kovan_GfxDepthView depths = Kovan_Gfx_DepthViewOfStage(pipeline, kInputStage);
+  const auto distanceAt = [&](float du, float dv) {
+    return Kovan_PC_Fsfx_DistanceOfDepth(Kovan_Gfx_SampleDepthView(depths, du, dv), c.planes);
+  };
+  for (int32_t i = 0; i < row.count; ++i) {
+    const float u = at.At(0, i), v = at.At(1, i);
+    float texel[4];
+    InfoAt(c, u, v, NearestDepth(c, u, v, distanceAt), alpha[3][i], texel);
+    for (int32_t channel = 0; channel < 4; ++channel) out[channel][i] = texel[channel];
+  }
+}
+
+// Downsample a row at a time: each of the velocity map's taps, then the picture, sampled
+// across the row in one call.
+void DownsampleRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+                   float* const out[4]) {
+  const Constants c = ConstantsOf(pipeline);
+  const auto count = static_cast<size_t>(row.count);
+  const Kovan_GfxRowAttribute& at = row.texcoord[0];
+  thread_local std::vector<float> uv, least;
+  thread_local RowChannels info;
+  uv.resize(2 * count);
+  least.assign(count, 1.0f);
+  float* cut[4];
+  info.Make(count, 1u << 2, cut);
+  for (int32_t k = 0; k < 4; ++k) {
+    const float du = (k % 2 == 0 ? 0.7f : -0.7f) * c.size[2];
+    const float dv = (k / 2 == 0 ? 0.5f : -0.5f) * c.size[3];
+    for (int32_t i = 0; i < row.count; ++i) {
+      uv[2 * static_cast<size_t>(i)] = at.At(0, i) + du;
+      uv[2 * static_cast<size_t>(i) + 1] = at.At(1, i) + dv;
+    }
+    SampleAtPairs(pipeline, kSecondStage, uv, row.count, cut);
+    for (size_t i = 0; i < count; ++i) least[i] = std::min(least[i], cut[2][i]);
+  }
+  float* const picture[4] = {out[0], out[1], out[2], nullptr};
+  Kovan_Gfx_SampleFloats(pipeline, kInputStage, at, 0, 1, row.count, picture);
+  for (size_t i = 0; i < count; ++i) {
+    const float m = least[i];
+    out[3][i] = std::max(std::pow(m, 6.0f) + std::pow(m, 8.0f), 1.0f / 255.0f);
+    for (int32_t channel = 0; channel < 4; ++channel) out[channel][i] = Saturate(out[channel][i]);
+  }
+}
+
+// Smear a row at a time: the velocities, the centres and each tap sampled across the row in
+// one call, the taps summed in the pixel's order.
+void SmearRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  const Constants c = ConstantsOf(pipeline);
+  const auto count = static_cast<size_t>(row.count);
+  const Kovan_GfxRowAttribute& at = row.texcoord[0];
+  thread_local std::vector<float> uv, sums[3], alphas;
+  thread_local RowChannels info, tap;
+  float *velocity[4], *taps[4];
+  info.Make(count, 0xF, velocity);
+  tap.Make(count, 0xF, taps);
+  Kovan_Gfx_SampleFloats(pipeline, kSecondStage, at, 0, 1, row.count, velocity);
+  Kovan_Gfx_SampleFloats(pipeline, kInputStage, at, 0, 1, row.count, out);
+  uv.resize(2 * count);
+  alphas.assign(count, 0.0f);
+  for (std::vector<float>& sum : sums) sum.assign(count, 0.0f);
+  for (float k : kTaps) {
+    for (int32_t i = 0; i < row.count; ++i) {
+      const auto p = static_cast<size_t>(i);
+      uv[2 * p] = at.At(0, i) + k * ((velocity[0][p] - 0.5f) * c.pack[2]);
+      uv[2 * p + 1] = at.At(1, i) + k * ((velocity[1][p] - 0.5f) * c.pack[3]);
+    }
+    SampleAtPairs(pipeline, kInputStage, uv, row.count, taps);
+    for (size_t i = 0; i < count; ++i) {
+      for (int32_t channel = 0; channel < 3; ++channel) sums[channel][i] += taps[channel][i] * taps[3][i];
+      alphas[i] += taps[3][i];
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const float share = velocity[2][i] * alphas[i] / (alphas[i] + 1.0f);
+    for (int32_t channel = 0; channel < 3; ++channel) {
+      const float centre = out[channel][i];
+      const float average = alphas[i] > 0.0f ? sums[channel][i] / alphas[i] : centre;
+      out[channel][i] = Saturate(centre + share * (average - centre));
+    }
+    if (c.smear[0] == 0.0f) out[3][i] = velocity[3][i];
+  }
+}
+
+// Apply a row at a time: the picture sampled across the row in one call.
+void ApplyRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  Kovan_Gfx_SampleFloats(pipeline, kInputStage, row.texcoord[0], 0, 1, row.count, out);
+  for (int32_t channel = 0; channel < 4; ++channel)
+    for (int32_t i = 0; i < row.count; ++i) out[channel][i] = Saturate(out[channel][i]);
 }
 
 struct Targets {
@@ -550,6 +695,11 @@ void Kovan_PC_Fsfx_InstallMotionBlurPass() {
   Kovan_Gfx_RegisterPixelRoutine(kDownsampleRoutine, Downsample);
   Kovan_Gfx_RegisterPixelRoutine(kBlurRoutine, Smear);
   Kovan_Gfx_RegisterPixelRoutine(kApplyRoutine, Apply);
+  constexpr uint64_t kReadsUv = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1);
+  Kovan_Gfx_RegisterPixelRowRoutine(kInfoRoutine, GenerateInfoRow, kReadsUv);
+  Kovan_Gfx_RegisterPixelRowRoutine(kDownsampleRoutine, DownsampleRow, kReadsUv);
+  Kovan_Gfx_RegisterPixelRowRoutine(kBlurRoutine, SmearRow, kReadsUv);
+  Kovan_Gfx_RegisterPixelRowRoutine(kApplyRoutine, ApplyRow, kReadsUv);
   for (uint8_t& texel : s.noise) texel = static_cast<uint8_t>(Kovan_Random_Global().Next() & 0xFF);
   Kovan_PC_MotionBlur_ClearHistory();
   s.enabled = true;

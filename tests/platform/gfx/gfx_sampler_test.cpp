@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/Kovan_GfxSampler.h"
@@ -38,7 +39,7 @@ const Level kLevels[] = {
 };
 
 std::vector<float> Coordinates(std::mt19937& random, size_t count) {
-  std::uniform_real_distribution<float> near(-3.0f, 3.0f), far(-1e9f, 1e9f);
+  std::uniform_real_distribution<float> inside(0.0f, 1.0f), near(-3.0f, 3.0f), far(-1e9f, 1e9f);
   const float special[] = {0.0f,
                            1.0f,
                            -0.5f / 16,
@@ -47,8 +48,12 @@ std::vector<float> Coordinates(std::mt19937& random, size_t count) {
                            std::numeric_limits<float>::quiet_NaN()};
   std::vector<float> values(count);
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t kind = random() % 10;
-    values[i] = kind < 7 ? near(random) : kind < 9 ? far(random) : special[random() % 6];
+    // Runs of coordinates inside the level, so that groups of pixels side by side fall there.
+    const uint32_t kind = (i / 8) % 2 == 0 ? 0 : 1 + random() % 9;
+    values[i] = kind == 0  ? inside(random)
+                : kind < 7 ? near(random)
+                : kind < 9 ? far(random)
+                           : special[random() % 6];
   }
   return values;
 }
@@ -84,25 +89,36 @@ SeededSamples MakeSamples(const Level& level, std::mt19937& random, size_t count
   return samples;
 }
 
-TEST(GfxSamplerTest, EachAtGivesTheWordsOfTheOnePixelSampler) {
-  std::mt19937 random(20261228);
-  for (const Level& level : kLevels) {
-    constexpr int32_t kCount = 4000;
-    const SeededSamples samples = MakeSamples(level, random, kCount);
-    const Kovan_GfxTextureView& view = samples.view;
+// `check(samples, name)` over every level's seeded samples at each width of the sampler's
+// code, SSE2 alone and the processor's widest.
+template <typename Check>
+void AtEitherWidth(uint32_t seed, size_t count, Check check) {
+  for (const bool sse2Only : {true, false}) {
+    Kovan_GfxVectors_Choose(sse2Only);
+    std::mt19937 random(seed);
+    for (const Level& level : kLevels)
+      check(MakeSamples(level, random, count),
+            std::string(level.name) + (sse2Only ? ", SSE2" : ", the processor's widest"));
+  }
+  Kovan_GfxVectors_Choose(false);
+}
+
+TEST(GfxSamplerTest, EachAtGivesTheWordsOfTheOnePixelSamplerAtEitherWidth) {
+  constexpr int32_t kCount = 4000;
+  AtEitherWidth(20261228, kCount, [](const SeededSamples& samples, const std::string& name) {
     const std::vector<float>& u = samples.u;
     const std::vector<float>& v = samples.v;
     for (const int32_t step : {1, 0}) {
       std::vector<uint32_t> words(kCount);
-      Kovan_Gfx_SampleEachAt(view, u.data(), v.data(), step, kCount, words.data());
+      Kovan_Gfx_SampleEachAt(samples.view, u.data(), v.data(), step, kCount, words.data());
       int32_t differing = 0;
       for (int32_t i = 0; i < kCount; ++i)
-        differing +=
-            words[static_cast<size_t>(i)] !=
-            Kovan_Gfx_SampleAt(view, u[static_cast<size_t>(i * step)], v[static_cast<size_t>(i * step)]);
-      EXPECT_EQ(differing, 0) << level.name << ", step " << step;
+        differing += words[static_cast<size_t>(i)] != Kovan_Gfx_SampleAt(samples.view,
+                                                                         u[static_cast<size_t>(i * step)],
+                                                                         v[static_cast<size_t>(i * step)]);
+      EXPECT_EQ(differing, 0) << name << ", step " << step;
     }
-  }
+  });
 }
 
 // Rows of constant v (a screen-aligned quad's) through the row sampler, at each width of its
@@ -148,7 +164,7 @@ TEST(GfxSamplerTest, OneSampleThroughTheLevelsOwnSamplerGivesTheWordOfTheOnePixe
   }
 }
 
-TEST(GfxSamplerTest, TapsAtGiveTheWordsOfTheOnePixelSamplerAtEachTap) {
+TEST(GfxSamplerTest, TapsAtGiveTheWordsOfTheOnePixelSamplerAtEachTapAtEitherWidth) {
   const float small = 0.013f;
   struct TapSet {
     const char* name;
@@ -156,31 +172,30 @@ TEST(GfxSamplerTest, TapsAtGiveTheWordsOfTheOnePixelSamplerAtEachTap) {
   };
   // Blurs along u (v's offsets zero of either sign), along v, askew, and one tap.
   const TapSet sets[] = {
-      {"along u", {4, {-1.5f * small, -0.5f * small, 0.5f * small, 1.5f * small}, {-0.0f, -0.0f, 0.0f, 0.0f}}},
-      {"along v", {4, {-0.0f, -0.0f, 0.0f, 0.0f}, {-1.5f * small, -0.5f * small, 0.5f * small, 1.5f * small}}},
+      {"along u",
+       {4, {-1.5f * small, -0.5f * small, 0.5f * small, 1.5f * small}, {-0.0f, -0.0f, 0.0f, 0.0f}}},
+      {"along v",
+       {4, {-0.0f, -0.0f, 0.0f, 0.0f}, {-1.5f * small, -0.5f * small, 0.5f * small, 1.5f * small}}},
       {"askew", {3, {small, -2.0f * small, 0.25f}, {0.5f * small, 3.0f * small, -0.125f}}},
       {"one tap", {1, {0.01f}, {-0.02f}}},
   };
-  std::mt19937 random(20261229);
-  for (const Level& level : kLevels) {
-    constexpr int32_t kCount = 1500;
-    const SeededSamples samples = MakeSamples(level, random, kCount);
-    const Kovan_GfxTextureView& view = samples.view;
+  constexpr int32_t kCount = 1500;
+  AtEitherWidth(20261229, kCount, [&](const SeededSamples& samples, const std::string& name) {
     const std::vector<float>& u = samples.u;
     const std::vector<float>& v = samples.v;
     for (const TapSet& set : sets) {
       std::vector<std::vector<uint32_t>> words(Kovan_GfxTaps::kMost, std::vector<uint32_t>(kCount));
       uint32_t* out[Kovan_GfxTaps::kMost];
       for (int32_t k = 0; k < Kovan_GfxTaps::kMost; ++k) out[k] = words[static_cast<size_t>(k)].data();
-      Kovan_Gfx_SampleTapsAt(view, u.data(), v.data(), 1, kCount, set.taps, out);
+      Kovan_Gfx_SampleTapsAt(samples.view, u.data(), v.data(), 1, kCount, set.taps, out);
       int32_t differing = 0;
       for (int32_t k = 0; k < set.taps.count; ++k)
         for (size_t i = 0; i < kCount; ++i)
           differing += words[static_cast<size_t>(k)][i] !=
-                       Kovan_Gfx_SampleAt(view, u[i] + set.taps.du[k], v[i] + set.taps.dv[k]);
-      EXPECT_EQ(differing, 0) << level.name << ", " << set.name;
+                       Kovan_Gfx_SampleAt(samples.view, u[i] + set.taps.du[k], v[i] + set.taps.dv[k]);
+      EXPECT_EQ(differing, 0) << name << ", " << set.name;
     }
-  }
+  });
 }
 
 }  // namespace

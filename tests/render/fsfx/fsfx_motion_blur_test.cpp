@@ -12,6 +12,7 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxMotionBlur.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
 #include "tests/render/fsfx/fsfx_reference_fixture.h"
 
@@ -22,6 +23,13 @@ void SetCamera(float yawDegrees, float x) {
   const float position[3] = {x, 0.0f, 0.0f};
   Kovan_RenderCamera_SetPosition(position);
 }
+
+struct TurnCase {
+  const char* name;
+  float amount;
+  float weight;
+  float cutoff[2];
+};
 
 class FsfxMotionBlurTest : public FsfxReferenceFixture {
  protected:
@@ -55,6 +63,20 @@ class FsfxMotionBlurTest : public FsfxReferenceFixture {
     blur.Render(1.0f);
     PaintPicture();
     SetCamera(6.0f, 0.0f);
+  }
+  // The case's frame after a still one from the painted picture, the camera turned between
+  // them; the element that drew them.
+  std::unique_ptr<Kovan_Fsfx_Element_MotionBlur> TurnedFrame(const TurnCase& c) {
+    Kovan_PC_MotionBlur_ClearHistory();
+    SetCamera(0.0f, 0.0f);
+    PaintPicture();
+    auto blur = MotionBlur();
+    blur->m_fBlurAmount = c.amount;
+    blur->m_fCutoffFrom = c.cutoff[0];
+    blur->m_fCutoffTo = c.cutoff[1];
+    TurnAfterOneFrame(*blur);
+    blur->Render(c.weight);
+    return blur;
   }
   float DistanceOfTexel(int32_t x, int32_t y) const {
     const Kovan_RenderCamera& camera = *Kovan_RenderCamera_GetCurrent();
@@ -226,32 +248,43 @@ TEST_F(FsfxMotionBlurTest, AStillCameraLeavesThePictureAsItIs) {
   ExpectFrame(scene_, "still camera");
 }
 
-struct TurnCase {
-  const char* name;
-  float amount;
-  float weight;
-  float cutoff[2];
+const TurnCase kTurnCases[] = {
+    {"defaults", 0.5f, 1.0f, {1.2f, 0.8f}},
+    {"strong, half weight", 4.0f, 0.5f, {1.2f, 0.8f}},
+    {"far cut-off", 4.0f, 1.0f, {2.0f, 3.5f}},
 };
 
 TEST_F(FsfxMotionBlurTest, ATurnedFrameMatchesTheReference) {
-  const TurnCase cases[] = {
-      {"defaults", 0.5f, 1.0f, {1.2f, 0.8f}},
-      {"strong, half weight", 4.0f, 0.5f, {1.2f, 0.8f}},
-      {"far cut-off", 4.0f, 1.0f, {2.0f, 3.5f}},
-  };
-  for (const TurnCase& c : cases) {
-    Kovan_PC_MotionBlur_ClearHistory();
-    SetCamera(0.0f, 0.0f);
-    auto blur = MotionBlur();
-    blur->m_fBlurAmount = c.amount;
-    blur->m_fCutoffFrom = c.cutoff[0];
-    blur->m_fCutoffTo = c.cutoff[1];
-    TurnAfterOneFrame(*blur);
-    blur->Render(c.weight);
+  for (const TurnCase& c : kTurnCases) {
+    const auto blur = TurnedFrame(c);
     const FsfxImage expected = Reference(*blur, c.weight);
     ExpectFrame(expected, c.name);
     EXPECT_GT(ChangedPixels(scene_), 100) << c.name;
   }
+}
+
+// Drawn a row at a time on the band threads, a turned frame is the one-pixel path's, pixel
+// for pixel.
+TEST_F(FsfxMotionBlurTest, ATurnedFrameDrawnInRowsIsTheOnePixelPathsFrame) {
+  Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  for (const TurnCase& c : kTurnCases) {
+    auto frame = [&](bool onePixel) {
+      control.scalarOutput = onePixel;
+      control.bandThreads = onePixel ? 0 : 3;
+      TurnedFrame(c);
+      std::vector<uint32_t> pixels;
+      for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
+      return pixels;
+    };
+    const std::vector<uint32_t> onePixel = frame(true);
+    const std::vector<uint32_t> rows = frame(false);
+    size_t differing = 0;
+    for (size_t p = 0; p < onePixel.size(); ++p) differing += onePixel[p] != rows[p];
+    EXPECT_EQ(differing, 0u) << c.name;
+    EXPECT_GT(ChangedPixels(scene_), 100) << c.name;
+  }
+  Kovan_Gfx_ResetControl();
 }
 
 // The lagging view still looks ahead while the camera has turned: the far part of the

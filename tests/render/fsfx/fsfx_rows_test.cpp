@@ -1,8 +1,9 @@
 // The full-screen passes drawn a row at a time on the band threads against the one-pixel
 // reference path: over seeded pictures, scene depths and settings, two frames of the bloom
 // (the second fading the first in), the depth of field (its near-field blur made with
-// the bloom's routine), the blur and the depth-limited blur (their four-tap routine) write the
-// very pixels the reference writes.
+// the bloom's routine), the blur and the depth-limited blur (their four-tap routine) and the
+// colour passes (brightness and contrast, gamma, colourise), the double vision, the fish eye
+// and the colour map (through a seeded map) write the very pixels the reference writes.
 
 #include <cstring>
 #include <memory>
@@ -12,11 +13,16 @@
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "tests/render/fsfx/fsfx_picture_fixture.h"
 
 namespace {
+
+constexpr int32_t kSeededMapSlot = 3;
+constexpr UINT kSeededMapSize = 16;
+IDirect3DTexture9* g_pxSeededMap = nullptr;
 
 class FsfxRowsTest : public FsfxPictureFixture, public ::testing::WithParamInterface<uint32_t> {
  protected:
@@ -33,8 +39,25 @@ class FsfxRowsTest : public FsfxPictureFixture, public ::testing::WithParamInter
       const float d = distance(random);
       z = farPlane * (d - nearPlane) / (d * (farPlane - nearPlane));
     }
+    ASSERT_EQ(Device()->CreateTexture(kSeededMapSize, kSeededMapSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                      &g_pxSeededMap, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(g_pxSeededMap->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < kSeededMapSize; ++y)
+      for (UINT x = 0; x < kSeededMapSize; ++x) {
+        const uint32_t texel = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
+        uint8_t* row = static_cast<uint8_t*>(locked.pBits) + y * static_cast<UINT>(locked.Pitch);
+        std::memcpy(row + x * 4, &texel, 4);
+      }
+    g_pxSeededMap->UnlockRect(0);
+    Kovan_PC_GetRenderServices().getLoadedTexture = [](int32_t slot) -> IDirect3DBaseTexture9* {
+      return slot == kSeededMapSlot ? g_pxSeededMap : nullptr;
+    };
   }
   void TearDown() override {
+    if (g_pxSeededMap != nullptr) g_pxSeededMap->Release();
+    g_pxSeededMap = nullptr;
     FsfxPictureFixture::TearDown();
     Kovan_Gfx_ResetControl();
   }
@@ -61,6 +84,12 @@ struct Settings {
   Kovan_Fsfx_Element_DepthOfField depthOfField;
   Kovan_Fsfx_Element_Blur blur;
   Kovan_Fsfx_Element_DepthBlur depthBlur;
+  Kovan_Fsfx_Element_BrightnessContrast brightnessContrast;
+  Kovan_Fsfx_Element_Gamma gamma;
+  Kovan_Fsfx_Element_Colourise colourise;
+  Kovan_Fsfx_Element_DoubleVision doubleVision;
+  Kovan_Fsfx_Element_FishEye fishEye;
+  Kovan_Fsfx_Element_ColourMap colourMap;
   float weight = 1.0f;
 };
 
@@ -93,6 +122,20 @@ Settings SeededSettings(uint32_t seed) {
   s.depthBlur.m_fStrength = between(20.0f, 100.0f);
   s.depthBlur.m_fNearDepth = between(0.0f, 20.0f);
   s.depthBlur.m_fFarDepth = between(20.0f, 60.0f);
+  s.brightnessContrast.m_fBrightness = between(-50.0f, 50.0f);
+  s.brightnessContrast.m_fContrast = between(-50.0f, 100.0f);
+  s.gamma.m_fGamma = between(0.4f, 2.5f);
+  s.colourise.m_fAmount = between(0.0f, 100.0f);
+  for (float& colour : s.colourise.m_afColour) colour = between(0.0f, 200.0f);
+  for (Kovan_Fsfx_VisionImage& image : s.doubleVision.m_axImages) {
+    for (float& offset : image.m_afOffset) offset = between(-20.0f, 20.0f);
+    for (float& swing : image.m_afSwing) swing = between(0.0f, 10.0f);
+    image.m_fPhase = between(0.0f, 6.0f);
+  }
+  s.fishEye.m_iMode = 1 + static_cast<int32_t>(seed % 3);
+  s.fishEye.m_fFieldOfView = between(0.5f, 2.5f);
+  s.fishEye.m_fStrength = between(0.2f, 1.0f);
+  s.colourMap.m_iTextureSlot = kSeededMapSlot;
   s.weight = between(0.1f, 1.0f);
   return s;
 }
@@ -108,6 +151,12 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
     auto bloom = std::make_unique<Kovan_Fsfx_Element_Bloom>(settings.bloom);
     auto depthOfField = std::make_unique<Kovan_Fsfx_Element_DepthOfField>(settings.depthOfField);
     std::pair<Kovan_Fsfx_Element_Blur, Kovan_Fsfx_Element_DepthBlur> blurs{settings.blur, settings.depthBlur};
+    Kovan_Fsfx_Element_BrightnessContrast brightnessContrast = settings.brightnessContrast;
+    Kovan_Fsfx_Element_Gamma gamma = settings.gamma;
+    Kovan_Fsfx_Element_Colourise colourise = settings.colourise;
+    Kovan_Fsfx_Element_DoubleVision doubleVision = settings.doubleVision;
+    Kovan_Fsfx_Element_FishEye fishEye = settings.fishEye;
+    Kovan_Fsfx_Element_ColourMap colourMap = settings.colourMap;
     std::vector<std::vector<uint32_t>> pictures;
     for (int32_t frame = 0; frame < 2; ++frame) {
       PaintPicture();
@@ -123,11 +172,21 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
       blur->Render(1.0f);
       pictures.push_back(BackBuffer());
     }
+    for (Kovan_Fsfx_Element* pass :
+         {static_cast<Kovan_Fsfx_Element*>(&brightnessContrast), static_cast<Kovan_Fsfx_Element*>(&gamma),
+          static_cast<Kovan_Fsfx_Element*>(&colourise), static_cast<Kovan_Fsfx_Element*>(&doubleVision),
+          static_cast<Kovan_Fsfx_Element*>(&fishEye), static_cast<Kovan_Fsfx_Element*>(&colourMap)}) {
+      PaintPicture();
+      pass->Render(settings.weight);
+      pictures.push_back(BackBuffer());
+    }
     return pictures;
   };
   const std::vector<std::vector<uint32_t>> reference = frames(true);
   const std::vector<std::vector<uint32_t>> rows = frames(false);
-  const char* names[] = {"first bloom", "accumulated bloom", "depth of field", "blur", "depth-limited blur"};
+  const char* names[] = {"first bloom",        "accumulated bloom",       "depth of field", "blur",
+                         "depth-limited blur", "brightness and contrast", "gamma",          "colourise",
+                         "double vision",      "fish eye",                "colour map"};
   for (size_t i = 0; i < reference.size(); ++i) {
     size_t differing = 0;
     for (size_t p = 0; p < reference[i].size(); ++p) differing += reference[i][p] != rows[i][p];
@@ -136,8 +195,7 @@ TEST_P(FsfxRowsTest, RowsOnTheBandThreadsWriteThePixelsOfTheReference) {
   // The passes changed the picture, or the comparison would prove little.
   PaintPicture();
   EXPECT_NE(BackBuffer(), reference[1]);
-  EXPECT_NE(BackBuffer(), reference[3]);
-  EXPECT_NE(BackBuffer(), reference[4]);
+  for (size_t i = 3; i < reference.size(); ++i) EXPECT_NE(BackBuffer(), reference[i]) << names[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FsfxRowsTest, ::testing::Range(1u, 13u));
