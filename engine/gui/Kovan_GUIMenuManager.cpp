@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -111,6 +113,27 @@ int32_t IndexOf(uint32_t id) {
 }
 
 bool IsOverlay(const Kovan_GUIMenu_MenuPage* page) { return (page->GetPageFlags() & kKovanPageOverlay) != 0; }
+
+// KOVAN_TRACE_INPUT=1 also prints the navigation each frame's focused page is given and
+// every change of the focused page or item, so a run on a desktop tells what the menus
+// took from the keys the input model printed.
+bool TracesMenus() {
+  static const bool trace = std::getenv("KOVAN_TRACE_INPUT") != nullptr;
+  return trace;
+}
+
+void TraceFocus(const Kovan_GUIMenu_MenuPage* focused) {
+  static std::string shown;
+  std::string now = "(none)";
+  if (focused != nullptr) {
+    now = focused->GetName();
+    now += ", ";
+    now += focused->GetSelected() != nullptr ? focused->GetSelected()->GetName() : "(no item)";
+  }
+  if (now == shown) return;
+  shown = now;
+  std::fprintf(stderr, "menus: focus %s\n", now.c_str());
+}
 
 // A page taking the focus covers the page that had it.
 void CoverFocusedPage(uint32_t id) {
@@ -409,6 +432,8 @@ void Kovan_GUIMenu_Update() {
     if (page == Kovan_GUIMenu_GetFocusedPage() && m.textEntryWidget == 0) {
       Kovan_GUIMenu_InputState input;
       input.m_uBits = m.inputBits;
+      if (TracesMenus() && input.m_uBits != 0)
+        std::fprintf(stderr, "menus: %s takes input 0x%x\n", page->GetName().c_str(), static_cast<unsigned>(input.m_uBits));
       page->HandleInput(input);
     }
     page->Update(dt);
@@ -416,6 +441,7 @@ void Kovan_GUIMenu_Update() {
   Kovan_GUIMenu_MovieCache_Update();
   PollTextEntry();
   m.inputArmed = true;
+  if (TracesMenus()) TraceFocus(Kovan_GUIMenu_GetFocusedPage());
 }
 
 void Kovan_GUIMenu_Render() {

@@ -32,6 +32,7 @@
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/files/chunks/Kovan_ChunkTypeTable.h"
 #include "engine/files/text/Kovan_FontTable.h"
+#include "engine/render/Kovan_Font.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/files/text/Kovan_Subtitles.h"
 #include "engine/gui/Kovan_GUIMenuDraw.h"
@@ -55,6 +56,7 @@
 #include "game/frontend/BH_LoadingScreen.h"
 #include "game/frontend/BH_MenuPages.h"
 #include "game/frontend/BH_MessagePages.h"
+#include "game/frontend/BH_TextHooks.h"
 #include "game/frontend/BH_TuningVariables.h"
 #include "game/frontend/BH_WeaponDialogues.h"
 #include "game/options/BH_KeyBindings.h"
@@ -1538,4 +1540,21 @@ TEST_F(BH_MenuPathsTest, ALevelThatCannotBeLoadedIsToldOnAnErrorPageOverTheMainM
     EXPECT_EQ(FocusedPage(), kKovanSampleFrontEndArtPage) << closer;
     Walk({{"none", nullptr, kKovanSampleFrontEndArtPage, "Play", u"Play"}});
   }
+}
+
+// Subtitles in each of the game's loaded fonts are drawn with glyphs at least 2.5 % of the
+// screen's height on short and tall screens alike, and at the font's half size where that
+// is already tall enough.
+TEST_F(BH_FrontEndTest, SubtitleGlyphsAreAtLeastAFortiethOfTheScreensHeight) {
+  for (const char* name : {"\\fonts\\Gunplay_18", "\\fonts\\Gunplay_24", "\\fonts\\armalite rifle_36"}) {
+    const int32_t font = Kovan_Font_FindByName(name);
+    ASSERT_GE(font, 0) << name << " was loaded by the start-up";
+    Kovan_Font_Select(font);
+    for (float screen : {480.0f, 720.0f, 900.0f, 1080.0f, 2160.0f}) {
+      SCOPED_TRACE(std::string(name) + " on a screen " + std::to_string(screen) + " high");
+      EXPECT_GE(Kovan_Font_GetLineHeight() * BH_Text_SubtitleSize(screen), 0.025f * screen);
+    }
+  }
+  Kovan_Font_Select(Kovan_Font_FindByName("\\fonts\\armalite rifle_36"));
+  EXPECT_FLOAT_EQ(BH_Text_SubtitleSize(480.0f), 0.5f) << "half of a large font reads on a short screen";
 }
