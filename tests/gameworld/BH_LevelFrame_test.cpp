@@ -142,6 +142,8 @@
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleCombat.h"
+#include "tools/fx/Kovan_EnvironmentSample.h"
+#include "game/objects/BH_PenetrableGlass.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleFsfx.h"
 #include "tools/sample/Kovan_SampleHuman.h"
@@ -2235,6 +2237,44 @@ TEST_F(LevelFrameTest, TheStrikesBlastLeavesThePropInItsDamagedFormWhereItsClien
     corners[corner] = PropAfterTheBlast::position + PropAfterTheBlast::orientation.MultiplyVector({c[0], c[1], c[2]});
   }
   ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_blast");
+}
+
+// The strike's blast breaks the sample's glass pane, which scatters its effect group: the
+// group's sparks start together on the pane's rectangle, all of its copies in one frame.
+struct PaneScatter {
+  static inline int32_t mostOnThePane = 0;
+  static void Look() {
+    auto* pane = dynamic_cast<BH_PenetrableGlassClient*>(Kovan_Entity_FindClient(kKovanSampleGlassPaneGuid));
+    const Kovan_PFX_EffectTemplate* sparks =
+        Kovan_PFX_FindEffectTemplate(Kovan_Hash_NameNoCase(kKovanEnvSampleGroupEffect));
+    if (pane == nullptr || sparks == nullptr) return;
+    const Kovan_GlassPane rectangle = pane->GetPane();
+    Kovan_PFX_EffectTable& table = Kovan_PFX_GetEffectTable();
+    int32_t onThePane = 0;
+    for (uint32_t i = 0; i < table.GetCount(); ++i) {
+      const auto* effect = dynamic_cast<const Kovan_PFX_Effect*>(table.GetSlot(i));
+      if (effect == nullptr || effect->GetTemplate() != sparks) continue;
+      const Kovan_Vector3 local = effect->GetPositionRef() - rectangle.m_xPosition;
+      const float x = Kovan_Dot(local, rectangle.m_xOrientation.GetColumn(0));
+      const float y = Kovan_Dot(local, rectangle.m_xOrientation.GetColumn(1));
+      const float depth = Kovan_Dot(local, rectangle.m_xOrientation.GetColumn(2));
+      if (x >= 0.0f && x <= rectangle.m_fWidth && y >= 0.0f && y <= rectangle.m_fHeight && std::fabs(depth) < 1e-3f)
+        ++onThePane;
+    }
+    mostOnThePane = std::max(mostOnThePane, onThePane);
+  }
+};
+
+TEST_F(LevelFrameTest, TheStrikesBlastBreaksThePaneWhichScattersItsEffectGroupOverItself) {
+  LevelRun::frameCount = PropAfterTheBlast::kFrames;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withCommon = true;
+  LevelRun::withExplosions = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = PaneScatter::Look;
+  PaneScatter::mostOnThePane = 0;
+  Run();
+  EXPECT_EQ(PaneScatter::mostOnThePane, kKovanEnvSampleGroupCopies);
 }
 
 constexpr float kSampleGroundY = 0.0f;
