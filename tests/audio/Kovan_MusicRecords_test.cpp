@@ -98,7 +98,9 @@ TEST(MusicRecords, AChangeOfKindStartsItsPayloadFromTheDefaults) {
   Kovan_MusicTransition t = Edited(kKovanMusicCrossFade);
   ASSERT_TRUE(Kovan_MusicTransition_SetKind(&t, kKovanMusicFadeOut));
   EXPECT_EQ(t.m_iKind, kKovanMusicFadeOut);
-  ExpectSamePayload(t, Kovan_MusicTransition{.m_iKind = kKovanMusicFadeOut});
+  Kovan_MusicTransition defaults;
+  defaults.m_iKind = kKovanMusicFadeOut;
+  ExpectSamePayload(t, defaults);
   EXPECT_EQ(t.m_uKey, 0x1234u) << "the record's own fields stay";
   EXPECT_FALSE(Kovan_MusicTransition_SetKind(&t, 4));
   EXPECT_EQ(t.m_iKind, kKovanMusicFadeOut);
