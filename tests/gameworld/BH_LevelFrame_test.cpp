@@ -192,6 +192,11 @@ struct LevelRun {
   // The sample's burst, which warms up and throws sparks in the start point's view, left
   // without parameters (so without a tree), for views that must hold still.
   static inline bool withoutBurst = false;
+  // The exposure held at the hall's luminance (dynamic exposure off), for cases that compare
+  // frames where one thing changed: the tone map's adaptation to the whole frame's luminance
+  // would otherwise move every pixel by a level or two.
+  static inline bool heldExposure = false;
+  static constexpr float kHeldLuminance = 0.27f;
   // The game's generator's seed before the level loads (0: the level's own fixed seed), for
   // a test whose particles must come another way.
   static inline uint32_t seed = 0;
@@ -234,6 +239,12 @@ struct LevelRun {
     if (withPlayer) BH_GameFlow_UnlinkWorld();
     BH_Session_DropNetwork();
   }
+  static void HoldExposure() {
+    Kovan_RenderToneMapping& block = Kovan_RenderCamera_GetCurrent()->m_xToneMapping;
+    block.m_afCurve[10] = kHeldLuminance;
+    std::fill(std::begin(block.m_auSwitches), std::end(block.m_auSwitches), uint8_t{0});
+    std::fill(std::begin(block.m_auFiller), std::end(block.m_auFiller), uint8_t{0});
+  }
   // One frame of the game's frame, its clock stepped by a fixed time.
   static bool Frame() {
     Kovan_FakeClock::Advance(kFrameMilliseconds);
@@ -241,6 +252,7 @@ struct LevelRun {
     Kovan_Input_BeginFrame();
     BH_World_Update();
     if (beforeRender != nullptr) beforeRender();
+    if (heldExposure) HoldExposure();
     if (static_cast<int32_t>(frames.size()) < drawFrom) {
       frames.emplace_back();
     } else {
@@ -277,6 +289,7 @@ class LevelFrameTest : public ::testing::Test {
     LevelRun::frames.clear();
     LevelRun::pressFrom = -1;
     LevelRun::withoutBurst = false;
+    LevelRun::heldExposure = false;
     LevelRun::seed = 0;
     LevelRun::beforeRender = nullptr;
     LevelRun::afterRender = nullptr;
@@ -308,8 +321,10 @@ class LevelFrameTest : public ::testing::Test {
   }
   static void Run() { ASSERT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow -mute", win::SW_SHOWNORMAL), 0); }
   // The program run twice, `hidden` false and then true for the run's look to read, and the
-  // last frame of each: shown[0] without hiding, shown[1] with.
+  // last frame of each: shown[0] without hiding, shown[1] with; the exposure held, so that
+  // only what the look hides tells them apart.
   static void RunShownAndHidden(bool& hidden, Kovan_ScreenImage (&shown)[2]) {
+    LevelRun::heldExposure = true;
     for (bool hide : {false, true}) {
       hidden = hide;
       LevelRun::frames.clear();
@@ -475,10 +490,10 @@ TEST_F(LevelFrameTest, TheFirstFrameIsTheLitSceneToneMappedByTheCamerasSettings)
   const Kovan_PC_HDRReport& report = ToneMappedFrame::report;
   const Kovan_HDRSettings& settings = ToneMappedFrame::settings;
   EXPECT_EQ(report.m_uFrames, 1u);
-  // The chain samples the region's pixels 4 x 4 at a time through 8-bit steps.
+  // The chain samples the region's pixels 4 x 4 at a time, in floats.
   EXPECT_NEAR(report.m_fMeasured, ToneMappedFrame::regionLuminance, 0.02);
   EXPECT_NEAR(report.m_fAdapted, std::clamp(report.m_fMeasured, settings.m_fMinLuminance, settings.m_fMaxLuminance),
-              1.0f / 255.0f)
+              1e-5f)
       << "the first frame adopts the measured luminance";
   const Kovan_ScreenImage& frame = LevelRun::frames.front();
   ASSERT_EQ(frame.m_uWidth, ToneMappedFrame::width);
@@ -502,6 +517,7 @@ TEST_F(LevelFrameTest, HoldingTheFlyCamerasForwardKeyMovesTheView) {
   LevelRun::frameCount = 5;
   LevelRun::pressFrom = 3;
   LevelRun::withoutBurst = true;
+  LevelRun::heldExposure = true;
   Run();
   ASSERT_EQ(LevelRun::frames.size(), 5u);
   Kovan_ScreenImage difference;
@@ -1943,6 +1959,7 @@ TEST_F(LevelFrameTest, TheLampPanelGlowsWhileItsBlinkIsLitAndOnlyThere) {
   std::fill(std::begin(LampFrame::box) + 2, std::end(LampFrame::box), -1e9f);
   LevelRun::withoutBurst = true;
   LevelRun::withCommon = true;
+  LevelRun::heldExposure = true;
   LevelRun::beforeRender = LampFrame::Blink;
   Run();
   ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
