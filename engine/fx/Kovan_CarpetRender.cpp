@@ -16,7 +16,6 @@
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
-#include "engine/render/Kovan_PC_Release.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
@@ -111,7 +110,7 @@ void CreateQuadIndices(IDirect3DDevice9* device) {
   if (FAILED(device->CreateIndexBuffer(kPieceIndices * sizeof(uint16_t), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
                                        D3DPOOL_MANAGED, &buffer, nullptr)) ||
       FAILED(buffer->Lock(0, 0, &data, 0))) {
-    Kovan_PC_Release(buffer);
+    Kovan_SFX_Release(buffer);
     return;
   }
   auto* indices = static_cast<uint16_t*>(data);
@@ -136,9 +135,9 @@ void CreateBladeDeclaration() {
 // The device objects of the blade caches; the caches' contents go with them.
 void ReleaseBuffers() {
   Device& d = TheDevice();
-  for (CacheBuffer& cache : d.m_axCacheBuffers) Kovan_PC_Release(cache.m_pxBuffer);
+  for (CacheBuffer& cache : d.m_axCacheBuffers) Kovan_SFX_Release(cache.m_pxBuffer);
   d.m_axCacheBuffers.clear();
-  Kovan_PC_Release(d.m_pxQuadIndices);
+  Kovan_SFX_Release(d.m_pxQuadIndices);
   Kovan_SFX_ReleaseDeclaration(&d.m_pxDeclaration);
 }
 
@@ -175,7 +174,7 @@ IDirect3DVertexBuffer9* CacheBufferOf(IDirect3DDevice9* device, size_t index, co
   if (buffers.size() <= index) buffers.resize(index + 1);
   CacheBuffer& cache = buffers[index];
   if (cache.m_pxBuffer != nullptr && cache.m_uCapacity == patch.m_uCapacity) return cache.m_pxBuffer;
-  Kovan_PC_Release(cache.m_pxBuffer);
+  Kovan_SFX_Release(cache.m_pxBuffer);
   if (FAILED(device->CreateVertexBuffer(patch.m_uCapacity * sizeof(Kovan_CarpetBladeVertex),
                                         D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &cache.m_pxBuffer,
                                         nullptr)))
