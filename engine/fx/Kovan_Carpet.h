@@ -94,7 +94,7 @@ struct Kovan_CarpetPatch {
   std::vector<Kovan_CarpetNode> m_axNodes;
   std::vector<Kovan_CarpetCell> m_axCells;
   uint32_t m_uCapacity = kKovanCarpetCacheVertices;
-  std::vector<Kovan_CarpetBladeVertex> m_axCache;  // grown to the furthest cell in it
+  std::vector<Kovan_CarpetBladeVertex> m_axCache;  // the scatter's copy, grown to the furthest cell in it
   std::vector<uint32_t> m_auAllocations;           // cells in the cache, by offset
 };
 
@@ -137,7 +137,9 @@ struct Kovan_CarpetDraw {
   int32_t m_iBlades = 0;
 };
 const Kovan_CarpetDraw& Kovan_Carpet_GetLastDraw();
-// The device's programs and declaration (nothing without a device); the stop frees the
-// patches too.
+// The device's programs, declaration and shared quad index buffer (nothing without a
+// device), with the device-lost and reset callbacks: a loss empties every patch's cache and
+// releases the cache buffers (each patch's made on its first draw), the index buffer and the
+// declaration, a reset makes them again. The stop frees the patches too.
 void Kovan_Carpet_DeviceStart();
 void Kovan_Carpet_DeviceStop();

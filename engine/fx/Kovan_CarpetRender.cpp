@@ -1,7 +1,10 @@
 // The carpet's frame on the device: the pass's states and registers, each visible patch's
 // cells brought into its cache and drawn as runs of adjacent cache ranges through one
-// shared quad index list. On the graphics stand-in the blade routine below builds each
-// blade's camera-facing quad from its base, corner and type registers.
+// shared quad index buffer. Each patch's cache lives in a dynamic vertex buffer of the
+// device (made on the patch's first draw), a cell's blades copied into its range as the
+// cell comes into the cache; a device loss empties every cache and releases the buffers.
+// On the graphics stand-in the blade routine below builds each blade's camera-facing quad
+// from its base, corner and type registers.
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -41,10 +44,17 @@ struct Range {
   uint32_t m_uCount;
 };
 
+// A patch's cache on the device, by the patch's place in the list.
+struct CacheBuffer {
+  IDirect3DVertexBuffer9* m_pxBuffer = nullptr;
+  uint32_t m_uCapacity = 0;  // in vertices
+};
+
 struct Device {
   IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
   Kovan_SFX_RoutinePair m_xPrograms;
-  std::vector<uint16_t> m_auQuadIndices;
+  IDirect3DIndexBuffer9* m_pxQuadIndices = nullptr;
+  std::vector<CacheBuffer> m_axCacheBuffers;
   // Bound for one pass; the device's programs before it come back at its end.
   std::optional<Kovan_SFX_Programs> m_xBoundPrograms;
   uint32_t m_uFrame = 0;
@@ -93,15 +103,85 @@ void BladePixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
   out[3] = texel[3];
 }
 
-void BuildQuadIndices() {
-  std::vector<uint16_t>& indices = TheDevice().m_auQuadIndices;
-  indices.clear();
+// Quad q's indices 4q, 4q+1, 4q+3, 4q+1, 4q+3, 4q+2, for every quad a piece draws.
+void CreateQuadIndices(IDirect3DDevice9* device) {
+  IDirect3DIndexBuffer9*& buffer = TheDevice().m_pxQuadIndices;
+  void* data = nullptr;
+  if (FAILED(device->CreateIndexBuffer(kPieceIndices * sizeof(uint16_t), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                       D3DPOOL_MANAGED, &buffer, nullptr)) ||
+      FAILED(buffer->Lock(0, 0, &data, 0))) {
+    Kovan_SFX_Release(buffer);
+    return;
+  }
+  auto* indices = static_cast<uint16_t*>(data);
   for (uint32_t q = 0; q < kQuads; ++q) {
     const auto a = static_cast<uint16_t>(4 * q);
-    for (uint16_t i :
-         {a, uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 2)})
-      indices.push_back(i);
+    for (uint16_t i : {a, uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 2)})
+      *indices++ = i;
   }
+  buffer->Unlock();
+}
+
+void CreateBladeDeclaration() {
+  const D3DVERTEXELEMENT9 elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {0, 12, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+      {0, 28, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 1},
+      D3DDECL_END,
+  };
+  Kovan_SFX_MakeDeclaration(elements, &TheDevice().m_pxDeclaration);
+}
+
+// The device objects of the blade caches; the caches' contents go with them.
+void ReleaseBuffers() {
+  Device& d = TheDevice();
+  for (CacheBuffer& cache : d.m_axCacheBuffers) Kovan_SFX_Release(cache.m_pxBuffer);
+  d.m_axCacheBuffers.clear();
+  Kovan_SFX_Release(d.m_pxQuadIndices);
+  Kovan_SFX_ReleaseDeclaration(&d.m_pxDeclaration);
+}
+
+void CreateBuffers(IDirect3DDevice9* device) {
+  ReleaseBuffers();
+  CreateBladeDeclaration();
+  CreateQuadIndices(device);
+}
+
+void OnCarpetDeviceLost(void*) {
+  for (Kovan_CarpetPatch& patch : Kovan_Carpet_GetPatchesForUpdate()) Kovan_Carpet_EvictAll(patch);
+  ReleaseBuffers();
+}
+
+bool OnCarpetDeviceReset(void*) {
+  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice()) CreateBuffers(device);
+  return true;
+}
+
+// Copies the cache's vertices first .. first+count-1 into the patch's device buffer.
+void Upload(IDirect3DVertexBuffer9* buffer, const Kovan_CarpetPatch& patch, uint32_t first, uint32_t count) {
+  void* data = nullptr;
+  const UINT bytes = count * sizeof(Kovan_CarpetBladeVertex);
+  if (count == 0 || FAILED(buffer->Lock(first * sizeof(Kovan_CarpetBladeVertex), bytes, &data, D3DLOCK_NOOVERWRITE)))
+    return;
+  std::memcpy(data, patch.m_axCache.data() + first, bytes);
+  buffer->Unlock();
+}
+
+// The patch's device buffer, made on its first draw (or when its capacity changed) with
+// whatever the cache holds already.
+IDirect3DVertexBuffer9* CacheBufferOf(IDirect3DDevice9* device, size_t index, const Kovan_CarpetPatch& patch) {
+  std::vector<CacheBuffer>& buffers = TheDevice().m_axCacheBuffers;
+  if (buffers.size() <= index) buffers.resize(index + 1);
+  CacheBuffer& cache = buffers[index];
+  if (cache.m_pxBuffer != nullptr && cache.m_uCapacity == patch.m_uCapacity) return cache.m_pxBuffer;
+  Kovan_SFX_Release(cache.m_pxBuffer);
+  if (FAILED(device->CreateVertexBuffer(patch.m_uCapacity * sizeof(Kovan_CarpetBladeVertex),
+                                        D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &cache.m_pxBuffer,
+                                        nullptr)))
+    return nullptr;
+  cache.m_uCapacity = patch.m_uCapacity;
+  Upload(cache.m_pxBuffer, patch, 0, static_cast<uint32_t>(patch.m_axCache.size()));
+  return cache.m_pxBuffer;
 }
 
 Kovan_Vector3 Column(const Kovan_RenderCamera& camera, int32_t c) {
@@ -146,16 +226,15 @@ void SetTypeRegisters(IDirect3DDevice9* device, const Kovan_CarpetPatch& patch) 
   }
 }
 
-// Adjacent ranges drawn as one run, in pieces of at most 98304 indices.
-void DrawRanges(IDirect3DDevice9* device, const Kovan_CarpetPatch& patch, std::vector<Range>* queue) {
-  const uint16_t* indices = TheDevice().m_auQuadIndices.data();
+// Adjacent ranges drawn as one run from the cache buffer bound as stream 0, in pieces of at
+// most 98304 indices, each from index 0 with the piece's first vertex as the base.
+void DrawRanges(IDirect3DDevice9* device, std::vector<Range>* queue) {
   for (size_t i = 0; i < queue->size();) {
     uint32_t start = (*queue)[i].m_uStart, count = (*queue)[i].m_uCount;
     for (++i; i < queue->size() && (*queue)[i].m_uStart == start + count; ++i) count += (*queue)[i].m_uCount;
     while (count > 0) {
       const uint32_t vertices = std::min(count, kQuads * 4);
-      device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertices, vertices / 2, indices, D3DFMT_INDEX16,
-                                     patch.m_axCache.data() + start, sizeof(Kovan_CarpetBladeVertex));
+      device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<int>(start), 0, vertices, 0, vertices / 2);
       start += vertices;
       count -= vertices;
     }
@@ -163,25 +242,42 @@ void DrawRanges(IDirect3DDevice9* device, const Kovan_CarpetPatch& patch, std::v
   queue->clear();
 }
 
-void DrawPatch(IDirect3DDevice9* device, Kovan_CarpetPatch& patch) {
+// Puts the cell in the cache (its blades copied to the device when it was not there), making
+// room by a full eviction once; false when it does not fit even then.
+bool BringIntoCache(IDirect3DDevice9* device, IDirect3DVertexBuffer9* buffer, Kovan_CarpetPatch& patch,
+                    uint32_t cell, std::vector<Range>* queue) {
+  const uint32_t frame = TheDevice().m_uFrame;
+  const bool wasCached = patch.m_axCells[cell].m_uCached != 0;
+  bool cached = Kovan_Carpet_CacheCell(patch, cell, frame);
+  if (!cached) {
+    DrawRanges(device, queue);
+    Kovan_Carpet_EvictAll(patch);
+    cached = Kovan_Carpet_CacheCell(patch, cell, frame);
+  }
+  const Kovan_CarpetCell& c = patch.m_axCells[cell];
+  if (cached && !wasCached) Upload(buffer, patch, c.m_uOffset, c.m_uCached);
+  return cached;
+}
+
+void DrawPatch(IDirect3DDevice9* device, size_t index, Kovan_CarpetPatch& patch) {
   Device& d = TheDevice();
+  IDirect3DVertexBuffer9* buffer = CacheBufferOf(device, index, patch);
+  if (buffer == nullptr || d.m_pxQuadIndices == nullptr) return;
   const int32_t texture = Kovan_Texture_FindByHash(patch.m_uTextureHash);
   device->SetTexture(0, texture >= 0 ? Kovan_PC_GetTexture(texture) : nullptr);
+  device->SetStreamSource(0, buffer, 0, sizeof(Kovan_CarpetBladeVertex));
+  device->SetIndices(d.m_pxQuadIndices);
   std::vector<Range> queue;
   for (uint32_t cell : Kovan_Carpet_VisibleCells(patch)) {
-    bool cached = Kovan_Carpet_CacheCell(patch, cell, d.m_uFrame);
-    if (!cached) {
-      DrawRanges(device, patch, &queue);
-      Kovan_Carpet_EvictAll(patch);
-      cached = Kovan_Carpet_CacheCell(patch, cell, d.m_uFrame);
-    }
-    if (!cached) continue;
+    if (!BringIntoCache(device, buffer, patch, cell, &queue)) continue;
     const Kovan_CarpetCell& c = patch.m_axCells[cell];
     queue.push_back({c.m_uOffset, c.m_uCached});
     ++d.m_xLastDraw.m_iCells;
     d.m_xLastDraw.m_iBlades += static_cast<int32_t>(c.m_uCached / 4);
   }
-  DrawRanges(device, patch, &queue);
+  DrawRanges(device, &queue);
+  device->SetStreamSource(0, nullptr, 0, 0);
+  device->SetIndices(nullptr);
 }
 
 void BeginPass(IDirect3DDevice9* device, const Kovan_RenderCamera& camera) {
@@ -215,25 +311,22 @@ void EndPass(IDirect3DDevice9* device) {
 }  // namespace
 
 void Kovan_Carpet_DeviceStart() {
+  Kovan_PC_RemoveDeviceLostCallback(OnCarpetDeviceLost, nullptr);
+  Kovan_PC_RemoveDeviceResetCallback(OnCarpetDeviceReset, nullptr);
+  Kovan_PC_AddDeviceLostCallback(OnCarpetDeviceLost, nullptr);
+  Kovan_PC_AddDeviceResetCallback(OnCarpetDeviceReset, nullptr);
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr || !Kovan_SFX_CreateRoutinePair(device, kVertexRoutine, BladeVertex, kPixelRoutine,
                                                         BladePixel, &TheDevice().m_xPrograms))
     return;
-  const D3DVERTEXELEMENT9 elements[] = {
-      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-      {0, 12, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-      {0, 28, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 1},
-      D3DDECL_END,
-  };
-  Kovan_SFX_MakeDeclaration(elements, &TheDevice().m_pxDeclaration);
-  BuildQuadIndices();
+  CreateBuffers(device);
 }
 
 void Kovan_Carpet_DeviceStop() {
-  Device& d = TheDevice();
-  Kovan_SFX_ReleaseDeclaration(&d.m_pxDeclaration);
-  Kovan_SFX_ReleaseRoutinePair(&d.m_xPrograms);
-  d.m_auQuadIndices.clear();
+  Kovan_PC_RemoveDeviceLostCallback(OnCarpetDeviceLost, nullptr);
+  Kovan_PC_RemoveDeviceResetCallback(OnCarpetDeviceReset, nullptr);
+  ReleaseBuffers();
+  Kovan_SFX_ReleaseRoutinePair(&TheDevice().m_xPrograms);
   Kovan_Carpet_Free();
 }
 
@@ -249,7 +342,8 @@ void Kovan_Carpet_Render() {
       camera == nullptr || d.m_pxDeclaration == nullptr)
     return;
   bool begun = false;
-  for (Kovan_CarpetPatch& patch : patches) {
+  for (size_t index = 0; index < patches.size(); ++index) {
+    Kovan_CarpetPatch& patch = patches[index];
     if (!Kovan_RenderCamera_IsBoundsVisible(patch.m_xBounds)) continue;
     if (!begun) {
       Kovan_PC_ApplyCurrentView();
@@ -259,7 +353,7 @@ void Kovan_Carpet_Render() {
       begun = true;
     }
     SetTypeRegisters(device, patch);
-    DrawPatch(device, patch);
+    DrawPatch(device, index, patch);
     ++d.m_xLastDraw.m_iPatches;
   }
   if (!begun) return;

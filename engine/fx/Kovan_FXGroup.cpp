@@ -54,9 +54,10 @@ Kovan_Vector3 Velocity(const Kovan_Vector3& offset, const Kovan_Matrix33& orient
   return orientation.MultiplyVector(jittered * (2.0f * speed));
 }
 
-void SpawnEntries(const Kovan_FXGroup& group, const Kovan_Vector3& point, const Kovan_Matrix33& orientation,
-                  const Kovan_FXGroupBox* box, const Kovan_Vector3* direction, float speed) {
+int32_t SpawnEntries(const Kovan_FXGroup& group, const Kovan_Vector3& point, const Kovan_Matrix33& orientation,
+                     const Kovan_FXGroupBox* box, const Kovan_Vector3* direction, float speed) {
   const auto spawn = TheRegistry().m_xLink.spawnEntry;
+  int32_t copies = 0;
   for (const Kovan_FXGroupEntry& entry : group.m_axEntries) {
     if ((entry.m_uFlags & kKovanFXGroupEntryFlagged) != 0) continue;
     for (int32_t copy = 0; copy < entry.m_iCount; ++copy) {
@@ -64,8 +65,10 @@ void SpawnEntries(const Kovan_FXGroup& group, const Kovan_Vector3& point, const 
       const Kovan_Vector3 velocity = Velocity(offset, orientation, direction, speed);
       const Kovan_Vector3 position = point + orientation.MultiplyVector(offset);
       if (spawn != nullptr) spawn(entry.m_uValue, position, orientation, velocity);
+      ++copies;
     }
   }
+  return copies;
 }
 
 bool Refuse(const char* why) {
@@ -119,15 +122,13 @@ uint32_t Kovan_FXGroup_FindFlagged(uint32_t id) {
   return 0;
 }
 
-void Kovan_FXGroup_Spawn(uint32_t id, const Kovan_Vector3& point, const Kovan_Matrix33& orientation,
-                         const Kovan_FXGroupBox* box, const Kovan_Vector3* direction, float speed) {
+int32_t Kovan_FXGroup_Spawn(uint32_t id, const Kovan_Vector3& point, const Kovan_Matrix33& orientation,
+                            const Kovan_FXGroupBox* box, const Kovan_Vector3* direction, float speed) {
   const Kovan_FXGroup* group = Kovan_FXGroup_Find(id);
-  if (group == nullptr) return;
-  if (!group->m_bModel) {
-    SpawnEntries(*group, point, orientation, box, direction, speed);
-  } else if (TheRegistry().m_xLink.spawnModel != nullptr) {
-    TheRegistry().m_xLink.spawnModel(id, point, orientation);
-  }
+  if (group == nullptr) return 0;
+  if (!group->m_bModel) return SpawnEntries(*group, point, orientation, box, direction, speed);
+  if (TheRegistry().m_xLink.spawnModel != nullptr) TheRegistry().m_xLink.spawnModel(id, point, orientation);
+  return 1;
 }
 
 bool Kovan_Frag_Read(Kovan_Stream& stream, size_t bodySize, uint32_t headerFlags) {

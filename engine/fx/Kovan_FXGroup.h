@@ -60,9 +60,10 @@ uint32_t Kovan_FXGroup_FindFlagged(uint32_t id);
 // Spawns the group at the point; nothing when it is missing. Without a box, unfixed
 // offsets fall in [-0.2, 0.2) per axis. With a direction, each velocity is the direction
 // plus speed times a random unit vector; without, the offset's direction jittered, times
-// twice the speed, turned by the orientation. Draws from the global generator.
-void Kovan_FXGroup_Spawn(uint32_t id, const Kovan_Vector3& point, const Kovan_Matrix33& orientation,
-                         const Kovan_FXGroupBox* box, const Kovan_Vector3* direction, float speed);
+// twice the speed, turned by the orientation. Draws from the global generator. Answers
+// the copies handed to the game (a model group's one model among them), 0 when missing.
+int32_t Kovan_FXGroup_Spawn(uint32_t id, const Kovan_Vector3& point, const Kovan_Matrix33& orientation,
+                            const Kovan_FXGroupBox* box, const Kovan_Vector3* direction, float speed);
 
 // The "FRAG" body after its 16-byte header; `headerFlags` is the header's fourth word
 // (bit 0: a model group). A known id leaves the group as it was. False (logged) when the

@@ -19,6 +19,7 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_Shaders.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/lighting/Kovan_PC_Fog.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
 namespace {
@@ -130,12 +131,12 @@ void SetTexture(Kovan_PC_Effect& effect, const Kovan_PFX_ParticleTemplate& parti
   effect.SetBool("g_bCrossfadeTextureFrames", (particle.m_uFlags & kCrossFade) != 0);
 }
 
-// The fog binder of a fogged template. No global fog exists yet, so the binder turns
-// the effect's fog off (its colour black, as additive blends would take it).
-void BindFog(Kovan_PC_Effect& effect, const Kovan_PFX_ParticleTemplate& particle) {
+// A fogged template's draw takes the global fog, black under the additive blend presets.
+void BindFog(Kovan_PC_Effect& effect, const Kovan_PFX_ParticleTemplate& particle, int32_t blendPreset) {
   if ((particle.m_uFlags & kFogged) == 0) return;
-  effect.SetBool("g_bFogEnabled", false);
-  effect.SetVector("g_xFogColour", D3DXVECTOR4{0.0f, 0.0f, 0.0f, 0.0f});
+  Kovan_PC_FogParameterHandles handles;
+  handles.Bind(&effect);
+  handles.Apply(true, blendPreset);
 }
 
 Kovan_Vector3 CameraPosition(const Kovan_RenderCamera& camera) {
@@ -253,14 +254,15 @@ class ParticlePrograms {
 
 // The fast path's effect values that hold for all its viewports.
 void SetFastPathParameters(Kovan_PC_Effect& effect, const Kovan_PFX_EffectBase& owner,
-                           const Kovan_PFX_ParticleTemplate& particle, const float (&colour)[4]) {
+                           const Kovan_PFX_ParticleTemplate& particle, const float (&colour)[4],
+                           int32_t blendPreset) {
   SetTexture(effect, particle);
   effect.SetBool("g_bZReadEnable", (owner.GetFlags() & kKovanPFXNoDepthTest) == 0);
   effect.SetBool("g_bUseLighting", (particle.m_uFlags & kKovanPFXParticleLit) != 0);
   effect.SetVector("g_xLightColour", D3DXVECTOR4{colour[0], colour[1], colour[2], colour[3]});
   effect.SetVector("g_xNearFarFade", NearFarFade(particle));
   SetVolumetric(effect, particle);
-  BindFog(effect, particle);
+  BindFog(effect, particle, blendPreset);
 }
 
 // Geometry: the corner quad repeated for each instance record of the slice.
@@ -314,9 +316,10 @@ void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_Parti
   if (effect == nullptr) return;
   // Effects drawn before the water surface add to its alpha alone.
   const bool group4 = (owner.GetFlags() & kKovanPFXGroup4) != 0;
-  Kovan_PC_GetRenderStates().SetBlendMode(group4 ? 5 : static_cast<int32_t>(particle.m_uBlendMode));
+  const int32_t blendPreset = group4 ? 5 : static_cast<int32_t>(particle.m_uBlendMode);
+  Kovan_PC_GetRenderStates().SetBlendMode(blendPreset);
   if (group4) device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAlpha);
-  SetFastPathParameters(*effect, owner, particle, colour);
+  SetFastPathParameters(*effect, owner, particle, colour, blendPreset);
   BindFastPathStreams(device, offset, count);
   DrawFastViewports(device, *effect, owner, particle, colour);
   if (group4) device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAll);
@@ -374,7 +377,7 @@ void DrawSlow(Kovan_PFX_EffectBase& owner, const Kovan_PFX_Particle* particles, 
   states.SetDepthWrite(particle.m_uBlendMode == 0);
   SetTexture(*effect, particle);
   SetHeatHaze(*effect, deferredPass);
-  BindFog(*effect, particle);
+  BindFog(*effect, particle, static_cast<int32_t>(particle.m_uBlendMode));
   device->SetVertexDeclaration(o.m_pxSlowDeclaration);
   const ParticlePrograms programs(device, Kovan_PFX_GetSlowVertexShader(), particle);
   ForEachViewport(owner, [&](const Kovan_RenderCamera& camera) {

@@ -1,6 +1,7 @@
 #include "engine/gui/Kovan_GUIMenuChunks.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/core/Kovan_Hash.h"
@@ -80,6 +81,16 @@ void ReportPageFailure(const Kovan_GUIMenu_ReadContext& context) {
   Kovan_GUIMenu_Log(line);
 }
 
+// A chunk of animation templates refused from the one that failed on: its file, where and why.
+void ReportTemplateFailure(const Kovan_GUIMenu_ReadContext& context, uint32_t index) {
+  const char* file = context.m_iFileIndex >= 0 ? Kovan_File_GetName(context.m_iFileIndex) : nullptr;
+  char line[512];
+  std::snprintf(line, sizeof line, "menu animation templates refused in \"%s\" from template %u at offset %lld: %s",
+                file != nullptr ? file : "(stream)", index, static_cast<long long>(context.m_iOffset),
+                context.m_sWhat.c_str());
+  Kovan_GUIMenu_Log(line);
+}
+
 // The folder tree of header version 1, read and dropped.
 bool SkipFolderNode(Kovan_GUIMenu_ReadContext& context) {
   Kovan_Stream& stream = context.m_xStream;
@@ -98,6 +109,17 @@ bool SkipFolderNode(Kovan_GUIMenu_ReadContext& context) {
   for (uint32_t i = 0; i < children && ok; ++i) ok = SkipFolderNode(context);
   --context.m_iDepth;
   return ok && context.Check("folder node");
+}
+
+// One template, its padded name and its record, registered when whole.
+bool ReadTemplate(Kovan_GUIMenu_ReadContext& context) {
+  std::string name;
+  if (!Kovan_GUIMenu_ReadPadded(context, kTemplateNameSize, &name)) return false;
+  auto animTemplate = std::make_unique<Kovan_GUIMenu_AnimTemplate>();
+  animTemplate->m_uNameHash = Kovan_Hash_NameNoCase(name.c_str());
+  if (!animTemplate->Read(context)) return false;
+  Kovan_GUIMenu_RegisterTemplate(animTemplate.release());
+  return true;
 }
 
 }  // namespace
@@ -183,19 +205,19 @@ bool Kovan_GUIMenu_LoadAnimTemplateChunk(const Kovan_ChunkHeader& header, int32_
   stream.ReadUInt32(count);
   // The smallest template a chunk can hold is 32 bytes (a one-word name, version, mask,
   // target, value type, no keys, length and flags); a count beyond that cannot be whole.
-  if (!context.Holds(count, kTemplateMinBytes, "template count")) return false;
+  if (!context.Holds(count, kTemplateMinBytes, "template count")) {
+    ReportTemplateFailure(context, 0);
+    return false;
+  }
   for (uint32_t i = 0; i < count; ++i) {
-    std::string name;
-    if (!Kovan_GUIMenu_ReadPadded(context, kTemplateNameSize, &name)) return false;
-    auto* animTemplate = new Kovan_GUIMenu_AnimTemplate();
-    animTemplate->m_uNameHash = Kovan_Hash_NameNoCase(name.c_str());
-    if (!animTemplate->Read(context)) {
-      delete animTemplate;
+    if (!ReadTemplate(context)) {
+      ReportTemplateFailure(context, i);
       return false;
     }
-    Kovan_GUIMenu_RegisterTemplate(animTemplate);
   }
-  return header.Version() == 0 || SkipFolderNode(context);
+  if (header.Version() == 0 || SkipFolderNode(context)) return true;
+  ReportTemplateFailure(context, count);
+  return false;
 }
 
 bool Kovan_GUIMenu_LoadSoundsChunk(const Kovan_ChunkHeader& header, int32_t fileIndex) {

@@ -6,7 +6,9 @@
 #include "engine/audio/events/Kovan_SoundEventDefs.h"
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/cutscene/Kovan_CutsceneActor.h"
+#include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/render_physics/Kovan_Env_ModuleSet.h"
 
 namespace {
 
@@ -55,6 +57,11 @@ const Kovan_GUIMenu_SoundLink kMenuLink{PlayMenuSound,
                                         Kovan_SoundEvent_SetVolume,
                                         StopMenuSound};
 
+// The module search without a hint, as the renderer asks it.
+const Kovan_AudioModuleFinder kModuleFinder{
+    [] { return Kovan_Env_GetModuleSet().GetModuleCount(); },
+    [](const Kovan_Vector3& point) { return Kovan_Env_GetModuleSet().FindModuleAt(point, -1, true); }};
+
 }  // namespace
 
 void Kovan_AudioLinks_Install() {
@@ -69,12 +76,14 @@ void Kovan_AudioLinks_Install() {
   Kovan_Model_SetAudioLink(&g_xModelLink);
   Kovan_GUIMenu_SetSoundLink(&kMenuLink);
   Kovan_Dialogue_SetSpeakerPositionHook(Kovan_AudioLinks_CutsceneActorPosition);
+  Kovan_AudioModuleTable_SetFinder(kModuleFinder);
 }
 
 void Kovan_AudioLinks_Remove() {
   Kovan_Model_SetAudioLink(nullptr);
   Kovan_GUIMenu_SetSoundLink(nullptr);
   Kovan_Dialogue_SetSpeakerPositionHook(nullptr);
+  Kovan_AudioModuleTable_SetFinder({});
 }
 
 const Kovan_GUIMenu_SoundLink& Kovan_AudioLinks_MenuLink() { return kMenuLink; }

@@ -1,7 +1,8 @@
 #pragma once
 // The audio the layers above it reach through their links: the model events' dialogue
 // (beside their sound events), the menu pages' sounds and music, and the cutscene actors
-// that place speakers the entity map cannot. Installed at start-up, removed at shutdown.
+// that place speakers the entity map cannot, and the environment modules the module value
+// table is asked by. Installed at start-up, removed at shutdown.
 
 #include "engine/gui/Kovan_GUIMenuAnimation.h"
 #include "engine/model/Kovan_ModelServices.h"

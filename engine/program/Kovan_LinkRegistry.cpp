@@ -6,6 +6,7 @@
 #include "engine/anim/Kovan_AnimationChunkLoaders.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/anim/chains/Kovan_Animation_ChainWorldLink.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/cutscene/Kovan_CutsceneServices.h"
@@ -164,6 +165,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_PathMoverSoundLink", "kovan_program", "Kovan_PathMoverLinks_Install", MoverSoundsFilled, nullptr},
     {"Kovan_Model_AudioLink", "kovan_program", "Kovan_AudioLinks_Install", Kovan_AudioLinks_ModelInstalled, nullptr},
     {"Kovan_GUIMenu_SoundLink", "kovan_program", "Kovan_AudioLinks_Install", MenuSoundsFilled, nullptr},
+    {"Kovan_AudioModuleFinder", "kovan_program", "Kovan_AudioLinks_Install", Kovan_AudioModuleTable_HasFinder,
+     nullptr},
     {"Kovan_FoliageInputLink", "kovan_program", "Kovan_EffectLinks_Install", FoliageInputLinkFilled, nullptr},
     {"Kovan_LightCoronaLink", "kovan_program", "Kovan_EffectLinks_Install", LightCoronaLinkFilled, nullptr},
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},

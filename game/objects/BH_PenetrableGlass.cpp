@@ -9,6 +9,7 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/fx/Kovan_FXComposite_Model.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/fx/Kovan_FXGroup.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
@@ -173,6 +174,18 @@ Kovan_GlassPane BH_PenetrableGlassClient::GetPane() {
   return pane;
 }
 
+void BH_PenetrableGlassClient::ScatterEffectGroup(const Kovan_GlassPane& pane, const Kovan_Vector3& direction) {
+  // The break's own direction carries the copies on; the speed spreads them around it.
+  constexpr float kScatterSpeed = 0.5f;
+  const Kovan_FXGroupBox box{0.0f, pane.m_fWidth, 0.0f, pane.m_fHeight, 0.0f, 0.0f};
+  Kovan_Vector3 along = direction;
+  along.Normalise();
+  const int32_t copies =
+      Kovan_FXGroup_Spawn(GetKey(), pane.m_xPosition, pane.m_xOrientation, &box, &along, kScatterSpeed);
+  if (copies > 0)
+    BH_RunReport("objects: glass pane %u scatters effect group 0x%08x in %d copies\n", GetGuid(), GetKey(), copies);
+}
+
 void BH_PenetrableGlassClient::PushElement(const BH_DamageEvent& event) {
   auto* model = dynamic_cast<Kovan_FXComposite_ModelElement*>(FindElement(ElementPath(event.m_iSurface)));
   if (model == nullptr || model->GetKind() != kKovanFXModel || !Kovan_Net_IsHost()) return;
@@ -192,6 +205,7 @@ void BH_PenetrableGlassClient::ShowHit(const BH_DamageEvent& event) {
     const int32_t before = Kovan_Shard_LiveShards();
     Kovan_Shard_Break(pane, kBHGlassShardStrength, x, y, direction);
     BH_RunReport("objects: glass pane %u breaks into %d shards\n", GetGuid(), Kovan_Shard_LiveShards() - before);
+    ScatterEffectGroup(pane, direction);
   }
   const uint32_t surface = BH_Glass_SurfaceOf(event.m_uMaterial);
   if (surface == 0) return;

@@ -51,6 +51,9 @@ class BH_PenetrableGlassClient : public Kovan_FXComposite_ClientEntity {
 
  private:
   void PushElement(const BH_DamageEvent& event);
+  // A broken pane scatters the effect group of its composite's key over its rectangle,
+  // the copies flying on along the break.
+  void ScatterEffectGroup(const Kovan_GlassPane& pane, const Kovan_Vector3& direction);
 };
 
 // The surface type of a render material: its own, or the game's default for a material

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "tests/audio/Kovan_AudioTestSupport.h"
 #include "tools/audio/Kovan_LipSyncChunkWriter.h"
 
@@ -87,6 +91,35 @@ TEST_F(LipSync, PhonemesFoldIntoGroups) {
   ASSERT_EQ(weights.size(), 2u);
   EXPECT_FLOAT_EQ(weights[0].m_fWeight, 0.5f + 0.25f + 0.125f) << "the unmapped x counts to the first group";
   EXPECT_FLOAT_EQ(weights[1].m_fWeight, 1.0f);
+}
+
+// Two characters fold the same entry through maps of their own, which neither the other
+// nor the lip-sync's own map (cleared by the resets) sees.
+TEST_F(LipSync, EachCharactersMapFoldsThroughItsOwnGroups) {
+  std::unique_ptr<Kovan_PhonemeMap> soldier = Kovan_LipSync_CreateMap();
+  std::unique_ptr<Kovan_PhonemeMap> officer = Kovan_LipSync_CreateMap();
+  ASSERT_NE(soldier, nullptr);
+  ASSERT_TRUE(soldier->MapPhoneme("m", 10, "closed"));
+  ASSERT_TRUE(officer->MapPhoneme("AA", 20, "open"));
+  ASSERT_TRUE(officer->MapPhoneme("m", 30, "lips"));
+  const Kovan_LipSyncEntry entry = Entry(0, 1, {{1, 0.5f}, {35, 0.25f}});
+  const struct {
+    const Kovan_PhonemeMap* map;
+    std::vector<std::pair<uint32_t, float>> expected;
+  } cases[] = {{soldier.get(), {{10, 0.75f}}}, {officer.get(), {{20, 0.25f}, {30, 0.5f}}}};
+  for (const auto& c : cases) {
+    std::vector<Kovan_LipSyncGroupWeight> weights;
+    c.map->GroupWeightsInto(entry, &weights);
+    ASSERT_EQ(weights.size(), c.expected.size());
+    for (size_t i = 0; i < weights.size(); ++i) {
+      EXPECT_EQ(weights[i].m_uGroup, c.expected[i].first);
+      EXPECT_FLOAT_EQ(weights[i].m_fWeight, c.expected[i].second);
+    }
+  }
+  EXPECT_EQ(Kovan_LipSync_GroupName(10), nullptr) << "the lip-sync's own map stays empty";
+  EXPECT_EQ(soldier->GroupName(30), nullptr);
+  Kovan_LipSync_FreeMap(&soldier);
+  EXPECT_EQ(soldier, nullptr);
 }
 
 }  // namespace

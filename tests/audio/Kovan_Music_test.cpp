@@ -135,6 +135,22 @@ TEST_F(Music, QueuedTransitionsPlayPauseAndFadeOut) {
   EXPECT_FALSE(Kovan_Music_IsPlaying()) << "the default fade-out ends at once";
 }
 
+// A player may hold the track: removing it stops the music first.
+TEST_F(Music, RemovingATrackStopsTheMusicAndDropsOnlyThatTrack) {
+  ASSERT_TRUE(Kovan_Music_QueueTrack(H("battle")));
+  ASSERT_TRUE(Kovan_Music_QueueTrack(H("quiet")));
+  for (int i = 0; i < 20 && Kovan_Music_GetPlayer(0) == nullptr; ++i) Step();
+  ASSERT_TRUE(Kovan_Music_IsPlaying());
+  EXPECT_FALSE(Kovan_MusicTrack_Remove("nothing"));
+  EXPECT_FALSE(Kovan_Music_IsPlaying()) << "any removal stops the music";
+  EXPECT_TRUE(Kovan_Music_GetRequests().empty());
+  EXPECT_TRUE(Kovan_MusicTrack_Remove("battle"));
+  EXPECT_EQ(Kovan_Music_FindTrack(H("battle")), nullptr);
+  EXPECT_NE(Kovan_Music_FindTrack(H("quiet")), nullptr);
+  Steps(3);
+  EXPECT_EQ(Kovan_Music_GetPlayer(0), nullptr);
+}
+
 TEST_F(Music, TheSnapshotRestoresPlayersAndQueue) {
   ASSERT_TRUE(Kovan_Music_QueueTrack(H("battle")));
   for (int i = 0;

@@ -218,3 +218,44 @@ TEST_F(Reverb, TheCamerasZoneDrivesTheListenerReverb) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level of three modules along x: module i holds x in [i, i + 1).
+int32_t ThreeModules() { return 3; }
+int32_t ModuleAlongX(const Kovan_Vector3& point) {
+  return point.x >= 0.0f && point.x < 3.0f ? static_cast<int32_t>(point.x) : -1;
+}
+
+TEST(AudioModuleTable, APointTakesItsModulesValueElseTheDefault) {
+  constexpr int32_t kDefault = 40;
+  const struct {
+    const char* what;
+    int32_t entries;  // the table's count; values 10, -1, 30 in order
+    bool finder;
+    float x;
+    int32_t value;
+  } cases[] = {
+      {"a point in module 0", 3, true, 0.5f, 10},
+      {"a point in module 2", 3, true, 2.5f, 30},
+      {"a module without a value", 3, true, 1.5f, kDefault},
+      {"a point in no module", 3, true, 7.0f, kDefault},
+      {"a table of another count than the level's", 2, true, 0.5f, kDefault},
+      {"an empty table", 0, true, 0.5f, kDefault},
+      {"no module finder", 3, false, 0.5f, kDefault},
+  };
+  for (const auto& c : cases) {
+    Kovan_AudioModuleTable_Free();
+    Kovan_AudioModuleTable_Resize(c.entries);
+    const int32_t values[] = {10, -1, 30};
+    for (int32_t i = 0; i < c.entries; ++i) Kovan_AudioModuleTable_Set(i, values[i]);
+    Kovan_AudioModuleTable_SetFinder(c.finder ? Kovan_AudioModuleFinder{ThreeModules, ModuleAlongX}
+                                              : Kovan_AudioModuleFinder{});
+    Kovan_AudioModuleTable_SetDefault(kDefault);
+    EXPECT_EQ(Kovan_AudioModuleTable_Lookup({c.x, 0.0f, 0.0f}), c.value) << c.what;
+  }
+  Kovan_AudioModuleTable_SetFinder({});
+  Kovan_AudioModuleTable_Free();
+}
+
+}  // namespace

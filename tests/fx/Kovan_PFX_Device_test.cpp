@@ -16,6 +16,7 @@
 #include "engine/render/Kovan_PC_Shaders.h"
 #include "engine/render/Kovan_RenderChunks.h"
 #include "engine/render/Kovan_Texture.h"
+#include "engine/render/lighting/Kovan_Fog.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxLog.h"
@@ -365,23 +366,40 @@ TEST_F(PFXDevice, FarFadedEffectsBeyondTheirFadeAreNotDrawn) {
   }
 }
 
-// A fogged template binds the fog parameters (no global fog yet: off, colour black),
-// and the fast path gets its volumetric scale and the screen's size.
+// A fogged template's draw takes the global fog, black under an additive blend preset, and
+// the fast path gets its volumetric scale and the screen's size.
 TEST_F(PFXDevice, FogAndVolumetricParametersAreBound) {
-  Kovan_PFXParticleDesc particle;
-  particle.m_uFlags = 0x8000000;
-  particle.m_fVolumetricDepthScale = 0.5f;
-  ASSERT_TRUE(LoadNamedEffect("misty", particle, SlowEmitter()));
-  Spawn(0xF, nullptr, "misty");
-  Frame();
-  const std::vector<const Kovan_GfxDrawRecord*> draws = Draws();
-  ASSERT_EQ(draws.size(), 1u);
-  const Kovan_GfxDrawRecord* misty = draws[0];
-  EXPECT_EQ(Parameter(*misty, "g_bVolumetric")->values, std::vector<float>{1.0f});
-  EXPECT_EQ(Parameter(*misty, "g_bFogEnabled")->values, std::vector<float>{0.0f});
-  EXPECT_EQ(Parameter(*misty, "g_fVolumetricDepthScale")->values, std::vector<float>{0.5f});
-  const float width = static_cast<float>(Kovan_PC_GetBackBufferWidth());
-  EXPECT_EQ(Parameter(*misty, "g_fTwoOverScreenWidth")->values, std::vector<float>{2.0f / width});
+  struct Restore {
+    ~Restore() { Kovan_Fog_SetEnabled(false); }
+  } restore;
+  Kovan_Fog_SetEnabled(true);
+  Kovan_Fog_SetColour(0.25f, 0.5f, 0.75f);
+  const struct {
+    const char* name;
+    uint32_t blend;
+    float red;
+  } kCases[] = {{"misty", 0, 0.25f}, {"glowing", 2, 0.0f}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Kovan_PFXParticleDesc particle;
+    particle.m_uFlags = 0x8000000;
+    particle.m_uBlendMode = c.blend;
+    particle.m_fVolumetricDepthScale = 0.5f;
+    ASSERT_TRUE(LoadNamedEffect(c.name, particle, SlowEmitter()));
+    Spawn(0xF, nullptr, c.name);
+    Kovan_Gfx_GetControl().drawLog.clear();
+    Frame();
+    const std::vector<const Kovan_GfxDrawRecord*> draws = Draws();
+    ASSERT_FALSE(draws.empty());
+    const Kovan_GfxDrawRecord* fogged = draws.back();
+    EXPECT_EQ(Parameter(*fogged, "g_bVolumetric")->values, std::vector<float>{1.0f});
+    EXPECT_EQ(Parameter(*fogged, "g_bFogEnabled")->values, std::vector<float>{1.0f});
+    ASSERT_NE(Parameter(*fogged, "g_xFogColour"), nullptr);
+    EXPECT_FLOAT_EQ(Parameter(*fogged, "g_xFogColour")->values[0], c.red);
+    EXPECT_EQ(Parameter(*fogged, "g_fVolumetricDepthScale")->values, std::vector<float>{0.5f});
+    const float width = static_cast<float>(Kovan_PC_GetBackBufferWidth());
+    EXPECT_EQ(Parameter(*fogged, "g_fTwoOverScreenWidth")->values, std::vector<float>{2.0f / width});
+  }
 }
 
 // Heat haze waits for the deferred pass and draws through the slow path over a capture

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/fx/Kovan_FXComposite_Model.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/fx/Kovan_FXGroup.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/render/Kovan_RenderMaterial.h"
@@ -188,6 +190,45 @@ TEST_F(PenetrableGlass, ABreakingShotFallsAsShardsWithinThePaneAndACrackDoesNot)
 
   EXPECT_TRUE(BH_DamageRecord_Deliver(Hit(kBHDamageGlassBreaker, 1.0f, H("Window"))));
   EXPECT_EQ(Kovan_Shard_GetSets().size(), 1u) << "a broken pane breaks once";
+}
+
+// A broken pane scatters the effect group of its composite's key: every copy on the pane's
+// rectangle, flying on along the break; a pane whose key names no group scatters nothing.
+TEST_F(PenetrableGlass, ABrokenPaneScattersTheEffectGroupOfItsKeyOverItsRectangle) {
+  struct Copy {
+    uint32_t value;
+    Kovan_Vector3 position, velocity;
+  };
+  static std::vector<Copy> copies;
+  copies.clear();
+  Kovan_FXGroup_Init();
+  Kovan_FXGroup_SpawnLink link;
+  link.spawnEntry = [](uint32_t value, const Kovan_Vector3& position, const Kovan_Matrix33&,
+                       const Kovan_Vector3& velocity) { copies.push_back({value, position, velocity}); };
+  Kovan_FXGroup_SetSpawnLink(link);
+  for (const bool withGroup : {false, true}) {
+    if (withGroup) {
+      bool created = false;
+      Kovan_FXGroup_Register(kPaneKey, &created).m_axEntries = {{77, {}, 0, 4}};
+    }
+    ASSERT_NE(MakePane(), nullptr);
+    EXPECT_TRUE(BH_DamageRecord_Deliver(Hit(kBHDamageGlassBreaker, 1.0f, H("Window"))));
+    ASSERT_EQ(copies.size(), withGroup ? 4u : 0u);
+    Kovan_Entity_DestroyAll();
+  }
+  for (const Copy& copy : copies) {
+    EXPECT_EQ(copy.value, 77u);
+    EXPECT_GE(copy.position.x, -0.5f);
+    EXPECT_LE(copy.position.x, 0.5f);
+    EXPECT_GE(copy.position.y, -0.5f);
+    EXPECT_LE(copy.position.y, 0.5f);
+    EXPECT_FLOAT_EQ(copy.position.z, 4.0f);
+    // The hit's direction (0, 0, 2) as a unit, plus half a unit any way.
+    EXPECT_NEAR((copy.velocity - Kovan_Vector3{0.0f, 0.0f, 1.0f}).Length(), 0.5f, 1e-5f);
+  }
+  EXPECT_NE(copies[0].position.x, copies[1].position.x);
+  Kovan_FXGroup_SetSpawnLink({});
+  Kovan_FXGroup_Shutdown();
 }
 
 // An outcome whose hit or direction is not a number still breaks the pane, from its

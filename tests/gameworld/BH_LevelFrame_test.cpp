@@ -143,6 +143,8 @@
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleCombat.h"
+#include "tools/fx/Kovan_EnvironmentSample.h"
+#include "game/objects/BH_PenetrableGlass.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleFsfx.h"
 #include "tools/sample/Kovan_SampleHuman.h"
@@ -191,6 +193,11 @@ struct LevelRun {
   // The sample's burst, which warms up and throws sparks in the start point's view, left
   // without parameters (so without a tree), for views that must hold still.
   static inline bool withoutBurst = false;
+  // The exposure held at the hall's luminance (dynamic exposure off), for cases that compare
+  // frames where one thing changed: the tone map's adaptation to the whole frame's luminance
+  // would otherwise move every pixel by a level or two.
+  static inline bool heldExposure = false;
+  static constexpr float kHeldLuminance = 0.27f;
   // The game's generator's seed before the level loads (0: the level's own fixed seed), for
   // a test whose particles must come another way.
   static inline uint32_t seed = 0;
@@ -233,6 +240,12 @@ struct LevelRun {
     if (withPlayer) BH_GameFlow_UnlinkWorld();
     BH_Session_DropNetwork();
   }
+  static void HoldExposure() {
+    Kovan_RenderToneMapping& block = Kovan_RenderCamera_GetCurrent()->m_xToneMapping;
+    block.m_afCurve[10] = kHeldLuminance;
+    std::fill(std::begin(block.m_auSwitches), std::end(block.m_auSwitches), uint8_t{0});
+    std::fill(std::begin(block.m_auFiller), std::end(block.m_auFiller), uint8_t{0});
+  }
   // One frame of the game's frame, its clock stepped by a fixed time.
   static bool Frame() {
     Kovan_FakeClock::Advance(kFrameMilliseconds);
@@ -240,6 +253,7 @@ struct LevelRun {
     Kovan_Input_BeginFrame();
     BH_World_Update();
     if (beforeRender != nullptr) beforeRender();
+    if (heldExposure) HoldExposure();
     if (static_cast<int32_t>(frames.size()) < drawFrom) {
       frames.emplace_back();
     } else {
@@ -276,6 +290,7 @@ class LevelFrameTest : public ::testing::Test {
     LevelRun::frames.clear();
     LevelRun::pressFrom = -1;
     LevelRun::withoutBurst = false;
+    LevelRun::heldExposure = false;
     LevelRun::seed = 0;
     LevelRun::beforeRender = nullptr;
     LevelRun::afterRender = nullptr;
@@ -307,8 +322,10 @@ class LevelFrameTest : public ::testing::Test {
   }
   static void Run() { ASSERT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow -mute", win::SW_SHOWNORMAL), 0); }
   // The program run twice, `hidden` false and then true for the run's look to read, and the
-  // last frame of each: shown[0] without hiding, shown[1] with.
+  // last frame of each: shown[0] without hiding, shown[1] with; the exposure held, so that
+  // only what the look hides tells them apart.
   static void RunShownAndHidden(bool& hidden, Kovan_ScreenImage (&shown)[2]) {
+    LevelRun::heldExposure = true;
     for (bool hide : {false, true}) {
       hidden = hide;
       LevelRun::frames.clear();
@@ -474,10 +491,10 @@ TEST_F(LevelFrameTest, TheFirstFrameIsTheLitSceneToneMappedByTheCamerasSettings)
   const Kovan_PC_HDRReport& report = ToneMappedFrame::report;
   const Kovan_HDRSettings& settings = ToneMappedFrame::settings;
   EXPECT_EQ(report.m_uFrames, 1u);
-  // The chain samples the region's pixels 4 x 4 at a time through 8-bit steps.
+  // The chain samples the region's pixels 4 x 4 at a time, in floats.
   EXPECT_NEAR(report.m_fMeasured, ToneMappedFrame::regionLuminance, 0.02);
   EXPECT_NEAR(report.m_fAdapted, std::clamp(report.m_fMeasured, settings.m_fMinLuminance, settings.m_fMaxLuminance),
-              1.0f / 255.0f)
+              1e-5f)
       << "the first frame adopts the measured luminance";
   const Kovan_ScreenImage& frame = LevelRun::frames.front();
   ASSERT_EQ(frame.m_uWidth, ToneMappedFrame::width);
@@ -501,6 +518,7 @@ TEST_F(LevelFrameTest, HoldingTheFlyCamerasForwardKeyMovesTheView) {
   LevelRun::frameCount = 5;
   LevelRun::pressFrom = 3;
   LevelRun::withoutBurst = true;
+  LevelRun::heldExposure = true;
   Run();
   ASSERT_EQ(LevelRun::frames.size(), 5u);
   Kovan_ScreenImage difference;
@@ -1981,6 +1999,7 @@ TEST_F(LevelFrameTest, TheLampPanelGlowsWhileItsBlinkIsLitAndOnlyThere) {
   std::fill(std::begin(LampFrame::box) + 2, std::end(LampFrame::box), -1e9f);
   LevelRun::withoutBurst = true;
   LevelRun::withCommon = true;
+  LevelRun::heldExposure = true;
   LevelRun::beforeRender = LampFrame::Blink;
   Run();
   ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
@@ -2275,6 +2294,44 @@ TEST_F(LevelFrameTest, TheStrikesBlastLeavesThePropInItsDamagedFormWhereItsClien
     corners[corner] = PropAfterTheBlast::position + PropAfterTheBlast::orientation.MultiplyVector({c[0], c[1], c[2]});
   }
   ExpectTheFigureChangesTheFrameInsideItsQuadsAlone(shown[0], shown[1], corners, "sample_blast");
+}
+
+// The strike's blast breaks the sample's glass pane, which scatters its effect group: the
+// group's sparks start together on the pane's rectangle, all of its copies in one frame.
+struct PaneScatter {
+  static inline int32_t mostOnThePane = 0;
+  static void Look() {
+    auto* pane = dynamic_cast<BH_PenetrableGlassClient*>(Kovan_Entity_FindClient(kKovanSampleGlassPaneGuid));
+    const Kovan_PFX_EffectTemplate* sparks =
+        Kovan_PFX_FindEffectTemplate(Kovan_Hash_NameNoCase(kKovanEnvSampleGroupEffect));
+    if (pane == nullptr || sparks == nullptr) return;
+    const Kovan_GlassPane rectangle = pane->GetPane();
+    Kovan_PFX_EffectTable& table = Kovan_PFX_GetEffectTable();
+    int32_t onThePane = 0;
+    for (uint32_t i = 0; i < table.GetCount(); ++i) {
+      const auto* effect = dynamic_cast<const Kovan_PFX_Effect*>(table.GetSlot(i));
+      if (effect == nullptr || effect->GetTemplate() != sparks) continue;
+      const Kovan_Vector3 local = effect->GetPositionRef() - rectangle.m_xPosition;
+      const float x = Kovan_Dot(local, rectangle.m_xOrientation.GetColumn(0));
+      const float y = Kovan_Dot(local, rectangle.m_xOrientation.GetColumn(1));
+      const float depth = Kovan_Dot(local, rectangle.m_xOrientation.GetColumn(2));
+      if (x >= 0.0f && x <= rectangle.m_fWidth && y >= 0.0f && y <= rectangle.m_fHeight && std::fabs(depth) < 1e-3f)
+        ++onThePane;
+    }
+    mostOnThePane = std::max(mostOnThePane, onThePane);
+  }
+};
+
+TEST_F(LevelFrameTest, TheStrikesBlastBreaksThePaneWhichScattersItsEffectGroupOverItself) {
+  LevelRun::frameCount = PropAfterTheBlast::kFrames;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withCommon = true;
+  LevelRun::withExplosions = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = PaneScatter::Look;
+  PaneScatter::mostOnThePane = 0;
+  Run();
+  EXPECT_EQ(PaneScatter::mostOnThePane, kKovanEnvSampleGroupCopies);
 }
 
 constexpr float kSampleGroundY = 0.0f;

@@ -261,6 +261,22 @@ TEST_F(Kovan_GuiTest, TemplatesOfTheSmallestValidSizesLoadWhole) {
   }
 }
 
+// A chunk the loader refuses says so in the log, with its file and why: a template of a
+// version past the newest, or a count of templates the chunk cannot hold.
+TEST_F(Kovan_GuiTest, ARefusedTemplateChunkIsLoggedWithItsFileAndReason) {
+  Kovan_GuiAnimTemplateDesc tooNew = FadeTemplate("TooNew", 5);
+  tooNew.m_uVersion = 99;
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddTemplates(chunks, {FadeTemplate("Kept", 5), tooNew});
+  Load(chunks);
+  EXPECT_NE(Kovan_GUIMenu_FindTemplate(Id("Kept")), nullptr);
+  EXPECT_EQ(Kovan_GUIMenu_FindTemplate(Id("TooNew")), nullptr);
+  ASSERT_EQ(Kovan_Test_Gui().log.size(), 1u);
+  const std::string& line = Kovan_Test_Gui().log[0];
+  for (const char* part : {"test.kvr", "template 1", "animation template version"})
+    EXPECT_NE(line.find(part), std::string::npos) << line;
+}
+
 TEST_F(Kovan_GuiTest, PageLoadedTwiceCountsTwoLoads) {
   Kovan_ChunkWriter chunks;
   Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Twice"));

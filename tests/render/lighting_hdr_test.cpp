@@ -13,10 +13,12 @@
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/lighting/Kovan_PC_HDR.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
+#include "platform/gfx/Kovan_GfxHalf.h"
 #include "tests/render/lighting_fixture.h"
 
 namespace {
@@ -114,6 +116,104 @@ TEST_F(LightingHDRTest, TheFirstFrameTakesTheMeasuredLuminanceAndLaterOnesAdapt)
 
 // Tone-mapped a row at a time on the band threads, a seeded scene comes out as the one-pixel
 // reference path maps it, each frame after a reset taking the measured luminance as it is.
+// The scene set of the program holds half floats: a scene brighter than 1 is measured as it
+// is, and the adapted luminance climbs to it by the adaptation factor frame by frame, each
+// frame's picture darker than the one before.
+TEST_F(LightingHDRTest, ASceneBrighterThanOneIsAdaptedDownOverTheAdaptationTime) {
+  Kovan_RenderCamera_GetCurrent()->m_xToneMapping.m_afCurve[7] = 8.0f;  // the maximum luminance
+  IDirect3DTexture9* scene = nullptr;
+  ASSERT_EQ(Kovan_PC_GetD3DDevice()->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A16B16G16R16F, D3DPOOL_MANAGED,
+                                                   &scene, nullptr),
+            D3D_OK);
+  const auto fill = [&](const float rgb[3]) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(scene->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const float rgba[4] = {rgb[0], rgb[1], rgb[2], 1.0f};
+    for (uint32_t y = 0; y < kSize; ++y)
+      for (uint32_t x = 0; x < kSize; ++x)
+        Kovan_Gfx_WriteHalfTexel(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * kKovanGfxHalfTexelBytes,
+                                 rgba);
+    scene->UnlockRect(0);
+  };
+  const float dim[3] = {0.5f, 0.5f, 0.5f};
+  const float bright[3] = {4.0f, 3.0f, 2.0f};
+  fill(dim);
+  Frame(scene, 0.25f);
+  EXPECT_NEAR(Kovan_PC_HDR_GetReport().m_fAdapted, 0.5f, 1e-3f);
+  fill(bright);
+  float adapted = 0.5f;
+  uint32_t previous = BackBufferPixel();
+  for (int32_t frame = 0; frame < 6; ++frame) {
+    SCOPED_TRACE(frame);
+    Frame(scene, 0.25f);
+    adapted += (Luminance(bright) - adapted) * 0.25f;
+    EXPECT_NEAR(Kovan_PC_HDR_GetReport().m_fMeasured, Luminance(bright), 2e-3f);
+    EXPECT_NEAR(Kovan_PC_HDR_GetReport().m_fAdapted, adapted, 2e-3f);
+    const uint32_t pixel = BackBufferPixel();
+    if (frame > 0) {
+      EXPECT_LT(pixel & 0xFF00u, previous & 0xFF00u);
+    }
+    previous = pixel;
+  }
+  EXPECT_GT(Kovan_PC_HDR_GetReport().m_fAdapted, 2.5f);
+  scene->Release();
+}
+
+// The step draws with its states set through the render-state cache and leaves every stage
+// holding the default texture and stages 0 to 2 their own sampler states; the tone map
+// writes sRGB while gamma correction is on.
+TEST_F(LightingHDRTest, TheStepSetsItsStatesThroughTheCacheAndPutsTheSamplersBack) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  ASSERT_TRUE(Kovan_PC_UseGammaCorrection());
+  for (DWORD stage = 0; stage < 3; ++stage) {
+    device->SetSamplerState(stage, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    device->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
+    device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  }
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetDepthTest(true);
+  states.SetDither(false);
+  states.SetCullMode(Kovan_PC_CullClockwise);
+  states.SetAlphaBlend(true);
+  states.SetBlendMode(1);
+  device->SetRenderState(D3DRS_SRGBWRITEENABLE, 0);
+  const float colour[3] = {0.5f, 0.4f, 0.3f};
+  FillScene(colour);
+  Frame(scene_, 0.5f);
+  EXPECT_FALSE(states.m_bDepthTest);
+  EXPECT_TRUE(states.m_bDither);
+  EXPECT_FALSE(states.m_bLighting);
+  EXPECT_FALSE(states.m_bAlphaTest);
+  EXPECT_FALSE(states.m_bAlphaBlend);
+  EXPECT_EQ(states.m_iBlendPreset, 0);
+  EXPECT_EQ(states.m_iCullMode, Kovan_PC_CullNone);
+  DWORD value = 0;
+  device->GetRenderState(D3DRS_SRGBWRITEENABLE, &value);
+  EXPECT_EQ(value, 1u);
+  for (int32_t stage = 0; stage < Kovan_PC_StageCount; ++stage) {
+    EXPECT_EQ(states.m_aiTextureSlot[stage], Kovan_PC_TextureDefault) << stage;
+    IDirect3DBaseTexture9* bound = nullptr;
+    device->GetTexture(static_cast<DWORD>(stage), &bound);
+    EXPECT_NE(bound, scene_) << stage;
+    if (bound != nullptr) bound->Release();
+  }
+  for (DWORD stage = 0; stage < 3; ++stage) {
+    const struct {
+      D3DSAMPLERSTATETYPE type;
+      DWORD value;
+    } kSaved[] = {{D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP},
+                  {D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR},
+                  {D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},
+                  {D3DSAMP_MINFILTER, D3DTEXF_LINEAR}};
+    for (const auto& saved : kSaved) {
+      device->GetSamplerState(stage, saved.type, &value);
+      EXPECT_EQ(value, saved.value) << "stage " << stage << " state " << saved.type;
+    }
+  }
+  ExpectToneMapped(BackBufferPixel(), colour, Luminance(colour));
+}
+
 TEST_F(LightingHDRTest, RowsToneMapThePixelsOfTheReferencePath) {
   std::mt19937 random(5);
   D3DLOCKED_RECT locked{};

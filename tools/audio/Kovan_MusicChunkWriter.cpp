@@ -1,15 +1,13 @@
 #include "tools/audio/Kovan_MusicChunkWriter.h"
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
 
 namespace {
 
 constexpr int32_t kTrackVersion = 2;
-constexpr int32_t kTransitionVersion = 6;
 
 void Flag(Kovan_ByteWriter& out, uint8_t value) { out.U8(value != 0 ? 1 : 0); }
-
-void Point(Kovan_ByteWriter& out, const Kovan_MusicPoint& point) { out.F32(point.x).F32(point.y); }
 
 void WriteTrack(Kovan_ByteWriter& out, const Kovan_MusicTrack& track) {
   out.I32(kTrackVersion).PaddedText(track.m_sName);
@@ -22,52 +20,14 @@ void WriteTrack(Kovan_ByteWriter& out, const Kovan_MusicTrack& track) {
   Flag(out, track.m_bKeep);
 }
 
-void WritePayload(Kovan_ByteWriter& out, const Kovan_MusicTransition& t) {
-  if (t.m_iKind == kKovanMusicCrossFade) {
-    const Kovan_MusicCrossFade& p = t.m_xCrossFade;
-    out.I32(3)
-        .U32(p.m_uTarget)
-        .F32(p.m_fOutroTime)
-        .F32(p.m_fUnused)
-        .F32(p.m_fAlignedStartTime)
-        .F32(p.m_fStartTime);
-    for (int32_t i = 0; i < 3; ++i) {
-      Point(out, p.m_axFadeOut[i]);
-      Point(out, p.m_axFadeIn[i]);
-    }
-    for (int32_t flag : {0, 2, 3, 4, 1}) Flag(out, p.m_abFlags[flag]);
-  } else if (t.m_iKind == kKovanMusicSwitch) {
-    const Kovan_MusicSwitch& p = t.m_xSwitch;
-    out.I32(3).U32(p.m_uTarget).U32(3);
-    for (int32_t flag : {0, 1, 2, 3, 4}) Flag(out, p.m_abFlags[flag]);
-  } else if (t.m_iKind == kKovanMusicFadeOut) {
-    const Kovan_MusicFadeOut& p = t.m_xFadeOut;
-    out.I32(3);
-    Flag(out, p.m_bOutroAtOnce);
-    Flag(out, p.m_bWaitForBar);
-    out.F32(p.m_fOutroTime);
-    for (const Kovan_MusicPoint& point : p.m_axCurve) Point(out, point);
-  } else {
-    const Kovan_MusicLayerMix& p = t.m_xLayerMix;
-    out.I32(1);
-    Flag(out, p.m_bWaitForBar);
-    out.U32(kKovanMusicLayers);
-    for (const Kovan_MusicLayerCurve& curve : p.m_axCurves) {
-      out.I32(curve.m_iType);
-      if (curve.m_iType == 0) continue;
-      out.U32(4);
-      for (const Kovan_MusicPoint& point : curve.m_axPoints) Point(out, point);
-    }
-  }
-}
-
+// The engine's own writer, so that the files say what the program writes.
 void WriteTransition(Kovan_ByteWriter& out, const Kovan_MusicTransition& t) {
-  out.I32(kTransitionVersion).I32(t.m_iKind).U32(t.m_uKey);
-  Flag(out, t.m_bKeep);
-  out.PaddedText(t.m_sName);
-  Flag(out, t.m_bUnused);
-  Flag(out, t.m_bQueueBehind);
-  WritePayload(out, t);
+  // The name's padded text and the largest payload fit with room to spare.
+  Kovan_Bytes bytes(t.m_sName.size() + 256);
+  Kovan_BufferStream stream(bytes.data(), bytes.size());
+  Kovan_MusicTransition_Write(stream, t);
+  bytes.resize(static_cast<size_t>(stream.Tell()));
+  out.Raw(bytes);
 }
 
 void WritePlayerState(Kovan_ByteWriter& out, const Kovan_MusicPlayerStateDesc& player) {

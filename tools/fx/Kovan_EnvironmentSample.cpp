@@ -2,6 +2,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
+#include "tools/fx/Kovan_SFXSample.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ void Kovan_EnvSample_AddChunks(Kovan_ChunkWriter& chunks) {
   weather.m_xSunPosition = {200.0f, -400.0f, 100.0f};
   weather.m_afGlareColour[0] = weather.m_afGlareColour[1] = weather.m_afGlareColour[2] = 1.0f;
   Kovan_EnvChunk_AddWeather(chunks, weather, kSampleGlowTint, kSampleGlowStrength);
-  const Kovan_FXGroup glass{Kovan_Hash_NameNoCase(kKovanEnvSampleGroup),
-                            {{0, {}, 0, 6}, {0, {0.0f, 0.0f, 0.0f}, kKovanFXGroupEntryFlagged, 1}},
+  const Kovan_FXGroup glass{Kovan_Hash_NameNoCase(kKovanSFXSampleGlassPane),
+                            {{Kovan_Hash_NameNoCase(kKovanEnvSampleGroupEffect), {}, 0, kKovanEnvSampleGroupCopies},
+                             {0, {0.0f, 0.0f, 0.0f}, kKovanFXGroupEntryFlagged, 1}},
                             false};
   Kovan_EnvChunk_AddFrag(chunks, glass);
 }

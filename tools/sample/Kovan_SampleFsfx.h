@@ -18,7 +18,7 @@ inline constexpr float kKovanSampleFsfxFocalDistances[4] = {-2.0f, -1.0f, 25.0f,
 // between the least and most luminance; dynamic exposure on, the fixed luminance unused.
 struct Kovan_SampleToneCurve {
   float m_afRegion[4] = {-0.9f, -0.9f, 0.9f, 0.9f};  // left, bottom, right, top
-  float m_fKey = 0.55f;
+  float m_fKey = 0.555f;
   float m_fAdaptationRate = 0.5f;
   float m_fMinLuminance = 0.2f;
   float m_fMaxLuminance = 10.0f;

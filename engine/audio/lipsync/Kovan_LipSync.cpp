@@ -21,19 +21,11 @@ enum RecordKind : uint32_t { kEnd = 0, kEntryCount = 1, kEntry = 2, kTrackName =
 constexpr int64_t kEntryHeaderBytes = 12;
 constexpr int64_t kPhonemeBytes = 8;
 
-struct Group {
-  uint32_t id = 0;
-  std::string name;
-};
-
 struct LipSync {
   std::list<Kovan_LipSyncTrack> tracks;
   Kovan_LipSyncSlot slots[kKovanLipSyncSlots];
   bool used[kKovanLipSyncSlots] = {};
-  // Per phoneme: its group id and the group's index.
-  uint32_t phonemeGroup[kKovanPhonemeCount] = {};
-  int32_t phonemeIndex[kKovanPhonemeCount] = {};
-  std::vector<Group> groups;
+  Kovan_PhonemeMap map;
 };
 
 LipSync& L() {
@@ -41,12 +33,7 @@ LipSync& L() {
   return lipSync;
 }
 
-void FreshMap() {
-  LipSync& l = L();
-  std::fill(std::begin(l.phonemeGroup), std::end(l.phonemeGroup), 0u);
-  std::fill(std::begin(l.phonemeIndex), std::end(l.phonemeIndex), 0);
-  l.groups.clear();
-}
+void FreshMap() { L().map.Clear(); }
 
 void FreeSlots() {
   for (int32_t i = 0; i < kKovanLipSyncSlots; ++i) Kovan_LipSync_CloseSlot(i);
@@ -134,45 +121,67 @@ Kovan_LipSyncSlot* Kovan_LipSync_FindSlotBySpeaker(uint32_t speaker) {
   return nullptr;
 }
 
-void Kovan_LipSync_ClearMap() { FreshMap(); }
+void Kovan_PhonemeMap::Clear() {
+  std::fill(std::begin(m_auPhonemeGroup), std::end(m_auPhonemeGroup), 0u);
+  std::fill(std::begin(m_aiPhonemeIndex), std::end(m_aiPhonemeIndex), 0);
+  m_axGroups.clear();
+}
 
-bool Kovan_LipSync_MapPhoneme(const char* code, uint32_t group, const char* groupName) {
+bool Kovan_PhonemeMap::MapPhoneme(const char* code, uint32_t group, const char* groupName) {
   int32_t phoneme = -1;
   for (int32_t i = 0; i < kKovanPhonemeCount; ++i) {
     if (CodeWord(kPhonemeCodes[i]) == CodeWord(code)) phoneme = i;
   }
   if (phoneme < 0) return false;
-  LipSync& l = L();
-  if (Kovan_LipSync_GroupName(group) == nullptr && l.groups.size() < kKovanPhonemeCount) {
-    l.groups.push_back({group, std::string(groupName).substr(0, kGroupNameLength)});
+  if (GroupName(group) == nullptr && m_axGroups.size() < kKovanPhonemeCount) {
+    m_axGroups.push_back({group, std::string(groupName).substr(0, kGroupNameLength)});
   }
-  l.phonemeGroup[phoneme] = group;
-  l.phonemeIndex[phoneme] = Kovan_LipSync_GroupIndex(group);
+  m_auPhonemeGroup[phoneme] = group;
+  m_aiPhonemeIndex[phoneme] = GroupIndex(group);
   return true;
 }
 
-const char* Kovan_LipSync_GroupName(uint32_t group) {
-  for (const Group& row : L().groups) {
-    if (row.id == group) return row.name.c_str();
+const char* Kovan_PhonemeMap::GroupName(uint32_t group) const {
+  for (const Group& row : m_axGroups) {
+    if (row.m_uId == group) return row.m_sName.c_str();
   }
   return nullptr;
 }
 
-int32_t Kovan_LipSync_GroupIndex(uint32_t group) {
-  for (size_t i = 0; i < L().groups.size(); ++i) {
-    if (L().groups[i].id == group) return static_cast<int32_t>(i);
+int32_t Kovan_PhonemeMap::GroupIndex(uint32_t group) const {
+  for (size_t i = 0; i < m_axGroups.size(); ++i) {
+    if (m_axGroups[i].m_uId == group) return static_cast<int32_t>(i);
   }
   return 0;
 }
 
-void Kovan_LipSync_GroupWeightsInto(const Kovan_LipSyncEntry& entry, std::vector<Kovan_LipSyncGroupWeight>* weights) {
+void Kovan_PhonemeMap::GroupWeightsInto(const Kovan_LipSyncEntry& entry,
+                                        std::vector<Kovan_LipSyncGroupWeight>* weights) const {
   weights->clear();
-  for (const Group& group : L().groups) weights->push_back({group.id, 0.0f});
+  for (const Group& group : m_axGroups) weights->push_back({group.m_uId, 0.0f});
   if (weights->empty()) return;
   for (const Kovan_LipSyncPhoneme& phoneme : entry.m_axPhonemes) {
     if (phoneme.m_uIndex >= kKovanPhonemeCount) continue;
-    (*weights)[static_cast<size_t>(L().phonemeIndex[phoneme.m_uIndex])].m_fWeight += phoneme.m_fWeight;
+    (*weights)[static_cast<size_t>(m_aiPhonemeIndex[phoneme.m_uIndex])].m_fWeight += phoneme.m_fWeight;
   }
+}
+
+std::unique_ptr<Kovan_PhonemeMap> Kovan_LipSync_CreateMap() { return std::make_unique<Kovan_PhonemeMap>(); }
+
+void Kovan_LipSync_FreeMap(std::unique_ptr<Kovan_PhonemeMap>* map) { map->reset(); }
+
+void Kovan_LipSync_ClearMap() { FreshMap(); }
+
+bool Kovan_LipSync_MapPhoneme(const char* code, uint32_t group, const char* groupName) {
+  return L().map.MapPhoneme(code, group, groupName);
+}
+
+const char* Kovan_LipSync_GroupName(uint32_t group) { return L().map.GroupName(group); }
+
+int32_t Kovan_LipSync_GroupIndex(uint32_t group) { return L().map.GroupIndex(group); }
+
+void Kovan_LipSync_GroupWeightsInto(const Kovan_LipSyncEntry& entry, std::vector<Kovan_LipSyncGroupWeight>* weights) {
+  L().map.GroupWeightsInto(entry, weights);
 }
 
 std::vector<Kovan_LipSyncGroupWeight> Kovan_LipSync_GroupWeights(const Kovan_LipSyncEntry& entry) {

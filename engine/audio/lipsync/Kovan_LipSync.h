@@ -5,6 +5,7 @@
 // the entry's phonemes into its own mouth-shape groups through the phoneme map.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,37 @@ int32_t Kovan_LipSync_OpenSlot(const Kovan_LipSyncTrack* track, int32_t voice, u
 void Kovan_LipSync_CloseSlot(int32_t slot);
 Kovan_LipSyncSlot* Kovan_LipSync_FindSlotBySpeaker(uint32_t speaker);
 
-// The phoneme map: each of the 40 phonemes (codes of one or two letters) to a group.
-// Drops every mapping and group, keeping the tracks and slots.
+// A phoneme map: each of the 40 phonemes (codes of one or two letters) to a group of the
+// game's mouth shapes. Fresh, every phoneme is in the first group and there is none.
+class Kovan_PhonemeMap {
+ public:
+  // Drops every mapping and group.
+  void Clear();
+  // False for a code that is none of the 40; the 41st group is not added.
+  bool MapPhoneme(const char* code, uint32_t group, const char* groupName);
+  const char* GroupName(uint32_t group) const;
+  // 0 for a group the map does not have.
+  int32_t GroupIndex(uint32_t group) const;
+  // The entry's weights summed per group (unmapped phonemes count to the first), into a
+  // list kept by the caller (no allocation once it has room for the groups).
+  void GroupWeightsInto(const Kovan_LipSyncEntry& entry, std::vector<Kovan_LipSyncGroupWeight>* weights) const;
+
+ private:
+  struct Group {
+    uint32_t m_uId = 0;
+    std::string m_sName;
+  };
+  uint32_t m_auPhonemeGroup[kKovanPhonemeCount] = {};
+  int32_t m_aiPhonemeIndex[kKovanPhonemeCount] = {};
+  std::vector<Group> m_axGroups;
+};
+
+// A map of a character's own, fresh; the lip-sync's own map (below) is the one the
+// resets clear.
+std::unique_ptr<Kovan_PhonemeMap> Kovan_LipSync_CreateMap();
+void Kovan_LipSync_FreeMap(std::unique_ptr<Kovan_PhonemeMap>* map);
+
+// The lip-sync's own map. Drops every mapping and group, keeping the tracks and slots.
 void Kovan_LipSync_ClearMap();
 bool Kovan_LipSync_MapPhoneme(const char* code, uint32_t group, const char* groupName);
 const char* Kovan_LipSync_GroupName(uint32_t group);

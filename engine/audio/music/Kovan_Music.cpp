@@ -145,6 +145,11 @@ void Kovan_Music_Reset() {
   Kovan_Music_TrimTransitions();
 }
 
+bool Kovan_MusicTrack_Remove(const char* name) {
+  Kovan_Music_StopAll();
+  return Kovan_MusicTrack_Unlink(name);
+}
+
 void Kovan_Music_FreeLists() {
   Kovan_Music_StopAll();
   g_xMusic.loading = 0;

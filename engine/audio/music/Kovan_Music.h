@@ -16,6 +16,8 @@ void Kovan_Music_Update();
 void Kovan_Music_StopAll();
 // StopAll, then the tracks without their keep byte go (the audio reset).
 void Kovan_Music_Reset();
+// StopAll, then the track of that name goes (a player may hold it); false when none has it.
+bool Kovan_MusicTrack_Remove(const char* name);
 // StopAll and every record (the audio shutdown).
 void Kovan_Music_FreeLists();
 void Kovan_Music_Pause();

@@ -115,6 +115,56 @@ bool ReadPayload(Kovan_Stream& stream, Kovan_MusicTransition* t) {
   }
 }
 
+void WritePoint(Kovan_Stream& stream, const Kovan_MusicPoint& point) { stream.WriteFloat(point.x).WriteFloat(point.y); }
+
+void WriteCrossFade(Kovan_Stream& stream, const Kovan_MusicCrossFade& p) {
+  stream.WriteInt32(3).WriteUInt32(p.m_uTarget).WriteFloat(p.m_fOutroTime).WriteFloat(p.m_fUnused);
+  stream.WriteFloat(p.m_fAlignedStartTime).WriteFloat(p.m_fStartTime);
+  for (int32_t i = 0; i < 3; ++i) {
+    WritePoint(stream, p.m_axFadeOut[i]);
+    WritePoint(stream, p.m_axFadeIn[i]);
+  }
+  for (int32_t flag : {0, 2, 3, 4, 1}) stream.WriteBool(p.m_abFlags[flag] != 0);
+}
+
+void WriteSwitch(Kovan_Stream& stream, const Kovan_MusicSwitch& p) {
+  // Three flags by count, then the two the later versions added.
+  stream.WriteInt32(3).WriteUInt32(p.m_uTarget).WriteUInt32(3);
+  for (const uint8_t flag : p.m_abFlags) stream.WriteBool(flag != 0);
+}
+
+void WriteFadeOut(Kovan_Stream& stream, const Kovan_MusicFadeOut& p) {
+  stream.WriteInt32(3).WriteBool(p.m_bOutroAtOnce != 0).WriteBool(p.m_bWaitForBar != 0).WriteFloat(p.m_fOutroTime);
+  for (const Kovan_MusicPoint& point : p.m_axCurve) WritePoint(stream, point);
+}
+
+void WriteLayerMix(Kovan_Stream& stream, const Kovan_MusicLayerMix& p) {
+  stream.WriteInt32(1).WriteBool(p.m_bWaitForBar != 0).WriteUInt32(kKovanMusicLayers);
+  for (const Kovan_MusicLayerCurve& curve : p.m_axCurves) {
+    stream.WriteInt32(curve.m_iType);
+    if (curve.m_iType == 0) continue;
+    stream.WriteUInt32(kMaxCurvePoints);
+    for (const Kovan_MusicPoint& point : curve.m_axPoints) WritePoint(stream, point);
+  }
+}
+
+void WritePayload(Kovan_Stream& stream, const Kovan_MusicTransition& t) {
+  switch (t.m_iKind) {
+    case kKovanMusicCrossFade:
+      WriteCrossFade(stream, t.m_xCrossFade);
+      break;
+    case kKovanMusicSwitch:
+      WriteSwitch(stream, t.m_xSwitch);
+      break;
+    case kKovanMusicFadeOut:
+      WriteFadeOut(stream, t.m_xFadeOut);
+      break;
+    default:
+      WriteLayerMix(stream, t.m_xLayerMix);
+      break;
+  }
+}
+
 // In place, so that a player holding the record keeps a valid one.
 template <typename Record>
 void Replace(std::list<Record>& list, const Record& record, uint32_t Record::*key) {
@@ -208,6 +258,44 @@ bool Kovan_MusicTransition_Read(Kovan_Stream& stream, Kovan_MusicTransition* t) 
   return !stream.IsInError() && ReadPayload(stream, t) && !stream.IsInError();
 }
 
+bool Kovan_MusicTransition_Write(Kovan_Stream& stream, const Kovan_MusicTransition& t) {
+  constexpr int32_t kVersion = 6;
+  stream.WriteInt32(kVersion).WriteInt32(t.m_iKind).WriteUInt32(t.m_uKey).WriteBool(t.m_bKeep != 0);
+  stream.WritePaddedText(t.m_sName.c_str()).WriteBool(t.m_bUnused != 0).WriteBool(t.m_bQueueBehind != 0);
+  WritePayload(stream, t);
+  return !stream.IsInError();
+}
+
+bool Kovan_MusicTransition_SetKind(Kovan_MusicTransition* t, int32_t kind) {
+  if (kind < kKovanMusicCrossFade || kind > kKovanMusicLayerMix) return false;
+  t->m_iKind = kind;
+  t->m_xCrossFade = {};
+  t->m_xSwitch = {};
+  t->m_xFadeOut = {};
+  t->m_xLayerMix = {};
+  return true;
+}
+
+Kovan_MusicTrack& Kovan_MusicTrack_Create() {
+  R().tracks.emplace_front();
+  return R().tracks.front();
+}
+
+Kovan_MusicTransition& Kovan_Music_CreateTransition(uint32_t key) {
+  R().transitions.emplace_front();
+  R().transitions.front().m_uKey = key;
+  return R().transitions.front();
+}
+
+bool Kovan_MusicTrack_Unlink(const char* name) {
+  const std::string wanted = name != nullptr ? name : "";
+  return std::erase_if(R().tracks, [&](const Kovan_MusicTrack& track) { return track.m_sName == wanted; }) > 0;
+}
+
+bool Kovan_MusicTransition_Remove(uint32_t key) {
+  return std::erase_if(R().transitions, [&](const Kovan_MusicTransition& t) { return t.m_uKey == key; }) > 0;
+}
+
 Kovan_MusicTrack* Kovan_Music_FindTrack(uint32_t nameHash) {
   for (Kovan_MusicTrack& track : R().tracks) {
     if (track.m_uNameHash == nameHash) return &track;
@@ -288,6 +376,11 @@ float Kovan_MusicCurve_Evaluate(const Kovan_MusicPoint (&curve)[4], float x) {
     if (x <= curve[i + 1].x) return Lerp(curve[i], curve[i + 1], x);
   }
   return curve[3].y;
+}
+
+float Kovan_MusicLayerCurve_Evaluate(const Kovan_MusicLayerMix& mix, int32_t layer, float x) {
+  if (layer < 0 || layer >= kKovanMusicLayers) return 0.0f;
+  return Kovan_MusicCurve_Evaluate(mix.m_axCurves[layer].m_axPoints, x);
 }
 
 float Kovan_MusicFade_End(const Kovan_MusicPoint (&curve)[3]) {

@@ -92,12 +92,24 @@ struct Kovan_MusicTransition {
 // the record holds (the record is refused).
 bool Kovan_MusicTrack_Read(Kovan_Stream& stream, Kovan_MusicTrack* track);
 bool Kovan_MusicTransition_Read(Kovan_Stream& stream, Kovan_MusicTransition* transition);
+// As version 6, its payload as the kind's newest version; false for a stream error.
+bool Kovan_MusicTransition_Write(Kovan_Stream& stream, const Kovan_MusicTransition& transition);
+// The kind, its payload back at the defaults (the other kinds' too); a kind above 3 keeps
+// the transition as it was and answers false.
+bool Kovan_MusicTransition_SetKind(Kovan_MusicTransition* transition, int32_t kind);
 
 // The lists: a new record replaces one of the same key.
 Kovan_MusicTrack* Kovan_Music_FindTrack(uint32_t nameHash);
 Kovan_MusicTransition* Kovan_Music_FindTransition(uint32_t key);
 void Kovan_Music_AddTrack(const Kovan_MusicTrack& track);
 void Kovan_Music_AddTransition(const Kovan_MusicTransition& transition);
+// A default record at the head of its list, for the code to fill in.
+Kovan_MusicTrack& Kovan_MusicTrack_Create();
+Kovan_MusicTransition& Kovan_Music_CreateTransition(uint32_t key);
+// Unlinks the record of that name (track) or key (transition); false when none has it.
+// The music's own removal of a track first stops what plays (Kovan_MusicTrack_Remove).
+bool Kovan_MusicTrack_Unlink(const char* name);
+bool Kovan_MusicTransition_Remove(uint32_t key);
 // Drops the records without their keep byte (the resets).
 void Kovan_Music_TrimTracks();
 void Kovan_Music_TrimTransitions();
@@ -118,6 +130,8 @@ float Kovan_MusicFade_Evaluate(const Kovan_MusicPoint (&curve)[3], float x, bool
 // Linear between neighbouring points; at x = 0 the last point at 0; before the first
 // point its level, after the last point its level.
 float Kovan_MusicCurve_Evaluate(const Kovan_MusicPoint (&curve)[4], float x);
+// The layer's curve of a layer mix at x; 0 for a layer beyond the three.
+float Kovan_MusicLayerCurve_Evaluate(const Kovan_MusicLayerMix& mix, int32_t layer, float x);
 // Where a fade curve stops changing: its last point, or the middle one when the last
 // segment changes by less than 0.05.
 float Kovan_MusicFade_End(const Kovan_MusicPoint (&curve)[3]);

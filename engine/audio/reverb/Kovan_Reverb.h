@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/math/Kovan_Vector.h"
+
 #include "platform/audio/Kovan_XAudio2.h"
 
 struct Kovan_ChunkHeader;
@@ -58,7 +60,20 @@ void Kovan_AudioModuleTable_Resize(int32_t count);
 void Kovan_AudioModuleTable_Set(int32_t index, int32_t value);
 int32_t Kovan_AudioModuleTable_Get(int32_t index);
 int32_t Kovan_AudioModuleTable_GetDefault();
+void Kovan_AudioModuleTable_SetDefault(int32_t value);
 void Kovan_AudioModuleTable_Free();
+// The level's environment modules, which live above the audio: how many there are and
+// the one holding a point (-1 for none). Installed by the program; null removes them.
+struct Kovan_AudioModuleFinder {
+  int32_t (*count)() = nullptr;
+  int32_t (*find)(const Kovan_Vector3& point) = nullptr;
+};
+void Kovan_AudioModuleTable_SetFinder(const Kovan_AudioModuleFinder& finder);
+bool Kovan_AudioModuleTable_HasFinder();
+// The value of the module holding the point; the default value when the table is empty,
+// holds another count than the level's modules, the point is in no module or its module
+// has no value (-1), or no finder is installed.
+int32_t Kovan_AudioModuleTable_Lookup(const Kovan_Vector3& point);
 
 bool Kovan_ChunkLoader_RVBP(const Kovan_ChunkHeader& header, int32_t fileIndex);
 bool Kovan_ChunkLoader_MRVB(const Kovan_ChunkHeader& header, int32_t fileIndex);

@@ -18,6 +18,7 @@ struct ModuleTable {
   std::vector<int32_t> values;
 };
 ModuleTable g_xModules;
+Kovan_AudioModuleFinder g_xFinder;
 
 void ReadPreset(Kovan_Stream& stream, Kovan_ReverbPreset* p) {
   stream.ReadInt32(p->m_iRoom)
@@ -47,7 +48,22 @@ int32_t Kovan_AudioModuleTable_Get(int32_t index) {
 
 int32_t Kovan_AudioModuleTable_GetDefault() { return g_xModules.defaultValue; }
 
+void Kovan_AudioModuleTable_SetDefault(int32_t value) { g_xModules.defaultValue = value; }
+
 void Kovan_AudioModuleTable_Free() { g_xModules = ModuleTable{}; }
+
+void Kovan_AudioModuleTable_SetFinder(const Kovan_AudioModuleFinder& finder) { g_xFinder = finder; }
+
+bool Kovan_AudioModuleTable_HasFinder() { return g_xFinder.find != nullptr && g_xFinder.count != nullptr; }
+
+int32_t Kovan_AudioModuleTable_Lookup(const Kovan_Vector3& point) {
+  const std::vector<int32_t>& values = g_xModules.values;
+  if (values.empty() || !Kovan_AudioModuleTable_HasFinder()) return g_xModules.defaultValue;
+  if (g_xFinder.count() != static_cast<int32_t>(values.size())) return g_xModules.defaultValue;
+  const int32_t module = g_xFinder.find(point);
+  const int32_t value = Kovan_AudioModuleTable_Get(module);
+  return value == -1 ? g_xModules.defaultValue : value;
+}
 
 bool Kovan_ChunkLoader_RVBP(const Kovan_ChunkHeader& header, int32_t fileIndex) {
   if (header.Version() != 0) return false;
@@ -74,7 +90,7 @@ bool Kovan_ChunkLoader_RVBP(const Kovan_ChunkHeader& header, int32_t fileIndex) 
 // remapping of modules is not seen from here, so entry i is module i.
 bool Kovan_ChunkLoader_MRVB(const Kovan_ChunkHeader& header, int32_t fileIndex) {
   const uint32_t count = header.Word(4);
-  g_xModules.defaultValue = static_cast<int32_t>(header.Word(5));
+  Kovan_AudioModuleTable_SetDefault(static_cast<int32_t>(header.Word(5)));
   if (count == 0) return true;
   if (!Kovan_Resource_ChunkHolds(fileIndex, count, sizeof(int32_t))) return false;
   Kovan_FileInputStream stream(fileIndex);

@@ -364,24 +364,13 @@ void SetBatchRegisters(IDirect3DDevice9* device, const WaterState& s, const Kova
   SetTexture(device, kReflectionStage, v.m_pxReflectionTexture);
 }
 
-// The level fog as the effect reads it: the switch, (near, 1 / (far - near), 0, 0), the
-// colour with its fourth value and the fog texture.
-void SetEffectFog(Kovan_PC_Effect* effect) {
-  const Kovan_FogSettings& fog = Kovan_Fog_GetCurrent();
-  const float range = fog.m_fFar - fog.m_fNear;
-  effect->SetBool("g_bFogEnabled", Kovan_Fog_IsEnabled());
-  effect->SetVector("g_xFogParams", {fog.m_fNear, range != 0.0f ? 1.0f / range : 0.0f, 0.0f, 0.0f});
-  effect->SetVector("g_xFogColour", {fog.m_afColour[0], fog.m_afColour[1], fog.m_afColour[2], fog.m_afColour[3]});
-  effect->SetTexture("g_xFogTexture", Kovan_PC_Fog_GetTexture());
-}
-
 // False when the batch has no material or nothing to draw.
 bool DrawQueued(IDirect3DDevice9* device, WaterState& s, Kovan_PC_Effect* effect, uint32_t index) {
   const Kovan_RenderMaterial* material = Kovan_PC_Env_GetBatchMaterial(index, 0);
   if (material == nullptr || !Kovan_PC_Env_CanDrawBatch(index)) return false;
   const Kovan_RenderMaterial* second = Kovan_PC_Env_GetBatchMaterial(index, 1);
   Kovan_PC_Env_WaterValuesOf(*material, second, Kovan_Time_GetClock().scaledTotal, &s.values);
-  SetEffectFog(effect);
+  Kovan_PC_Fog_SetMaterialEffectParameters(true, material, effect);
   s.parameters->Apply(nullptr);  // a bound set applies to its own effect
   SetBatchRegisters(device, s, *material, second);
   for (uint32_t pass = 0; pass < std::max(effect->m_uPassCount, 1u); ++pass) {

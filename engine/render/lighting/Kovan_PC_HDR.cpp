@@ -9,10 +9,12 @@
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Release.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxDepthSample.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -25,9 +27,16 @@ enum Target : int32_t { kQuarter, kLuminance64, kLuminance16, kAdaptedA, kAdapte
 constexpr uint32_t kSpacingRegister = 0, kAdaptRegister = 1, kToneRegister = 2, kExposureRegister = 3;
 constexpr int32_t kTaps = 4;
 constexpr float kSmallest = 1e-4f;
-constexpr const char* kRoutines[kPassCount] = {"ps_hdr_quarter",  "ps_hdr_downsize", "ps_hdr_downsize",
-                                               "ps_hdr_downsize", "ps_hdr_adapt",    "ps_hdr_adopt",
+constexpr const char* kRoutines[kPassCount] = {"ps_hdr_quarter",  "ps_hdr_region", "ps_hdr_downsize",
+                                               "ps_hdr_downsize", "ps_hdr_adapt",  "ps_hdr_adopt",
                                                "ps_hdr_tone_map"};
+// The sampler states the passes read with (point, clamped), saved for stages 0 to 2 and put back.
+constexpr DWORD kSavedStages = 3;
+constexpr D3DSAMPLERSTATETYPE kSavedSamplerStates[] = {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_MAGFILTER,
+                                                       D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER};
+constexpr DWORD kPassSamplerStates[] = {D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, D3DTEXF_POINT, D3DTEXF_POINT,
+                                        D3DTEXF_NONE};
+constexpr size_t kSamplerStateCount = std::size(kSavedSamplerStates);
 
 struct QuadVertex {
   float x, y, u, v;
@@ -60,17 +69,26 @@ const float* Register(const IDirect3DDevice9::Pipeline& pipeline, uint32_t index
 
 float Luminance(const float c[4]) { return 0.2125f * c[0] + 0.7154f * c[1] + 0.0721f * c[2]; }
 
-// The average of 4 x 4 taps one input texel apart from the pixel's coordinate, of the
-// luminance (the scene) or of the red channel (the luminance chain).
-float Average(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, bool ofColour) {
+// What the passes read of a texel: the luminance of the scene's colour (a half-float or
+// 8-bit texture), the red of the quarter target (half floats) or the value of a luminance
+// target (one 32-bit float).
+enum class Read { kColour, kRed, kFloat };
+
+float ReadAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v, Read read) {
+  if (read == Read::kFloat) return Kovan_Gfx_SampleDepth(pipeline, stage, u, v);
+  float texel[4];
+  Kovan_Gfx_Sample(pipeline, stage, u, v, texel);
+  return read == Read::kColour ? Luminance(texel) : texel[0];
+}
+
+// The average of 4 x 4 taps one input texel apart from the pixel's coordinate.
+float Average(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, Read read) {
   const float* spacing = Register(pipeline, kSpacingRegister);
   float sum = 0.0f;
   for (int32_t j = 0; j < kTaps; ++j) {
     for (int32_t i = 0; i < kTaps; ++i) {
-      float texel[4];
-      Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0] + (static_cast<float>(i) + 0.5f) * spacing[0],
-                       in.texcoord[0][1] + (static_cast<float>(j) + 0.5f) * spacing[1], texel);
-      sum += ofColour ? Luminance(texel) : texel[0];
+      sum += ReadAt(pipeline, 0, in.texcoord[0][0] + (static_cast<float>(i) + 0.5f) * spacing[0],
+                    in.texcoord[0][1] + (static_cast<float>(j) + 0.5f) * spacing[1], read);
     }
   }
   return sum / static_cast<float>(kTaps * kTaps);
@@ -82,26 +100,21 @@ void Fill(float out[4], float value) {
 }
 
 void Quarter(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  Fill(out, Average(in, pipeline, true));
+  Fill(out, Average(in, pipeline, Read::kColour));
+}
+
+void Region(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  Fill(out, Average(in, pipeline, Read::kRed));
 }
 
 void Downsize(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  Fill(out, Average(in, pipeline, false));
+  Fill(out, Average(in, pipeline, Read::kFloat));
 }
 
 // The measured luminance: the corner texel of the 16 x 16 target (stage 0).
-float Measured(const IDirect3DDevice9::Pipeline& pipeline) {
-  const float* spacing = Register(pipeline, kSpacingRegister);
-  float texel[4];
-  Kovan_Gfx_Sample(pipeline, 0, 0.5f * spacing[0], 0.5f * spacing[1], texel);
-  return texel[0];
-}
+float Measured(const IDirect3DDevice9::Pipeline& pipeline) { return Kovan_Gfx_SampleDepth(pipeline, 0, 0.0f, 0.0f); }
 
-float Adapted(const IDirect3DDevice9::Pipeline& pipeline) {
-  float texel[4];
-  Kovan_Gfx_Sample(pipeline, 1, 0.5f, 0.5f, texel);
-  return texel[0];
-}
+float Adapted(const IDirect3DDevice9::Pipeline& pipeline) { return Kovan_Gfx_SampleDepth(pipeline, 1, 0.5f, 0.5f); }
 
 void Adapt(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   const float* a = Register(pipeline, kAdaptRegister);
@@ -154,8 +167,8 @@ void ToneMapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& 
   }
 }
 
-constexpr Kovan_GfxPixelRoutine kPixelRoutines[kPassCount] = {Quarter, Downsize, Downsize, Downsize,
-                                                              Adapt,   Adopt,    ToneMap};
+constexpr Kovan_GfxPixelRoutine kPixelRoutines[kPassCount] = {Quarter, Region, Downsize, Downsize,
+                                                              Adapt,   Adopt,  ToneMap};
 
 void QuadVertexRoutine(const Kovan_GfxVertexInput& in, const float*, Kovan_GfxVertexOutput* out) {
   out->position[0] = in.position[0];
@@ -260,7 +273,7 @@ void AdaptLuminance(IDirect3DDevice9* device, Kovan_PC_Effect* effect, const Kov
   effect->BeginPass(pass);
   s.m_apxTargets[s.m_iWritten == 0 ? kAdaptedA : kAdaptedB]->Bind();
   Kovan_PC_HDR_SetQuadViewport(1, 1, effect);
-  SetSpacing(device, effect, 1.0f / 16.0f, 1.0f / 16.0f);
+  SetSpacing(device, effect, 1.0f, 1.0f);
   Draw(device, effect, pass, TextureOf(kLuminance16));
   effect->EndPass();
 }
@@ -298,21 +311,51 @@ void ToneMapScene(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBa
   const auto height = static_cast<DWORD>(std::max(Kovan_PC_GetBackBufferHeight(), 1));
   Kovan_PC_HDR_SetQuadViewport(width, height, effect);
   SetSpacing(device, effect, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+  if (Kovan_PC_UseGammaCorrection()) device->SetRenderState(D3DRS_SRGBWRITEENABLE, 1);
   Draw(device, effect, kToneMap, scene);
   effect->EndPass();
 }
 
-// The red of a luminance target's corner texel.
+// The value of a luminance target's corner texel.
 float CornerValue(Target target) {
   Kovan_PC_RenderTargetSet* set = State().m_apxTargets[target];
   D3DLOCKED_RECT locked{};
   if (set == nullptr || set->m_apxSurfaces[0] == nullptr ||
       FAILED(set->m_apxSurfaces[0]->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
     return 0.0f;
-  uint32_t texel = 0;
-  std::memcpy(&texel, locked.pBits, sizeof(texel));
+  float value = 0.0f;
+  std::memcpy(&value, locked.pBits, sizeof(value));
   set->m_apxSurfaces[0]->UnlockRect();
-  return static_cast<float>((texel >> 16) & 0xFF) / 255.0f;
+  return value;
+}
+
+// The fixed-function states the passes draw with, through the render-state cache.
+void SetUpStates() {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetAlphaTest(false);
+  states.SetCullMode(Kovan_PC_CullNone);
+  states.SetDither(true);
+  states.SetLighting(false);
+  states.SetAlphaBlend(false);
+  states.SetBlendMode(0);
+  states.SetDepthTest(false);
+}
+
+using SamplerStates = DWORD[kSavedStages][kSamplerStateCount];
+
+// Saves stages 0 to 2 and gives the two the passes read the passes' states.
+void SaveSamplers(IDirect3DDevice9* device, SamplerStates& saved) {
+  for (DWORD stage = 0; stage < kSavedStages; ++stage)
+    for (size_t i = 0; i < kSamplerStateCount; ++i) {
+      device->GetSamplerState(stage, kSavedSamplerStates[i], &saved[stage][i]);
+      if (stage < 2) device->SetSamplerState(stage, kSavedSamplerStates[i], kPassSamplerStates[i]);
+    }
+}
+
+void RestoreSamplers(IDirect3DDevice9* device, const SamplerStates& saved) {
+  for (DWORD stage = 0; stage < kSavedStages; ++stage)
+    for (size_t i = 0; i < kSamplerStateCount; ++i)
+      device->SetSamplerState(stage, kSavedSamplerStates[i], saved[stage][i]);
 }
 
 void OnLost(void*) { Kovan_PC_HDR_OnDeviceLost(); }
@@ -360,14 +403,20 @@ void Kovan_PC_HDR_Init() {
   if (device == nullptr) return;
   Kovan_PC_HDR_Shutdown();
   HDRState& s = State();
+  // The quarter holds the scene's luminance in half floats, the rest of the chain in floats,
+  // so that a scene brighter than 1 is measured as it is.
   const struct {
     float width, height;
     bool screenRelative;
-  } kSizes[kTargetCount] = {
-      {0.25f, 0.25f, true}, {64, 64, false}, {16, 16, false}, {1, 1, false}, {1, 1, false}};
+    D3DFORMAT format;
+  } kTargets[kTargetCount] = {{0.25f, 0.25f, true, D3DFMT_A16B16G16R16F},
+                              {64, 64, false, D3DFMT_R32F},
+                              {16, 16, false, D3DFMT_R32F},
+                              {1, 1, false, D3DFMT_R32F},
+                              {1, 1, false, D3DFMT_R32F}};
   for (int32_t i = 0; i < kTargetCount; ++i)
-    s.m_apxTargets[i] = Kovan_PC_RenderTargetSet_Create(kSizes[i].width, kSizes[i].height, D3DFMT_A8R8G8B8,
-                                                        D3DFMT_UNKNOWN, kSizes[i].screenRelative, 1, false);
+    s.m_apxTargets[i] = Kovan_PC_RenderTargetSet_Create(kTargets[i].width, kTargets[i].height, kTargets[i].format,
+                                                        D3DFMT_UNKNOWN, kTargets[i].screenRelative, 1, false);
   FillBlack(kAdaptedA);
   FillBlack(kAdaptedB);
   for (uint32_t pass = 0; pass < kPassCount; ++pass) {
@@ -414,21 +463,9 @@ void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, float timeStep) {
   if (effect == nullptr || effect->m_pxEffect == nullptr) return;
   IDirect3DSurface9* depth = nullptr;
   device->GetDepthStencilSurface(&depth);
-  DWORD filters[3][3] = {};
-  for (DWORD stage = 0; stage < 3; ++stage)
-    for (DWORD f = 0; f < 3; ++f)
-      device->GetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(D3DSAMP_MAGFILTER + f),
-                              &filters[stage][f]);
-  for (DWORD stage = 0; stage < 2; ++stage) {
-    device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-    device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    device->SetSamplerState(stage, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-    device->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-  }
-  device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-  device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
-  device->SetRenderState(D3DRS_ZENABLE, 0);
-  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  SetUpStates();
+  SamplerStates samplers = {};
+  SaveSamplers(device, samplers);
   device->SetVertexDeclaration(s.m_pxDeclaration);
   device->SetVertexShader(s.m_pxVertexShader);
   Measure(device, effect, scene, settings, inverseAspect);
@@ -442,10 +479,10 @@ void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, float timeStep) {
     effect->SetTexture(name, nullptr);
   Kovan_PC_Effect_EndIfCurrent(effect);
   device->SetDepthStencilSurface(depth);
-  for (DWORD stage = 0; stage < 3; ++stage)
-    for (DWORD f = 0; f < 3; ++f)
-      device->SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(D3DSAMP_MAGFILTER + f),
-                              filters[stage][f]);
+  // The passes bound their textures past the cache.
+  Kovan_PC_MarkTexturesStale();
+  Kovan_PC_BindDefaultTextures();
+  RestoreSamplers(device, samplers);
   device->SetVertexShader(nullptr);
   device->SetPixelShader(nullptr);
   if (depth != nullptr) depth->Release();

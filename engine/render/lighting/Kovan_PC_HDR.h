@@ -3,8 +3,9 @@
 // downsizes (quarter size, 64, 16, 4, 1 texels square), an adapted luminance that
 // follows it over time (two 1 x 1 targets ping-ponged), and the scene tone-mapped into
 // the bound render target with the effect "HDR" (passes 0 to 6, each a software
-// routine). This device draws only 8-bit targets, so the luminance chain holds its
-// values in 0..1 steps of 1/255. docs/LIGHTING.md has the arithmetic.
+// routine). The quarter target holds half floats and the rest of the chain 32-bit floats,
+// so a scene brighter than 1 is measured and adapted to as it is. docs/LIGHTING.md has the
+// arithmetic.
 //
 // Main thread only.
 

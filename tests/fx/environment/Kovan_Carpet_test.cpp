@@ -167,6 +167,26 @@ TEST_F(CarpetDevice, BladesInFrontOfTheCameraAreDrawnAndAPatchBehindItIsNot) {
   EXPECT_EQ(LitPixels(), 0u);
 }
 
+// The caches live in device buffers: a loss empties every cache and gives the buffers back
+// (else the reset would fail), and the next frame scatters and draws the same blades again.
+TEST_F(CarpetDevice, ADeviceResetEmptiesTheCachesAndTheNextFrameDrawsTheBladesAgain) {
+  ASSERT_TRUE(LoadBody(Kovan_CarpetChunk_Body(
+      {Kovan_Carpet_SquarePatch({-3.0f, 1.0f, 2.0f}, 6.0f, 3, 30, 1, 0.2f, 1.0f)}, 1.0f)));
+  Kovan_Carpet_Render();
+  const uint32_t before = LitPixels();
+  ASSERT_GT(before, 50u);
+  ASSERT_NE(Kovan_Carpet_GetPatches()[0].m_axCells[0].m_uCached, 0u);
+  m_pxTarget->Release();
+  m_pxTarget = nullptr;
+  ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
+  for (const Kovan_CarpetCell& cell : Kovan_Carpet_GetPatches()[0].m_axCells) EXPECT_EQ(cell.m_uCached, 0u);
+  Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_pxTarget);
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  Kovan_Carpet_Render();
+  EXPECT_EQ(Kovan_Carpet_GetLastDraw().m_iBlades, 9 * 60);
+  EXPECT_EQ(LitPixels(), before);
+}
+
 TEST(CarpetSway, SwayVectorsLieAlongTheFlattenedRightVector) {
   const Kovan_Vector3 sway = Kovan_Carpet_SwayVector(3, 2.0f, 1.5f, {2.0f, 5.0f, 0.0f});
   EXPECT_EQ(sway.y, 0.0f);

@@ -60,7 +60,7 @@ TEST_F(FXGroups, TheFirstDefinitionOfAnIdWinsAndTheHeaderBitMakesAModelGroup) {
   ASSERT_EQ(group->m_axEntries.size(), 1u);
   EXPECT_EQ(group->m_axEntries[0].m_uValue, 11u);
   EXPECT_TRUE(group->m_bModel);
-  Kovan_FXGroup_Spawn(7, {}, {}, nullptr, nullptr, 1.0f);
+  EXPECT_EQ(Kovan_FXGroup_Spawn(7, {}, {}, nullptr, nullptr, 1.0f), 1);
   EXPECT_EQ(g_iModels, 1);
   EXPECT_TRUE(Entries().empty());
   Kovan_FXGroup_Reset();
@@ -69,7 +69,8 @@ TEST_F(FXGroups, TheFirstDefinitionOfAnIdWinsAndTheHeaderBitMakesAModelGroup) {
 
 TEST_F(FXGroups, AFlaggedEntryIsAnsweredButNeverSpawned) {
   ASSERT_TRUE(LoadGroups({{5, {Entry(99, kKovanFXGroupEntryFlagged, 4)}, false}, {6, {}, false}}));
-  Kovan_FXGroup_Spawn(5, {}, {}, nullptr, nullptr, 1.0f);
+  EXPECT_EQ(Kovan_FXGroup_Spawn(5, {}, {}, nullptr, nullptr, 1.0f), 0);
+  EXPECT_EQ(Kovan_FXGroup_Spawn(1234, {}, {}, nullptr, nullptr, 1.0f), 0) << "a missing group";
   EXPECT_TRUE(Entries().empty());
   EXPECT_EQ(Kovan_FXGroup_FindFlagged(5), 99u);
   EXPECT_EQ(Kovan_FXGroup_FindFlagged(6), 0u);
@@ -79,7 +80,7 @@ TEST_F(FXGroups, AFlaggedEntryIsAnsweredButNeverSpawned) {
 TEST_F(FXGroups, CopiesScatterWithinTheLooseRangeAndMoveAtTheGivenSpeedAroundTheDirection) {
   ASSERT_TRUE(LoadGroups({{1, {Entry(3, 0, 3)}, false}}));
   const Kovan_Vector3 point{10.0f, 20.0f, 30.0f}, direction{0.0f, 5.0f, 0.0f};
-  Kovan_FXGroup_Spawn(1, point, {}, nullptr, &direction, 2.0f);
+  EXPECT_EQ(Kovan_FXGroup_Spawn(1, point, {}, nullptr, &direction, 2.0f), 3);
   ASSERT_EQ(Entries().size(), 3u);
   for (const Spawned& s : Entries()) {
     const Kovan_Vector3 offset = s.m_xPosition - point;
