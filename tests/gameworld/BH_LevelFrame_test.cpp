@@ -841,7 +841,7 @@ struct StartingItems {
       const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(inventory);
       rates[i] = weapon != nullptr ? weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 0.0f) : 0.0f;
       const BH_ActorItem* selected = inventory->Weapons().GetSelectedItem();
-      clips[i] = selected != nullptr ? selected->m_iClip : -1;
+      clips[i] = selected != nullptr ? selected->GetClip() : -1;
     }
   }
 };
