@@ -146,6 +146,7 @@
 #include "tools/sample/Kovan_SampleFsfx.h"
 #include "tools/sample/Kovan_SampleHuman.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
+#include "tools/sample/Kovan_SampleItems.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SamplePlacedEffects.h"
@@ -817,7 +818,7 @@ struct StartingItems {
   static inline int32_t hallPickupKind = -1;
   static inline uint32_t hallPickupWeapon = 0;
   static void Look() {
-    const uint32_t rounds = Kovan_Hash_NameNoCase(kKovanSampleWeapon);
+    const uint32_t rounds = Kovan_Hash_NameNoCase(kKovanSampleRifleRounds);
     ammunitionLies = BH_Pickup_Find(kKovanSampleAmmoGuid) != nullptr;
     const BH_Pickup* hall = BH_Pickup_Find(kKovanSamplePickupGuid);
     if (const BH_PickupDefinition* definition = hall != nullptr ? hall->GetDefinition() : nullptr) {
@@ -1007,7 +1008,7 @@ TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
   // both sides (the server's own store, its twin's through the collected record); the
   // soldiers, far from it, keep their reserve.
   EXPECT_FALSE(StartingItems::ammunitionLies);
-  const float reserve = static_cast<float>(kKovanSampleRifleReserve);
+  const float reserve = kKovanSampleRifleRoundsCarried;
   EXPECT_FLOAT_EQ(StartingItems::servedRounds[0], reserve + 30.0f);
   EXPECT_FLOAT_EQ(StartingItems::carriedRounds[0], reserve + 30.0f);
   for (int i = 1; i < 3; ++i) {
