@@ -27,6 +27,7 @@
 #include "game/persistence/BH_Profile.h"
 #include "game/player/BH_PlayerController.h"
 #include "game/player/BH_PlayerControllerHuman.h"
+#include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_UvAnimations.h"
@@ -103,6 +104,7 @@
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanItems.h"
+#include "game/items/BH_Weapon.h"
 #include "game/characters/BH_Human.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PlayerSight.h"
@@ -1018,6 +1020,62 @@ TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
   // The hall's respawning pickup is a rifle, so a character who asks can take it.
   EXPECT_EQ(StartingItems::hallPickupKind, kBHPickupDefinitionWeapon);
   EXPECT_EQ(StartingItems::hallPickupWeapon, Kovan_Hash_NameNoCase(kKovanSampleWeapon));
+}
+
+// The local player's soldier fires its rifle in play, once the level's placed cutscene
+// has ended, as its controller asks while the fire key is held: half a second of fire
+// takes a round a shot at the rifle's rate, each shot's ray told by the run, nothing more
+// once it is let go, and a reload tops the clip up from the rounds it carries.
+struct PlayersBurst {
+  static constexpr int32_t kHeldFrames = 16, kReloadFrame = kHeldFrames + 8;
+  static inline std::vector<int32_t> loaded;
+  static inline std::vector<float> carried;
+  static inline int32_t shotsAtRelease = -1, shots = -1, played = 0;
+  static void Look() {
+    BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
+    BH_ActorInventory* inventory = player != nullptr ? player->GetInventory() : nullptr;
+    const BH_Weapon* rifle = inventory != nullptr ? inventory->GetSelectedWeapon() : nullptr;
+    if (rifle == nullptr || BH_WorldServices_Get().IsCutscenePlaying()) return;
+    ++played;
+    if (played <= kHeldFrames) player->SetRequests(kBHRequestFire, true);
+    if (played == kHeldFrames + 1) shotsAtRelease = rifle->GetShotCount();
+    if (played == kReloadFrame) player->SetRequests(kBHRequestReload, true);
+    loaded.push_back(static_cast<int32_t>(rifle->GetQuantity()));
+    carried.push_back(inventory->GetAmmo(rifle->GetAmmoKind()));
+    shots = rifle->GetShotCount();
+  }
+};
+
+TEST_F(LevelFrameTest, ThePlayersRifleFiresAHeldBurstAndReloadsFromItsRounds) {
+  LevelRun::frameCount = static_cast<int32_t>(kKovanSamplePlacedSeconds * 1000.0f) / kFrameMilliseconds +
+                         PlayersBurst::kReloadFrame + 16;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withPlayer = true;
+  LevelRun::withCommon = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = PlayersBurst::Look;
+  PlayersBurst::loaded.clear();
+  PlayersBurst::carried.clear();
+  PlayersBurst::played = 0;
+  testing::internal::CaptureStdout();
+  Run();
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_GT(PlayersBurst::played, PlayersBurst::kReloadFrame) << "the cutscene never ended";
+  // About half a second of fire at 8 rounds a second.
+  EXPECT_GE(PlayersBurst::shotsAtRelease, 4);
+  EXPECT_LE(PlayersBurst::shotsAtRelease, 5);
+  EXPECT_EQ(PlayersBurst::shots, PlayersBurst::shotsAtRelease);
+  const int32_t lowest = *std::min_element(PlayersBurst::loaded.begin(), PlayersBurst::loaded.end());
+  EXPECT_EQ(lowest, kKovanSampleRifleClip - PlayersBurst::shots);
+  EXPECT_EQ(PlayersBurst::loaded.back(), kKovanSampleRifleClip);
+  // The player's soldier took the ammunition it stood at (30 rounds) before it fired.
+  EXPECT_FLOAT_EQ(PlayersBurst::carried.front(), kKovanSampleRifleRoundsCarried + 30.0f);
+  EXPECT_FLOAT_EQ(PlayersBurst::carried.back(), kKovanSampleRifleRoundsCarried + 30.0f - PlayersBurst::shots);
+  for (int32_t shot = 1; shot <= PlayersBurst::shots; ++shot) {
+    const std::string told = "characters: 101000 shot " + std::to_string(shot) + ": ";
+    EXPECT_NE(said.find(told), std::string::npos) << told;
+  }
+  EXPECT_NE(said.find("characters: 101000 reloads, 30 rounds left"), std::string::npos);
 }
 
 // Start-up registers the player's throw command, and the common file's properties hold the
