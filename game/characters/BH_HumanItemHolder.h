@@ -1,8 +1,8 @@
 #pragma once
 // BH_HumanItemHolder: the client human as its items see it. The weapon asks whether the
 // human aims, crouches and still holds the fire input, where the local player's camera
-// looks (its shots aim along it), and which look its recoil kicks; each shot is told back
-// to the human, which reports it.
+// looks (its shots aim along it), where its muzzle is (its flash and sounds start there),
+// and which look its recoil kicks; each shot is told back to the human, which reports it.
 
 #include "game/items/BH_ItemHolder.h"
 
@@ -20,6 +20,7 @@ class BH_HumanItemHolder final : public BH_ItemHolder {
   bool IsFireHeld() const override;
   bool WantsStop() const override { return !IsFireHeld(); }
   bool GetCameraRay(Kovan_Vector3* origin, Kovan_Vector3* direction) const override;
+  bool GetMarker(uint32_t marker, Kovan_Vector3* position) const override;
   Kovan_Vector3 GetPosition() const override;
   bool GetTargetPoint(Kovan_Vector3* point) const override;
   BH_LookKick* GetLookKick() override;

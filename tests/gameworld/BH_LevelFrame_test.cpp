@@ -105,6 +105,7 @@
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/items/BH_Weapon.h"
+#include "game/items/BH_WeaponVisual.h"
 #include "game/characters/BH_Human.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PlayerSight.h"
@@ -1030,7 +1031,7 @@ struct PlayersBurst {
   static constexpr int32_t kHeldFrames = 16, kReloadFrame = kHeldFrames + 8;
   static inline std::vector<int32_t> loaded;
   static inline std::vector<float> carried;
-  static inline int32_t shotsAtRelease = -1, shots = -1, played = 0;
+  static inline int32_t shotsAtRelease = -1, shots = -1, played = 0, flashes = -1;
   static void Look() {
     BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
     BH_ActorInventory* inventory = player != nullptr ? player->GetInventory() : nullptr;
@@ -1043,6 +1044,7 @@ struct PlayersBurst {
     loaded.push_back(static_cast<int32_t>(rifle->GetQuantity()));
     carried.push_back(inventory->GetAmmo(rifle->GetAmmoKind()));
     shots = rifle->GetShotCount();
+    flashes = rifle->GetVisual() != nullptr ? rifle->GetVisual()->GetFlashCount() : -1;
   }
 };
 
@@ -1065,6 +1067,7 @@ TEST_F(LevelFrameTest, ThePlayersRifleFiresAHeldBurstAndReloadsFromItsRounds) {
   EXPECT_GE(PlayersBurst::shotsAtRelease, 4);
   EXPECT_LE(PlayersBurst::shotsAtRelease, 5);
   EXPECT_EQ(PlayersBurst::shots, PlayersBurst::shotsAtRelease);
+  EXPECT_EQ(PlayersBurst::flashes, PlayersBurst::shots) << "a muzzle flash a shot";
   const int32_t lowest = *std::min_element(PlayersBurst::loaded.begin(), PlayersBurst::loaded.end());
   EXPECT_EQ(lowest, kKovanSampleRifleClip - PlayersBurst::shots);
   EXPECT_EQ(PlayersBurst::loaded.back(), kKovanSampleRifleClip);
