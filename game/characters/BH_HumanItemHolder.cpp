@@ -57,7 +57,8 @@ bool BH_HumanItemHolder::GetMarker(uint32_t marker, Kovan_Vector3* position) con
     return true;
   }
   const Kovan_Vector3 from = GetPosition();
-  *position = Along({from.x, from.y + kChestHeight, from.z}, m_xHuman.GetAimDirection(), kMuzzleAhead);
+  // The world's up is -y.
+  *position = Along({from.x, from.y - kChestHeight, from.z}, m_xHuman.GetAimDirection(), kMuzzleAhead);
   return true;
 }
 

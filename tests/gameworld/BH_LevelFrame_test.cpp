@@ -106,6 +106,8 @@
 #include "game/characters/BH_HumanItems.h"
 #include "game/items/BH_Weapon.h"
 #include "game/items/BH_WeaponVisual.h"
+#include "game/player/BH_CharacterCamera.h"
+#include "game/objects/BH_AttackRecords.h"
 #include "game/characters/BH_Human.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PlayerSight.h"
@@ -1024,20 +1026,42 @@ TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
 }
 
 // The local player's soldier fires its rifle in play, once the level's placed cutscene
-// has ended, as its controller asks while the fire key is held: half a second of fire
-// takes a round a shot at the rifle's rate, each shot's ray told by the run, nothing more
-// once it is let go, and a reload tops the clip up from the rounds it carries.
+// has ended, looking at the figure that stands in the hall, as its controller asks while
+// the fire key is held: half a second of fire takes a round a shot at the rifle's rate,
+// each shot's ray told by the run and flashing at the muzzle, nothing more once it is let
+// go; the shots that meet the figure take the rifle's close-range damage off its health;
+// a reload tops the clip up from the rounds the soldier carries.
 struct PlayersBurst {
+  static constexpr uint32_t kFigure = 100012;
   static constexpr int32_t kHeldFrames = 16, kReloadFrame = kHeldFrames + 8;
   static inline std::vector<int32_t> loaded;
   static inline std::vector<float> carried;
   static inline int32_t shotsAtRelease = -1, shots = -1, played = 0, flashes = -1;
+  static inline float figureBefore = -1.0f, figureAfter = -1.0f;
+  static float FigureHealth() {
+    const BH_ServerObject* figure = BH_GameServerObject_Find(kFigure);
+    return figure != nullptr ? figure->GetHealth() : -1.0f;
+  }
+  // The player's look turned to the figure's upper body (which its bone holds half a metre
+  // over its place, the world's up being -y, and 0.4 m to the soldier's side), over the
+  // low cover in front of the soldier; the view follows it.
+  static void LookAtTheFigure(BH_HumanClient& player) {
+    constexpr float kSide = 0.4f, kUp = 0.5f;
+    const BH_CharacterCamera* camera = BH_PlayerControl_GetCamera();
+    if (camera == nullptr) return;
+    const Kovan_Vector3& eye = camera->GetAppliedPosition();
+    Kovan_Vector3 aim{kKovanSampleFigurePosition[0] - kSide - eye.x, kKovanSampleFigurePosition[1] - kUp - eye.y,
+                      kKovanSampleFigurePosition[2] - eye.z};
+    if (aim.Normalise() > 0.0f) player.SetAimDirection(aim);
+  }
   static void Look() {
     BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
     BH_ActorInventory* inventory = player != nullptr ? player->GetInventory() : nullptr;
     const BH_Weapon* rifle = inventory != nullptr ? inventory->GetSelectedWeapon() : nullptr;
-    if (rifle == nullptr || BH_WorldServices_Get().IsCutscenePlaying()) return;
-    ++played;
+    if (rifle == nullptr) return;
+    LookAtTheFigure(*player);
+    if (BH_WorldServices_Get().IsCutscenePlaying()) return;
+    if (++played == 1) figureBefore = FigureHealth();
     if (played <= kHeldFrames) player->SetRequests(kBHRequestFire, true);
     if (played == kHeldFrames + 1) shotsAtRelease = rifle->GetShotCount();
     if (played == kReloadFrame) player->SetRequests(kBHRequestReload, true);
@@ -1045,10 +1069,11 @@ struct PlayersBurst {
     carried.push_back(inventory->GetAmmo(rifle->GetAmmoKind()));
     shots = rifle->GetShotCount();
     flashes = rifle->GetVisual() != nullptr ? rifle->GetVisual()->GetFlashCount() : -1;
+    figureAfter = FigureHealth();
   }
 };
 
-TEST_F(LevelFrameTest, ThePlayersRifleFiresAHeldBurstAndReloadsFromItsRounds) {
+TEST_F(LevelFrameTest, ThePlayersRifleFiresAHeldBurstAtTheFigureAndReloadsFromItsRounds) {
   LevelRun::frameCount = static_cast<int32_t>(kKovanSamplePlacedSeconds * 1000.0f) / kFrameMilliseconds +
                          PlayersBurst::kReloadFrame + 16;
   LevelRun::drawFrom = LevelRun::kNeverDrawn;
@@ -1078,6 +1103,9 @@ TEST_F(LevelFrameTest, ThePlayersRifleFiresAHeldBurstAndReloadsFromItsRounds) {
     const std::string told = "characters: 101000 shot " + std::to_string(shot) + ": ";
     EXPECT_NE(said.find(told), std::string::npos) << told;
   }
+  EXPECT_NE(said.find(" hits, 1 on characters, 34.0 damage, "), std::string::npos) << said;
+  EXPECT_GT(PlayersBurst::figureBefore, 0.0f);
+  EXPECT_LT(PlayersBurst::figureAfter, PlayersBurst::figureBefore) << "the figure took no damage";
   EXPECT_NE(said.find("characters: 101000 reloads, 30 rounds left"), std::string::npos);
 }
 
