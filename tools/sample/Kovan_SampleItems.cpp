@@ -1,10 +1,7 @@
 #include "tools/sample/Kovan_SampleItems.h"
 
-#include <string>
-
 #include "engine/core/Kovan_Hash.h"
 #include "tools/characters/Kovan_WeaponAnimWriter.h"
-#include "tools/fx/Kovan_PFXChunkWriter.h"
 #include "tools/fx/Kovan_PFXSample.h"
 #include "tools/items/Kovan_ItemSetWriter.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
@@ -36,45 +33,30 @@ void AddWeaponKeys(Kovan_PropertySetDesc& rifle) {
   for (Kovan_PropertyEntryDesc& entry : Kovan_ItemSet_Weapon(weapon).m_axEntries) rifle.m_axEntries.push_back(entry);
 }
 
-// The versions of the particle, emitter and effect templates the particle system reads.
-constexpr int32_t kParticleVersion = 15;
-constexpr int32_t kEmitterVersion = 5;
-constexpr int32_t kEffectVersion = 14;
-constexpr uint32_t kAdditiveBlend = 5;
-constexpr uint32_t kGivesOffLight = 0x1;
-
 }  // namespace
 
 // A flash a twentieth of a second long: a few bright additive sparks thrown forward and
 // a warm light of radius 2 that dies with them.
 void Kovan_SampleItems_AddEffects(Kovan_ChunkWriter& chunks) {
-  const std::string name = kKovanSampleRifleMuzzleFlash;
+  constexpr uint32_t kAdditiveBlend = 5;
+  constexpr uint32_t kGivesOffLight = 0x1;
   Kovan_PFXParticleDesc particle;
-  particle.m_sName = name + ".Particle";
-  particle.m_sTexture = kKovanPFXSampleTexture;
   particle.m_uBlendMode = kAdditiveBlend;
   particle.m_afColour = {1.0f, 0.9f, 0.5f, 1.0f, 1.0f, 0.6f, 0.1f, 0.0f};
   particle.m_afSize = {0.25f, 0.1f};
   particle.m_fLifetime = 0.06f;
   Kovan_PFXEmitterDesc emitter;
-  emitter.m_sName = name + ".Emitter";
-  emitter.m_uParticleTemplate = SampleItemKey(particle.m_sName.c_str());
   emitter.m_afEmissionRate = {400.0f, 0.0f};
   emitter.m_afSpeed = {3.0f};
   emitter.m_afAngleSpread = {0.3f, 0.3f, 0.3f};
   emitter.m_fDuration = 0.03f;
   emitter.m_uMaximumParticles = 12;
   Kovan_PFXEffectDesc effect;
-  effect.m_sName = name;
   effect.m_fDuration = 0.06f;
   effect.m_uFlags = kGivesOffLight;
   effect.m_afLightColour = {1.0f, 0.8f, 0.4f, 1.0f};
   effect.m_afLightRadius = {2.0f, 0.0f};
-  effect.m_axEntries.resize(1);
-  effect.m_axEntries[0].m_uEmitterTemplate = SampleItemKey(emitter.m_sName.c_str());
-  Kovan_PFXChunk_AddParticle(chunks, kParticleVersion, SampleItemKey(particle.m_sName.c_str()), particle);
-  Kovan_PFXChunk_AddEmitter(chunks, kEmitterVersion, SampleItemKey(emitter.m_sName.c_str()), emitter);
-  Kovan_PFXChunk_AddEffect(chunks, kEffectVersion, SampleItemKey(name.c_str()), effect);
+  Kovan_PFXSample_AddEffect(chunks, kKovanSampleRifleMuzzleFlash, particle, emitter, effect);
 }
 
 void Kovan_SampleItems_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories) {
