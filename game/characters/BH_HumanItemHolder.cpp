@@ -50,10 +50,11 @@ bool BH_HumanItemHolder::GetMarker(uint32_t marker, Kovan_Vector3* position) con
   if (marker != kBHWeaponMuzzleMarker && marker != kBHWeaponAltMuzzleMarker) return false;
   const BH_CharacterCamera* camera = BH_PlayerControl_GetCamera();
   if (camera != nullptr && camera->GetOwner() == m_xHuman.GetGuid()) {
+    // The view's columns are its right, down and forward.
     const Kovan_Matrix33& view = camera->GetAppliedOrientation();
     Kovan_Vector3 muzzle = Along(camera->GetAppliedPosition(), view.GetColumn(2), kMuzzleAhead);
     muzzle = Along(muzzle, view.GetColumn(0), kMuzzleRight);
-    *position = Along(muzzle, view.GetColumn(1), -kMuzzleBelow);
+    *position = Along(muzzle, view.GetColumn(1), kMuzzleBelow);
     return true;
   }
   const Kovan_Vector3 from = GetPosition();
