@@ -30,6 +30,7 @@
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClientServices.h"
 #include "game/characters/BH_HumanCoverOps.h"
+#include "game/characters/BH_HumanItemHolder.h"
 #include "game/characters/BH_HumanLadders.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanPlayerServices.h"
@@ -280,6 +281,21 @@ TEST_F(HumanClientTest, TheRecordAppliesOnlyAtItsSizeAndNeverFromTheOtherCharact
   Deliver(human, kKovanMsgNetRecord, HumanRecord(state));
   EXPECT_EQ(human.GetEquipmentMode(), 3);
   EXPECT_EQ(human.GetEquipmentSlot(0), 10);
+}
+
+// A human who is not the player's camera's holds its muzzle ahead of its chest along its
+// aim, its chest over its place along the world's up (-y); it has no other marker.
+TEST_F(HumanClientTest, AHumansMuzzleIsAheadOfItsChestAlongItsAim) {
+  BH_HumanClient& human = Human(kVictim);
+  human.SetAimDirection({0.0f, 0.0f, 1.0f});
+  const BH_HumanItemHolder holder(human);
+  Kovan_Vector3 muzzle;
+  EXPECT_FALSE(holder.GetMarker(0x1234, &muzzle));
+  ASSERT_TRUE(holder.GetMarker(kBHWeaponMuzzleMarker, &muzzle));
+  const Kovan_Vector3 place = holder.GetPosition();
+  EXPECT_FLOAT_EQ(muzzle.x, place.x);
+  EXPECT_LT(muzzle.y, place.y - 1.0f) << "the muzzle is not above the human's place";
+  EXPECT_GT(muzzle.z, place.z);
 }
 
 // The server object of the human: the use notices it is sent.
