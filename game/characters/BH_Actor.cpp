@@ -56,7 +56,7 @@ BH_Actor::BH_Actor(uint32_t guid, uint16_t typeWord)
   SetPropertyHashes(GetPropertySetHash(), kBHActorCategory);
   m_pxStanceOwner = std::make_unique<BH_ActorStanceOwner>(this);
   BH_TimedRequest_WriteNone(m_auTimedRequest);
-  m_pxInventory.reset(new (std::nothrow) BH_ActorInventory);
+  m_pxInventory.reset(new (std::nothrow) BH_ActorInventory(nullptr, BH_InventorySide::Server));
   SetObjectFlags(GetObjectFlags() | kKovanObjDestructible);
   SetHealth(kStartingHealth);
   SetMaxHealth(kStartingHealth);

@@ -118,8 +118,8 @@ void BH_ActorClient::GetWeaponCounts(int32_t* loaded, int32_t* carried) const {
   const BH_ActorItem* weapon =
       m_pxInventory != nullptr ? m_pxInventory->Weapons().GetSelectedItem() : nullptr;
   if (weapon == nullptr) return;
-  *loaded = weapon->m_iClip;
-  *carried = static_cast<int32_t>(std::lround(m_pxInventory->GetAmmo(weapon->m_uAmmoKind)));
+  *loaded = weapon->GetClip();
+  *carried = static_cast<int32_t>(std::lround(m_pxInventory->GetAmmo(weapon->GetAmmoKind())));
 }
 
 bool BH_ActorClient::ShowsDebugTransform() const {

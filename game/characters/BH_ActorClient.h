@@ -25,6 +25,7 @@
 
 class BH_ActorBody;
 class BH_ActorInventory;
+class BH_ItemHolder;
 class BH_ActorMoves;
 class Kovan_BoxVolume;
 class Kovan_SoundEvent;
@@ -106,6 +107,8 @@ class BH_ActorClient : public BH_ClientObject {
   void FillControlStateRecord(uint8_t* record);
   // A kind carrying more than the resource's numbered weapons and explosives adds them.
   virtual bool CreateInventory();
+  // What the inventory's items ask of the actor; null for an actor that answers nothing.
+  virtual BH_ItemHolder* GetItemHolder() { return nullptr; }
   bool LoadPickupSounds();
 
   // Whether the actor shows its place on screen: the local player's controlled actor

@@ -1,8 +1,11 @@
 #include "game/characters/BH_ActorInventory.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "game/items/BH_Item.h"
+#include "game/items/BH_Weapon.h"
 
 namespace {
 
@@ -18,11 +21,60 @@ class GroupFiller final : public Kovan_PropertySet_NumberedKeyVisitor {
   BH_ActorItemGroup& m_xGroup;
 };
 
+std::unique_ptr<BH_Inventory> MakeItems(BH_ItemHolder* holder, BH_InventorySide side) {
+  auto items = std::make_unique<BH_Inventory>(holder, side);
+  for (const uint32_t key : {kBHWeaponGroupKey, kBHExplosiveGroupKey})
+    items->AddGroup(key, BH_ItemGroup_MakeForKey(items.get(), key, nullptr));
+  return items;
+}
+
+int32_t Rounds(float quantity) { return static_cast<int32_t>(std::lround(quantity)); }
+
 }  // namespace
+
+int32_t BH_ActorItem::GetClip() const { return m_pxItem != nullptr ? Rounds(m_pxItem->GetQuantity()) : m_iClip; }
+
+void BH_ActorItem::SetClip(int32_t rounds) {
+  if (m_pxItem != nullptr)
+    m_pxItem->SetQuantity(static_cast<float>(rounds));
+  else
+    m_iClip = rounds;
+}
+
+int32_t BH_ActorItem::GetClipSize() const {
+  return m_pxItem != nullptr ? Rounds(m_pxItem->GetMaximum()) : m_iClipSize;
+}
+
+void BH_ActorItem::SetClipSize(int32_t rounds) {
+  if (m_pxItem != nullptr)
+    m_pxItem->SetMaximum(static_cast<float>(rounds));
+  else
+    m_iClipSize = rounds;
+}
+
+uint32_t BH_ActorItem::GetAmmoKind() const { return m_pxItem != nullptr ? m_pxItem->GetAmmoKind() : m_uAmmoKind; }
+
+void BH_ActorItem::SetAmmoKind(uint32_t kind) {
+  if (m_pxItem != nullptr)
+    m_pxItem->SetAmmoKind(kind);
+  else
+    m_uAmmoKind = kind;
+}
+
+BH_Weapon* BH_ActorItem::GetWeapon() const {
+  return m_pxItem != nullptr && m_pxItem->GetKind() == kBHItemWeapon ? static_cast<BH_Weapon*>(m_pxItem) : nullptr;
+}
 
 BH_ActorItem& BH_ActorItemGroup::Add(uint32_t id) {
   if (BH_ActorItem* item = FindItem(id)) return *item;
-  m_axItems.push_back(BH_ActorItem{id});
+  BH_ActorItem record;
+  record.m_uId = id;
+  if (m_pxItems != nullptr && id != kBHNoItem) {
+    const int32_t index = static_cast<int32_t>(m_axItems.size());
+    record.m_pxItem = m_pxItems->CreateItem(id, 0.0f, index);
+    if (record.m_pxItem != nullptr) record.m_pxItem->SetOrder(static_cast<uint32_t>(index));
+  }
+  m_axItems.push_back(record);
   return m_axItems.back();
 }
 
@@ -35,13 +87,21 @@ BH_ActorItem* BH_ActorItemGroup::FindItem(uint32_t id) {
 
 void BH_ActorItemGroup::Select(uint32_t id, bool flag, int32_t value) {
   m_axSelects.push_back({id, flag, value});
-  if (FindItem(id) != nullptr) m_uCurrent = id;
+  const BH_ActorItem* item = FindItem(id);
+  if (item == nullptr) return;
+  m_uCurrent = id;
+  if (item->m_pxItem != nullptr) m_pxItems->Select(id, flag, false);
 }
 
 uint32_t BH_ActorItemGroup::GetSelectedItemKey() {
   const BH_ActorItem* item = GetSelectedItem();
   return item != nullptr ? item->m_uPickupKey : 0;
 }
+
+BH_ActorInventory::BH_ActorInventory(BH_ItemHolder* holder, BH_InventorySide side)
+    : m_pxItems(MakeItems(holder, side)),
+      m_xWeapons(m_pxItems->GetWeaponGroup()),
+      m_xExplosives(m_pxItems->GetExplosiveGroup()) {}
 
 void BH_ActorInventory::AddResourceItems(const Kovan_PropertySet& resource, bool explosives) {
   GroupFiller weapons(m_xWeapons);
@@ -51,17 +111,34 @@ void BH_ActorInventory::AddResourceItems(const Kovan_PropertySet& resource, bool
   resource.CountNumberedText("Explosive", 2, explosive);
 }
 
+void BH_ActorInventory::AddAmmo(uint32_t kind, float amount) {
+  BH_AmmoStore& store = m_pxItems->GetAmmo();
+  if (store.Find(kind) != nullptr)
+    store.AddQuantity(amount, kind);
+  else
+    m_xOtherAmmo[kind] += amount;
+}
+
 float BH_ActorInventory::TakeAmmo(uint32_t kind, float amount) {
-  const auto found = m_xAmmo.find(kind);
-  if (found == m_xAmmo.end() || !(amount > 0.0f)) return 0.0f;
+  if (!(amount > 0.0f)) return 0.0f;
+  BH_AmmoStore& store = m_pxItems->GetAmmo();
+  if (store.Find(kind) != nullptr) {
+    const float taken = store.IsUnlimited(kind) ? amount : std::min(amount, store.GetQuantity(kind));
+    store.RemoveQuantity(taken, kind);
+    return taken;
+  }
+  const auto found = m_xOtherAmmo.find(kind);
+  if (found == m_xOtherAmmo.end()) return 0.0f;
   const float taken = std::min(amount, found->second);
   found->second -= taken;
   return taken;
 }
 
 float BH_ActorInventory::GetAmmo(uint32_t kind) const {
-  const auto found = m_xAmmo.find(kind);
-  return found != m_xAmmo.end() ? found->second : 0.0f;
+  const BH_AmmoStore& store = m_pxItems->GetAmmo();
+  if (store.Find(kind) != nullptr) return store.GetQuantity(kind);
+  const auto found = m_xOtherAmmo.find(kind);
+  return found != m_xOtherAmmo.end() ? found->second : 0.0f;
 }
 
 void BH_ActorInventory::AddEquipment(const BH_EquipmentItem& item) {
@@ -79,4 +156,9 @@ const BH_EquipmentItem* BH_ActorInventory::FindEquipment(uint32_t kind) const {
     if (held.m_uKind == kind) return &held;
   }
   return nullptr;
+}
+
+BH_Weapon* BH_ActorInventory::GetSelectedWeapon() {
+  const BH_ActorItem* item = m_xWeapons.GetSelectedItem();
+  return item != nullptr ? item->GetWeapon() : nullptr;
 }

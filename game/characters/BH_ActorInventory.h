@@ -1,37 +1,55 @@
 #pragma once
-// BH_ActorInventory: the stand-in for a client actor's inventory until the player's
-// inventory and item groups exist. It holds what the actor's network state and pickups
-// read and change: the "Weapon" and "Explosive" groups (items by id, the current item,
-// the two weapon slots, each select request kept in order), the ammunition store by kind,
-// the flag word whose bit 0 says the inventory belongs to a controlled actor, and the
-// equipment a human carries beside its weapons (torch, detonator, night-vision goggles).
-// The server actor and its client twin each hold one: the server's selection is what the
-// snapshot tells every machine.
+// BH_ActorInventory: a client or server actor's items as the actor's network state,
+// pickups and moves read them, kept over the character's inventory (BH_Inventory). Each
+// weapon the actor carries is a record of what the network and the pickups know of it
+// (its pickup key, the amount it came with, whether it was let go of) joined to the
+// inventory's weapon of that definition, which draws, fires and reloads; a record whose
+// definition is no weapon set has no such item and counts its clip itself. The
+// ammunition of the kinds derived from "AmmoType" is the inventory's store; other kinds
+// are counted beside it. The equipment a human carries beside its weapons (torch,
+// detonator, night-vision goggles) is kept here too. The server actor and its client twin
+// each hold one: the server's selection is what the snapshot tells every machine.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "game/items/BH_Inventory.h"
 #include "game/items/BH_ItemNotice.h"
 
-// The stand-in's action of a use notice for a round fired.
-inline constexpr uint8_t kBHItemActionFired = 1;
-
+class BH_Item;
+class BH_ItemHolder;
+class BH_Weapon;
 class Kovan_PropertySet;
 
-inline constexpr uint32_t kBHGroupWeapon = 0xD0CDC21C;
-inline constexpr uint32_t kBHGroupExplosive = 0x13E433E5;
-inline constexpr uint32_t kBHInventoryControlled = 0x1;
+inline constexpr uint32_t kBHGroupWeapon = kBHWeaponGroupKey;
+inline constexpr uint32_t kBHGroupExplosive = kBHExplosiveGroupKey;
+inline constexpr uint32_t kBHInventoryControlled = kBHInventoryLocal;
 inline constexpr uint32_t kBHNoItem = 0;
 
 struct BH_ActorItem {
   uint32_t m_uId = kBHNoItem;
   float m_fAmount = 0.0f;
   uint32_t m_uPickupKey = 0;
-  uint32_t m_uAmmoKind = 0;
-  int32_t m_iClip = 0;      // rounds loaded
-  int32_t m_iClipSize = 0;  // rounds a full clip holds (0: the weapon counts no rounds)
   bool m_bDropped = false;
+  // The inventory's item of the record's definition; null when the definition makes none.
+  BH_Item* m_pxItem = nullptr;
+
+  // Rounds loaded, and the rounds a full clip holds (0: the weapon counts no rounds).
+  int32_t GetClip() const;
+  void SetClip(int32_t rounds);
+  int32_t GetClipSize() const;
+  void SetClipSize(int32_t rounds);
+  uint32_t GetAmmoKind() const;
+  void SetAmmoKind(uint32_t kind);
+  // The inventory's weapon; null for a record without one.
+  BH_Weapon* GetWeapon() const;
+
+ private:
+  int32_t m_iClip = 0;
+  int32_t m_iClipSize = 0;
+  uint32_t m_uAmmoKind = 0;
 };
 
 // A piece of equipment: its kind (the name hash of "Torch", "Detonator", "NightVision")
@@ -41,7 +59,7 @@ struct BH_EquipmentItem {
   int32_t m_aiValues[2] = {0, 0};
 };
 
-// One select request as the group was asked it: (item id, first flag, second value).
+// One select request as the group was asked it: (item id, immediate, second value).
 struct BH_ItemSelect {
   uint32_t m_uId;
   bool m_bFlag;
@@ -51,10 +69,16 @@ struct BH_ItemSelect {
 
 class BH_ActorItemGroup {
  public:
-  // The item of the id joins the group (a second add of the same id keeps the first).
+  explicit BH_ActorItemGroup(BH_ItemGroup* items) : m_pxItems(items) {}
+  BH_ActorItemGroup(const BH_ActorItemGroup&) = delete;
+  BH_ActorItemGroup& operator=(const BH_ActorItemGroup&) = delete;
+
+  // The item of the id joins the group (a second add of the same id keeps the first); the
+  // inventory's group makes its item of that definition when it makes one.
   BH_ActorItem& Add(uint32_t id);
   BH_ActorItem* FindItem(uint32_t id);
-  // The group decides: an id it does not hold leaves the current item.
+  // The group decides: an id it does not hold leaves the current item. The inventory's
+  // group switches to the item too (at once when `flag` says so).
   void Select(uint32_t id, bool flag, int32_t value);
   bool IsEmpty() const { return m_axItems.empty(); }
   const std::vector<BH_ActorItem>& GetItems() const { return m_axItems; }
@@ -68,6 +92,7 @@ class BH_ActorItemGroup {
   const std::vector<BH_ItemSelect>& GetSelects() const { return m_axSelects; }
 
  private:
+  BH_ItemGroup* m_pxItems;
   std::vector<BH_ActorItem> m_axItems;
   std::vector<BH_ItemSelect> m_axSelects;
   uint32_t m_uCurrent = kBHNoItem;
@@ -76,30 +101,39 @@ class BH_ActorItemGroup {
 
 class BH_ActorInventory {
  public:
+  // The holder answers the items' questions (null: a holder that shows and asks nothing).
+  explicit BH_ActorInventory(BH_ItemHolder* holder = nullptr, BH_InventorySide side = BH_InventorySide::Client);
+  BH_ActorInventory(const BH_ActorInventory&) = delete;
+  BH_ActorInventory& operator=(const BH_ActorInventory&) = delete;
+
   // The resource's numbered "Weapon01", "Weapon02", ... keys give the weapons, and, when
   // asked, its "Explosive01", ... keys the explosives (each item's id is its key).
   void AddResourceItems(const Kovan_PropertySet& resource, bool explosives);
   BH_ActorItemGroup& Weapons() { return m_xWeapons; }
   BH_ActorItemGroup& Explosives() { return m_xExplosives; }
   const BH_ActorItemGroup& Weapons() const { return m_xWeapons; }
-  void AddAmmo(uint32_t kind, float amount) { m_xAmmo[kind] += amount; }
+  void AddAmmo(uint32_t kind, float amount);
   float GetAmmo(uint32_t kind) const;
   // Takes up to the amount from the store of the kind; what it took.
   float TakeAmmo(uint32_t kind, float amount);
-  uint32_t GetFlags() const { return m_uFlags; }
-  void SetControlled(bool on) {
-    m_uFlags = on ? (m_uFlags | kBHInventoryControlled) : (m_uFlags & ~kBHInventoryControlled);
-  }
-  bool IsControlled() const { return (m_uFlags & kBHInventoryControlled) != 0; }
+  uint32_t GetFlags() const { return IsControlled() ? kBHInventoryControlled : 0u; }
+  void SetControlled(bool on) { m_pxItems->SetLocal(on); }
+  bool IsControlled() const { return m_pxItems->IsLocal(); }
   // A second item of a kind replaces the first: a human carries one of each.
   void AddEquipment(const BH_EquipmentItem& item);
   const BH_EquipmentItem* FindEquipment(uint32_t kind) const;
   const std::vector<BH_EquipmentItem>& GetEquipment() const { return m_axEquipment; }
+  // The selected weapon of the inventory; null when the selected record has none.
+  BH_Weapon* GetSelectedWeapon();
+  // Runs the items' state machines one frame.
+  void Update(float dt) { m_pxItems->Update(dt); }
+  BH_Inventory& GetItems() { return *m_pxItems; }
 
  private:
+  std::unique_ptr<BH_Inventory> m_pxItems;
   BH_ActorItemGroup m_xWeapons;
   BH_ActorItemGroup m_xExplosives;
-  std::map<uint32_t, float> m_xAmmo;
+  // Rounds of the kinds the store does not track.
+  std::map<uint32_t, float> m_xOtherAmmo;
   std::vector<BH_EquipmentItem> m_axEquipment;
-  uint32_t m_uFlags = 0;
 };

@@ -236,7 +236,7 @@ void BH_ActorClient::SetUpInventory(bool fromStream) {
 
 bool BH_ActorClient::CreateInventory() {
   if (m_pxInventory != nullptr) return false;
-  m_pxInventory.reset(new (std::nothrow) BH_ActorInventory);
+  m_pxInventory.reset(new (std::nothrow) BH_ActorInventory(GetItemHolder(), BH_InventorySide::Client));
   if (m_pxInventory == nullptr) return false;
   m_pxInventory->SetControlled(BH_ActorRules_Get().IsLocalPlayerActor(GetGuid()));
   const Kovan_PropertySet* properties = GetResource();

@@ -64,7 +64,7 @@ uint32_t StoreKind(BH_ActorInventory& inventory, const BH_PickupDefinition& defi
   if (definition.m_iKind == kBHPickupDefinitionAmmunition) return definition.m_uItemValue;
   if (definition.m_iKind != kBHPickupDefinitionWeapon) return 0;
   const BH_ActorItem* carried = inventory.Weapons().FindItem(definition.m_uItemValue);
-  return carried != nullptr ? carried->m_uAmmoKind : 0;
+  return carried != nullptr ? carried->GetAmmoKind() : 0;
 }
 
 void SendCollected(BH_Actor& actor, const BH_PickupCollected& collected) {
@@ -112,7 +112,7 @@ BH_PickupOutcome BH_ActorPickup_AddCarried(BH_ActorInventory& inventory, const B
   BH_ActorItemGroup& weapons = inventory.Weapons();
   if (!weapons.IsInSlot(pickup.m_uItemValue)) return BH_PickupOutcome::kNewWeapon;
   if (const BH_ActorItem* carried = weapons.FindItem(pickup.m_uItemValue))
-    inventory.AddAmmo(carried->m_uAmmoKind, amount);
+    inventory.AddAmmo(carried->GetAmmoKind(), amount);
   return BH_PickupOutcome::kCarriedWeapon;
 }
 

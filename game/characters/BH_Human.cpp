@@ -437,6 +437,7 @@ bool BH_Human::HandleMessage(Kovan_Message* message) {
       FireAgain();
       return true;
     case kBHMsgItemUseNotice:
+    case kBHMsgItemStartNotice:
       TakeRoundCount(message->m_pPayload, message->m_uLength);
       return BH_Character::HandleMessage(message);
     case kBHMsgAgentUseItem:
@@ -489,14 +490,15 @@ void BH_Human::ThrowRequestedGrenade(const uint8_t* payload, uint32_t length) {
   ThrowGrenade(throwing);
 }
 
-// The machine that controls the human counts its shots; the weapon here holds what that
-// machine's clip holds, so a weapon dropped at death carries the rounds truly left.
+// The machine that controls the human counts its shots, and tells the rounds left when a
+// use starts and when it ends; the weapon here holds what that machine's clip holds, so a
+// weapon dropped at death carries the rounds truly left.
 // A shot from the ground starts the weapon's firing again. Items keep no states of their
 // own yet: the shot is one more round off the weapon the human aims with (its first when
 // the server selected none, as for an AI soldier).
 void BH_Human::FireAgain() {
   BH_ActorItem* weapon = BH_HumanItems_GetAimingWeapon(GetInventory());
-  if (weapon != nullptr && weapon->m_iClipSize > 0 && weapon->m_iClip > 0) --weapon->m_iClip;
+  if (weapon != nullptr && weapon->GetClipSize() > 0 && weapon->GetClip() > 0) weapon->SetClip(weapon->GetClip() - 1);
 }
 
 void BH_Human::TakeRoundCount(const uint8_t* payload, uint32_t length) {
@@ -505,11 +507,11 @@ void BH_Human::TakeRoundCount(const uint8_t* payload, uint32_t length) {
       GetInventory() == nullptr)
     return;
   BH_ActorItem* weapon = GetInventory()->Weapons().FindItem(notice.m_uItem);
-  if (weapon == nullptr || weapon->m_iClipSize <= 0) return;
-  weapon->m_iClip = std::min<int32_t>(notice.m_uQuantity, weapon->m_iClipSize);
+  if (weapon == nullptr || weapon->GetClipSize() <= 0) return;
+  weapon->SetClip(std::min<int32_t>(notice.m_uQuantity, weapon->GetClipSize()));
   if (m_bRoundCountReported) return;
   m_bRoundCountReported = true;
-  std::printf("humans: server %u counts %d rounds left in weapon 0x%08X\n", GetGuid(), weapon->m_iClip,
+  std::printf("humans: server %u counts %d rounds left in weapon 0x%08X\n", GetGuid(), weapon->GetClip(),
               weapon->m_uPickupKey);
   std::fflush(stdout);
 }

@@ -24,6 +24,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_ActorInventory.h"
+#include "game/items/BH_Weapon.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
@@ -384,7 +385,7 @@ bool BH_HumanClient::GetRigCoverLook(BH_RigCoverLook* look) const {
       Kovan_Console_FindVarA(kSideTracking) != nullptr && Kovan_Console_GetVarFloatA(kSideTracking) != 0.0f;
   // Items keep no readying state yet: a weapon is unready while its clip is empty.
   const BH_ActorItem* weapon = GetInventory() != nullptr ? GetInventory()->Weapons().GetSelectedItem() : nullptr;
-  look->m_bWeaponUnready = weapon != nullptr && weapon->m_iClipSize > 0 && weapon->m_iClip <= 0;
+  look->m_bWeaponUnready = weapon != nullptr && weapon->GetClipSize() > 0 && weapon->GetClip() <= 0;
   look->m_bInKillMove = IsInKillMove();
   return true;
 }
@@ -607,45 +608,49 @@ bool BH_HumanClient::IsBusy() const {
   return move != nullptr && (move->IsBusy() || (move->GetMoveFlags() & kBHMoveBlocksActions) != 0);
 }
 
+// The requests start the weapon's uses; the inventory's frame then runs them: the shots
+// of a fire use at the weapon's rate (its ray, damage, tracer and recoil), the clip of a
+// reload from the store.
 void BH_HumanClient::UpdateWeaponRequests(float dt) {
-  m_fShotTimer = Kovan_Math_Max(m_fShotTimer - dt, 0.0f);
   BH_ActorInventory* inventory = GetInventory();
-  const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(inventory);
+  BH_Weapon* weapon = inventory != nullptr ? inventory->GetSelectedWeapon() : nullptr;
   if (weapon == nullptr) {
     SetRequests(kBHRequestFire | kBHRequestReload, false);
+    if (inventory != nullptr) inventory->Update(dt);
     return;
   }
-  const BH_ActorItem* selected = inventory->Weapons().GetSelectedItem();
-  if (IsPlayerControlled() && selected->m_iClipSize > 0 && selected->m_iClip == 0 &&
-      BH_HumanItems_CanReload(inventory))
-    SetRequests(kBHRequestReload, true);
+  weapon->SetShotListener(&BH_HumanClient::ReportShot, this);
+  if (IsPlayerControlled() && weapon->NeedsAutoReload()) SetRequests(kBHRequestReload, true);
+  const bool ready = weapon->GetUseState() == kBHUseReady && !weapon->IsChangePending();
   if ((m_uRequests & kBHRequestReload) != 0) {
-    SetRequests(kBHRequestFire | kBHRequestReload, false);
-    if (BH_HumanItems_Reload(inventory) > 0) ReportWeapon("reloads");
-    return;
+    if (!weapon->CanReload()) {
+      SetRequests(kBHRequestReload, false);
+    } else if (ready && weapon->BeginUse(kBHUseReady, kBHActionReload, 0)) {
+      SetRequests(kBHRequestFire | kBHRequestReload, false);
+      m_bReloadReport = true;
+    }
+  } else if ((m_uRequests & kBHRequestFire) != 0 && ready) {
+    if (weapon->IsEmpty())
+      SetRequests(kBHRequestFire, false);
+    else
+      weapon->BeginUse(kBHUseReady, kBHActionFire, 0);
   }
-  if ((m_uRequests & kBHRequestFire) == 0 || m_fShotTimer > 0.0f) return;
-  if (!BH_HumanItems_Fire(inventory)) {
-    SetRequests(kBHRequestFire, false);
-    return;
+  inventory->Update(dt);
+  if (m_bReloadReport && !weapon->IsReloading() && !weapon->IsChangePending()) {
+    m_bReloadReport = false;
+    ReportWeapon("reloads");
   }
-  const float rate = weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 1.0f);
-  m_fShotTimer = rate > 0.0f ? 1.0f / rate : 0.0f;
-  if (inventory->IsControlled()) SendShotNotice(*selected);
-  if (m_iShotsFired++ == 0) ReportWeapon("fires");
 }
 
-// The server's human keeps the rounds this machine counts.
-void BH_HumanClient::SendShotNotice(const BH_ActorItem& weapon) {
-  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgItemUseNotice, kBHItemNoticeBytes, GetType(), nullptr);
-  if (message == nullptr) return;
-  BH_ItemNotice notice;
-  notice.m_uGroup = kBHGroupWeapon;
-  notice.m_uItem = weapon.m_uId;
-  notice.m_uAction = kBHItemActionFired;
-  notice.m_uQuantity = static_cast<uint16_t>(std::clamp(weapon.m_iClip, 0, 0xFFFF));
-  notice.Encode(message->m_pPayload);
-  SendMessage(message, GetGuid());
+void BH_HumanClient::ReportShot(const BH_Weapon& weapon, const BH_ShotReport& shot, void* context) {
+  auto& human = *static_cast<BH_HumanClient*>(context);
+  ++human.m_iShotsFired;
+  int32_t loaded = 0, carried = 0;
+  human.GetWeaponCounts(&loaded, &carried);
+  std::printf("characters: %u shot %d: %d hits, %d on characters, %.1f damage, %d rounds left, %d in reserve\n",
+              human.GetGuid(), weapon.GetShotCount(), shot.m_iHits, shot.m_iEntityHits, shot.m_fDamage, loaded,
+              carried);
+  std::fflush(stdout);
 }
 
 void BH_HumanClient::AskForSentryGun(uint32_t gun) {
@@ -694,7 +699,7 @@ void BH_HumanClient::AskToThrowGrenade(uint32_t templateHash) {
   SendMessage(message, GetGuid());
 }
 
-// The run tells the first shot and each reload.
+// The run tells each reload.
 void BH_HumanClient::ReportWeapon(const char* action) const {
   int32_t loaded = 0, carried = 0;
   GetWeaponCounts(&loaded, &carried);

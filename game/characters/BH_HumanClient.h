@@ -15,9 +15,13 @@
 #include "game/characters/BH_EquipmentSkin.h"
 #include "game/characters/BH_HumanCoverController.h"
 #include "game/characters/BH_HumanCoverOps.h"
+#include "game/characters/BH_HumanItemHolder.h"
 #include "game/characters/BH_SecondaryMotionRig.h"
+#include "game/player/BH_LookKick.h"
 
 struct BH_HumanState;
+struct BH_ShotReport;
+class BH_Weapon;
 
 // Messages of the human's client object.
 inline constexpr uint16_t kBHMsgHumanSpeechLine = 0x8085;
@@ -78,6 +82,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   // The actor's weapons and explosives, then the torch, detonator and goggles the resource
   // names; the first weapon is held. The run prints what each human starts with.
   bool CreateInventory() override;
+  BH_ItemHolder* GetItemHolder() override { return &m_xItemHolder; }
   // The local player's character is drawn only by RenderFirstPersonModel.
   void Render() override;
   void OnKilled(const BH_DamageEvent& event) override;
@@ -200,11 +205,14 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   void SetPeekingOverTop(bool peeking) { m_bPeekingOverTop = peeking; }
   void SetCrouchRequest(bool crouch) { SetRequests(kBHRequestCrouch, crouch); }
 
-  // The fire and reload requests work the selected weapon each frame: a reload fills its
-  // clip from the store; fire spends a round, at most at the weapon's rate; a player's
-  // empty clip asks for the reload. Without a weapon both requests are dropped.
+  // The fire and reload requests work the selected weapon each frame: fire starts its
+  // shots (at its rate, while the request holds), a reload fills its clip from the store;
+  // a player's empty clip asks for the reload. Without a weapon both requests are dropped.
+  // Each shot and reload is printed.
   void UpdateWeaponRequests(float dt);
   int32_t GetShotsFired() const { return m_iShotsFired; }
+  // The look the weapon's recoil kicks, which the player's controller takes.
+  BH_LookKick& GetLookKick() { return m_xLookKick; }
 
   // The player asks its server human to take the sentry gun (0x8046 {gun}), or, given
   // 999, to leave the gun it uses (0x8047); the server's record then mounts it here.
@@ -305,12 +313,14 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
 
   void ReportWeapon(const char* action) const;
   void Settle();
-  void SendShotNotice(const BH_ActorItem& weapon);
+  static void ReportShot(const BH_Weapon& weapon, const BH_ShotReport& shot, void* context);
 
   uint32_t m_uRequests = kBHRequestFresh;
   uint32_t m_uPendingMove = kBHPendingMoveNone;
-  float m_fShotTimer = 0.0f;
   int32_t m_iShotsFired = 0;
+  bool m_bReloadReport = false;
+  BH_LookKick m_xLookKick;
+  BH_HumanItemHolder m_xItemHolder{*this};
   bool m_bCoverRequested = false;
   bool m_bInCover = false;
   uint32_t m_uCoverPhase = 0;

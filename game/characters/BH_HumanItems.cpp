@@ -73,46 +73,46 @@ void BH_HumanItems_LoadAmmo(BH_ActorInventory& inventory) {
     const Kovan_PropertySet* set = Kovan_PropertySet_Find(kBHItemsCategory, held.m_uPickupKey);
     BH_ActorItem* weapon = inventory.Weapons().FindItem(held.m_uId);
     // A weapon loaded before (a level taken up again) keeps its rounds.
-    if (set == nullptr || weapon == nullptr || weapon->m_iClipSize != 0) continue;
-    weapon->m_iClipSize = std::max(set->GetInt(Kovan_Hash_NameNoCase("ClipSize"), 0), 0);
-    weapon->m_iClip = weapon->m_iClipSize;
-    weapon->m_uAmmoKind = set->GetHash(Kovan_Hash_NameNoCase("AmmoType"), weapon->m_uPickupKey);
+    if (set == nullptr || weapon == nullptr || weapon->GetClipSize() != 0) continue;
+    weapon->SetClipSize(std::max(set->GetInt(Kovan_Hash_NameNoCase("ClipSize"), 0), 0));
+    weapon->SetClip(weapon->GetClipSize());
+    weapon->SetAmmoKind(set->GetHash(Kovan_Hash_NameNoCase("AmmoType"), weapon->m_uPickupKey));
     const int32_t reserve = set->GetInt(Kovan_Hash_NameNoCase("Ammo"), 0);
-    if (weapon->m_iClipSize > 0 && reserve > 0) inventory.AddAmmo(weapon->m_uAmmoKind, static_cast<float>(reserve));
+    if (weapon->GetClipSize() > 0 && reserve > 0) inventory.AddAmmo(weapon->GetAmmoKind(), static_cast<float>(reserve));
   }
 }
 
 bool BH_HumanItems_Fire(BH_ActorInventory* inventory) {
   BH_ActorItem* weapon = inventory != nullptr ? inventory->Weapons().GetSelectedItem() : nullptr;
   if (weapon == nullptr) return false;
-  if (weapon->m_iClipSize == 0) return true;
-  if (weapon->m_iClip <= 0) return false;
-  --weapon->m_iClip;
+  if (weapon->GetClipSize() == 0) return true;
+  if (weapon->GetClip() <= 0) return false;
+  weapon->SetClip(weapon->GetClip() - 1);
   return true;
 }
 
 int32_t BH_HumanItems_Reload(BH_ActorInventory* inventory) {
   if (!BH_HumanItems_CanReload(inventory)) return 0;
   BH_ActorItem* weapon = inventory->Weapons().GetSelectedItem();
-  const float wanted = static_cast<float>(weapon->m_iClipSize - weapon->m_iClip);
-  const int32_t loaded = static_cast<int32_t>(inventory->TakeAmmo(weapon->m_uAmmoKind, wanted));
-  weapon->m_iClip += loaded;
+  const float wanted = static_cast<float>(weapon->GetClipSize() - weapon->GetClip());
+  const int32_t loaded = static_cast<int32_t>(inventory->TakeAmmo(weapon->GetAmmoKind(), wanted));
+  weapon->SetClip(weapon->GetClip() + loaded);
   return loaded;
 }
 
 bool BH_HumanItems_CanReload(BH_ActorInventory* inventory) {
   BH_ActorItem* weapon = inventory != nullptr ? inventory->Weapons().GetSelectedItem() : nullptr;
-  return weapon != nullptr && weapon->m_iClip < weapon->m_iClipSize && inventory->GetAmmo(weapon->m_uAmmoKind) >= 1.0f;
+  return weapon != nullptr && weapon->GetClip() < weapon->GetClipSize() && inventory->GetAmmo(weapon->GetAmmoKind()) >= 1.0f;
 }
 
 bool BH_HumanItems_IsOutOfAmmo(BH_ActorInventory* inventory) {
   BH_ActorItem* weapon = inventory != nullptr ? inventory->Weapons().GetSelectedItem() : nullptr;
-  return weapon != nullptr && weapon->m_iClipSize > 0 && weapon->m_iClip <= 0 &&
-         inventory->GetAmmo(weapon->m_uAmmoKind) < 1.0f;
+  return weapon != nullptr && weapon->GetClipSize() > 0 && weapon->GetClip() <= 0 &&
+         inventory->GetAmmo(weapon->GetAmmoKind()) < 1.0f;
 }
 
 int32_t BH_HumanItems_DropAmount(const BH_ActorInventory& inventory, const BH_ActorItem& weapon) {
-  const float amount = weapon.m_iClip > 0 ? static_cast<float>(weapon.m_iClip) : inventory.GetAmmo(weapon.m_uAmmoKind);
+  const float amount = weapon.GetClip() > 0 ? static_cast<float>(weapon.GetClip()) : inventory.GetAmmo(weapon.GetAmmoKind());
   return static_cast<int32_t>(std::ceil(amount - 0.5f));
 }
 

@@ -368,7 +368,7 @@ void BH_Weapon::FireShot(BH_ItemHolder& holder) {
 }
 
 bool BH_Weapon::GetShotRay(BH_ItemHolder& holder, Kovan_Vector3* origin, Kovan_Vector3* direction) const {
-  const uint32_t marker = m_xTuning.m_bAltMuzzle ? kBHAltMuzzleMarker : kBHMuzzleMarker;
+  const uint32_t marker = m_xTuning.m_bAltMuzzle ? kBHWeaponAltMuzzleMarker : kBHWeaponMuzzleMarker;
   Kovan_Vector3 eye, view;
   if (IsLocalPlayerCharacter() && holder.GetCameraRay(&eye, &view)) {
     const float range = m_xTuning.m_afRange[3];

@@ -26,8 +26,8 @@ struct BH_DamageRecord;
 inline constexpr uint16_t kBHMsgProjectileRequest = 0x8079;
 inline constexpr uint32_t kBHProjectilePayloadBytes = 72;
 inline constexpr uint32_t kBHBulletHitRay = 4;
-inline constexpr uint32_t kBHMuzzleMarker = 0x0001A7D2;     // "muz"
-inline constexpr uint32_t kBHAltMuzzleMarker = 0xDF2D1684;
+inline constexpr uint32_t kBHWeaponMuzzleMarker = 0x0001A7D2;     // "muz"
+inline constexpr uint32_t kBHWeaponAltMuzzleMarker = 0xDF2D1684;
 // A character hit uses up this share of the ray's strength.
 inline constexpr float kBHCharacterHitWeight = 0.5f;
 inline constexpr float kBHMaxArcPitch = 0.2617994f;  // 15 degrees

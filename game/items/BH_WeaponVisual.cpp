@@ -105,7 +105,7 @@ void BH_WeaponVisual::PlaySound(BH_ItemHolder& holder, int32_t number) {
   const int32_t slot = (holder.IsPlayerCharacter() ? number : number + 3) - 1;
   Kovan_SoundEvent* event = Kovan_SoundEvent_Find(m_pxDef->m_auSounds[slot]);
   Kovan_Vector3 position;
-  if (event == nullptr || !holder.GetMarker(kBHMuzzleMarker, &position)) return;
+  if (event == nullptr || !holder.GetMarker(kBHWeaponMuzzleMarker, &position)) return;
   Kovan_SoundEvent_Play(event, &m_aiSounds[slot], &position, 1.0f, m_uHolderGuid);
 }
 
@@ -123,7 +123,7 @@ bool BH_WeaponVisual::ShowShot(BH_ItemHolder& holder, const Kovan_Vector3& origi
   if (m_pxDef == nullptr) return false;
   const bool player = holder.IsPlayerCharacter();
   Kovan_Vector3 muzzle = origin;
-  holder.GetMarker(m_pxDef->m_bAltMuzzle ? kBHAltMuzzleMarker : kBHMuzzleMarker, &muzzle);
+  holder.GetMarker(m_pxDef->m_bAltMuzzle ? kBHWeaponAltMuzzleMarker : kBHWeaponMuzzleMarker, &muzzle);
   const uint32_t flash = player ? m_pxDef->m_uMuzzleFlash : m_pxDef->m_uMuzzleFlashOther;
   if (flash != 0 && Kovan_PFX_CanSpawn()) {
     Kovan_PFX_SpawnEffectFacing(muzzle, direction, flash, nullptr, player ? kPlayerFlashFlags : kOtherFlashFlags,

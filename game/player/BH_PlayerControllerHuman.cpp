@@ -21,6 +21,7 @@
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorInventory.h"
+#include "game/items/BH_Weapon.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_CharacterLocomotion.h"
@@ -143,19 +144,19 @@ class HumanTarget final : public BH_ControlledCharacter {
     const Kovan_FrameClock& clock = Kovan_Time_GetClock();
     m_xMotion.SetMotion(speed, heading, clock.gameDelta, clock.scaledTotal);
   }
-  // The selected weapon's item set tells whether it is automatic and how fast it fires;
-  // its clip and the store tell whether it has rounds and can reload.
+  // The selected weapon's tuning tells whether it is automatic and how fast it fires; its
+  // clip and the store tell whether it has rounds and can reload.
   BH_ControlledWeapon GetWeapon() const override {
     BH_ActorInventory* inventory = m_xHuman.GetInventory();
-    const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(inventory);
+    const BH_Weapon* weapon = inventory != nullptr ? inventory->GetSelectedWeapon() : nullptr;
     if (weapon == nullptr) return BH_ControlledWeapon{};
-    BH_ControlledWeapon controlled{true, weapon->GetBool(Kovan_Hash_NameNoCase("Automatic"), false),
-                                   weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 1.0f)};
-    controlled.m_bOutOfAmmo = BH_HumanItems_IsOutOfAmmo(inventory);
-    controlled.m_bCanReload = BH_HumanItems_CanReload(inventory);
+    BH_ControlledWeapon controlled{true, weapon->GetFireMode() == kBHFireAutomatic, weapon->GetTuning().m_fRate};
+    controlled.m_bOutOfAmmo = weapon->IsEmpty() && !weapon->CanReload();
+    controlled.m_bCanReload = weapon->CanReload();
     controlled.m_uHudId = inventory->Weapons().GetCurrentId();
     return controlled;
   }
+  BH_LookKick* GetLookKick() const override { return &m_xHuman.GetLookKick(); }
   bool IsSwapPending() const override { return false; }
   bool CanToggleNightVision() const override {
     const BH_ActorInventory* inventory = m_xHuman.GetInventory();

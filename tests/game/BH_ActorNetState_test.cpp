@@ -640,8 +640,8 @@ TEST_F(ActorNetTest, TheWeaponCountsAreTheSelectedWeaponsRoundsLoadedAndInTheSto
     ASSERT_NE(client->GetInventory(), nullptr);
     BH_ActorInventory& inventory = *client->GetInventory();
     BH_ActorItem& rifle = inventory.Weapons().Add(kRifle);
-    rifle.m_iClip = 3;
-    rifle.m_uAmmoKind = kRounds;
+    rifle.SetClip(3);
+    rifle.SetAmmoKind(kRounds);
     inventory.AddAmmo(kRounds, c.stored);
     if (c.selected) inventory.Weapons().Select(kRifle, true, 0);
     int32_t loaded = -1, carried = -1;
@@ -867,7 +867,7 @@ TEST_F(ActorNetTest, PickupsFillTheStoreDropTheReplacedWeaponAndPlayTheirSounds)
   }
   BH_ActorItemGroup& weapons = inventory.Weapons();
   BH_ActorItem& rifle = weapons.Add(10);
-  rifle.m_uAmmoKind = 0x2222;
+  rifle.SetAmmoKind(0x2222);
   weapons.SetSlot(0, 10);
   weapons.Select(10, true, 0);
   const BH_ActorPickup sameRifle{kBHPickupKindWeapon, 10};

@@ -30,6 +30,7 @@
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClientServices.h"
 #include "game/characters/BH_HumanCoverOps.h"
+#include "game/characters/BH_HumanItemHolder.h"
 #include "game/characters/BH_HumanLadders.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanPlayerServices.h"
@@ -39,12 +40,14 @@
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/flow/BH_SessionPlayer.h"
+#include "game/items/BH_Weapon.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_SurfaceEffects.h"
 #include "game/player/BH_PlayerController.h"
 #include "game/player/BH_CharacterCamera.h"
 #include "game/player/BH_PlayerControllerHuman.h"
+#include "tools/items/Kovan_ItemSetWriter.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
@@ -280,6 +283,21 @@ TEST_F(HumanClientTest, TheRecordAppliesOnlyAtItsSizeAndNeverFromTheOtherCharact
   EXPECT_EQ(human.GetEquipmentSlot(0), 10);
 }
 
+// A human who is not the player's camera's holds its muzzle ahead of its chest along its
+// aim, its chest over its place along the world's up (-y); it has no other marker.
+TEST_F(HumanClientTest, AHumansMuzzleIsAheadOfItsChestAlongItsAim) {
+  BH_HumanClient& human = Human(kVictim);
+  human.SetAimDirection({0.0f, 0.0f, 1.0f});
+  const BH_HumanItemHolder holder(human);
+  Kovan_Vector3 muzzle;
+  EXPECT_FALSE(holder.GetMarker(0x1234, &muzzle));
+  ASSERT_TRUE(holder.GetMarker(kBHWeaponMuzzleMarker, &muzzle));
+  const Kovan_Vector3 place = holder.GetPosition();
+  EXPECT_FLOAT_EQ(muzzle.x, place.x);
+  EXPECT_LT(muzzle.y, place.y - 1.0f) << "the muzzle is not above the human's place";
+  EXPECT_GT(muzzle.z, place.z);
+}
+
 // The server object of the human: the use notices it is sent.
 class NoticeSink : public Kovan_ServerEntity {
  public:
@@ -294,27 +312,30 @@ class NoticeSink : public Kovan_ServerEntity {
 };
 
 // The fire and reload requests work the selected rifle (3 rounds, 4 in reserve, 8 shots a
-// second): fire spends a round at most every eighth of a second, a reload fills the clip
-// and ends both requests, a player's empty clip asks for the reload itself, and a human
-// without a weapon drops both requests; the player who takes the human gives it its first
-// weapon.
-TEST_F(HumanClientTest, TheWeaponRequestsSpendRoundsAtTheRateAndReloadFromTheStore) {
+// second): fire starts its use, which shoots at once and then at the rate while the
+// request holds; a reload fills the clip from the store and ends both requests; a
+// player's empty clip asks for the reload itself; a human without a weapon drops both
+// requests; the player who takes the human gives it its first weapon.
+TEST_F(HumanClientTest, TheWeaponRequestsFireTheWeaponAtItsRateAndReloadFromTheStore) {
   auto* server = new NoticeSink(kVictim);
-  constexpr uint32_t kRifle = 0x5151, kSet = 0x4402;
+  constexpr uint32_t kSet = 0x4402;
+  const uint32_t kRifle = Kovan_Hash_NameNoCase("Rifle"), kRounds = Kovan_Hash_NameNoCase("Rounds");
   Kovan_PropertySetDesc actor;
   actor.m_uSetHash = kSet;
   actor.m_axEntries = {Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("Weapon01"), Kovan_PropertyVariant::FromHash(kRifle))};
-  Kovan_PropertySetDesc rifle;
-  rifle.m_uSetHash = kRifle;
-  rifle.m_axEntries = {
-      Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("ShotsPerSecond"), Kovan_PropertyVariant::FromFloat(8.0f)),
-      Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("ClipSize"), Kovan_PropertyVariant::FromInt(3)),
-      Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("Ammo"), Kovan_PropertyVariant::FromInt(4))};
+  Kovan_WeaponDesc rifle;
+  rifle.m_sName = "Rifle";
+  rifle.m_fRate = 8.0f;
+  rifle.m_bAutomatic = true;
+  rifle.m_fClipSize = 3.0f;
+  rifle.m_sAmmoType = "Rounds";
+  rifle.m_sBullet = "Round";
   Kovan_PropertyCategoryDesc actors, items;
   actors.m_uHash = kBHActorCategory;
   actors.m_axSets = {actor};
   items.m_uHash = kBHItemsCategory;
-  items.m_axSets = {rifle};
+  items.m_axSets = {Kovan_ItemSet_AmmoRoot(), Kovan_ItemSet_AmmoKind({"Rounds", kKovanAmmoTypeSet, 4.0f, 100.0f}),
+                    Kovan_ItemSet_Weapon(rifle), Kovan_ItemSet_Bullet({"Round", 4})};
   BH_Test_LoadProperties({actors, items});
   Kovan_Entity_SetPendingGuid(kVictim);
   m_apxHumans.push_back(std::make_unique<BH_HumanClient>(kBHTypeHuman));
@@ -332,49 +353,56 @@ TEST_F(HumanClientTest, TheWeaponRequestsSpendRoundsAtTheRateAndReloadFromTheSto
   BH_PlayerControl_Release(kVictim);
   ASSERT_EQ(inventory->Weapons().GetCurrentId(), kRifle);
   const BH_ActorItem& weapon = *inventory->Weapons().FindItem(kRifle);
+  ASSERT_NE(weapon.GetWeapon(), nullptr);
 
+  constexpr uint32_t kNone = 0;
   struct Step {
+    const char* what;
     uint32_t requests;
     float dt;
     int32_t clip;
     float store;
   } steps[] = {
-      {kBHRequestFire, 0.02f, 2, 4.0f},    // the first shot at once
-      {kBHRequestFire, 0.05f, 2, 4.0f},    // an eighth of a second has not passed
-      {kBHRequestFire, 0.1f, 1, 4.0f},     // it has
-      {kBHRequestReload, 0.02f, 3, 2.0f},  // two rounds from the store
-      {kBHRequestFire, 0.2f, 2, 4.0f - 2.0f},
+      {"the weapon comes out", kNone, 0.02f, 3, 4.0f},
+      {"the first shot at once", kBHRequestFire, 0.02f, 2, 4.0f},
+      {"an eighth of a second has not passed", kBHRequestFire, 0.05f, 2, 4.0f},
+      {"it has", kBHRequestFire, 0.1f, 1, 4.0f},
+      {"letting go ends the use", kNone, 0.02f, 1, 4.0f},
+      {"the reload is asked for while the weapon comes back", kBHRequestReload, 0.02f, 1, 4.0f},
+      {"the reload starts", kNone, 0.02f, 1, 4.0f},
+      {"two rounds from the store", kNone, 0.02f, 3, 2.0f},
   };
-  int32_t index = 0;
   for (const Step& step : steps) {
-    human.SetRequests(step.requests, true);
+    // Fire holds while it is given; a reload asked for stays asked until it starts.
+    human.SetRequests(kBHRequestFire, false);
+    human.SetRequests(step.requests, step.requests != kNone);
     human.UpdateWeaponRequests(step.dt);
-    EXPECT_EQ(weapon.m_iClip, step.clip) << "step " << index;
-    EXPECT_FLOAT_EQ(inventory->GetAmmo(kRifle), step.store) << "step " << index;
-    ++index;
+    EXPECT_EQ(weapon.GetClip(), step.clip) << step.what;
+    EXPECT_FLOAT_EQ(inventory->GetAmmo(kRounds), step.store) << step.what;
   }
   EXPECT_EQ(human.GetRequests() & kBHRequestReload, 0u) << "the reload ended";
   human.SetRequests(kBHRequestFire, true);
-  for (int i = 0; i < 2; ++i) human.UpdateWeaponRequests(0.2f);
-  ASSERT_EQ(weapon.m_iClip, 0);
-  human.UpdateWeaponRequests(0.2f);
-  EXPECT_EQ(weapon.m_iClip, 0) << "an AI human's empty clip waits for its reload";
+  for (int i = 0; i < 4; ++i) human.UpdateWeaponRequests(0.2f);
+  ASSERT_EQ(weapon.GetClip(), 0);
+  // The use ends and the weapon comes back to ready over the next frames.
+  for (int i = 0; i < 3; ++i) human.UpdateWeaponRequests(0.2f);
+  EXPECT_EQ(weapon.GetClip(), 0) << "an AI human's empty clip waits for its reload";
   EXPECT_EQ(human.GetRequests() & kBHRequestFire, 0u) << "an empty clip ends the fire request";
   human.SetStateFlags(human.GetStateFlags() | kBHClientPlayerControlled);
-  human.UpdateWeaponRequests(0.02f);
-  EXPECT_EQ(weapon.m_iClip, 2) << "a player's empty clip reloads what the store has left";
-  EXPECT_FLOAT_EQ(inventory->GetAmmo(kRifle), 0.0f);
+  for (int i = 0; i < 3; ++i) human.UpdateWeaponRequests(0.02f);
+  EXPECT_EQ(weapon.GetClip(), 2) << "a player's empty clip reloads what the store has left";
+  EXPECT_FLOAT_EQ(inventory->GetAmmo(kRounds), 0.0f);
   EXPECT_EQ(human.GetShotsFired(), 5);
   EXPECT_TRUE(server->m_axNotices.empty()) << "the shots of a human another machine controls";
-  // The machine that controls the human tells its server each round it spends.
+  // The machine that controls the human tells its server the rounds as a use starts.
   inventory->SetControlled(true);
   human.SetRequests(kBHRequestFire, true);
-  human.UpdateWeaponRequests(0.2f);
+  human.UpdateWeaponRequests(0.02f);
   ASSERT_EQ(server->m_axNotices.size(), 1u);
   EXPECT_EQ(server->m_axNotices[0].m_uGroup, kBHGroupWeapon);
   EXPECT_EQ(server->m_axNotices[0].m_uItem, kRifle);
-  EXPECT_EQ(server->m_axNotices[0].m_uQuantity, 1u);
-  EXPECT_EQ(server->m_axNotices[0].m_uAction, kBHItemActionFired);
+  EXPECT_EQ(server->m_axNotices[0].m_uQuantity, 2u);
+  EXPECT_EQ(server->m_axNotices[0].m_uAction, kBHActionFire);
 }
 
 TEST_F(HumanClientTest, TheLadderFollowsTheServersGrabAndUpdatesOnlyOnceGrabbed) {

@@ -126,7 +126,8 @@ TEST_F(HumanItemsTest, TheSwapTakesTheNextWeaponRoundTheGroup) {
       {{kRifle, kPistol}, kPistol, true, kRifle},
   };
   for (const Case& c : cases) {
-    BH_ActorItemGroup weapons;
+    BH_ActorInventory inventory;
+    BH_ActorItemGroup& weapons = inventory.Weapons();
     for (const uint32_t weapon : c.weapons) weapons.Add(weapon);
     weapons.Select(c.current, true, 0);
     EXPECT_EQ(BH_HumanItems_SelectNextWeapon(weapons), c.swapped) << c.weapons.size() << " " << c.current;
@@ -150,13 +151,13 @@ class WeaponRoundsTest : public HumanItemsTest {
 };
 
 TEST_F(WeaponRoundsTest, AWeaponStartsWithAFullClipAndItsReserveOfItsOwnKind) {
-  EXPECT_EQ(Rifle().m_iClip, 3);
-  EXPECT_EQ(Rifle().m_iClipSize, 3);
-  EXPECT_EQ(Rifle().m_uAmmoKind, kRifle) << "without an ammunition type its rounds are its own";
+  EXPECT_EQ(Rifle().GetClip(), 3);
+  EXPECT_EQ(Rifle().GetClipSize(), 3);
+  EXPECT_EQ(Rifle().GetAmmoKind(), kRifle) << "without an ammunition type its rounds are its own";
   EXPECT_FLOAT_EQ(m_xInventory.GetAmmo(kRifle), 4.0f);
   BH_HumanItems_Fire(&m_xInventory);
   BH_HumanItems_LoadAmmo(m_xInventory);
-  EXPECT_EQ(Rifle().m_iClip, 2) << "a weapon loaded before keeps its rounds";
+  EXPECT_EQ(Rifle().GetClip(), 2) << "a weapon loaded before keeps its rounds";
   EXPECT_FLOAT_EQ(m_xInventory.GetAmmo(kRifle), 4.0f) << "and its reserve is not added twice";
 }
 
@@ -179,7 +180,7 @@ TEST_F(WeaponRoundsTest, FiringSpendsTheClipAndReloadingFillsItFromTheStoreUntil
   for (const Step& step : steps) {
     const int32_t answer = step.fire ? (BH_HumanItems_Fire(&m_xInventory) ? 1 : 0) : BH_HumanItems_Reload(&m_xInventory);
     EXPECT_EQ(answer, step.answer) << "step " << index;
-    EXPECT_EQ(Rifle().m_iClip, step.clip) << "step " << index;
+    EXPECT_EQ(Rifle().GetClip(), step.clip) << "step " << index;
     EXPECT_FLOAT_EQ(m_xInventory.GetAmmo(kRifle), step.store) << "step " << index;
     EXPECT_EQ(BH_HumanItems_CanReload(&m_xInventory), step.canReload) << "step " << index;
     EXPECT_EQ(BH_HumanItems_IsOutOfAmmo(&m_xInventory), step.outOfAmmo) << "step " << index;

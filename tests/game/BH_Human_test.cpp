@@ -13,6 +13,7 @@
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/items/BH_Item.h"
 #include "game/characters/BH_FastRopeProp.h"
 #include "game/characters/moves/BH_IncapacitatedMoves.h"
 #include "game/characters/moves/BH_LadderMoves.h"
@@ -585,9 +586,9 @@ constexpr uint32_t kRifle = 0x51F1E;
 BH_ActorItem& GiveRifle(BH_Human& human, int32_t clip, float reserve = 0.0f) {
   BH_ActorItem& rifle = human.GetInventory()->Weapons().Add(kRifle);
   rifle.m_uPickupKey = kRifle;
-  rifle.m_uAmmoKind = kRifle;
-  rifle.m_iClipSize = 30;
-  rifle.m_iClip = clip;
+  rifle.SetAmmoKind(kRifle);
+  rifle.SetClipSize(30);
+  rifle.SetClip(clip);
   human.GetInventory()->AddAmmo(kRifle, reserve);
   human.GetInventory()->Weapons().Select(kRifle, true, 0);
   return rifle;
@@ -597,7 +598,7 @@ Kovan_Bytes Notice(uint32_t group, uint32_t item, uint16_t quantity, size_t leng
   BH_ItemNotice notice;
   notice.m_uGroup = group;
   notice.m_uItem = item;
-  notice.m_uAction = kBHItemActionFired;
+  notice.m_uAction = kBHActionFire;
   notice.m_uQuantity = quantity;
   Kovan_Bytes bytes(kBHItemNoticeBytes);
   notice.Encode(bytes.data());
@@ -621,9 +622,9 @@ TEST_F(HumanTest, TheServersWeaponKeepsTheRoundsTheShootersNoticeCounts) {
   BH_TestHuman* human = Place(kGuid, Record());
   BH_ActorItem& rifle = GiveRifle(*human, 12);
   for (const Case& c : cases) {
-    rifle.m_iClip = 12;
+    rifle.SetClip(12);
     Send(kBHMsgItemUseNotice, kGuid, kGuid, 0x8033, c.payload);
-    EXPECT_EQ(rifle.m_iClip, c.clip) << c.what;
+    EXPECT_EQ(rifle.GetClip(), c.clip) << c.what;
   }
 }
 
@@ -646,11 +647,11 @@ TEST_F(HumanTest, AShotFromTheGroundSpendsARoundOfTheWeaponTheHumanAimsWith) {
   for (const Case& c : cases) {
     BH_TestHuman* human = Place(++guid, Record());
     BH_ActorItem& rifle = human->GetInventory()->Weapons().Add(kRifle);
-    rifle.m_iClipSize = c.clipSize;
-    rifle.m_iClip = c.clip;
+    rifle.SetClipSize(c.clipSize);
+    rifle.SetClip(c.clip);
     if (c.selected) human->GetInventory()->Weapons().Select(kRifle, true, 0);
     Send(kBHMsgIncapacitatedFire, guid, guid, 0x8033, {});
-    EXPECT_EQ(rifle.m_iClip, c.after) << c.what;
+    EXPECT_EQ(rifle.GetClip(), c.after) << c.what;
   }
 }
 

@@ -27,6 +27,7 @@
 #include "game/persistence/BH_Profile.h"
 #include "game/player/BH_PlayerController.h"
 #include "game/player/BH_PlayerControllerHuman.h"
+#include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_UvAnimations.h"
@@ -104,6 +105,10 @@
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanItems.h"
+#include "game/items/BH_Weapon.h"
+#include "game/items/BH_WeaponVisual.h"
+#include "game/player/BH_CharacterCamera.h"
+#include "game/objects/BH_AttackRecords.h"
 #include "game/characters/BH_Human.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PlayerSight.h"
@@ -149,6 +154,7 @@
 #include "tools/sample/Kovan_SampleFsfx.h"
 #include "tools/sample/Kovan_SampleHuman.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
+#include "tools/sample/Kovan_SampleItems.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SamplePlacedEffects.h"
@@ -868,7 +874,7 @@ struct StartingItems {
   static inline int32_t hallPickupKind = -1;
   static inline uint32_t hallPickupWeapon = 0;
   static void Look() {
-    const uint32_t rounds = Kovan_Hash_NameNoCase(kKovanSampleWeapon);
+    const uint32_t rounds = Kovan_Hash_NameNoCase(kKovanSampleRifleRounds);
     ammunitionLies = BH_Pickup_Find(kKovanSampleAmmoGuid) != nullptr;
     const BH_Pickup* hall = BH_Pickup_Find(kKovanSamplePickupGuid);
     if (const BH_PickupDefinition* definition = hall != nullptr ? hall->GetDefinition() : nullptr) {
@@ -892,7 +898,7 @@ struct StartingItems {
       const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(inventory);
       rates[i] = weapon != nullptr ? weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 0.0f) : 0.0f;
       const BH_ActorItem* selected = inventory->Weapons().GetSelectedItem();
-      clips[i] = selected != nullptr ? selected->m_iClip : -1;
+      clips[i] = selected != nullptr ? selected->GetClip() : -1;
     }
   }
 };
@@ -1058,7 +1064,7 @@ TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
   // both sides (the server's own store, its twin's through the collected record); the
   // soldiers, far from it, keep their reserve.
   EXPECT_FALSE(StartingItems::ammunitionLies);
-  const float reserve = static_cast<float>(kKovanSampleRifleReserve);
+  const float reserve = kKovanSampleRifleRoundsCarried;
   EXPECT_FLOAT_EQ(StartingItems::servedRounds[0], reserve + 30.0f);
   EXPECT_FLOAT_EQ(StartingItems::carriedRounds[0], reserve + 30.0f);
   for (int i = 1; i < 3; ++i) {
@@ -1068,6 +1074,90 @@ TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
   // The hall's respawning pickup is a rifle, so a character who asks can take it.
   EXPECT_EQ(StartingItems::hallPickupKind, kBHPickupDefinitionWeapon);
   EXPECT_EQ(StartingItems::hallPickupWeapon, Kovan_Hash_NameNoCase(kKovanSampleWeapon));
+}
+
+// The local player's soldier fires its rifle in play, once the level's placed cutscene
+// has ended, looking at the figure that stands in the hall, as its controller asks while
+// the fire key is held: half a second of fire takes a round a shot at the rifle's rate,
+// each shot's ray told by the run and flashing at the muzzle, nothing more once it is let
+// go; the shots that meet the figure take the rifle's close-range damage off its health;
+// a reload tops the clip up from the rounds the soldier carries.
+struct PlayersBurst {
+  static constexpr uint32_t kFigure = 100012;
+  static constexpr int32_t kHeldFrames = 16, kReloadFrame = kHeldFrames + 8;
+  static inline std::vector<int32_t> loaded;
+  static inline std::vector<float> carried;
+  static inline int32_t shotsAtRelease = -1, shots = -1, played = 0, flashes = -1;
+  static inline float figureBefore = -1.0f, figureAfter = -1.0f;
+  static float FigureHealth() {
+    const BH_ServerObject* figure = BH_GameServerObject_Find(kFigure);
+    return figure != nullptr ? figure->GetHealth() : -1.0f;
+  }
+  // The player's look turned to the figure's upper body (which its bone holds half a metre
+  // over its place, the world's up being -y, and 0.4 m to the soldier's side), over the
+  // low cover in front of the soldier; the view follows it.
+  static void LookAtTheFigure(BH_HumanClient& player) {
+    constexpr float kSide = 0.4f, kUp = 0.5f;
+    const BH_CharacterCamera* camera = BH_PlayerControl_GetCamera();
+    if (camera == nullptr) return;
+    const Kovan_Vector3& eye = camera->GetAppliedPosition();
+    Kovan_Vector3 aim{kKovanSampleFigurePosition[0] - kSide - eye.x, kKovanSampleFigurePosition[1] - kUp - eye.y,
+                      kKovanSampleFigurePosition[2] - eye.z};
+    if (aim.Normalise() > 0.0f) player.SetAimDirection(aim);
+  }
+  static void Look() {
+    BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
+    BH_ActorInventory* inventory = player != nullptr ? player->GetInventory() : nullptr;
+    const BH_Weapon* rifle = inventory != nullptr ? inventory->GetSelectedWeapon() : nullptr;
+    if (rifle == nullptr) return;
+    LookAtTheFigure(*player);
+    if (BH_WorldServices_Get().IsCutscenePlaying()) return;
+    if (++played == 1) figureBefore = FigureHealth();
+    if (played <= kHeldFrames) player->SetRequests(kBHRequestFire, true);
+    if (played == kHeldFrames + 1) shotsAtRelease = rifle->GetShotCount();
+    if (played == kReloadFrame) player->SetRequests(kBHRequestReload, true);
+    loaded.push_back(static_cast<int32_t>(rifle->GetQuantity()));
+    carried.push_back(inventory->GetAmmo(rifle->GetAmmoKind()));
+    shots = rifle->GetShotCount();
+    flashes = rifle->GetVisual() != nullptr ? rifle->GetVisual()->GetFlashCount() : -1;
+    figureAfter = FigureHealth();
+  }
+};
+
+TEST_F(LevelFrameTest, ThePlayersRifleFiresAHeldBurstAtTheFigureAndReloadsFromItsRounds) {
+  LevelRun::frameCount = static_cast<int32_t>(kKovanSamplePlacedSeconds * 1000.0f) / kFrameMilliseconds +
+                         PlayersBurst::kReloadFrame + 16;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withPlayer = true;
+  LevelRun::withCommon = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = PlayersBurst::Look;
+  PlayersBurst::loaded.clear();
+  PlayersBurst::carried.clear();
+  PlayersBurst::played = 0;
+  testing::internal::CaptureStdout();
+  Run();
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_GT(PlayersBurst::played, PlayersBurst::kReloadFrame) << "the cutscene never ended";
+  // About half a second of fire at 8 rounds a second.
+  EXPECT_GE(PlayersBurst::shotsAtRelease, 4);
+  EXPECT_LE(PlayersBurst::shotsAtRelease, 5);
+  EXPECT_EQ(PlayersBurst::shots, PlayersBurst::shotsAtRelease);
+  EXPECT_EQ(PlayersBurst::flashes, PlayersBurst::shots) << "a muzzle flash a shot";
+  const int32_t lowest = *std::min_element(PlayersBurst::loaded.begin(), PlayersBurst::loaded.end());
+  EXPECT_EQ(lowest, kKovanSampleRifleClip - PlayersBurst::shots);
+  EXPECT_EQ(PlayersBurst::loaded.back(), kKovanSampleRifleClip);
+  // The player's soldier took the ammunition it stood at (30 rounds) before it fired.
+  EXPECT_FLOAT_EQ(PlayersBurst::carried.front(), kKovanSampleRifleRoundsCarried + 30.0f);
+  EXPECT_FLOAT_EQ(PlayersBurst::carried.back(), kKovanSampleRifleRoundsCarried + 30.0f - PlayersBurst::shots);
+  for (int32_t shot = 1; shot <= PlayersBurst::shots; ++shot) {
+    const std::string told = "characters: 101000 shot " + std::to_string(shot) + ": ";
+    EXPECT_NE(said.find(told), std::string::npos) << told;
+  }
+  EXPECT_NE(said.find(" hits, 1 on characters, 34.0 damage, "), std::string::npos) << said;
+  EXPECT_GT(PlayersBurst::figureBefore, 0.0f);
+  EXPECT_LT(PlayersBurst::figureAfter, PlayersBurst::figureBefore) << "the figure took no damage";
+  EXPECT_NE(said.find("characters: 101000 reloads, 30 rounds left"), std::string::npos);
 }
 
 // Start-up registers the player's throw command, and the common file's properties hold the

@@ -24,21 +24,6 @@ constexpr int32_t kEffectVersion = 14;
 
 uint32_t Hash(const std::string& name) { return Kovan_Hash_NameNoCase(name.c_str()); }
 
-// One effect of one emitter, its templates named after it.
-void AddEffect(Kovan_ChunkWriter& chunks, const std::string& name, Kovan_PFXParticleDesc particle,
-               Kovan_PFXEmitterDesc emitter, Kovan_PFXEffectDesc effect) {
-  particle.m_sName = name + ".Particle";
-  particle.m_sTexture = kKovanPFXSampleTexture;
-  emitter.m_sName = name + ".Emitter";
-  emitter.m_uParticleTemplate = Hash(particle.m_sName);
-  effect.m_sName = name;
-  if (effect.m_axEntries.empty()) effect.m_axEntries.resize(1);
-  effect.m_axEntries[0].m_uEmitterTemplate = Hash(emitter.m_sName);
-  Kovan_PFXChunk_AddParticle(chunks, kParticleVersion, Hash(particle.m_sName), particle);
-  Kovan_PFXChunk_AddEmitter(chunks, kEmitterVersion, Hash(emitter.m_sName), emitter);
-  Kovan_PFXChunk_AddEffect(chunks, kEffectVersion, Hash(name), effect);
-}
-
 void AddSparks(Kovan_ChunkWriter& chunks) {
   Kovan_PFXParticleDesc particle;
   particle.m_uBlendMode = kAdditiveBlend;
@@ -64,7 +49,7 @@ void AddSparks(Kovan_ChunkWriter& chunks) {
   effect.m_uFlags = kGivesOffLight;
   effect.m_afLightColour = {1.0f, 0.7f, 0.3f, 1.0f};
   effect.m_afLightRadius = {3.0f, 0.0f, 0.0f};
-  AddEffect(chunks, "Sample.Sparks", particle, emitter, effect);
+  Kovan_PFXSample_AddEffect(chunks, "Sample.Sparks", particle, emitter, effect);
 }
 
 void AddSmoke(Kovan_ChunkWriter& chunks) {
@@ -88,7 +73,7 @@ void AddSmoke(Kovan_ChunkWriter& chunks) {
   effect.m_uFlags = kLooping;
   effect.m_axEntries.resize(1);
   effect.m_axEntries[0].m_xVolume = {kSphereVolume, 0, {0.3f}};
-  AddEffect(chunks, "Sample.Smoke", particle, emitter, effect);
+  Kovan_PFXSample_AddEffect(chunks, "Sample.Smoke", particle, emitter, effect);
 }
 
 void AddGlow(Kovan_ChunkWriter& chunks) {
@@ -103,7 +88,7 @@ void AddGlow(Kovan_ChunkWriter& chunks) {
   emitter.m_uMaximumParticles = 4;
   Kovan_PFXEffectDesc effect;
   effect.m_uFlags = kLooping;
-  AddEffect(chunks, "Sample.Glow", particle, emitter, effect);
+  Kovan_PFXSample_AddEffect(chunks, "Sample.Glow", particle, emitter, effect);
 }
 
 // A finishing move's spurt: dark red drops thrown forward that fall, for as long as the
@@ -129,10 +114,24 @@ void AddBlood(Kovan_ChunkWriter& chunks) {
   emitter.m_uMaximumParticles = 60;
   Kovan_PFXEffectDesc effect;
   effect.m_uFlags = kLooping;
-  AddEffect(chunks, "Sample.Blood", particle, emitter, effect);
+  Kovan_PFXSample_AddEffect(chunks, "Sample.Blood", particle, emitter, effect);
 }
 
 }  // namespace
+
+void Kovan_PFXSample_AddEffect(Kovan_ChunkWriter& chunks, const std::string& name, Kovan_PFXParticleDesc particle,
+                              Kovan_PFXEmitterDesc emitter, Kovan_PFXEffectDesc effect) {
+  particle.m_sName = name + ".Particle";
+  particle.m_sTexture = kKovanPFXSampleTexture;
+  emitter.m_sName = name + ".Emitter";
+  emitter.m_uParticleTemplate = Hash(particle.m_sName);
+  effect.m_sName = name;
+  if (effect.m_axEntries.empty()) effect.m_axEntries.resize(1);
+  effect.m_axEntries[0].m_uEmitterTemplate = Hash(emitter.m_sName);
+  Kovan_PFXChunk_AddParticle(chunks, kParticleVersion, Hash(particle.m_sName), particle);
+  Kovan_PFXChunk_AddEmitter(chunks, kEmitterVersion, Hash(emitter.m_sName), emitter);
+  Kovan_PFXChunk_AddEffect(chunks, kEffectVersion, Hash(name), effect);
+}
 
 void Kovan_PFXSample_AddEffects(Kovan_ChunkWriter& chunks) {
   AddSparks(chunks);

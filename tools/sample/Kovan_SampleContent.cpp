@@ -407,6 +407,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleLighting_AddChunks(chunks);
   Kovan_SampleRoutes_AddChunks(chunks);  // before the bodies, which block the links they stand on
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
+  Kovan_SampleItems_AddEffects(chunks);
   Kovan_SFXSample_AddEffects(chunks);  // after the look: the corona's texture is in its list
   Kovan_SFXSample_AddBurstCase(chunks);
   Kovan_EnvSample_AddChunks(chunks);

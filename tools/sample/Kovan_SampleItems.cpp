@@ -2,6 +2,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "tools/characters/Kovan_WeaponAnimWriter.h"
+#include "tools/fx/Kovan_PFXSample.h"
 #include "tools/items/Kovan_ItemSetWriter.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
 
@@ -26,11 +27,37 @@ void AddWeaponKeys(Kovan_PropertySetDesc& rifle) {
   weapon.m_fClipSize = static_cast<float>(kKovanSampleRifleClip);
   weapon.m_sBullet = kKovanSampleRifleBullet;
   weapon.m_sTracer = kKovanSampleRifleTracer;
+  weapon.m_sAmmoType = kKovanSampleRifleRounds;
+  weapon.m_sMuzzleFlash = weapon.m_sMuzzleFlashOther = kKovanSampleRifleMuzzleFlash;
   weapon.m_fZoom = 0.6f;
   for (Kovan_PropertyEntryDesc& entry : Kovan_ItemSet_Weapon(weapon).m_axEntries) rifle.m_axEntries.push_back(entry);
 }
 
 }  // namespace
+
+// A flash a twentieth of a second long: a few bright additive sparks thrown forward and
+// a warm light of radius 2 that dies with them.
+void Kovan_SampleItems_AddEffects(Kovan_ChunkWriter& chunks) {
+  constexpr uint32_t kAdditiveBlend = 5;
+  constexpr uint32_t kGivesOffLight = 0x1;
+  Kovan_PFXParticleDesc particle;
+  particle.m_uBlendMode = kAdditiveBlend;
+  particle.m_afColour = {1.0f, 0.9f, 0.5f, 1.0f, 1.0f, 0.6f, 0.1f, 0.0f};
+  particle.m_afSize = {0.25f, 0.1f};
+  particle.m_fLifetime = 0.06f;
+  Kovan_PFXEmitterDesc emitter;
+  emitter.m_afEmissionRate = {400.0f, 0.0f};
+  emitter.m_afSpeed = {3.0f};
+  emitter.m_afAngleSpread = {0.3f, 0.3f, 0.3f};
+  emitter.m_fDuration = 0.03f;
+  emitter.m_uMaximumParticles = 12;
+  Kovan_PFXEffectDesc effect;
+  effect.m_fDuration = 0.06f;
+  effect.m_uFlags = kGivesOffLight;
+  effect.m_afLightColour = {1.0f, 0.8f, 0.4f, 1.0f};
+  effect.m_afLightRadius = {2.0f, 0.0f};
+  Kovan_PFXSample_AddEffect(chunks, kKovanSampleRifleMuzzleFlash, particle, emitter, effect);
+}
 
 void Kovan_SampleItems_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories) {
   for (Kovan_PropertyCategoryDesc& category : categories) {

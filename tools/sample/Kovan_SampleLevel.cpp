@@ -23,6 +23,7 @@
 #include "tools/render/Kovan_RenderChunkWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
+#include "tools/sample/Kovan_SampleItems.h"
 #include "tools/sample/Kovan_SampleWeather.h"
 
 namespace {
@@ -171,9 +172,9 @@ Kovan_PropertyCategoryDesc Kovan_SampleLevel_PickupItems() {
   constexpr int32_t kWeapon = 0, kAmmunition = 2;
   constexpr float kReach = 1.0f;
   const uint32_t rifle = Kovan_Hash_NameNoCase(kKovanSampleWeapon);
-  // The rifle's rounds are counted under its own key.
-  Kovan_PropertyCategoryDesc items =
-      Kovan_GameProperties_ReachablePickup(Kovan_Hash_NameNoCase(kKovanSampleAmmoItem), kAmmunition, rifle, kReach);
+  // The ammunition gives the rifle's kind of rounds.
+  Kovan_PropertyCategoryDesc items = Kovan_GameProperties_ReachablePickup(
+      Kovan_Hash_NameNoCase(kKovanSampleAmmoItem), kAmmunition, Kovan_Hash_NameNoCase(kKovanSampleRifleRounds), kReach);
   // The hall's respawning pickup is a rifle, taken when a character asks for it: one who
   // carries a rifle gains its rounds.
   items.m_axSets.push_back(

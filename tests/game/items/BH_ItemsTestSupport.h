@@ -101,7 +101,7 @@ class TestHolder : public BH_ItemHolder {
     return m_bPlayer;
   }
   bool GetMarker(uint32_t marker, Kovan_Vector3* position) const override {
-    if (marker != kBHMuzzleMarker || !m_bHasMuzzle) return false;
+    if (marker != kBHWeaponMuzzleMarker || !m_bHasMuzzle) return false;
     *position = m_xMuzzle;
     return true;
   }

@@ -1,6 +1,6 @@
 // The sample's rifle as its sets describe it: the loadout makes it, it fires a held burst
 // at a soldier in front of a wall, every shot hitting through the multi-hit ray, and
-// reloads.
+// reloads from its rounds in the store.
 
 #include "game/objects/BH_DamageRecords.h"
 #include "tests/game/items/BH_ItemsTestSupport.h"
@@ -74,13 +74,13 @@ TEST_F(BH_SampleLoadoutTest, TheRifleFiresAHeldBurstIntoTheSoldierAndReloads) {
   float toSoldier = 0.0f;
   for (const BH_DamageRecord& record : Taken()) toSoldier += record.m_uTarget == kSoldier ? record.m_fAmount : 0.0f;
   EXPECT_GT(toSoldier, 100.0f);
-  // The rifle's set names no "AmmoType" yet (the characters still count its rounds under
-  // its own key): its kind is untracked, so the reload fills the clip and draws nothing.
+  // The reload tops the clip up from the rifle's kind of rounds in the store.
+  ASSERT_EQ(rifle->GetAmmoKind(), H(kKovanSampleRifleRounds));
   ASSERT_TRUE(rifle->CanReload());
   rifle->DoLocalAction(kBHActionReload, 0);
   for (int32_t frame = 0; frame < 4; ++frame) inventory->Update(0.03125f);
   EXPECT_FLOAT_EQ(rifle->GetQuantity(), 30.0f);
-  EXPECT_FLOAT_EQ(inventory->GetAmmo().GetQuantity(H(kKovanSampleRifleRounds)), kKovanSampleRifleRoundsCarried);
+  EXPECT_FLOAT_EQ(inventory->GetAmmo().GetQuantity(H(kKovanSampleRifleRounds)), kKovanSampleRifleRoundsCarried - 5.0f);
 }
 
 }  // namespace
