@@ -346,7 +346,9 @@ void BH_PlayerEntityClient::ResolveName() {
     return;
   }
   const Kovan_LobbyMember* member = lobby->FindPlayerByGuid(GetGuid());
-  if (member == nullptr) {
+  // A member whose name has not come yet (a client's own, until the host's record of it
+  // arrives) is asked again later rather than kept nameless.
+  if (member == nullptr || member->name[0] == u'\0') {
     SetFallbackName("FAILEDTOGETNAMEFROMLOBBY %d");
     return;
   }
