@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_SpawnPointEntity.h"
+#include "game/flow/BH_SampleLoader.h"
 #include "game/multiplayer/BH_SpawnChoice.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/sample/Kovan_SampleMultiplayerMap.h"
@@ -27,6 +29,10 @@ MapRun g_xMapRun;
 bool MapFrame() {
   MapRun& run = g_xMapRun;
   if (BH_SampleRun_Begin()) {
+    // The common file first, as the game's init loads it: the points' team tags.
+    for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
+      if (std::string(file.m_pcPath) == "Misc\\Common.kvr") BH_SampleLoader_LoadFile(file);
+    }
     run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\M01_A1.pc");
     BH_SampleRun_AdvanceClock(0.05);
     Kovan_Entity_FrameStep();
