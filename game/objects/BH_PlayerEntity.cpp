@@ -26,8 +26,8 @@
 namespace {
 
 constexpr int32_t kRecordVersion = 3;
-constexpr uint16_t kMsgRecord = 122;
-constexpr uint16_t kMsgAnnounce = 123;
+constexpr uint16_t kMsgRecord = kBHMsgPlayerRecord;
+constexpr uint16_t kMsgAnnounce = kBHMsgPlayerAnnouncement;
 constexpr uint16_t kLastSinglePlayerMode = 4;
 constexpr int32_t kLastTeamMode = 9;
 constexpr int32_t kEnemyTeam = 2;

@@ -24,6 +24,9 @@
 
 inline constexpr uint16_t kBHTypePlayerEntity = 0x8026;
 inline constexpr uint32_t kBHPlayerRecordBytes = 28;
+// The player entity's record to its clients, and its announcement (the first, reliable).
+inline constexpr uint16_t kBHMsgPlayerRecord = 122;
+inline constexpr uint16_t kBHMsgPlayerAnnouncement = 123;
 inline constexpr int32_t kBHPlayerCounters = 7;
 inline constexpr uint16_t kBHMsgPlayerCharacter = 0x809A;
 inline constexpr uint16_t kBHMsgPlayerTeam = 0x809C;
