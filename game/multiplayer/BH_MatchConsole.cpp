@@ -55,9 +55,6 @@ bool ConsoleIsMatchEnded(bool help) {
   const BH_MatchRecord& match = BH_Multiplayer_GetMatch();
   return BH_Console_Answer(help, match.m_eState == kBHMatchInProgress && !match.m_bMatchInProgress);
 }
-bool ConsoleIsLocalCharacterReady(bool help) {
-  return BH_Console_Answer(help, BH_Game_GetLocalPlayerCharacterId() != kBHNoneId);
-}
 // Whether this machine has shown at least that many kill records this session.
 bool ConsoleHasKillRecords(int32_t count, bool noArgument, bool help) {
   return BH_Console_Answer(help, !noArgument && BH_Multiplayer_KillRecordsShown() >= count);
@@ -97,7 +94,6 @@ constexpr BH_ConsoleTableRow kMatchScriptTable[] = {
     BH_Row_NoArg(u"BH.Multiplayer.IsPlaying", ConsoleIsPlaying),
     BH_Row_UInt(u"BH.Multiplayer.IsPlayerAlive", ConsoleIsPlayerAlive),
     BH_Row_NoArg(u"BH.Multiplayer.IsMatchEnded", ConsoleIsMatchEnded),
-    BH_Row_NoArg(u"BH.Multiplayer.IsLocalCharacterReady", ConsoleIsLocalCharacterReady),
     BH_Row_UInt(u"BH.Multiplayer.HasKillRecords", ConsoleHasKillRecords),
     BH_Row_UInt(u"BH.Multiplayer.KillPlayer", ConsoleKillPlayer),
     BH_Row_End(),

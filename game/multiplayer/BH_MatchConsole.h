@@ -3,7 +3,7 @@
 // permanent, registered by the session start when absent), and the "BH.MPGameCore."
 // table the countdown screen calls: the countdown's text and the forced start; and the
 // queries and the kill a scripted match waits on and makes ("BH.Multiplayer.IsPlaying",
-// "IsMatchEnded", "IsPlayerAlive", "IsLocalCharacterReady", "HasKillRecords", "KillPlayer").
+// "IsMatchEnded", "IsPlayerAlive", "HasKillRecords", "KillPlayer").
 
 #include <cstdint>
 
