@@ -391,7 +391,9 @@ bool BH_Human::HandleMessage(Kovan_Message* message) {
       if (!HasWord(*message)) return true;
       if (GetHealth() > 0.0f) {
         BH_DamageEvent report;
-        report.m_uType = kBHDamageFinish;
+        // A blow the human names itself for (the console's kill) is a plain death, which
+        // a match scores as a suicide; a finishing move's kill was scored as it began.
+        report.m_uType = WordAt(*message) == GetGuid() ? kBHDamageGeneric : kBHDamageFinish;
         report.m_auIds[0] = WordAt(*message);
         report.m_uVictim = GetGuid();
         report.m_fAmount = kFinishAmount;

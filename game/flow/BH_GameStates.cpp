@@ -24,8 +24,9 @@ class InProgressState : public BH_State {
   void Update() override {
     BH_OutcomeFlags& outcome = BH_GameFlow_GetOutcome();
     if (!BH_Game_IsSinglePlayer() && BH_Seams_Get().m_pxMultiplayer->IsMatchOver()) {
+      // The game over sends the outcome with both flags at once: a client that took the
+      // completed level alone would go on to the next map.
       outcome.m_bLevelComplete = true;
-      BH_GameFlow_SendOutcome();
       BH_GameFlow_SetGameOver();
     }
     if (outcome.m_bLevelComplete || outcome.m_bGameOver) GetOwner()->RequestState(kBHGameOver);

@@ -1,7 +1,9 @@
 #pragma once
 // The match's console entries: the match-in-progress variable and the forced end (both
 // permanent, registered by the session start when absent), and the "BH.MPGameCore."
-// table the countdown screen calls: the countdown's text and the forced start.
+// table the countdown screen calls: the countdown's text and the forced start; and the
+// queries and the kill a scripted match waits on and makes ("BH.Multiplayer.IsPlaying",
+// "IsMatchEnded", "IsPlayerAlive", "HasKillRecords", "KillPlayer").
 
 #include <cstdint>
 

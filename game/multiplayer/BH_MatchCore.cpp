@@ -1,6 +1,8 @@
 #include "game/multiplayer/BH_MatchCore.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
@@ -11,6 +13,7 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbyMember.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -140,8 +143,9 @@ void UpdateMatchWaiting() {
 
 void UpdateMatchCountdown() {
   if (MatchServices().IsHost()) {
-    const int32_t value =
-        kBHMatchCountdownSeconds - static_cast<int32_t>(MatchNow() - g_xMatchRecord.m_dStateStart);
+    // A frame that stalls past the countdown's end still counts 0, which starts play.
+    const int32_t value = std::max(
+        0, kBHMatchCountdownSeconds - static_cast<int32_t>(MatchNow() - g_xMatchRecord.m_dStateStart));
     if (value != g_xMatchRecord.m_iCountdown) {
       g_xMatchRecord.m_iCountdown = value;
       LogCountdown(value);
@@ -201,6 +205,17 @@ bool AnyMatchScoreReaches(int32_t limit) {
     if (MatchServices().PlayerScore(i) >= limit) return true;
   }
   return false;
+}
+
+std::vector<int32_t> ReplicatedScores() {
+  std::vector<int32_t> scores;
+  Kovan_EntityTypeList::Walk walk(Kovan_Entity_GetTables().m_xClientList);
+  while (Kovan_Entity* entity = walk.Next()) {
+    if (entity->GetType() != kBHTypePlayerEntity || entity->IsDeleted()) continue;
+    if (const auto* player = dynamic_cast<const BH_PlayerEntityClient*>(entity))
+      scores.push_back(player->GetCounter(kBHStatScore));
+  }
+  return scores;
 }
 
 }  // namespace
@@ -274,9 +289,17 @@ void BH_MatchServices::ShowAwaitedPlayer(const std::u16string& name, float secon
 }
 void BH_MatchServices::ClearKillFeedTimers() { BH_KillFeed_ClearTimers(); }
 void BH_MatchServices::ResetScoreboard() { BH_Scoreboard_Reset(); }
-// The host's session players; a client warns of no frag limit.
-int32_t BH_MatchServices::PlayerCount() { return static_cast<int32_t>(Kovan_Net_GetPlayerCount()); }
+// The host's session players; a client's the players' records the host sends it, so that
+// its frag warnings come as the host's do.
+int32_t BH_MatchServices::PlayerCount() {
+  if (IsHost()) return static_cast<int32_t>(Kovan_Net_GetPlayerCount());
+  return static_cast<int32_t>(ReplicatedScores().size());
+}
 int32_t BH_MatchServices::PlayerScore(int32_t index) {
+  if (!IsHost()) {
+    const std::vector<int32_t> scores = ReplicatedScores();
+    return index >= 0 && index < static_cast<int32_t>(scores.size()) ? scores[static_cast<size_t>(index)] : 0;
+  }
   const BH_PlayerEntity* player = BH_PlayerEntity_Find(Kovan_Net_GetPlayerGuid(static_cast<uint32_t>(index)));
   return player != nullptr ? player->GetCounter(kBHStatScore) : 0;
 }
@@ -406,8 +429,10 @@ bool BH_Multiplayer_OnMatchState(const uint8_t* payload, uint32_t length) {
   if (payload == nullptr || length != kBHMatchStatePayloadBytes) return false;
   if (MatchServices().IsHost()) return true;
   const int32_t countdown = static_cast<int32_t>(Kovan_LoadLittleEndian32(payload));
-  // A client never counts up: a late record of an earlier second is not taken.
-  if (g_xMatchRecord.m_iCountdown == kBHMatchNoCountdown || countdown < g_xMatchRecord.m_iCountdown) {
+  // A client never counts up: a late record of an earlier second is not taken, nor a
+  // waiting record's "no countdown" once the count has begun.
+  const bool counting = g_xMatchRecord.m_iCountdown != kBHMatchNoCountdown;
+  if (countdown >= 0 && (!counting || countdown < g_xMatchRecord.m_iCountdown)) {
     g_xMatchRecord.m_iCountdown = countdown;
     LogCountdown(countdown);
   }
@@ -430,6 +455,10 @@ bool BH_Multiplayer_OnMatchState(const uint8_t* payload, uint32_t length) {
 
 float BH_Multiplayer_SecondsInState() {
   return static_cast<float>(MatchNow() - g_xMatchRecord.m_dStateStart);
+}
+
+bool BH_Multiplayer_BlocksPlay() {
+  return g_xMatchRecord.m_eState == kBHMatchWaitingForPlayers || g_xMatchRecord.m_eState == kBHMatchCountdown;
 }
 
 void BH_Multiplayer_ForceStart() {

@@ -139,6 +139,9 @@ void BH_Multiplayer_OnPlayerReady(uint32_t guid);
 // A client's side of 0x80D3; false for a payload of another length.
 bool BH_Multiplayer_OnMatchState(const uint8_t* payload, uint32_t length);
 float BH_Multiplayer_SecondsInState();
+// Whether the match keeps the local player's character still: while it waits for its
+// players and while it counts down.
+bool BH_Multiplayer_BlocksPlay();
 // "BH.MPGameCore.ForceStart" and "BH.Multiplayer.ForceMPGameEnd".
 void BH_Multiplayer_ForceStart();
 void BH_Multiplayer_ForceEnd();

@@ -26,10 +26,12 @@ std::array<BH_ScoreboardRow, kBHScoreboardRows> g_axBoardRows;
 uint32_t g_uHighlighted = kBoardNobody;
 bool g_bStar = false;
 
-// The host knows each player's team; a client counts everyone on team 1.
-int32_t TeamOfPlayer(uint32_t guid) {
-  const BH_ServerPlayerRecord* record = BH_Seams_Get().m_pxHost->FindPlayerRecord(guid);
-  return record != nullptr && record->m_iTeam == 2 ? 2 : 1;
+// The host knows each player's team; a client takes it from the player's records (team 1
+// until they name one).
+int32_t TeamOfPlayer(const BH_PlayerEntityClient& player) {
+  const BH_ServerPlayerRecord* record = BH_Seams_Get().m_pxHost->FindPlayerRecord(player.GetGuid());
+  if (record != nullptr) return record->m_iTeam == 2 ? 2 : 1;
+  return player.GetValue() == 2 ? 2 : 1;
 }
 
 std::vector<BH_ScoreboardPlayer> ReplicatedPlayers() {
@@ -42,7 +44,7 @@ std::vector<BH_ScoreboardPlayer> ReplicatedPlayers() {
     record->ResolveName();
     BH_ScoreboardPlayer player;
     player.m_uGuid = record->GetGuid();
-    player.m_iTeam = TeamOfPlayer(player.m_uGuid);
+    player.m_iTeam = TeamOfPlayer(*record);
     player.m_iScore = record->GetCounter(kBHStatScore);
     player.m_iKills = record->GetCounter(kBHStatKills);
     player.m_iBrutalKills = record->GetCounter(kBHStatBrutalKills);

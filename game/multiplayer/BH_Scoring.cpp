@@ -14,7 +14,6 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_Actor.h"
-#include "game/flow/BH_Seams.h"
 #include "game/multiplayer/BH_KillFeed.h"
 #include "game/multiplayer/BH_MatchCore.h"
 #include "game/net/BH_GameMessageChecks.h"
@@ -180,7 +179,11 @@ void AddKillLine(const std::u16string& line) {
   std::fflush(stdout);
 }
 
+// The kill records shown this session, which scripted matches wait on.
+int32_t g_iKillRecordsShown = 0;
+
 void ShowKillRecord(const BH_KillRecord& record) {
+  ++g_iKillRecordsShown;
   const std::u16string victim = NameOf(record.m_uVictim);
   if (record.m_uKiller == record.m_uVictim) {
     AddKillLine(victim + u' ' + static_cast<char16_t>(kBHIconSuicide));
@@ -247,10 +250,12 @@ uint32_t BH_ScoringServices::PlayerOfCharacter(uint32_t character) {
   return BH_PlayerEntity_GetGuidByCharacter(character);
 }
 
+// The team the character was made for, which its player's entity carries: in a free-for-all
+// game the player's record names no team (0, which has no score values).
 int32_t BH_ScoringServices::TeamOfCharacter(uint32_t character) {
-  const BH_ServerPlayerRecord* record =
-      BH_Seams_Get().m_pxHost->FindPlayerRecord(PlayerOfCharacter(character));
-  return record != nullptr ? record->m_iTeam : 0;
+  const BH_PlayerEntity* entity = BH_PlayerEntity_Find(PlayerOfCharacter(character));
+  const uint32_t team = entity != nullptr ? entity->GetValue() : 0;
+  return team == 1 || team == 2 ? static_cast<int32_t>(team) : 0;
 }
 
 bool BH_ScoringServices::IsProtected(uint32_t character) {
@@ -276,7 +281,9 @@ void BH_ScoringServices::SetStat(uint32_t player, BH_PlayerStat stat, int32_t va
 }
 
 bool BH_ScoringServices::DisplayName(uint32_t player, std::u16string* name) {
-  BH_PlayerEntityClient* entity = dynamic_cast<BH_PlayerEntityClient*>(Kovan_Entity_FindClient(player));
+  // The player entities' own table: the local player's guid in the client table may name
+  // this machine's player object instead.
+  BH_PlayerEntityClient* entity = BH_PlayerEntityClient_Find(player);
   if (entity == nullptr) return false;
   entity->ResolveName();
   *name = entity->GetName();
@@ -333,7 +340,12 @@ void BH_ScoreValues_Set(int32_t gameType, const BH_ScoreValues& values) {
 int32_t BH_Multiplayer_TeamScore(int32_t team) {
   return team >= 0 && team <= 2 ? g_aiTeamScores[static_cast<size_t>(team)] : 0;
 }
-void BH_Multiplayer_ClearTeamScores() { g_aiTeamScores = {}; }
+void BH_Multiplayer_ClearTeamScores() {
+  g_aiTeamScores = {};
+  g_iKillRecordsShown = 0;
+}
+
+int32_t BH_Multiplayer_KillRecordsShown() { return g_iKillRecordsShown; }
 
 void BH_Multiplayer_RegisterTeam(int32_t team) {
   if (std::find(g_aiTeams.begin(), g_aiTeams.end(), team) == g_aiTeams.end()) g_aiTeams.push_back(team);

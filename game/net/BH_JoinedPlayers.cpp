@@ -295,6 +295,9 @@ void BH_Host_SpawnPlayerCharacter(BH_JoinedPlayer& record, BH_ServerPlayerRecord
   const uint32_t teamValue = IsMultiplayer() ? BH_Game_CharacterSetForTeam(team) : record.m_uTeamValue;
   player->m_uCharacterId = characterId;
   BH_PlayerEntity_GiveCharacter(player->m_uGuid, characterId);
+  // The player's records tell every machine's scoreboard his team.
+  if (BH_PlayerEntity* entity = IsMultiplayer() ? BH_PlayerEntity_Find(player->m_uGuid) : nullptr)
+    entity->SetValue(static_cast<uint32_t>(team));
   player->m_uTeamValue = teamValue;
   player->m_iSlot = slot;
   record.m_iState = kBHJoinedCharacterMade;

@@ -26,8 +26,8 @@
 namespace {
 
 constexpr int32_t kRecordVersion = 3;
-constexpr uint16_t kMsgRecord = 122;
-constexpr uint16_t kMsgAnnounce = 123;
+constexpr uint16_t kMsgRecord = kBHMsgPlayerRecord;
+constexpr uint16_t kMsgAnnounce = kBHMsgPlayerAnnouncement;
 constexpr uint16_t kLastSinglePlayerMode = 4;
 constexpr int32_t kLastTeamMode = 9;
 constexpr int32_t kEnemyTeam = 2;
@@ -346,7 +346,9 @@ void BH_PlayerEntityClient::ResolveName() {
     return;
   }
   const Kovan_LobbyMember* member = lobby->FindPlayerByGuid(GetGuid());
-  if (member == nullptr) {
+  // A member whose name has not come yet (a client's own, until the host's record of it
+  // arrives) is asked again later rather than kept nameless.
+  if (member == nullptr || member->name[0] == u'\0') {
     SetFallbackName("FAILEDTOGETNAMEFROMLOBBY %d");
     return;
   }

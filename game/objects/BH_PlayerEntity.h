@@ -24,6 +24,9 @@
 
 inline constexpr uint16_t kBHTypePlayerEntity = 0x8026;
 inline constexpr uint32_t kBHPlayerRecordBytes = 28;
+// The player entity's record to its clients, and its announcement (the first, reliable).
+inline constexpr uint16_t kBHMsgPlayerRecord = 122;
+inline constexpr uint16_t kBHMsgPlayerAnnouncement = 123;
 inline constexpr int32_t kBHPlayerCounters = 7;
 inline constexpr uint16_t kBHMsgPlayerCharacter = 0x809A;
 inline constexpr uint16_t kBHMsgPlayerTeam = 0x809C;
@@ -61,6 +64,10 @@ class BH_PlayerEntity : public Kovan_ServerEntity {
   void SetCharacter(uint32_t character);
   uint32_t GetCharacter() const { return m_uCharacter; }
   uint32_t GetPreviousCharacter() const { return m_uPreviousCharacter; }
+  // The value the records carry: in a match the player's team (1 or 2), which the
+  // clients' scoreboards show; 999 when none.
+  void SetValue(uint32_t value) { m_uValue = value; }
+  uint32_t GetValue() const { return m_uValue; }
   uint32_t GetZone() const { return m_uZone; }
   int32_t GetCounter(int32_t index) const;
   void SetCounter(int32_t index, int32_t value);
@@ -93,6 +100,7 @@ class BH_PlayerEntityClient : public Kovan_ClientEntity {
   void ApplyRecord(const BH_PlayerNetRecord& record);
   void SetCharacter(uint32_t character);
   uint32_t GetCharacter() const { return m_uCharacter; }
+  uint32_t GetValue() const { return m_uValue; }
   int32_t GetCounter(int32_t index) const;
   // Takes the lobby member's name once it is known.
   void ResolveName();

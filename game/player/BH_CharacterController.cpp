@@ -206,7 +206,7 @@ void BH_CharacterController::UpdateTimeFreeze(const BH_ControlFrame& frame) {
 void BH_CharacterController::UpdatePlay(BH_ControlledCharacter& character, const BH_ControlFrame& frame) {
   UpdateTurbo(frame.m_fDt);
   ApplyLook(character, frame, BH_LookTuning_Get().m_fTiltMaxSpeed * kDegrees, m_fTurnMax * kDegrees);
-  if (m_bInputDisabled) {
+  if (m_bInputDisabled || frame.m_bMatchBlocksPlay) {
     m_xMove = {};
     return;
   }

@@ -56,6 +56,9 @@ struct BH_ControlFrame {
   bool m_bPaused = false;
   // A match: the time-freeze key does nothing.
   bool m_bMultiplayer = false;
+  // The match waits for its players or counts down: the character neither moves nor acts
+  // (the view still turns, and the pause and information keys still answer).
+  bool m_bMatchBlocksPlay = false;
   // The debug fly camera flies the view of this character, which has a camera: the look,
   // movement and skip reads answer 0, and only the fly camera's own reads see the keys.
   bool m_bFlyCamera = false;

@@ -14,6 +14,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
+#include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_WorldEnvironment.h"
 #include "game/options/BH_VibrationEffects.h"
 #include "game/player/BH_PlayerControllerHuman.h"
@@ -95,8 +96,10 @@ bool KillMe(bool help) {
   }
   Kovan_Message* message = Kovan_Message_Alloc(kBHMsgKillRequest, 4, 0, nullptr);
   if (message == nullptr) return true;
-  PutWord(message->m_pPayload, kKovanGuidNone);
-  message->m_uDestination = message->m_uSource = LocalPlayerCharacterId();
+  // The character is named as its own killer: in a match the death scores as a suicide.
+  const uint32_t character = LocalPlayerCharacterId();
+  PutWord(message->m_pPayload, character);
+  message->m_uDestination = message->m_uSource = character;
   message->m_uFlags |= kKovanMessageReliable;
   Kovan_Message_Send(message, true, true);
   return true;
@@ -214,6 +217,11 @@ void BH_LocalPlayer::FollowTarget(uint32_t first, uint32_t second, float maximum
 
 bool BH_LocalPlayer::HandleMessage(Kovan_Message* message) {
   if (message == nullptr) return false;
+  if (message->m_uSourceType == kBHTypePlayerEntity && message->m_uSource == GetGuid()) {
+    ForwardToPlayerEntity(message);
+    // The character the entity names is the one this player controls too.
+    if (message->m_uId != kBHMsgControlledCharacter) return true;
+  }
   if (message->m_uId == kBHMsgControlledCharacter) {
     if (message->m_pPayload != nullptr && message->m_uLength >= 4) {
       SetControlledCharacter(GetWord(message->m_pPayload));
@@ -229,6 +237,18 @@ bool BH_LocalPlayer::HandleMessage(Kovan_Message* message) {
     return true;
   }
   return Kovan_Entity::HandleMessage(message);
+}
+
+// This object holds the player's guid in the client table, so the messages of his player
+// entity come here: they go on to that entity's own client as well, which the first
+// announcement makes (in the client list, where the scoreboard and the kill feed's names
+// find it, though not in the table).
+void BH_LocalPlayer::ForwardToPlayerEntity(Kovan_Message* message) {
+  if (BH_PlayerEntityClient* entity = BH_PlayerEntityClient_Find(GetGuid())) {
+    entity->HandleMessage(message);
+  } else {
+    BH_PlayerEntityClient_CreateFromMessage(message);
+  }
 }
 
 void BH_LocalPlayer::UpdateCamera() {

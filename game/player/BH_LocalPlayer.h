@@ -71,6 +71,7 @@ class BH_LocalPlayer : public Kovan_PlayerReceiver, public Kovan_ClientEntity {
 
  private:
   void UpdateWithCharacter(float health);
+  void ForwardToPlayerEntity(Kovan_Message* message);
   void UpdateWithoutCharacter();
   bool TakeLevelCharacter();
   void TriggerProximityDevices();

@@ -118,7 +118,8 @@ void BH_PlayerController::Reset() {
 }
 
 void BH_PlayerController::Update(BH_ControlledCharacter& character, const BH_ControlFrame& frame) {
-  UpdateWeaponInput(character, frame.m_fDt);
+  // Before a match's play starts the weapon keys are as still as the movement keys.
+  if (!frame.m_bMatchBlocksPlay) UpdateWeaponInput(character, frame.m_fDt);
   BH_HumanController::Update(character, frame);
 }
 

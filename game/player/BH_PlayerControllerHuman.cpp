@@ -34,6 +34,7 @@
 #include "game/characters/moves/BH_KillMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
+#include "game/multiplayer/BH_MatchCore.h"
 #include "game/options/BH_ControlScheme.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/player/BH_CoverHud.h"
@@ -563,6 +564,7 @@ void BH_PlayerControl_Run(uint32_t id) {
   frame.m_bCutscenePlaying = services.IsCutscenePlaying();
   frame.m_bPaused = clock.paused;
   frame.m_bMultiplayer = BH_ActorRules_Get().IsMultiplayer();
+  frame.m_bMatchBlocksPlay = frame.m_bMultiplayer && BH_Multiplayer_BlocksPlay();
   frame.m_bMenuBlocksPlay = services.IsPlayBlockedByMenu();
   frame.m_bFlyCamera = control.m_pxCamera != nullptr && Kovan_Console_GetVarBoolA("BH.Debug.FlyCam");
   BH_PlayerController& controller = *control.m_pxController;

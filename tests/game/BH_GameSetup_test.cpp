@@ -12,7 +12,9 @@
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "game/flow/BH_GameStates.h"
 #include "game/flow/BH_GameStatics.h"
+#include "game/flow/BH_Seams.h"
 #include "tests/game/BH_FlowTestSupport.h"
 
 namespace {
@@ -79,11 +81,23 @@ std::vector<uint16_t>& Queued() {
   static std::vector<uint16_t> queued;
   return queued;
 }
+// The outcome words sent.
+std::vector<uint32_t>& QueuedOutcomes() {
+  static std::vector<uint32_t> words;
+  return words;
+}
 
-TEST_F(BH_GameSetupTest, OnlyAMultiplayerServerSendsTheOutcome) {
+// A networked session of this machine and one remote one, whose sends are queued above.
+void StartTwoMachineSession() {
   static Kovan_NetMessagingFunctions net = {};
-  net.AddToSendQueue = [](int32_t, Kovan_Message* message) { Queued().push_back(message->m_uId); };
+  net.AddToSendQueue = [](int32_t, Kovan_Message* message) {
+    Queued().push_back(message->m_uId);
+    uint32_t word = 0;
+    if (message->m_uId == kBHMessageSessionOutcome) std::memcpy(&word, message->m_pPayload, sizeof(word));
+    if (message->m_uId == kBHMessageSessionOutcome) QueuedOutcomes().push_back(word);
+  };
   Queued().clear();
+  QueuedOutcomes().clear();
   Kovan_Net_SetMessagingFunctions(&net);
   Kovan_NetSessionSettings settings;
   settings.m_bNetworked = true;
@@ -92,7 +106,14 @@ TEST_F(BH_GameSetupTest, OnlyAMultiplayerServerSendsTheOutcome) {
   ASSERT_TRUE(Kovan_Net_SessionStart(settings));
   const int32_t remote = Kovan_Net_AddMachine(1);
   Kovan_Net_AddPlayerToMachine(Kovan_Net_NextGuid(true), remote);
+}
+void EndTwoMachineSession() {
+  Kovan_Net_SessionEnd();
+  Kovan_Net_SetMessagingFunctions(nullptr);
+}
 
+TEST_F(BH_GameSetupTest, OnlyAMultiplayerServerSendsTheOutcome) {
+  StartTwoMachineSession();
   BH_GameFlow_SetGameOver();
   EXPECT_TRUE(Queued().empty()) << "single player";
   BH_Game_GetSetup().m_bNetworked = true;
@@ -102,8 +123,31 @@ TEST_F(BH_GameSetupTest, OnlyAMultiplayerServerSendsTheOutcome) {
   BH_Game_GetSetup().m_bServer = true;
   BH_GameFlow_SetGameOver();
   EXPECT_EQ(Queued(), (std::vector<uint16_t>{kBHMessageSessionOutcome})) << "the server";
-  Kovan_Net_SessionEnd();
-  Kovan_Net_SetMessagingFunctions(nullptr);
+  EndTwoMachineSession();
+}
+
+// A client that took the completed level before the game over would start the next map.
+TEST_F(BH_GameSetupTest, AHostWhoseMatchIsOverSendsOneOutcomeWithTheGameOverAndTheCompletedLevel) {
+  class MatchOver : public BH_MultiplayerSeam {
+   public:
+    bool IsMatchOver() override { return true; }
+  } match;
+  BH_Seams seams{};
+  seams.m_pxMultiplayer = &match;
+  BH_Seams_Install(seams);
+  StartTwoMachineSession();
+  BH_Game_GetSetup().m_bNetworked = true;
+  BH_Game_GetSetup().m_bServer = true;
+  BH_GameStateMachine game;
+  game.Start();
+  game.Update();  // enters play, which finds the match over at once
+  ASSERT_EQ(game.GetCurrentIndex(), kBHGameInProgress);
+  constexpr uint32_t kPlaying = 0x0;
+  constexpr uint32_t kGameOverAndLevelComplete = 0x3;
+  EXPECT_EQ(QueuedOutcomes(), (std::vector<uint32_t>{kPlaying, kGameOverAndLevelComplete}));
+  game.Update();
+  EXPECT_EQ(game.GetCurrentIndex(), kBHGameOver);
+  EndTwoMachineSession();
 }
 
 TEST_F(BH_GameSetupTest, ASnapshotOfTwentyFourBytesIsNotRestored) {

@@ -408,6 +408,35 @@ size_t FullStates(const std::vector<std::vector<uint8_t>>& announcements) {
   return count;
 }
 
+std::vector<std::pair<uint32_t, BH_DamageEvent>> g_axHumanScored;
+void RecordScore(uint32_t victim, const BH_DamageEvent& report) { g_axHumanScored.push_back({victim, report}); }
+
+// In a match a finishing blow the human names itself for (the console's kill) is scored
+// as its own death by its own hand; one naming another was scored as its move began.
+TEST_F(HumanTest, InAMatchAFinishingBlowNamingTheHumanItselfIsScoredAndAnotherIsNot) {
+  BH_ActorRules match = {Yes, Yes, No, No, NoTeam};
+  match.ScoreKill = RecordScore;
+  BH_ActorRules_Set(&match);
+  struct Case {
+    uint32_t m_uGuid;
+    uint32_t m_uKiller;
+    bool m_bScored;
+  };
+  const Case kCases[] = {{kGuid, kGuid, true}, {kOther, kGuid, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.m_uGuid == c.m_uKiller ? "its own" : "another's");
+    g_axHumanScored.clear();
+    BH_TestHuman* human = Place(c.m_uGuid, Record());
+    Send(kBHMsgFinishOff, c.m_uGuid, c.m_uGuid, 0x8033, Word(c.m_uKiller));
+    EXPECT_LE(human->GetHealth(), 0.0f);
+    ASSERT_EQ(g_axHumanScored.size(), c.m_bScored ? 1u : 0u);
+    if (!c.m_bScored) continue;
+    EXPECT_EQ(g_axHumanScored[0].first, c.m_uGuid);
+    EXPECT_EQ(g_axHumanScored[0].second.m_auIds[0], c.m_uKiller) << "its own killer";
+  }
+  BH_ActorRules_Set(nullptr);
+}
+
 TEST_F(HumanTest, InAMatchAHumanUnheardForASecondSendsItsFullStateEveryFrameUntilAStateArrives) {
   const BH_ActorRules match = {Yes, Yes, No, No, NoTeam};
   BH_ActorRules_Set(&match);

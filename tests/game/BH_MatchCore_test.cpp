@@ -163,6 +163,21 @@ TEST_F(BH_MatchCoreTest, TheHostCountsDownFromTenOnceASecondAndOnlyZeroGoesRelia
   EXPECT_EQ(Match().m_eState, kBHMatchInProgress);
 }
 
+// A frame that stalls past the countdown's end (a slow machine still loading) counts 0
+// at once, reliably, and starts play, rather than passing 0 by and counting on below it.
+TEST_F(BH_MatchCoreTest, AFrameStalledPastTheCountdownsEndCountsZeroAndStartsPlay) {
+  ReachCountdown(2);
+  m_xServices.m_axBroadcasts.clear();
+  RunFor(6.0, 0.5);
+  m_xServices.m_dNow += 30.0;
+  BH_Multiplayer_Update();
+  ASSERT_FALSE(m_xServices.m_axBroadcasts.empty());
+  const RecordedBroadcast& last = m_xServices.m_axBroadcasts.back();
+  EXPECT_EQ(last.countdown, 0);
+  EXPECT_TRUE(last.reliable);
+  EXPECT_EQ(Match().m_eState, kBHMatchInProgress);
+}
+
 TEST_F(BH_MatchCoreTest, AClientTakesTheFirstValueItHearsAndNeverCountsUp) {
   m_xServices.m_bHost = false;
   m_xServices.AddMembers(2);
@@ -177,6 +192,9 @@ TEST_F(BH_MatchCoreTest, AClientTakesTheFirstValueItHearsAndNeverCountsUp) {
   EXPECT_EQ(Match().m_uReadyMask, 0x2u) << "the ready mask rebuilt from the guids";
   receive(7);
   EXPECT_EQ(Match().m_iCountdown, 3) << "a late record of an earlier second";
+  receive(-1);
+  EXPECT_EQ(Match().m_iCountdown, 3) << "a late record of the waiting state";
+  EXPECT_EQ(Match().m_eState, kBHMatchCountdown);
   receive(0);
   BH_Multiplayer_Update();
   EXPECT_EQ(Match().m_eState, kBHMatchInProgress);

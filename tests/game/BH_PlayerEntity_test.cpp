@@ -18,6 +18,8 @@
 #include "game/characters/BH_ActorClient.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
+#include "game/multiplayer/BH_MatchCore.h"
+#include "game/multiplayer/BH_Scoreboard.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/net/BH_PlayerRecords.h"
 #include "game/objects/BH_PlayerEntity.h"
@@ -273,6 +275,40 @@ TEST_F(BH_PlayerEntityTest, PlayersAreFoundByCharacterAveragedAndResetForANewRou
   }
 }
 
+// A client knows no player records: the team its scoreboard shows is the one the player's
+// records carry, so team 2's players are listed on team 2 there too.
+TEST_F(BH_PlayerEntityTest, TheTeamTheRecordsCarryPutsAClientsScoreboardRowOnIt) {
+  BH_Game_GetSetup().m_bNetworked = true;
+  BH_Multiplayer_SetGameType(5);
+  BH_Scoreboard_Reset();
+  struct Case {
+    uint32_t m_uValue;
+    int32_t m_iTeam;
+  };
+  const Case kCases[] = {{2, 2}, {1, 1}, {kKovanGuidNone, 1}};
+  uint32_t guid = kPlayer;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.m_uValue);
+    auto* player = Make<BH_PlayerEntity>(guid, Kovan_PlayerEntityRecord_Write({}));
+    player->SetValue(c.m_uValue);
+    Frames(2);
+    const BH_PlayerEntityClient* client = BH_PlayerEntityClient_Find(guid);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->GetValue(), c.m_uValue);
+    BH_Scoreboard_Build(false);
+    bool listed = false;
+    for (const BH_ScoreboardRow& row : BH_Scoreboard_Rows()) {
+      if (row.m_uGuid != guid) continue;
+      listed = true;
+      EXPECT_EQ(row.m_iTeam, c.m_iTeam);
+    }
+    EXPECT_TRUE(listed);
+    ++guid;
+  }
+  BH_Scoreboard_Reset();
+  BH_Multiplayer_SetGameType(0);
+}
+
 TEST_F(BH_PlayerEntityTest, TheNameComesFromTheLobbyOnceTheMemberAppears) {
   BH_PlayerEntityClient client(kPlayer);
   EXPECT_EQ(Narrow(client.GetName()), "FAILEDTOGETLOBBY 1000");
@@ -289,6 +325,8 @@ TEST_F(BH_PlayerEntityTest, TheNameComesFromTheLobbyOnceTheMemberAppears) {
   Kovan_LobbyMember* added = Kovan_Lobby_Get()->AddMember(record);
   ASSERT_NE(added, nullptr);
   added->playerGuid = kPlayer;
+  EXPECT_EQ(Narrow(client.GetName()), "FAILEDTOGETNAMEFROMLOBBY 1000") << "the member's name has not come yet";
+  EXPECT_FALSE(client.IsNameResolved());
   std::copy_n(u"Ferris", 7, added->name);
   EXPECT_EQ(Narrow(client.GetName()), "Ferris");
   EXPECT_TRUE(client.IsNameResolved());

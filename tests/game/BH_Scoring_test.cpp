@@ -296,6 +296,9 @@ TEST_F(BH_ScoringTest, AKillRecordWithoutIconReadsKilledAndOthersKindsShowNothin
   EXPECT_EQ(BH_Multiplayer_TeamScore(0), 0) << "slot 0 is not copied";
   const uint8_t shortRecord[kBHKillRecordPayloadBytes - 1] = {};
   EXPECT_FALSE(BH_Multiplayer_OnKillRecord(shortRecord, sizeof(shortRecord)));
+  EXPECT_EQ(BH_Multiplayer_KillRecordsShown(), 1) << "the kill alone, which scripted matches wait on";
+  BH_Multiplayer_ClearTeamScores();
+  EXPECT_EQ(BH_Multiplayer_KillRecordsShown(), 0);
 }
 
 TEST_F(BH_ScoringTest, ScoreValuesExistForTeamsOneAndTwoOfTheTenTypesOnly) {

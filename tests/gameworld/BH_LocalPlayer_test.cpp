@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "game/multiplayer/BH_Scoring.h"
+#include "game/objects/BH_PlayerEntity.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_ProximityDevices.h"
 #include "game/player/BH_UseTargets.h"
@@ -165,17 +167,28 @@ TEST_F(LocalPlayerTest, SpawnButtonRequestsInSinglePlayerOnlyOncePermitted) {
   EXPECT_EQ(SentWithId(kBHMsgPlayerSpawnRequest).size(), 1u);
 }
 
-TEST_F(LocalPlayerTest, KillMeWithoutACharacterAddressesNobody) {
-  MakePlayer();
-  bool result = false;
-  ASSERT_TRUE(Kovan_Console_RunCommand(u"BH.Player.KillMe", u"", false, &result));
-  EXPECT_TRUE(result);
-  const std::vector<world_test::Sent> kills = SentWithId(kBHMsgKillRequest);
-  ASSERT_EQ(kills.size(), 1u);
-  EXPECT_EQ(kills[0].destination, 999u);
-  EXPECT_EQ(kills[0].source, 999u);
-  EXPECT_EQ(kills[0].Word(0), 999u);
-  EXPECT_TRUE(kills[0].reliable);
+// The kill goes to the character the player controls, which it names as its own killer
+// (a match scores a suicide); without one it addresses nobody.
+TEST_F(LocalPlayerTest, KillMeNamesTheControlledCharacterAsItsOwnKillerOrAddressesNobody) {
+  BH_LocalPlayer& player = MakePlayer();
+  for (const bool controlling : {false, true}) {
+    SCOPED_TRACE(controlling ? "controlling the hero" : "without a character");
+    if (controlling) {
+      players.characters.push_back(Character(kHero, {}));
+      player.SetControlledCharacter(kHero);
+    }
+    world_test::SentMessages().clear();
+    bool result = false;
+    ASSERT_TRUE(Kovan_Console_RunCommand(u"BH.Player.KillMe", u"", false, &result));
+    EXPECT_TRUE(result);
+    const std::vector<world_test::Sent> kills = SentWithId(kBHMsgKillRequest);
+    ASSERT_EQ(kills.size(), 1u);
+    const uint32_t expected = controlling ? kHero : 999u;
+    EXPECT_EQ(kills[0].destination, expected);
+    EXPECT_EQ(kills[0].source, expected);
+    EXPECT_EQ(kills[0].Word(0), expected);
+    EXPECT_TRUE(kills[0].reliable);
+  }
 }
 
 TEST_F(LocalPlayerTest, KillMeIsRegisteredOnceAndDroppedByTheConsoleReset) {
@@ -185,6 +198,41 @@ TEST_F(LocalPlayerTest, KillMeIsRegisteredOnceAndDroppedByTheConsoleReset) {
   delete second;
   Kovan_Console_RemoveScopedCommands();
   EXPECT_FALSE(Kovan_Console_CommandExists(u"BH.Player.KillMe"));
+}
+
+// The local player holds his guid in the client table, so his player entity's messages
+// come to him: its announcement makes the entity's own client, its records reach that
+// client, and the character it names is both's. Another sender's record makes none.
+TEST_F(LocalPlayerTest, HisPlayerEntitysMessagesReachTheEntitysOwnClient) {
+  players.characters.push_back(Character(kHero, {}));
+  BH_LocalPlayer& player = MakePlayer();
+  const auto deliver = [&player](uint16_t id, uint16_t sourceType, uint32_t source, uint8_t* payload,
+                                 uint32_t bytes) {
+    Kovan_Message* message = Kovan_Message_Alloc(id, bytes, sourceType, payload);
+    message->m_uSource = source;
+    player.HandleMessage(message);
+    Kovan_Message_Free(message);
+  };
+  BH_PlayerNetRecord record;
+  record.m_aiCounters[kBHStatKills] = 3;
+  uint8_t bytes[kBHPlayerRecordBytes];
+  record.Store(bytes);
+  deliver(kBHMsgPlayerAnnouncement, 0, player.GetGuid(), bytes, sizeof(bytes));
+  EXPECT_EQ(BH_PlayerEntityClient_Find(player.GetGuid()), nullptr) << "not from a player entity";
+
+  deliver(kBHMsgPlayerAnnouncement, kBHTypePlayerEntity, player.GetGuid(), bytes, sizeof(bytes));
+  BH_PlayerEntityClient* entity = BH_PlayerEntityClient_Find(player.GetGuid());
+  ASSERT_NE(entity, nullptr);
+  EXPECT_EQ(entity->GetCounter(kBHStatKills), 3);
+  record.m_aiCounters[kBHStatKills] = 4;
+  record.Store(bytes);
+  deliver(kBHMsgPlayerRecord, kBHTypePlayerEntity, player.GetGuid(), bytes, sizeof(bytes));
+  EXPECT_EQ(entity->GetCounter(kBHStatKills), 4);
+  uint8_t hero[4] = {0x88, 0x13, 0, 0};  // 5000
+  deliver(kBHMsgControlledCharacter, kBHTypePlayerEntity, player.GetGuid(), hero, sizeof(hero));
+  EXPECT_EQ(entity->GetCharacter(), kHero);
+  EXPECT_EQ(player.GetControlledCharacter(), kHero);
+  delete entity;
 }
 
 TEST_F(LocalPlayerTest, MessagesAssignTheCharacterAndReachIt) {

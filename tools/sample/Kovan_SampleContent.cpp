@@ -51,6 +51,7 @@
 #include "tools/sample/Kovan_SampleModel.h"
 #include "tools/sample/Kovan_SampleNav.h"
 #include "tools/sample/Kovan_SampleMultiplayer.h"
+#include "tools/sample/Kovan_SampleMultiplayerMap.h"
 #include "tools/sample/Kovan_SampleOptions.h"
 #include "tools/sample/Kovan_SamplePlacedEffects.h"
 #include "tools/sample/Kovan_SamplePopulation.h"
@@ -528,9 +529,10 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildFonts() {
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
   if (!Kovan_SampleFonts_Check(error)) return false;
   std::vector<Kovan_SampleFile> files = Kovan_SampleContent_Build();
-  // The campaign's first two missions and multiplayer map 1 play the sample level too.
-  for (const char* mission : {"Envs\\M01_Snafu.pc", "Envs\\M02_Kiss.pc", "Envs\\M01_A1.pc"})
+  // The campaign's first two missions play the sample level too.
+  for (const char* mission : {"Envs\\M01_Snafu.pc", "Envs\\M02_Kiss.pc"})
     files.push_back({mission, PlainContainer(AddLevelChunks)});
+  files.push_back({"Envs\\M01_A1.pc", PlainContainer(Kovan_SampleMultiplayerMap_AddChunks)});
   files.push_back(Kovan_SampleContent_BuildModel());
   for (Kovan_SampleFile& sound : Kovan_SampleContent_BuildSounds()) files.push_back(std::move(sound));
   for (Kovan_SampleFile& texture : Kovan_SampleContent_BuildTextures()) files.push_back(std::move(texture));

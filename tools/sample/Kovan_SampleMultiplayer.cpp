@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Kovan_Hash.h"
+#include "tools/sample/Kovan_SampleMultiplayerMap.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ void Kovan_SampleMultiplayer_AddProperties(std::vector<Kovan_PropertyCategoryDes
     sets.push_back(Rules(rules));
     sets.push_back(Scores(rules));
   }
+  for (Kovan_PropertySetDesc& tag : Kovan_SampleMultiplayerMap_SpawnTags()) sets.push_back(std::move(tag));
   // The category may hold other multiplayer tuning already.
   for (Kovan_PropertyCategoryDesc& category : categories) {
     if (category.m_uHash != MultiplayerHash("Multiplayer")) continue;

@@ -3,7 +3,7 @@
 // each of the ten game types ("DeathMatch" to "Team-NoExplosives": limits, respawn waits
 // and method, name tags, friendly fire, explosives) and a score set for each
 // ("Score-DeathMatch" to "Score-Team-DeathMatch-NoExplosives": kill, assist, team kill,
-// suicide and brutal kill points, keyed by hash).
+// suicide and brutal kill points, keyed by hash), beside the map's spawn tags.
 
 #include <vector>
 

@@ -443,6 +443,31 @@ TEST_F(PlayerControllerTest, TheFlyCameraTakesTheLookAndMoveKeysAndFireLetGoMove
   }
 }
 
+// While a match waits for its players or counts down, the keys held move nobody and fire
+// nothing, yet the pause key still answers; once play starts the same keys walk and fire.
+TEST_F(PlayerControllerTest, AMatchBeforePlayKeepsTheCharacterStillButLetsThePauseKeyAnswer) {
+  controller_->BindMoveKeys(kBHContextNormal, kForward, 's', 'a', kRight);
+  controller_->BindFireKey(kBHContextNormal, kFire);
+  controller_->BindPauseKey(kBHContextNormal, kBHKeyEscape);
+  Step();
+  for (const bool blocked : {true, false}) {
+    SCOPED_TRACE(blocked ? "before play" : "in play");
+    BH_ControlFrame frame;
+    frame.m_bMultiplayer = true;
+    frame.m_bMatchBlocksPlay = blocked;
+    character_.SetRequests(kBHRequestFire, false);
+    Kovan_Input_PressKey(kForward);
+    Kovan_Input_PressKey(kFire);
+    Kovan_Input_PressKey(kBHKeyEscape);
+    Step(frame);
+    EXPECT_FLOAT_EQ(controller_->GetMoveVector().z, blocked ? 0.0f : 1.0f);
+    EXPECT_EQ((character_.requests & kBHRequestFire) != 0, !blocked);
+    EXPECT_TRUE(controller_->TakePauseRequest());
+    for (const int32_t key : {kForward, kFire, kBHKeyEscape}) Kovan_Input_ReleaseKey(key);
+    Step(frame);
+  }
+}
+
 TEST_F(PlayerControllerTest, ASemiAutomaticFiresAtItsRateHoweverFastTheTapsCome) {
   // Two fire keys pressed in turn give channel 52 a press every frame.
   controller_->BindFireKey(kBHContextNormal, kFire);
