@@ -310,6 +310,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_SquadHuman_test.cpp
     tests/game/BH_Switch_test.cpp
     tests/game/BH_TeleportFadeScreen_test.cpp
+    tests/game/BH_ThrownClients_test.cpp
     tests/game/BH_ThrownObjects_test.cpp
     tests/game/BH_WeaponAnims_test.cpp
     tests/game/BH_ZoneSpawning_test.cpp

@@ -6,6 +6,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/characters/BH_Actor.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_ConsoleTable.h"
