@@ -21,7 +21,10 @@
 #include "engine/fx/Kovan_Skybox.h"
 #include "engine/fx/Kovan_Weather.h"
 #include "engine/render/Kovan_Font.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_RenderDebugDraw.h"
 
 namespace {
 
@@ -54,11 +57,21 @@ void Run(Step step, void (*function)()) {
   function();
 }
 
+void RunHook(Step step) {
+  const Kovan_SpecialFX_Hook hook = TheManager().m_apfnHooks[static_cast<int>(step)];
+  if (hook != nullptr) hook();
+}
+
 // A step whose module lives above and installs its hook.
 void Run(Step step) {
   Tell(step, kNoArgument);
-  const Kovan_SpecialFX_Hook hook = TheManager().m_apfnHooks[static_cast<int>(step)];
-  if (hook != nullptr) hook();
+  RunHook(step);
+}
+
+// A step of this library's own that a module above extends with its hook.
+void RunThenHook(Step step, void (*function)()) {
+  Run(step, function);
+  RunHook(step);
 }
 
 void DrawGroup(int32_t group) {
@@ -83,6 +96,16 @@ class PassEvents {
  private:
   Kovan_SpecialFX_RenderType m_eType;
 };
+
+// The renderer builds its unit sphere on first use; building it here keeps that work out
+// of the first frame that draws a debug sphere.
+void BuildDebugSphere() { (void)Kovan_Render_GetUnitSphereVertices(); }
+
+// Whatever drew last with a stencil test leaves it on; what follows draws everywhere.
+void StencilOff() {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  if (states.m_bStencilTest) states.SetStencilTest(false);
+}
 
 void ScreenFadeOff() { Run(Step::ScreenFadeOff, Kovan_ScreenFade_Stop); }
 
@@ -127,8 +150,8 @@ const char16_t* Kovan_SpecialFX_PassLabel(int32_t type) {
 }
 
 void Kovan_SpecialFX_Init() {
-  Run(Step::DebugSphere);
-  Run(Step::CreateShardPools);
+  Run(Step::DebugSphere, BuildDebugSphere);
+  Run(Step::CreateShardPools, Kovan_Shard_Init);
   Run(Step::InitDecals, Kovan_Decal_Init);
   Run(Step::InitCoronas, Kovan_Coronas_Init);
   Run(Step::SkyDefaults, [] {
@@ -158,7 +181,7 @@ void Kovan_SpecialFX_Reset() {
   });
   Run(Step::ClearCoronas, Kovan_Coronas_Clear);
   Run(Step::ClearDynamicDecals, Kovan_Decal_ClearDynamic);
-  Run(Step::FreeShardSets);
+  Run(Step::FreeShardSets, Kovan_Shard_Reset);
   Run(Step::ResetParticles, Kovan_PFX_Reset);
   Run(Step::ClearEnvFades, Kovan_EnvFade_Clear);
 }
@@ -177,7 +200,7 @@ void Kovan_SpecialFX_Shutdown() {
   });
   Run(Step::FreeCoronas, Kovan_Coronas_Shutdown);
   Run(Step::FreeDecals, Kovan_Decal_Shutdown);
-  Run(Step::FreeShardPools);
+  Run(Step::FreeShardPools, Kovan_Shard_Shutdown);
   Run(Step::ShutdownParticles, Kovan_PFX_Shutdown);
   Run(Step::FreeEnvFades, Kovan_EnvFade_Clear);
 }
@@ -197,7 +220,7 @@ void Kovan_SpecialFX_RenderMain() {
   const PassEvents events(RT_MAIN);
   Run(Step::FlushParticleUpdates, Kovan_PFX_FlushUpdates);
   Run(Step::StepWorldEnvironment);
-  Run(Step::DrawShards);
+  RunThenHook(Step::DrawShards, Kovan_Shard_RenderAll);
   Run(Step::DrawCoronas, Kovan_Coronas_Render);
   Run(Step::DrawBeams, Kovan_Beam_RenderAll);
   Run(Step::DrawLightShafts, Kovan_LightShaft_RenderAll);
@@ -207,8 +230,8 @@ void Kovan_SpecialFX_RenderMain() {
   Run(Step::LuminanceAdaptation);
   Run(Step::ClearSceneCaptureSelect, Kovan_Render_ClearSceneCaptureSelect);
   Run(Step::DrawFullScreenEffects);
-  Run(Step::FlushBatches);
-  Run(Step::StencilOff);
+  Run(Step::FlushBatches, Kovan_PC_FlushBatches);
+  Run(Step::StencilOff, StencilOff);
   Run(Step::DrawSunGlare, Kovan_Weather_Render);
 }
 

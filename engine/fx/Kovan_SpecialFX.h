@@ -3,9 +3,10 @@
 // frame reach every special-effect module, in a fixed order that is the contract. It
 // owns no data. Each sequence (init, reset, shutdown, update, each render pass) is a
 // list of steps; a step whose module lives in this library runs it, a step whose module
-// lives above (shards, sky and weather, the world environment, the
-// full-screen effects, the cutscenes' 2D work, the subtitle) runs the hook that module
-// installs, and nothing without one. Main thread only.
+// lives above (the world environment, the full-screen effects, the tone map, the
+// cutscenes' letterbox and 2D work) runs the hook that module installs, and nothing
+// without one. The shard draw runs this library's shard sets and then its hook (the
+// placed shard objects). Main thread only.
 
 #include <cstdint>
 

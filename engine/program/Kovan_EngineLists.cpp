@@ -27,7 +27,6 @@
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_FXGroup.h"
 #include "engine/fx/Kovan_LightShaft.h"
-#include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/movie/Kovan_Movie.h"
@@ -51,6 +50,7 @@
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/program/Kovan_LevelLinks.h"
 #include "engine/program/Kovan_LightingLinks.h"
+#include "engine/program/Kovan_SpecialFXLinks.h"
 #include "engine/program/Kovan_PathMoverLinks.h"
 #include "engine/render/Kovan_DebugFont.h"
 #include "engine/render/Kovan_Font.h"
@@ -135,7 +135,7 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_Env_ModuleSet_Init", Kovan_Env_ModuleSet_Init},  // 17 visibility start-up
     {"Kovan_Deferred_Init", Kovan_Deferred_Init},     // 18
     {"Kovan_Projector_Init", Kovan_Projector_Init},  // 19
-    {"Kovan_Shard_Init", Kovan_Shard_Init},  // 20 the glass shards
+    // 20 the glass shards: made by the special effects' init
     {"Kovan_EntityMessages_Init", Kovan_EntityMessages_Init},  // 21
     // The light-shaft pool and cone meshes, after the renderer's start-up.
     {"Kovan_LightShaft_Init", Kovan_LightShaft_Init},
@@ -180,6 +180,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Carpet_DeviceStart", Kovan_Carpet_DeviceStart},
     // The full-screen effect definitions, their loaders and the special effects' steps of them.
     {"Kovan_FsfxLinks_Install", Kovan_FsfxLinks_Install},  // 21
+    // The special effects' steps of the placed shard objects and the cutscenes' 2D work.
+    {"Kovan_SpecialFXLinks_Install", Kovan_SpecialFXLinks_Install},
     {"Kovan_PhysicsQuery_Init", Kovan_PhysicsQuery_Init},  // 22
     {"Kovan_Physics_Init", Kovan_Physics_Init},            // 23
     // The engine's entity types, their physics links and the entity ray pass.
@@ -218,7 +220,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},      // 2
     {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},          // 3
-    {"Kovan_Shard_Shutdown", Kovan_Shard_Shutdown},          // 4
+    // 4 the glass shards: freed by the special effects' shutdown
     {"Kovan_Projector_Shutdown", Kovan_Projector_Shutdown},  // 5
     {"Kovan_Deferred_Shutdown", Kovan_Deferred_Shutdown},    // 6
     {"Kovan_Shadow_Shutdown", Kovan_Shadow_Shutdown},        // 7
@@ -272,6 +274,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Botanical_Shutdown", Kovan_Botanical_Shutdown},        // 43
     {"Kovan_Carpet_DeviceStop", Kovan_Carpet_DeviceStop},          // 44
     {"Kovan_FsfxLinks_Remove", Kovan_FsfxLinks_Remove},            // 45
+    {"Kovan_SpecialFXLinks_Remove", Kovan_SpecialFXLinks_Remove},
     {"Kovan_PhysicsQuery_Shutdown", Kovan_PhysicsQuery_Shutdown},  // 46
     {"Kovan_Render_ShutdownDevice", Kovan_Render_ShutdownDevice},  // 47 render switches, second hook
     {"Kovan_GraphicsSettings_Shutdown", Kovan_GraphicsSettings_Shutdown},
@@ -329,7 +332,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Shadow_LevelReset", Kovan_Shadow_LevelReset},      // 37
     {"Kovan_GUIMenu_Reset", Kovan_GUIMenu_Reset},              // 38
     {"Kovan_Projector_ClearPool", Kovan_Projector_ClearPool},  // 39
-    {"Kovan_Shard_Reset", Kovan_Shard_Reset},                  // 40
+    // 40 the glass shards: freed by the special effects' reset
     // then the fade-and-reposition state goes back to its defaults.
 };
 

@@ -27,6 +27,7 @@
 #include "engine/render/fsfx/Kovan_PC_FsfxTint.h"
 #include "engine/render/lighting/Kovan_PC_HDR.h"
 #include "engine/program/Kovan_PathMoverLinks.h"
+#include "engine/program/Kovan_SpecialFXLinks.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -150,6 +151,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
      LabelNetFieldsFilled, nullptr},
     {"Kovan_SpecialFX full-screen effect steps", "kovan_program", "Kovan_FsfxLinks_Install", Kovan_FsfxLinks_Installed,
      nullptr},
+    {"Kovan_SpecialFX shard objects, letterbox and cutscene 2D steps", "kovan_program",
+     "Kovan_SpecialFXLinks_Install", Kovan_SpecialFXLinks_Installed, nullptr},
     {"Kovan_Fsfx_ScreenTintLink", "kovan_program", "Kovan_FsfxLinks_Install", Kovan_Fsfx_HasScreenTintLink, nullptr},
     {"Kovan_Audio_InstallCameras", "kovan_program", "Kovan_AudioCameraLink_Install", AudioCamerasFilled, nullptr},
     {"Kovan_ModelRenderLink", "kovan_model", "Kovan_ModelWorldRender_Install", ModelRenderFilled, nullptr},

@@ -13,7 +13,6 @@
 #include "engine/fx/Kovan_Carpet.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_DecalRender.h"
-#include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_Skybox.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/movie/Kovan_Movie.h"
@@ -32,7 +31,6 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/world/types/Kovan_LevelTextQueue.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
-#include "engine/world_types/Kovan_ShardEffect.h"
 #include "game/ai/BH_AISpeech.h"
 #include "game/ai/BH_WaypointManager.h"
 #include "game/characters/BH_ActorClient.h"
@@ -162,18 +160,9 @@ void BH_EngineWorldServices::DrawFoliageAndCarpet() {
   Kovan_SpecialFX_RenderSkyboxEffects();
 }
 
-// The broken panes' shards, then the placed shard effects' objects.
-void BH_EngineWorldServices::DrawGlassShards() {
-  Kovan_Shard_RenderAll();
-  Kovan_ShardObject_RenderAll();
-}
-
 void BH_EngineWorldServices::DrawEffectsPass(int32_t pass) {
   if (pass == kScenePass) Kovan_CutsceneManager_Get().DrawPlaying();
-  if (pass == kOverlayPass) {
-    Kovan_CutsceneManager_Get().DrawOverlay();
-    Kovan_SpecialFX_Render2DEffects();
-  }
+  if (pass == kOverlayPass) Kovan_SpecialFX_Render2DEffects();
 }
 
 void BH_EngineWorldServices::StartFullScreenEffect(uint32_t effect, float strength, float fade) {

@@ -29,7 +29,6 @@ class BH_EngineWorldServices : public BH_WorldServices {
   void UpdateFoliage(float gameSeconds) override;
   void UpdateExplosionFoliage() override;
   void DrawFoliageAndCarpet() override;
-  void DrawGlassShards() override;
   void DrawEffectsPass(int32_t pass) override;
   // Through the renderer's material stencil callback, which the game installs.
   void CallStencilHook(int32_t first, int32_t second) override;

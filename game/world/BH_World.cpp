@@ -185,7 +185,6 @@ void ReportToneMapping() {
 void DrawLighting() {
   World().DrawFoliageAndCarpet();
   ReportFoliage();
-  World().DrawGlassShards();
   Kovan_PC_EndDeferredPass();
   World().DrawDeferredLighting();
   Kovan_Env_RenderSecondPass();

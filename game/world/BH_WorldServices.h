@@ -64,7 +64,6 @@ class BH_WorldServices {
     (void)second;
   }
   virtual void DrawFoliageAndCarpet() {}
-  virtual void DrawGlassShards() {}
   virtual void DrawDeferredLighting() {}
   virtual void DrawDeferredLightingFinal() {}
   virtual void DrawNameTags() {}

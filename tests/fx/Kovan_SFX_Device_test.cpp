@@ -21,6 +21,8 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "engine/render/Kovan_RenderChunks.h"
 #include "engine/render/Kovan_Texture.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
@@ -340,6 +342,21 @@ TEST_F(SFXDevice, TheSampleBurstsGlowFadesToNothingAtItsCorners) {
   Kovan_Texture_Shutdown();
   g_pxGlow->Release();
   g_pxGlow = nullptr;
+}
+
+// The main pass leaves the screen as what follows it expects: the 2D work queued before
+// it drawn, and no stencil test left on from the effects.
+TEST_F(SFXDevice, TheMainPassFlushesTheQueued2DWorkAndTurnsTheStencilTestOff) {
+  constexpr uint32_t kRed = 0xFFFF0000u;
+  Kovan_Render_DrawFlatRect(0.0f, 0.0f, 8.0f, 8.0f, kRed);
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetStencilTest(true);
+  Kovan_SpecialFX_RenderMain();
+  EXPECT_EQ(Corner(), kRed & 0xFFFFFFu);
+  EXPECT_FALSE(states.m_bStencilTest);
+  DWORD stencil = 1;
+  Device()->GetRenderState(D3DRS_STENCILENABLE, &stencil);
+  EXPECT_EQ(stencil, 0u);
 }
 
 }  // namespace

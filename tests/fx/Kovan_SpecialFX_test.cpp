@@ -8,6 +8,7 @@
 #include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_DecalRender.h"
+#include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
 
@@ -182,7 +183,7 @@ TEST_F(SpecialFX, WithDecalsSwitchedOffTheDecalPassesDrawNothing) {
   EXPECT_EQ(g_iDecalDraws, 1);
 }
 
-TEST_F(SpecialFX, AResetEmptiesBeamsCoronasAndDynamicDecals) {
+TEST_F(SpecialFX, AResetEmptiesBeamsCoronasDynamicDecalsAndShardSets) {
   Kovan_BeamType type;
   type.m_iTile = 0;
   ASSERT_NE(Kovan_Beam_Spawn({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, type), nullptr);
@@ -190,7 +191,10 @@ TEST_F(SpecialFX, AResetEmptiesBeamsCoronasAndDynamicDecals) {
   ASSERT_NE(corona, kKovanNoCorona);
   AddDecal();
   ASSERT_EQ(Kovan_Decal_LivePolygons(0), 1);
+  Kovan_Shard_BreakAll(Kovan_GlassPane{}, 1.0f, true);
+  ASSERT_FALSE(Kovan_Shard_GetSets().empty());
   Kovan_SpecialFX_Reset();
+  EXPECT_TRUE(Kovan_Shard_GetSets().empty());
   EXPECT_EQ(Kovan_Beam_LiveCount(), 0);
   EXPECT_EQ(Kovan_CoronaPool_LiveCount(), 0);
   EXPECT_EQ(Kovan_CoronaPool_Find(corona), nullptr);
@@ -203,6 +207,25 @@ TEST_F(SpecialFX, StepsOfModulesAboveRunTheirInstalledHooks) {
   Kovan_SpecialFX_SetHook(Step::DrawCutscenes2D, Hook);
   Kovan_SpecialFX_Render2DEffects();
   EXPECT_EQ(g_iHookCalls, 1);
+}
+
+// The shard step draws this library's sets, freeing the finished ones, and then what the
+// hook above adds (the placed shard objects).
+TEST_F(SpecialFX, TheMainPassFreesFinishedShardSetsAndRunsTheShardHook) {
+  Kovan_Shard_BreakAll(Kovan_GlassPane{}, 1.0f, true);
+  ASSERT_EQ(Kovan_Shard_GetSets().size(), 1u);
+  Kovan_SpecialFX_SetHook(Step::DrawShards, Hook);
+  Kovan_SpecialFX_RenderMain();
+  EXPECT_EQ(Kovan_Shard_GetSets().size(), 1u) << "a live set stays";
+  EXPECT_EQ(g_iHookCalls, 1);
+  for (int frame = 0; frame < 200 && (Kovan_Shard_GetSets().front().m_uFlags & 1u) == 0; ++frame) {
+    NextFrame(0.1f);
+    Kovan_SpecialFX_Update();
+  }
+  ASSERT_NE(Kovan_Shard_GetSets().front().m_uFlags & 1u, 0u) << "the set never finished";
+  Kovan_SpecialFX_RenderMain();
+  EXPECT_TRUE(Kovan_Shard_GetSets().empty());
+  Kovan_SpecialFX_SetHook(Step::DrawShards, nullptr);
 }
 
 TEST_F(SpecialFX, TheUpdateMovesEveryTextureAnimationsOwnPlaybackByItsSpeedTimesTheGameDelta) {
