@@ -94,6 +94,16 @@ function(kovan_folder_sources out_var)
   set(${out_var} ${sources} PARENT_SCOPE)
 endfunction()
 
+# Shared libraries: each test program then holds only its own cases, where statically
+# linked every one of some 25 programs carried a copy of the engine (about 140 MB each).
+# On for the test build; the program's release build stays one static executable.
+option(KOVAN_SHARED_LIBS "Build the libraries as shared objects" OFF)
+if(KOVAN_SHARED_LIBS)
+  set(KOVAN_LIBRARY_KIND SHARED)
+else()
+  set(KOVAN_LIBRARY_KIND STATIC)
+endif()
+
 # kovan_library(<target> [EXCLUDE <sources>...] [DEPS <targets>...] [PRIVATE_HEADERS <patterns>...])
 # One static library from the folder it is called in. Headers are included by their
 # path from the top of the tree: #include "engine/core/Kovan_Hash.h". DEPS are the
@@ -106,7 +116,7 @@ function(kovan_library target)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS;PRIVATE_HEADERS" ${ARGN})
   kovan_folder_sources(sources ${ARG_EXCLUDE})
   if(sources)
-    add_library(${target} STATIC ${sources})
+    add_library(${target} ${KOVAN_LIBRARY_KIND} ${sources})
     kovan_unity(${target} ${sources})
     kovan_precompile(${target})
     set(scope PUBLIC)
