@@ -14,6 +14,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
+#include "game/hud/BH_PlayerRadar.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_WorldEnvironment.h"
 #include "game/options/BH_VibrationEffects.h"
@@ -283,6 +284,7 @@ void BH_LocalPlayer::Update() {
   }
   if (m_fRespawnDelay > 0.0f) m_fRespawnDelay -= GameStep();
   Services().UpdateHud(controlled ? m_uControlledCharacter : kKovanGuidNone);
+  BH_PlayerRadar_Update(controlled ? m_uControlledCharacter : kKovanGuidNone);
   if (controlled && m_bHasPrompt) UpdatePrompt(character);
 }
 
