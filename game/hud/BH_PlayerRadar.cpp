@@ -9,6 +9,7 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_HumanClient.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/hud/BH_HudRadar.h"
@@ -16,6 +17,7 @@
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_PlayerSight.h"
+#include "game/objects/BH_ThrownProjectileClient.h"
 
 namespace {
 
@@ -31,6 +33,9 @@ constexpr uint32_t kEnemyColour = 0xFF3030;
 constexpr uint32_t kFriendColour = 0x30FF30;
 constexpr uint32_t kEveryoneColour = 0xFFFFFF;
 constexpr uint32_t kArrowColour = 0xFFFF2020;
+constexpr uint32_t kGrenadeColour = 0xFFD000;
+constexpr float kGrenadeRingShare = 0.2f;  // of the screen's height
+constexpr float kGrenadeArrowPixels = 6.0f;
 
 BH_HudRadar g_xRadar;
 // The view the frame's update saw, which its drawing uses.
@@ -100,6 +105,34 @@ std::vector<BH_RadarTarget> Targets(const BH_RadarView& view, uint32_t own) {
   return targets;
 }
 
+// A grenade is armed once it has left its thrower's hand.
+bool IsArmed(const BH_GrenadeClient& grenade) {
+  const BH_HumanClient* thrower = BH_ClientHuman_Find(grenade.GetOwner());
+  return thrower == nullptr || thrower->GetHeldObject() != grenade.GetGuid();
+}
+
+std::vector<BH_RadarExplosive> Explosives() {
+  std::vector<BH_RadarExplosive> explosives;
+  for (BH_GrenadeClient* grenade : BH_GrenadeClient_All()) {
+    const BH_ThrownObjectTemplate* kind = grenade->GetTemplate();
+    if (kind == nullptr) continue;
+    BH_RadarExplosive explosive;
+    explosive.m_uResource = kind->m_uHash;
+    explosive.m_xPosition = grenade->GetPositionRef();
+    explosive.m_fInnerRadius = kind->m_axBlasts[0].m_fInnerRadius;
+    explosive.m_fOuterRadius = kind->m_axBlasts[0].m_fOuterRadius;
+    explosive.m_bArmed = IsArmed(*grenade);
+    explosives.push_back(explosive);
+  }
+  return explosives;
+}
+
+BH_RadarLayout GrenadeRing() {
+  BH_RadarLayout ring = RingLayout();
+  ring.m_fRadius = kGrenadeRingShare * ScreenHeight();
+  return ring;
+}
+
 uint32_t Argb(uint32_t rgb, float alpha) {
   const float clamped = std::clamp(alpha, 0.0f, 1.0f);
   return static_cast<uint32_t>(clamped * 255.0f + 0.5f) << 24 | rgb;
@@ -121,6 +154,18 @@ void DrawRadar(const BH_RadarView& view, const BH_RadarLayout& layout) {
 void DrawDamageDirections(const BH_RadarLayout& ring) {
   for (const BH_ScreenMark& mark : g_xRadar.GetDamageMarks()) {
     if (mark.m_bOn) Kovan_Render_DrawFlatRect(mark.m_fX, mark.m_fY, ring.m_fMarkWidth, ring.m_fMarkHeight, kArrowColour);
+  }
+}
+
+void DrawGrenadeWarnings(const BH_RadarLayout& ring) {
+  const auto& marks = g_xRadar.GetGrenadeMarks();
+  const auto& arrows = g_xRadar.GetGrenadeArrows();
+  for (size_t i = 0; i < marks.size(); ++i) {
+    if (!marks[i].m_bOn) continue;
+    Kovan_Render_DrawFlatRect(marks[i].m_fX, marks[i].m_fY, ring.m_fMarkWidth, ring.m_fMarkHeight,
+                              Argb(kGrenadeColour, marks[i].m_fAlpha));
+    Kovan_Render_DrawFlatRect(arrows[i].m_fX, arrows[i].m_fY, kGrenadeArrowPixels, kGrenadeArrowPixels,
+                              Argb(kGrenadeColour, arrows[i].m_fAlpha));
   }
 }
 
@@ -169,6 +214,7 @@ void BH_PlayerRadar_Update(uint32_t character) {
   const float step = Kovan_Time_GetClock().gameDelta;
   g_xRadar.UpdateBlips(g_xView, RadarLayout(), Targets(g_xView, character), step);
   g_xRadar.UpdateDamageDirections(g_xView, RingLayout(), step);
+  g_xRadar.UpdateGrenadeWarnings(g_xView, GrenadeRing(), Explosives(), kGrenadeArrowPixels, kGrenadeArrowPixels);
 }
 
 bool BH_PlayerRadar_Draw() {
@@ -176,5 +222,6 @@ bool BH_PlayerRadar_Draw() {
   if (!BH_GameVariables_Get().m_bHudRender || Kovan_Console_GetVarBoolA("BH.HUD.ForceNoRender")) return false;
   DrawRadar(g_xView, RadarLayout());
   DrawDamageDirections(RingLayout());
+  DrawGrenadeWarnings(GrenadeRing());
   return true;
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The local player's radar and damage directions in play, drawn over the HUD each frame
-// for the character he controls: the characters around from the client actors (a
-// match's players on their player records' teams), seen or not by a level ray from the
-// camera, in the frame of view 0's camera; hits on that character point an arrow at
-// the attacker. Without HUD templates for them the radar is a square in the lower left
-// corner of the screen, its blips small squares (red an enemy's, green a friend's,
-// white everybody's outside a team game), and the arrows squares on a ring about the
-// screen's centre. Main thread only.
+// The local player's radar, damage directions and grenade warnings in play, drawn over
+// the HUD each frame for the character he controls: the characters around from the
+// client actors (a match's players on their player records' teams), seen or not by a
+// level ray from the camera, in the frame of view 0's camera; hits on that character
+// point an arrow at the attacker; live grenades out of their throwers' hands within
+// their first blast's reach warn of it. Without HUD templates for them the radar is a
+// square in the lower left corner of the screen, its blips small squares (red an
+// enemy's, green a friend's, white everybody's outside a team game), the arrows squares
+// on a ring about the screen's centre and the grenade warnings yellow squares on a
+// smaller ring. Main thread only.
 
 #include <cstdint>
 
