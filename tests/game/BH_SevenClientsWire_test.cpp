@@ -31,18 +31,6 @@ constexpr uint16_t kDone = 0x812B;    // the host to a client: you may leave
 constexpr int32_t kClients = 7;
 constexpr uint32_t kFirstClient = 1001;
 
-void Frame() {
-  Kovan_Time_UpdateFrame();
-  Kovan_Net_Update(Kovan_Time_GetClock().frameTime);
-  Kovan_Net_FlushAllQueues();
-}
-
-std::vector<uint8_t> Word(uint32_t value) {
-  std::vector<uint8_t> bytes(4);
-  Kovan_StoreLittleEndian32(value, bytes.data());
-  return bytes;
-}
-
 // --- a client ---
 
 bool g_registered = false;
@@ -57,10 +45,10 @@ bool ClientCallback(Kovan_Message* message) {
 [[noreturn]] void RunClient(uint16_t hostPort) {
   bh_wire::StartClient(hostPort, ClientCallback);
   const uint32_t guid = Kovan_Net_GetLocalPlayerGuid();
-  Send(kKovanMsgPlayerAnnounce, kKovanRouteServer, guid, Word(guid));
-  ClientFramesUntil([] { return g_registered; }, 1, Frame);
+  Send(kKovanMsgPlayerAnnounce, kKovanRouteServer, guid, Word32(guid));
+  ClientFramesUntil([] { return g_registered; }, 1, NetFrame);
   Send(kJoined, kKovanRouteServer, guid, {});
-  ClientFramesUntil([] { return g_done; }, 2, Frame);
+  ClientFramesUntil([] { return g_done; }, 2, NetFrame);
   Kovan_Net_SessionEnd();
   _exit(0);
 }
@@ -79,32 +67,7 @@ bool HostHandler(Kovan_Message* message) {
   return BH_Game_HostMessageHandler(message);
 }
 
-class BH_SevenClientsWire : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Kovan_Sock_TestReset();
-    ASSERT_EQ(Kovan_Wsa_Startup(kKovanWinsockVersion11), 0);
-    Kovan_Time_Init();
-    Kovan_Net_ResetModule();
-    Kovan_Net_SetLocalPort(net_test::FreePort());  // read back from the link below
-    Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
-    BH_Seams_Reset();
-    BH_JoinedPlayers_Clear();
-    BH_Game_InstallNetLink();
-    Kovan_NetMessaging_Install();
-    Kovan_EngineServices_Install();
-  }
-  void TearDown() override {
-    Kovan_Net_SessionEnd();
-    BH_JoinedPlayers_Clear();
-    BH_Session_ClearPendingPlayers();
-    Kovan_EngineServices_Remove();
-    Kovan_NetMessaging_Uninstall();
-    BH_Game_RemoveNetLink();
-    Kovan_Net_ResetModule();
-    Kovan_Sock_TestReset();
-  }
-};
+using BH_SevenClientsWire = HostTest;
 
 TEST_F(BH_SevenClientsWire, EachOfSevenClientsJoinsAsTheNextPlayerOnAMachineOfItsOwn) {
   g_joined.clear();
@@ -122,7 +85,7 @@ TEST_F(BH_SevenClientsWire, EachOfSevenClientsJoinsAsTheNextPlayerOnAMachineOfIt
     if (client == 0) RunClient(port);
     clients.push_back(client);
     const size_t joined = static_cast<size_t>(i) + 1;
-    ASSERT_TRUE(FramesUntil([joined] { return g_joined.size() == joined; }, Frame))
+    ASSERT_TRUE(FramesUntil([joined] { return g_joined.size() == joined; }, NetFrame))
         << "client " << i + 1 << " never joined";
   }
   for (int32_t i = 0; i < kClients; ++i) {
@@ -136,7 +99,7 @@ TEST_F(BH_SevenClientsWire, EachOfSevenClientsJoinsAsTheNextPlayerOnAMachineOfIt
   EXPECT_EQ(g_machines.size(), static_cast<size_t>(kClients)) << "each client on a machine of its own";
   EXPECT_EQ(g_machines.count(0), 0u) << "none of them the host's";
   for (const pid_t client : clients) {
-    EXPECT_EQ(WaitChild(client, Frame), 0) << "1 never registered, 2 not let go, 1x no session or guid";
+    EXPECT_EQ(WaitChild(client, NetFrame), 0) << "1 never registered, 2 not let go, 1x no session or guid";
   }
 }
 
