@@ -1,6 +1,7 @@
 #include "game/hud/BH_PlayerRadar.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
@@ -41,6 +42,9 @@ BH_HudRadar g_xRadar;
 // The view the frame's update saw, which its drawing uses.
 BH_RadarView g_xView;
 bool g_bUpdated = false;
+uint32_t g_uCharacter = kKovanGuidNone;
+// The character whose radar was last reported drawn, so that each is reported once.
+uint32_t g_uReported = kKovanGuidNone;
 
 float ScreenWidth() { return static_cast<float>(std::max(Kovan_PC_GetBackBufferWidth(), 1)); }
 float ScreenHeight() { return static_cast<float>(std::max(Kovan_PC_GetBackBufferHeight(), 1)); }
@@ -203,12 +207,14 @@ void BH_PlayerRadar_Remove() {
   BH_ClientObject_SetHitListener(nullptr);
   g_xRadar.Clear();
   g_bUpdated = false;
+  g_uReported = kKovanGuidNone;
 }
 
 BH_HudRadar& BH_PlayerRadar_Get() { return g_xRadar; }
 
 void BH_PlayerRadar_Update(uint32_t character) {
   g_xView = BH_RadarView{};
+  g_uCharacter = character;
   g_bUpdated = character != kKovanGuidNone && BuildView(character, &g_xView);
   if (!g_bUpdated) return;
   const float step = Kovan_Time_GetClock().gameDelta;
@@ -223,5 +229,11 @@ bool BH_PlayerRadar_Draw() {
   DrawRadar(g_xView, RadarLayout());
   DrawDamageDirections(RingLayout());
   DrawGrenadeWarnings(GrenadeRing());
+  // Headless runs read that the radar is drawn for each character the player is given.
+  if (g_uReported != g_uCharacter) {
+    g_uReported = g_uCharacter;
+    std::printf("hud: radar of character %u drawn with %zu blips\n", g_uCharacter, g_xRadar.GetBlips().size());
+    std::fflush(stdout);
+  }
   return true;
 }
