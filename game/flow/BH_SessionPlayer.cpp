@@ -6,6 +6,7 @@
 #include "game/flow/BH_CoreStates.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/hud/BH_PlayerRadar.h"
 #include "game/objects/BH_WorldEnvironment.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_SpectatorCameraInput.h"
@@ -50,6 +51,8 @@ uint32_t BH_SessionLocalPlayer::GetCharacterId() {
   return m_pxPlayer != nullptr ? m_pxPlayer->GetControlledCharacter() : kBHNoneId;
 }
 uint16_t BH_SessionLocalPlayer::GetEntityType() { return kBHTypeLocalPlayer; }
+
+bool BH_SessionLocalPlayer::DrawCharacterRadar() { return BH_PlayerRadar_Draw(); }
 
 void BH_SessionLocalPlayer::RequestSpawn() {
   BH_Seams_Record("LocalPlayer.RequestSpawn");

@@ -17,6 +17,8 @@ class BH_SessionLocalPlayer : public BH_LocalPlayerSeam {
   // handling of spawn requests would.
   void RequestSpawn() override;
   BH_LocalPlayer* GetObject() override { return m_pxPlayer; }
+  // The radar and damage directions of the character the player controls.
+  bool DrawCharacterRadar() override;
 
  private:
   BH_LocalPlayer* m_pxPlayer = nullptr;

@@ -61,6 +61,13 @@ bool ConsoleHasKillRecords(int32_t count, bool noArgument, bool help) {
   return BH_Console_Answer(help, !noArgument && BH_Multiplayer_KillRecordsShown() >= count);
 }
 
+// Whether this machine's player has been given that many characters: two once he has
+// died and been respawned.
+bool ConsoleHasSpawned(int32_t count, bool noArgument, bool help) {
+  const BH_PlayerEntityClient* own = BH_PlayerEntityClient_Find(BH_Game_GetLocalPlayerId());
+  return BH_Console_Answer(help, !noArgument && own != nullptr && own->GetCharactersTaken() >= count);
+}
+
 // The host's player shoots the player's character dead: one lethal bullet from his
 // character, so the death is scored as his kill.
 bool ConsoleKillPlayer(int32_t player, bool noArgument, bool help) {
@@ -96,6 +103,7 @@ constexpr BH_ConsoleTableRow kMatchScriptTable[] = {
     BH_Row_UInt(u"BH.Multiplayer.IsPlayerAlive", ConsoleIsPlayerAlive),
     BH_Row_NoArg(u"BH.Multiplayer.IsMatchEnded", ConsoleIsMatchEnded),
     BH_Row_UInt(u"BH.Multiplayer.HasKillRecords", ConsoleHasKillRecords),
+    BH_Row_UInt(u"BH.Multiplayer.HasSpawned", ConsoleHasSpawned),
     BH_Row_UInt(u"BH.Multiplayer.KillPlayer", ConsoleKillPlayer),
     BH_Row_End(),
 };

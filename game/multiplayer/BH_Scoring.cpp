@@ -181,9 +181,12 @@ void AddKillLine(const std::u16string& line) {
 
 // The kill records shown this session, which scripted matches wait on.
 int32_t g_iKillRecordsShown = 0;
+// Each victim's last killer (player guids), for the death view.
+std::map<uint32_t, uint32_t> g_xLastKillers;
 
 void ShowKillRecord(const BH_KillRecord& record) {
   ++g_iKillRecordsShown;
+  g_xLastKillers[record.m_uVictim] = record.m_uKiller;
   const std::u16string victim = NameOf(record.m_uVictim);
   if (record.m_uKiller == record.m_uVictim) {
     AddKillLine(victim + u' ' + static_cast<char16_t>(kBHIconSuicide));
@@ -343,9 +346,15 @@ int32_t BH_Multiplayer_TeamScore(int32_t team) {
 void BH_Multiplayer_ClearTeamScores() {
   g_aiTeamScores = {};
   g_iKillRecordsShown = 0;
+  g_xLastKillers.clear();
 }
 
 int32_t BH_Multiplayer_KillRecordsShown() { return g_iKillRecordsShown; }
+
+uint32_t BH_Multiplayer_LastKillerOf(uint32_t victim) {
+  const auto found = g_xLastKillers.find(victim);
+  return found != g_xLastKillers.end() ? found->second : kScoreNobody;
+}
 
 void BH_Multiplayer_RegisterTeam(int32_t team) {
   if (std::find(g_aiTeams.begin(), g_aiTeams.end(), team) == g_aiTeams.end()) g_aiTeams.push_back(team);

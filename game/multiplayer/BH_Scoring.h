@@ -100,9 +100,12 @@ void BH_ScoreValues_Set(int32_t gameType, const BH_ScoreValues& values);
 
 // Team scores: slot 1 team 1, slot 2 team 2.
 int32_t BH_Multiplayer_TeamScore(int32_t team);
-// The team scores and the count of kill records shown, both back to none.
+// The team scores, the count of kill records shown and the killers they named, all back
+// to none.
 void BH_Multiplayer_ClearTeamScores();
 int32_t BH_Multiplayer_KillRecordsShown();
+// The killer the last kill record shown for the victim named (player guids); 999 none.
+uint32_t BH_Multiplayer_LastKillerOf(uint32_t victim);
 // The teams the host's players were put in.
 void BH_Multiplayer_RegisterTeam(int32_t team);
 void BH_Multiplayer_ClearTeams();

@@ -20,6 +20,7 @@
 
 namespace {
 
+BH_ClientHitListener g_pfnHitListener = nullptr;
 constexpr uint32_t kFlaggedRayBit = 0x1000;
 constexpr uint32_t kProxyBonesOffset = 72;
 constexpr uint32_t kRayFlagOffset = 88;
@@ -112,6 +113,8 @@ void BH_ClientObject::UpdateCollisionProxies() {
   if (model != nullptr) m_xProxies.Follow(*model, nullptr);
 }
 
+void BH_ClientObject_SetHitListener(BH_ClientHitListener listener) { g_pfnHitListener = listener; }
+
 bool BH_ClientObject::HandleDamageEvent(const Kovan_Message* message) {
   BH_DamageEvent event;
   if (!BH_DamageEvent::FromPayload(message->m_pPayload, message->m_uLength, &event)) {
@@ -120,6 +123,7 @@ bool BH_ClientObject::HandleDamageEvent(const Kovan_Message* message) {
   }
   const float shown = GetHealth();
   SetHealth(event.m_fHealth, message->m_fTime);
+  if (g_pfnHitListener != nullptr) g_pfnHitListener(GetGuid(), event);
   if (shown > 0.0f && event.m_fHealth <= 0.0f) {
     OnKilled(event);
   } else {

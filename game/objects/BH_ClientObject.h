@@ -137,3 +137,7 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
 
 BH_ClientObject* BH_GameClientObject_Find(uint32_t guid);
 int32_t BH_GameClientObject_Count();
+// Told of every damage outcome a client object takes (the HUD's damage directions); null
+// stops it.
+using BH_ClientHitListener = void (*)(uint32_t victim, const BH_DamageEvent& event);
+void BH_ClientObject_SetHitListener(BH_ClientHitListener listener);

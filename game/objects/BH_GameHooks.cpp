@@ -1,3 +1,4 @@
+#include "game/hud/BH_PlayerRadar.h"
 #include "game/objects/BH_GameHooks.h"
 
 #include <cstdio>
@@ -339,6 +340,7 @@ void BH_Hooks_Install() {
   }();
   BH_PopulationLink_Install(&kPopulation);
   BH_PlayerSight_Install(&BH_PlayerSight_EngineLink());
+  BH_PlayerRadar_Install();
   BH_Explosion_SetAreaDamageHook(BH_BlastRecord_ApplyAreaDamage);
   BH_EffectModel_Install();
   BH_Soldier_SetCreator(BH_HumanSoldiers_Create);
@@ -356,6 +358,7 @@ void BH_Hooks_Remove() {
   BH_Checkpoint_Reset();
   BH_PopulationLink_Install(nullptr);
   BH_PlayerSight_Install(nullptr);
+  BH_PlayerRadar_Remove();
   BH_Explosion_SetAreaDamageHook(nullptr);
   BH_EffectModel_Remove();
   BH_Soldier_SetCreator(nullptr);

@@ -244,7 +244,9 @@ void BH_PlayerEntity::PostLoad() {
 void BH_PlayerEntity::FrameUpdate() {
   if (m_uCharacter == kKovanGuidNone) return;
   const BH_Actor* actor = BH_ServerActor_Find(m_uCharacter);
-  if (actor != nullptr && BH_Game_IsSinglePlayer() && actor->GetHealth() <= 0.0f) {
+  // The host takes a dead character away: the player's machine then waits out its
+  // respawn delay and asks for a new one.
+  if (actor != nullptr && actor->GetHealth() <= 0.0f) {
     SetCharacter(kKovanGuidNone);
     return;
   }
@@ -367,6 +369,11 @@ const char16_t* BH_PlayerEntityClient::GetName() {
 void BH_PlayerEntityClient::SetCharacter(uint32_t character) {
   if (character == m_uCharacter) return;
   m_uCharacter = character;
+  // A late record naming the character just given up is no new one.
+  if (character != kKovanGuidNone && character != m_uLastTaken) {
+    m_uLastTaken = character;
+    ++m_iCharactersTaken;
+  }
   // The player at this machine plays on his character's side.
   const BH_ActorClient* shown = BH_ClientActor_Find(character);
   if (shown != nullptr && GetGuid() == BH_Game_GetLocalPlayerId()) BH_Game_SetPlayerFaction(shown->GetTeam());

@@ -100,6 +100,9 @@ class BH_PlayerEntityClient : public Kovan_ClientEntity {
   void ApplyRecord(const BH_PlayerNetRecord& record);
   void SetCharacter(uint32_t character);
   uint32_t GetCharacter() const { return m_uCharacter; }
+  // How many characters this player has been given since the entity came: one more with
+  // each respawn.
+  int32_t GetCharactersTaken() const { return m_iCharactersTaken; }
   uint32_t GetValue() const { return m_uValue; }
   int32_t GetCounter(int32_t index) const;
   // Takes the lobby member's name once it is known.
@@ -114,6 +117,8 @@ class BH_PlayerEntityClient : public Kovan_ClientEntity {
   void ShakeCamera(uint32_t shake) const;
 
   uint32_t m_uCharacter = kKovanGuidNone;
+  uint32_t m_uLastTaken = kKovanGuidNone;
+  int32_t m_iCharactersTaken = 0;
   uint32_t m_uValue = kKovanGuidNone;
   int32_t m_aiCounters[kBHPlayerCounters] = {};
   uint32_t m_auPair[2] = {0, 0};

@@ -30,6 +30,7 @@ BH_GuidTable<BH_GrenadeClient> g_xGrenades;
 
 BH_ThrownProjectileClient* BH_ThrownProjectileClient_Find(uint32_t guid) { return g_xProjectiles.Find(guid); }
 BH_GrenadeClient* BH_GrenadeClient_Find(uint32_t guid) { return g_xGrenades.Find(guid); }
+std::vector<BH_GrenadeClient*> BH_GrenadeClient_All() { return g_xGrenades.All(); }
 
 BH_ThrownProjectileClient::BH_ThrownProjectileClient(const uint8_t* record) {
   SetType(kBHTypeThrownProjectile);

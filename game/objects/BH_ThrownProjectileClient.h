@@ -10,6 +10,7 @@
 // camera shake and ends the trail.
 
 #include <cstdint>
+#include <vector>
 
 #include "game/objects/BH_OwnedClientObject.h"
 #include "game/objects/BH_ThrownObjectTemplate.h"
@@ -65,6 +66,8 @@ class BH_GrenadeClient : public BH_ThrownProjectileClient {
 
 BH_ThrownProjectileClient* BH_ThrownProjectileClient_Find(uint32_t guid);
 BH_GrenadeClient* BH_GrenadeClient_Find(uint32_t guid);
+// The live grenades' clients, in table order.
+std::vector<BH_GrenadeClient*> BH_GrenadeClient_All();
 // The client of a 108-byte 122 from a projectile (0x8022) or a grenade (0x8043); null
 // otherwise. A grenade still in its thrower's hand tells the thrower's human client that
 // it holds it, and the local player's own is hidden until it is thrown (while neither

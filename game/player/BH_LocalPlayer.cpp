@@ -14,6 +14,8 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
+#include "game/hud/BH_PlayerRadar.h"
+#include "game/multiplayer/BH_Scoring.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_WorldEnvironment.h"
 #include "game/options/BH_VibrationEffects.h"
@@ -86,6 +88,14 @@ uint32_t ColourByte(float component) {
 uint32_t LocalPlayerCharacterId() {
   const BH_LocalPlayer* player = BH_GameFlow_LocalPlayer();
   return player != nullptr ? player->GetControlledCharacter() : kKovanGuidNone;
+}
+
+// The character of whoever killed the player last; 999 for none or himself.
+uint32_t KillerCharacterOf(uint32_t player) {
+  const uint32_t killer = BH_Multiplayer_LastKillerOf(player);
+  if (killer == player) return kKovanGuidNone;
+  const BH_PlayerEntityClient* entity = BH_PlayerEntityClient_Find(killer);
+  return entity != nullptr ? entity->GetCharacter() : kKovanGuidNone;
 }
 
 bool KillMe(bool help) {
@@ -190,6 +200,8 @@ void BH_LocalPlayer::OnCharacterReleased(uint32_t oldId) {
   }
   m_fRespawnDelay = Services().RespawnDelay(flag);
   Services().ShowRespawnCountdown(true, m_fRespawnDelay);
+  // The death view looks up from the fallen character, then turns to his killer.
+  FollowTarget(oldId, KillerCharacterOf(GetGuid()), kBHFollowDistance);
 }
 
 void BH_LocalPlayer::RequestSpawn(bool automatic) {
@@ -283,6 +295,7 @@ void BH_LocalPlayer::Update() {
   }
   if (m_fRespawnDelay > 0.0f) m_fRespawnDelay -= GameStep();
   Services().UpdateHud(controlled ? m_uControlledCharacter : kKovanGuidNone);
+  BH_PlayerRadar_Update(controlled ? m_uControlledCharacter : kKovanGuidNone);
   if (controlled && m_bHasPrompt) UpdatePrompt(character);
 }
 

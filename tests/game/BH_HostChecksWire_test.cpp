@@ -52,18 +52,6 @@ constexpr uint32_t kClientA = 1001;
 constexpr uint32_t kClientB = 1002;
 constexpr uint32_t kNotAPlayer = 1500;
 
-void Frame() {
-  Kovan_Time_UpdateFrame();
-  Kovan_Net_Update(Kovan_Time_GetClock().frameTime);
-  Kovan_Net_FlushAllQueues();
-}
-
-std::vector<uint8_t> Word(uint32_t value) {
-  std::vector<uint8_t> bytes(4);
-  Kovan_StoreLittleEndian32(value, bytes.data());
-  return bytes;
-}
-
 // --- the clients ---
 
 bool g_skipped = false;
@@ -90,7 +78,7 @@ void StartClient(uint16_t hostPort) {
 }
 
 void RunUntil(const bool& until, int late) {
-  ClientFramesUntil([&until] { return until; }, late, Frame);
+  ClientFramesUntil([&until] { return until; }, late, NetFrame);
 }
 
 // A: once told to, the lines of the table, in one batch, then the end mark.
@@ -103,7 +91,7 @@ void RunUntil(const bool& until, int late) {
   const std::vector<uint8_t> spawn(kBHPlayerSpawnRequestBytes, 0);
   Send(kBHMsgPlayerSpawnRequest, kKovanRouteServer, kNotAPlayer, spawn);
   Send(kBHMsgPlayerSpawnRequest, kKovanRouteServer, kClientA, spawn);
-  Send(kKovanMsgPlayerAnnounce, kKovanRouteServer, kClientA, Word(kClientA));
+  Send(kKovanMsgPlayerAnnounce, kKovanRouteServer, kClientA, Word32(kClientA));
   Send(kCutsceneSkipped, kKovanRouteServer, kClientA, {});
   Send(kSaid, kKovanRouteServer, kClientA, {});
   RunUntil(g_done, 2);
@@ -152,20 +140,10 @@ Kovan_NetConnection* ConnectionOf(uint32_t player) {
   return stats != nullptr ? stats->connection : nullptr;
 }
 
-class BH_HostChecksWire : public ::testing::Test {
+class BH_HostChecksWire : public HostTest {
  protected:
   void SetUp() override {
-    Kovan_Sock_TestReset();
-    ASSERT_EQ(Kovan_Wsa_Startup(kKovanWinsockVersion11), 0);
-    Kovan_Time_Init();
-    Kovan_Net_ResetModule();
-    Kovan_Net_SetLocalPort(net_test::FreePort());  // read back from the link below
-    Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
-    BH_Seams_Reset();
-    BH_JoinedPlayers_Clear();
-    BH_Game_InstallNetLink();
-    Kovan_NetMessaging_Install();
-    Kovan_EngineServices_Install();  // the server link, as the program's start-up installs it
+    HostTest::SetUp();
     // The host's own dispatcher: the program's services, with the cutscene skip recorded.
     static const Kovan_NetEngineServices hostServices = [] {
       Kovan_NetEngineServices services{};
@@ -174,17 +152,6 @@ class BH_HostChecksWire : public ::testing::Test {
     }();
     Kovan_Net_SetEngineServices(&hostServices);
   }
-  void TearDown() override {
-    Kovan_Net_SessionEnd();
-    BH_JoinedPlayers_Clear();
-    BH_Session_ClearPendingPlayers();
-    Kovan_EngineServices_Remove();
-    Kovan_NetMessaging_Uninstall();
-    BH_Game_RemoveNetLink();
-    Kovan_Net_ResetModule();
-    Kovan_Sock_TestReset();
-  }
-
 };
 
 struct Row {
@@ -206,11 +173,11 @@ TEST_F(BH_HostChecksWire, TheHostRefusesWhatAClientMayNotSayAndKeepsUpdatesFromA
   const pid_t a = fork();
   ASSERT_GE(a, 0);
   if (a == 0) RunClientA(port);
-  ASSERT_TRUE(FramesUntil([] { return g_ready == 1; }, Frame)) << "client A never got its guid";
+  ASSERT_TRUE(FramesUntil([] { return g_ready == 1; }, NetFrame)) << "client A never got its guid";
   const pid_t b = fork();  // B second, so that it gets guid 1002
   ASSERT_GE(b, 0);
   if (b == 0) RunClientB(port);
-  ASSERT_TRUE(FramesUntil([] { return g_ready == 2; }, Frame)) << "client B never got its guid";
+  ASSERT_TRUE(FramesUntil([] { return g_ready == 2; }, NetFrame)) << "client B never got its guid";
   ASSERT_TRUE(HostTook(kReady, kClientA) && HostTook(kReady, kClientB));
 
   // A replication update to every machine while B's player is held back: only A's
@@ -239,10 +206,10 @@ TEST_F(BH_HostChecksWire, TheHostRefusesWhatAClientMayNotSayAndKeepsUpdatesFromA
 
   const uint32_t refusedBefore = Kovan_NetMessaging_RefusedCount();
   Send(kGo, kKovanRoutePlayerMachine, kClientA, {});
-  ASSERT_TRUE(FramesUntil([] { return g_said; }, Frame)) << "client A's lines never arrived";
+  ASSERT_TRUE(FramesUntil([] { return g_said; }, NetFrame)) << "client A's lines never arrived";
   for (const uint32_t player : {kClientA, kClientB}) Send(kDone, kKovanRoutePlayerMachine, player, {});
-  const int exitA = WaitChild(a, Frame);
-  const int exitB = WaitChild(b, Frame);
+  const int exitA = WaitChild(a, NetFrame);
+  const int exitB = WaitChild(b, NetFrame);
 
   const char* const kRefused = "refused";
   const Row rows[] = {

@@ -1,6 +1,6 @@
 // Player entities: the 28-byte record byte for byte (held counters, seconds left only
 // on a multiplayer host), the level record at every version, a character change told as
-// 0x809A and reaching the client, a dead character given up in single player, the
+// 0x809A and reaching the client, a dead character given up, the
 // lobby name rules and friend or foe over the game modes.
 #include <gtest/gtest.h>
 
@@ -219,22 +219,37 @@ TEST_F(BH_PlayerEntityTest, TheLocalPlayersEntityGivesThePlayerItsCharactersSide
   BH_Game_SetPlayerFaction(1);
 }
 
-TEST_F(BH_PlayerEntityTest, ADeadCharacterIsGivenUpInSinglePlayerAndKeptInMultiplayer) {
-  BH_Actor* character = PlaceCharacter(300001);
-  Kovan_PlayerEntityRecordDesc desc;
-  desc.m_uCharacter = 300001;
-  auto* player = Make<BH_PlayerEntity>(kPlayer, Kovan_PlayerEntityRecord_Write(desc));
-  player->PostLoad();
-  character->SetHealth(0.0f);
-  BH_Game_GetSetup().m_bNetworked = true;
-  Frames(1);
-  EXPECT_EQ(player->GetCharacter(), 300001u) << "multiplayer keeps it";
-  BH_Game_SetSinglePlayer();
-  Frames(1);
-  EXPECT_EQ(player->GetCharacter(), 999u);
-  EXPECT_EQ(player->GetPreviousCharacter(), 300001u);
-  EXPECT_FALSE(character->IsPlayerControlled());
-  EXPECT_EQ(BH_PlayerEntity_FindByCharacter(300001), player) << "by the previous character";
+// A dead character is taken away on every kind of game: in a match the player's machine
+// only asks for a new one once it has been told its old one is gone (0x809A with 999).
+TEST_F(BH_PlayerEntityTest, ADeadCharacterIsGivenUpInSinglePlayerAndInMultiplayer) {
+  const struct {
+    bool m_bNetworked;
+    uint32_t m_uPlayer;
+    uint32_t m_uCharacter;
+  } cases[] = {{false, kPlayer, 300001}, {true, kPlayer + 1, 300002}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_bNetworked ? "multiplayer" : "single player");
+    BH_Actor* character = PlaceCharacter(c.m_uCharacter);
+    ASSERT_NE(character, nullptr);
+    Kovan_PlayerEntityRecordDesc desc;
+    desc.m_uCharacter = c.m_uCharacter;
+    auto* player = Make<BH_PlayerEntity>(c.m_uPlayer, Kovan_PlayerEntityRecord_Write(desc));
+    player->PostLoad();
+    BH_Game_GetSetup().m_bNetworked = c.m_bNetworked;
+    Frames(2);
+    BH_PlayerEntityClient* client = BH_PlayerEntityClient_Find(c.m_uPlayer);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(player->GetCharacter(), c.m_uCharacter) << "a living character is kept";
+    EXPECT_EQ(client->GetCharacter(), c.m_uCharacter);
+    character->SetHealth(0.0f);
+    Frames(2);
+    EXPECT_EQ(player->GetCharacter(), 999u);
+    EXPECT_EQ(player->GetPreviousCharacter(), c.m_uCharacter);
+    EXPECT_FALSE(character->IsPlayerControlled());
+    EXPECT_EQ(client->GetCharacter(), 999u) << "told by 0x809A";
+    EXPECT_EQ(BH_PlayerEntity_FindByCharacter(c.m_uCharacter), player) << "by the previous character";
+    BH_Game_SetSinglePlayer();
+  }
 }
 
 // Two players' characters, one of them dead by the end: the mean place is that of the

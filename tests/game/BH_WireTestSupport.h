@@ -3,6 +3,7 @@
 // it, each on 127.0.0.1 and the real clock with time-outs off. Real time only bounds a
 // failure (kBound); each wait runs the caller's frame.
 
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,16 +15,37 @@
 #include <vector>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/net/Kovan_NetModule.h"
+#include "engine/program/Kovan_EngineServices.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "game/flow/BH_Seams.h"
+#include "game/net/BH_GameMessages.h"
+#include "game/net/BH_JoinedPlayers.h"
+#include "platform/net/Kovan_Sockets.h"
 #include "tests/net/Kovan_NetTestSupport.h"
 
 namespace bh_wire {
 
 inline constexpr auto kBound = std::chrono::seconds(120);
+
+// One frame of a machine that only talks: the clock, the network's receive and dispatch,
+// the queues sent.
+inline void NetFrame() {
+  Kovan_Time_UpdateFrame();
+  Kovan_Net_Update(Kovan_Time_GetClock().frameTime);
+  Kovan_Net_FlushAllQueues();
+}
+
+// A 32-bit payload word, little-endian.
+inline std::vector<uint8_t> Word32(uint32_t value) {
+  std::vector<uint8_t> bytes(4);
+  Kovan_StoreLittleEndian32(value, bytes.data());
+  return bytes;
+}
 
 // A reliable message with the bytes as its payload.
 inline void Send(uint16_t id, uint32_t destination, uint32_t source, const std::vector<uint8_t>& bytes) {
@@ -102,5 +124,35 @@ inline int WaitChild(pid_t child, void (*frame)()) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// A host in the test's process: sockets, the real clock, the network with time-outs off
+// on a free port (read back from its link once the session starts), the game's net link
+// and messaging and the program's engine services, all taken down again after the case.
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Kovan_Sock_TestReset();
+    ASSERT_EQ(Kovan_Wsa_Startup(kKovanWinsockVersion11), 0);
+    Kovan_Time_Init();
+    Kovan_Net_ResetModule();
+    Kovan_Net_SetLocalPort(net_test::FreePort());
+    Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
+    BH_Seams_Reset();
+    BH_JoinedPlayers_Clear();
+    BH_Game_InstallNetLink();
+    Kovan_NetMessaging_Install();
+    Kovan_EngineServices_Install();
+  }
+  void TearDown() override {
+    Kovan_Net_SessionEnd();
+    BH_JoinedPlayers_Clear();
+    BH_Session_ClearPendingPlayers();
+    Kovan_EngineServices_Remove();
+    Kovan_NetMessaging_Uninstall();
+    BH_Game_RemoveNetLink();
+    Kovan_Net_ResetModule();
+    Kovan_Sock_TestReset();
+  }
+};
 
 }  // namespace bh_wire

@@ -23,6 +23,10 @@
 #include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_GraphicsSettings.h"
 #include "engine/render/lighting/Kovan_Shadows.h"
+#include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_PlayerHudOverlay.h"
+#include "game/hud/BH_HudRadar.h"
+#include "game/hud/BH_PlayerRadar.h"
 #include "game/options/BH_Video.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/player/BH_PlayerController.h"
@@ -2547,6 +2551,66 @@ TEST_F(LevelFrameTest, TheSampleSparksFlashALightTheLightQueriesFind) {
   Run();
   EXPECT_GT(SparkFlash::lit, 0) << "no sparks effect gave off its light";
   EXPECT_EQ(SparkFlash::found, SparkFlash::lit);
+}
+
+// The player HUD's radar over the level the local player plays: the frame with the HUD
+// drawn differs from the same frame without it only in the screen's lower left quarter,
+// where the radar's square darkens the scene, and the level's characters in front of the
+// player, faded in over the frames before, show there as blips of a brighter colour.
+struct RadarShown {
+  static inline bool render = true;
+  static void Look() { BH_GameVariables_Get().m_bHudRender = render; }
+};
+
+TEST_F(LevelFrameTest, TheRadarShowsTheCharactersAroundThePlayerInTheLowerLeftCorner) {
+  // Two and a half seconds bring a character in view to full strength.
+  LevelRun::frameCount = 80;
+  LevelRun::drawFrom = LevelRun::frameCount - 1;
+  LevelRun::withPlayer = true;
+  LevelRun::withCommon = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::heldExposure = true;
+  LevelRun::beforeRender = RadarShown::Look;
+  // As the game's state frame ends, after the menus; its flat quads are flushed at the
+  // frame's end.
+  LevelRun::afterRender = BH_PlayerHUD_DrawOverlay;
+  LevelRun::readAfterFrameEnd = true;
+  Kovan_ScreenImage shown[2];
+  float strongest = 0.0f;
+  for (bool on : {false, true}) {
+    RadarShown::render = on;
+    LevelRun::frames.clear();
+    Run();
+    shown[on ? 1 : 0] = LevelRun::frames.empty() ? Kovan_ScreenImage{} : LevelRun::frames.back();
+    for (const BH_RadarBlip& blip : BH_PlayerRadar_Get().GetBlips()) strongest = std::max(strongest, blip.m_fAlpha);
+  }
+  RadarShown::render = true;
+  BH_GameVariables_Get().m_bHudRender = true;
+  EXPECT_GT(strongest, 4.0f) << "no character faded in on the radar";
+  const Kovan_ScreenImage& off = shown[0];
+  const Kovan_ScreenImage& on = shown[1];
+  ASSERT_EQ(off.m_auPixels.size(), on.m_auPixels.size());
+  ASSERT_FALSE(on.m_auPixels.empty());
+  uint32_t darker = 0, brighter = 0, outside = 0;
+  const auto channel = [](uint32_t pixel, int shift) { return static_cast<int32_t>((pixel >> shift) & 0xFF); };
+  for (uint32_t y = 0; y < on.m_uHeight; ++y)
+    for (uint32_t x = 0; x < on.m_uWidth; ++x) {
+      const uint32_t a = off.At(x, y), b = on.At(x, y);
+      if (a == b) continue;
+      if (x >= on.m_uWidth / 2 || y < on.m_uHeight / 2) {
+        ++outside;
+        continue;
+      }
+      const int32_t lift = std::max(channel(b, 16) - channel(a, 16), channel(b, 8) - channel(a, 8));
+      if (lift > 20) {
+        ++brighter;
+      } else if (channel(b, 8) <= channel(a, 8)) {
+        ++darker;
+      }
+    }
+  EXPECT_EQ(outside, 0u) << "the radar drew outside the lower left quarter";
+  EXPECT_GT(darker, on.m_uWidth * on.m_uHeight / 100) << "no radar square darkened the scene";
+  EXPECT_GT(brighter, 0u) << "no blip shows on the radar";
 }
 
 // With the position switch on, the frame of the level the local player plays writes his

@@ -6,6 +6,7 @@
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "game/multiplayer/BH_Scoring.h"
+#include "game/net/BH_GameMessageChecks.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_ProximityDevices.h"
@@ -429,6 +430,47 @@ TEST_F(LocalPlayerTest, FollowTargetAimsTheFollowCamera) {
   BH_PlayerServices_Install(&follow);
   MakePlayer().FollowTarget(6001, 6002, kBHFollowDistance);
   EXPECT_EQ(follow.calls, (std::vector<std::string>{"follow 6001 5.000000", "second 6002", "looks up"}));
+  BH_PlayerServices_Install(&players);
+}
+
+// A player whose character the host takes away in a match watches it fall, then turns
+// to the character of whoever the last kill record named as his killer (none after a
+// suicide or without a record).
+TEST_F(LocalPlayerTest, AMatchsDeathViewTurnsToTheKillersCharacter) {
+  constexpr uint32_t kKiller = 1007;
+  constexpr uint32_t kKillersCharacter = 7000;
+  FollowServices follow;
+  follow.characters.push_back(Character(kHero, {}));
+  BH_PlayerServices_Install(&follow);
+  BH_PlayerEntityClient killer(kKiller);
+  killer.SetCharacter(kKillersCharacter);
+  Flow::singlePlayer = false;
+  BH_LocalPlayer& player = MakePlayer();
+  struct Row {
+    const char* name;
+    uint32_t killer;  // 0: no kill record
+    uint32_t second;
+  };
+  for (const Row row : {Row{"no record", 0, 999}, Row{"killed", kKiller, kKillersCharacter},
+                        Row{"suicide", player.GetGuid(), 999}}) {
+    SCOPED_TRACE(row.name);
+    BH_Multiplayer_ClearTeamScores();
+    if (row.killer != 0) {
+      BH_KillRecord record;
+      record.m_uKind = kBHKillKind;
+      record.m_uVictim = player.GetGuid();
+      record.m_uKiller = row.killer;
+      uint8_t payload[kBHKillRecordPayloadBytes];
+      record.Store(payload);
+      ASSERT_TRUE(BH_Multiplayer_OnKillRecord(payload, sizeof(payload)));
+    }
+    player.SetControlledCharacter(kHero);
+    follow.calls.clear();
+    player.SetControlledCharacter(999);
+    EXPECT_TRUE(follow.Called("follow 5000 5.000000"));
+    EXPECT_TRUE(follow.Called("second " + std::to_string(row.second)));
+  }
+  BH_Multiplayer_ClearTeamScores();
   BH_PlayerServices_Install(&players);
 }
 
