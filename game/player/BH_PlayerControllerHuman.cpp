@@ -21,6 +21,7 @@
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorInventory.h"
+#include "game/items/BH_ThrownExplosive.h"
 #include "game/items/BH_Weapon.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
@@ -52,6 +53,15 @@ void PutVector(uint8_t* record, uint32_t offset, const Kovan_Vector3& v) {
 }
 
 void PutFloat(uint8_t* record, uint32_t offset, float value) { std::memcpy(record + offset, &value, 4); }
+
+// The thrown explosive selected in the human's explosive group; null without one.
+BH_ThrownExplosive* SelectedExplosive(const BH_HumanClient& human) {
+  BH_ActorInventory* inventory = human.GetInventory();
+  BH_ActorItem* selected = inventory != nullptr ? inventory->Explosives().GetSelectedItem() : nullptr;
+  BH_Item* item = selected != nullptr ? selected->m_pxItem : nullptr;
+  return item != nullptr && item->GetKind() == kBHItemExplosiveSingle ? static_cast<BH_ThrownExplosive*>(item)
+                                                                      : nullptr;
+}
 
 // The client human as the controller sees it. The position is the one the locomotion
 // steps and the server is told. The locomotion walks the human's body through the
@@ -94,18 +104,19 @@ class HumanTarget final : public BH_ControlledCharacter {
     *on = m_bGogglesOn;
     return true;
   }
-  // The items keep no state of their own yet: what is carried is at rest.
+  // The equipment keeps no state of its own yet: what is carried is at rest. The selected
+  // explosive tells its own use state and whether it may be thrown.
   BH_CarriedEquipment GetEquipment() const override {
     BH_CarriedEquipment equipment;
     BH_ActorInventory* inventory = m_xHuman.GetInventory();
     if (inventory == nullptr) return equipment;
     equipment.m_bDetonator = inventory->FindEquipment(BH_HumanItems_DetonatorKind()) != nullptr;
     equipment.m_bGoggles = inventory->FindEquipment(BH_HumanItems_NightVisionKind()) != nullptr;
-    equipment.m_bExplosive = inventory->Explosives().GetSelectedItem() != nullptr;
-    equipment.m_iDetonatorState = equipment.m_iGogglesState = equipment.m_iExplosiveState =
-        kBHItemStateAtRest;
-    // An explosive is thrown as the grenade its key names.
-    equipment.m_bExplosiveThrowable = inventory->Explosives().GetSelectedItemKey() != 0;
+    equipment.m_iDetonatorState = equipment.m_iGogglesState = kBHItemStateAtRest;
+    const BH_ThrownExplosive* explosive = SelectedExplosive(m_xHuman);
+    equipment.m_bExplosive = explosive != nullptr;
+    equipment.m_iExplosiveState = explosive != nullptr ? static_cast<int32_t>(explosive->GetUseState()) : 0;
+    equipment.m_bExplosiveThrowable = explosive != nullptr && explosive->IsThrowable();
     return equipment;
   }
   bool CanStartCoverAction() const override { return BH_HumanCover_CanStartAction(m_xHuman); }
@@ -534,17 +545,23 @@ void SendFlyCameraTeleport(BH_HumanClient& human, uint32_t id) {
   human.SendMessage(message, id);
 }
 
-// The throw the controller asked for this frame: the grenade the selected explosive names
-// goes from the human's hand to its server half, and in cover the throw move for the
-// human's exposure plays.
+// The throw the controller asked for this frame: the selected explosive's use begins (its
+// release hands the thrown object to the human's server half), and in cover the throw
+// move for the human's exposure plays.
 void CarryOutThrow(BH_HumanClient& human) {
   if ((human.GetRequests() & kBHRequestThrow) == 0) return;
   human.SetRequests(kBHRequestThrow, false);
-  BH_ActorInventory* inventory = human.GetInventory();
-  const uint32_t grenade = inventory != nullptr ? inventory->Explosives().GetSelectedItemKey() : 0;
-  if (grenade == 0) return;
+  BH_ThrownExplosive* explosive = SelectedExplosive(human);
+  if (explosive == nullptr || !explosive->IsThrowable()) return;
   BH_HumanCover_StartThrow(human);
-  human.AskToThrowGrenade(grenade);
+  explosive->DoLocalAction(kBHActionFire, 0);
+  const float left = explosive->GetCount();
+  if (left >= kBHAmmoUntracked)
+    std::printf("player: %u throws its explosive 0x%08X, unlimited\n", human.GetGuid(), explosive->GetProjectile());
+  else
+    std::printf("player: %u throws its explosive 0x%08X, %.0f left\n", human.GetGuid(), explosive->GetProjectile(),
+                left);
+  std::fflush(stdout);
 }
 
 }  // namespace
