@@ -107,3 +107,5 @@ void BH_HumanItemHolder::HandToServer(const Kovan_Message& message) {
 void BH_HumanItemHolder::Say(int32_t line) {
   if (BH_Human* server = BH_ServerHuman_Find(m_xHuman.GetGuid())) server->Say(line);
 }
+
+void BH_HumanItemHolder::SetTorchLight(bool lit) { m_xHuman.SetTorchOn(lit); }

@@ -33,6 +33,7 @@ class BH_HumanItemHolder final : public BH_ItemHolder {
   bool IsAimHeld() const override;
   void HandToServer(const Kovan_Message& message) override;
   void Say(int32_t line) override;
+  void SetTorchLight(bool lit) override;
 
  private:
   BH_HumanClient& m_xHuman;

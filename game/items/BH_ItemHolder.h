@@ -79,4 +79,7 @@ class BH_ItemHolder {
   // A request handed straight to the holder's own server object (single player).
   virtual void HandToServer(const Kovan_Message& message) { (void)message; }
   virtual void Say(int32_t line) { (void)line; }
+  // The torch's light (its projector and sounds) made and switched on, or switched off
+  // and freed.
+  virtual void SetTorchLight(bool lit) { (void)lit; }
 };

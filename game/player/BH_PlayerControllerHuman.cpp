@@ -22,6 +22,7 @@
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/items/BH_ThrownExplosive.h"
+#include "game/items/BH_Torch.h"
 #include "game/items/BH_Weapon.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
@@ -749,11 +750,34 @@ bool ThrowGrenadeCommand(const char* templateName, bool noArgument, bool help) {
   return true;
 }
 
+// The torch's use switches it: lit from rest, put out when lit.
+bool UseTorchCommand(bool help) {
+  if (help) {
+    Kovan_Console_PrintfA("BH.Player.UseTorch: the controlled human lights its torch, or puts it out\n");
+    return true;
+  }
+  BH_HumanClient* human = ControlledHuman();
+  BH_ActorInventory* inventory = human != nullptr ? human->GetInventory() : nullptr;
+  BH_Item* item = inventory != nullptr ? inventory->GetItems().FindItem(kBHTorchKey) : nullptr;
+  auto* torch = dynamic_cast<BH_Torch*>(item);
+  if (torch == nullptr) {
+    Kovan_Console_PrintfA("BH.Player.UseTorch: the controlled human carries no torch\n");
+    return true;
+  }
+  const bool lighting = torch->GetUseState() == kBHUseReady;
+  if (torch->Switch())
+    std::printf("player: %u %s its torch\n", human->GetGuid(), lighting ? "lights" : "puts out");
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 void BH_PlayerControl_RegisterThrowCommand() {
   if (!Kovan_Console_CommandExists(u"BH.Player.ThrowGrenade"))
     Kovan_Console_RegisterCommandTextA({u"BH.Player.ThrowGrenade", ThrowGrenadeCommand, 1, 0});
+  if (!Kovan_Console_CommandExists(u"BH.Player.UseTorch"))
+    Kovan_Console_RegisterCommandNoArg({u"BH.Player.UseTorch", UseTorchCommand, 0, 0});
 }
 
 void BH_PlayerControl_RegisterSentryGunCommands() {

@@ -128,6 +128,7 @@
 #include "game/objects/BH_DestructibleObject.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
+#include "game/items/BH_Torch.h"
 #include "game/objects/BH_ThrownObject.h"
 #include "game/objects/BH_ThrownObjectTemplate.h"
 #include "game/world/BH_EngineWorldServices.h"
@@ -1233,6 +1234,44 @@ TEST_F(LevelFrameTest, ThePlayersExplosiveIsThrownAsAGrenadeOfTheTemplateItNames
   EXPECT_EQ(PlayersGrenade::thrownTemplate, Kovan_Hash_NameNoCase(kKovanSampleGrenadeTemplate));
   EXPECT_EQ(PlayersGrenade::thrownOwner, LocalPlayersActor::kPlayersSoldier);
   BH_ThrownObjectTemplate_Clear();
+}
+
+// The player's torch switched once the level's cutscene has ended: its item's use lights
+// the soldier's torch, whose projector follows the view; a second switch puts it out.
+struct PlayersTorch {
+  static inline int32_t played = 0;
+  static inline bool litInUse = false, projectorInUse = false, litAfter = true;
+  static void Use() {
+    BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
+    if (BH_WorldServices_Get().IsCutscenePlaying() || player == nullptr) return;
+    auto* torch = dynamic_cast<BH_Torch*>(player->GetInventory()->GetItems().FindItem(kBHTorchKey));
+    if (torch == nullptr) return;
+    ++played;
+    if (played == 2 || played == 6) torch->Switch();
+    if (played == 4) {
+      litInUse = player->IsTorchOn();
+      projectorInUse = player->GetTorchProjector() != 0;
+    }
+    if (played == 8) litAfter = player->IsTorchOn() || player->GetTorchProjector() != 0;
+  }
+};
+
+TEST_F(LevelFrameTest, ThePlayersTorchIsLitThroughItsItemAndPutOutAgain) {
+  LevelRun::frameCount = static_cast<int32_t>(kKovanSamplePlacedSeconds * 1000.0f) / kFrameMilliseconds + 10;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withPlayer = true;
+  LevelRun::withCommon = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = PlayersTorch::Use;
+  PlayersTorch::played = 0;
+  testing::internal::CaptureStdout();
+  Run();
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_GT(PlayersTorch::played, 8) << "the cutscene never ended or the soldier carries no torch";
+  EXPECT_TRUE(PlayersTorch::litInUse);
+  EXPECT_TRUE(PlayersTorch::projectorInUse);
+  EXPECT_FALSE(PlayersTorch::litAfter);
+  EXPECT_NE(said.find("characters: 101000 lights its torch at "), std::string::npos) << said;
 }
 
 // A soldier of the sample finished off in play leaves its rifle where it fell, holding
