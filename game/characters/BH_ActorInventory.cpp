@@ -5,6 +5,7 @@
 
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "game/items/BH_Item.h"
+#include "game/items/BH_Detonator.h"
 #include "game/items/BH_Torch.h"
 #include "game/items/BH_Weapon.h"
 
@@ -150,8 +151,10 @@ void BH_ActorInventory::AddEquipment(const BH_EquipmentItem& item) {
     }
   }
   m_axEquipment.push_back(item);
-  // The torch is an item of the permanently active group, lit by its use.
-  if (item.m_uKind == kBHTorchKey) new BH_Torch(&m_pxItems->GetPermanentGroup(), static_cast<uint32_t>(item.m_aiValues[0]));
+  // The torch and the detonator are items of the permanently active group, used in place.
+  const auto definition = static_cast<uint32_t>(item.m_aiValues[0]);
+  if (item.m_uKind == kBHTorchKey) new BH_Torch(&m_pxItems->GetPermanentGroup(), definition);
+  if (item.m_uKind == kBHDetonatorKey) new BH_Detonator(&m_pxItems->GetPermanentGroup(), definition);
 }
 
 const BH_EquipmentItem* BH_ActorInventory::FindEquipment(uint32_t kind) const {

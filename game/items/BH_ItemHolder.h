@@ -69,9 +69,10 @@ class BH_ItemHolder {
     (void)orientation;
     return false;
   }
-  // The event flags the holder's throw animation or throw move has raised; every flag
-  // (0xFFFFFFFF) for a holder without a throw animation, which releases at once.
-  virtual uint32_t GetThrowEventFlags() const { return 0xFFFFFFFFu; }
+  // The event flags the holder's use animation (a throw, the detonator's press) or move
+  // has raised; every flag (0xFFFFFFFF) for a holder without one, whose use goes through
+  // at once.
+  virtual uint32_t GetUseEventFlags() const { return 0xFFFFFFFFu; }
   virtual void SetThrowing(bool throwing) { (void)throwing; }
   virtual void SetAiming(bool aiming) { (void)aiming; }
   // The local player still holds the aim input.

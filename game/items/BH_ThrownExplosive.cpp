@@ -107,7 +107,7 @@ void BH_ThrownExplosive::UpdateClient(BH_ItemHolder& holder, float dt) {
       BeginThrow(holder);
       break;
     case kBHUseInUse:
-      if ((holder.GetThrowEventFlags() & kBHThrowReleaseFlag) != 0) {
+      if ((holder.GetUseEventFlags() & kBHThrowReleaseFlag) != 0) {
         Release(holder);
         EndThrow(holder);
       } else if (GetTimeInState() > kReleaseTimeout) {

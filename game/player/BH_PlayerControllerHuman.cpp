@@ -21,6 +21,7 @@
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorInventory.h"
+#include "game/items/BH_Detonator.h"
 #include "game/items/BH_ThrownExplosive.h"
 #include "game/items/BH_Torch.h"
 #include "game/items/BH_Weapon.h"
@@ -771,11 +772,32 @@ bool UseTorchCommand(bool help) {
   return true;
 }
 
+// The detonator's press sets off every armed charge.
+bool UseDetonatorCommand(bool help) {
+  if (help) {
+    Kovan_Console_PrintfA("BH.Player.UseDetonator: the controlled human presses its detonator\n");
+    return true;
+  }
+  BH_HumanClient* human = ControlledHuman();
+  BH_ActorInventory* inventory = human != nullptr ? human->GetInventory() : nullptr;
+  auto* detonator =
+      dynamic_cast<BH_Detonator*>(inventory != nullptr ? inventory->GetItems().FindItem(kBHDetonatorKey) : nullptr);
+  if (detonator == nullptr) {
+    Kovan_Console_PrintfA("BH.Player.UseDetonator: the controlled human carries no detonator\n");
+    return true;
+  }
+  if (detonator->Press()) std::printf("player: %u presses its detonator\n", human->GetGuid());
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 void BH_PlayerControl_RegisterThrowCommand() {
   if (!Kovan_Console_CommandExists(u"BH.Player.ThrowGrenade"))
     Kovan_Console_RegisterCommandTextA({u"BH.Player.ThrowGrenade", ThrowGrenadeCommand, 1, 0});
+  if (!Kovan_Console_CommandExists(u"BH.Player.UseDetonator"))
+    Kovan_Console_RegisterCommandNoArg({u"BH.Player.UseDetonator", UseDetonatorCommand, 0, 0});
   if (!Kovan_Console_CommandExists(u"BH.Player.UseTorch"))
     Kovan_Console_RegisterCommandNoArg({u"BH.Player.UseTorch", UseTorchCommand, 0, 0});
 }

@@ -21,7 +21,7 @@ constexpr float kDefaultThrowSpeed = 20.0f;
 
 class Thrower : public TestHolder {
  public:
-  uint32_t GetThrowEventFlags() const override { return m_uFlags; }
+  uint32_t GetUseEventFlags() const override { return m_uFlags; }
   Kovan_Vector3 GetVelocity() const override { return m_xVelocity; }
   Kovan_Vector3 GetFacing() const override { return m_xFacing; }
   bool GetCameraOrientation(Kovan_Matrix33* orientation) const override {
