@@ -83,4 +83,6 @@ class BH_ItemHolder {
   // The torch's light (its projector and sounds) made and switched on, or switched off
   // and freed.
   virtual void SetTorchLight(bool lit) { (void)lit; }
+  // The night-vision view switched on or off.
+  virtual void ApplyNightVision(bool on) { (void)on; }
 };

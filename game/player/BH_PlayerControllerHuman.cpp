@@ -22,6 +22,7 @@
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/items/BH_Detonator.h"
+#include "game/items/BH_NightVision.h"
 #include "game/items/BH_ThrownExplosive.h"
 #include "game/items/BH_Torch.h"
 #include "game/items/BH_Weapon.h"
@@ -87,34 +88,41 @@ class HumanTarget final : public BH_ControlledCharacter {
   bool IsFalling() const override { return m_xHuman.IsFalling(); }
   bool IsActionBlockedByMove() const override { return false; }
   uint32_t GetRequests() const override { return m_xHuman.GetRequests(); }
-  // The goggles have no item of their own yet: the toggle the controller asks for is
-  // carried out here at once (the run tells it), and the controller told of the switch.
+  // The toggle the controller asks for starts a use of the goggles' item; the controller
+  // is told of the switch once the item has made it (the run tells it).
   void SetRequests(uint32_t mask, bool on) override {
     if ((mask & kBHRequestNightVisionToggle) != 0 && on) {
-      m_bGogglesOn = !m_bGogglesOn;
-      m_bGogglesSwitched = true;
-      std::printf("player: %u switches its night vision %s\n", m_xHuman.GetGuid(),
-                  m_bGogglesOn ? "on" : "off");
-      std::fflush(stdout);
+      if (BH_NightVision* goggles = Goggles()) goggles->Switch();
       mask &= ~kBHRequestNightVisionToggle;
     }
     m_xHuman.SetRequests(mask, on);
   }
   bool TakeNightVisionSwitch(bool* on) override {
-    if (!m_bGogglesSwitched) return false;
-    m_bGogglesSwitched = false;
+    const BH_NightVision* goggles = Goggles();
+    if (goggles == nullptr || goggles->IsOn() == m_bGogglesOn) return false;
+    m_bGogglesOn = goggles->IsOn();
+    std::printf("player: %u switches its night vision %s\n", m_xHuman.GetGuid(), m_bGogglesOn ? "on" : "off");
+    std::fflush(stdout);
     *on = m_bGogglesOn;
     return true;
   }
-  // The equipment keeps no state of its own yet: what is carried is at rest. The selected
-  // explosive tells its own use state and whether it may be thrown.
+  BH_NightVision* Goggles() const {
+    BH_ActorInventory* inventory = m_xHuman.GetInventory();
+    return dynamic_cast<BH_NightVision*>(inventory != nullptr ? inventory->GetItems().FindItem(kBHNightVisionKey)
+                                                              : nullptr);
+  }
+  // The detonator's state is not told (it is pressed through its own command); the
+  // goggles and the selected explosive tell their use states, the explosive whether it
+  // may be thrown.
   BH_CarriedEquipment GetEquipment() const override {
     BH_CarriedEquipment equipment;
     BH_ActorInventory* inventory = m_xHuman.GetInventory();
     if (inventory == nullptr) return equipment;
     equipment.m_bDetonator = inventory->FindEquipment(BH_HumanItems_DetonatorKind()) != nullptr;
     equipment.m_bGoggles = inventory->FindEquipment(BH_HumanItems_NightVisionKind()) != nullptr;
-    equipment.m_iDetonatorState = equipment.m_iGogglesState = kBHItemStateAtRest;
+    equipment.m_iDetonatorState = kBHItemStateAtRest;
+    const BH_NightVision* goggles = Goggles();
+    equipment.m_iGogglesState = goggles != nullptr ? static_cast<int32_t>(goggles->GetUseState()) : kBHItemStateAtRest;
     const BH_ThrownExplosive* explosive = SelectedExplosive(m_xHuman);
     equipment.m_bExplosive = explosive != nullptr;
     equipment.m_iExplosiveState = explosive != nullptr ? static_cast<int32_t>(explosive->GetUseState()) : 0;
@@ -304,7 +312,6 @@ class HumanTarget final : public BH_ControlledCharacter {
   bool m_bSprinting = false;
   bool m_bSwapDeferred = false;
   bool m_bGogglesOn = false;
-  bool m_bGogglesSwitched = false;
   bool m_bWasInCover = false;
   bool m_bWasPlaced = false;
   bool m_bLeftCover = false;
