@@ -5,6 +5,9 @@
 
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "game/items/BH_Item.h"
+#include "game/items/BH_Detonator.h"
+#include "game/items/BH_NightVision.h"
+#include "game/items/BH_Torch.h"
 #include "game/items/BH_Weapon.h"
 
 namespace {
@@ -149,6 +152,12 @@ void BH_ActorInventory::AddEquipment(const BH_EquipmentItem& item) {
     }
   }
   m_axEquipment.push_back(item);
+  // The torch and the detonator are items of the permanently active group, used in place.
+  const auto definition = static_cast<uint32_t>(item.m_aiValues[0]);
+  if (item.m_uKind == kBHTorchKey) new BH_Torch(&m_pxItems->GetPermanentGroup(), definition);
+  if (item.m_uKind == kBHDetonatorKey) new BH_Detonator(&m_pxItems->GetPermanentGroup(), definition);
+  if (item.m_uKind == kBHNightVisionKey)
+    new BH_NightVision(&m_pxItems->GetPermanentGroup(), definition, item.m_aiValues[1]);
 }
 
 const BH_EquipmentItem* BH_ActorInventory::FindEquipment(uint32_t kind) const {

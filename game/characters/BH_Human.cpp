@@ -417,6 +417,8 @@ bool BH_Human::HandleMessage(Kovan_Message* message) {
     case kBHMsgSpawnEntity:
       ThrowRequestedGrenade(message->m_pPayload, message->m_uLength);
       return true;
+    case kBHMsgThrowGrenade:
+      return TakeInHandRequest(*message) || BH_Character::HandleMessage(message);
     case kBHMsgRopeTaken:
       BH_FastRope_Drop(*this);
       return true;
@@ -479,6 +481,7 @@ void BH_Human::ThrowRequestedGrenade(const uint8_t* payload, uint32_t length) {
   launch.m_xPosition = request.Vector(8);
   launch.m_xRotation = {request.Float(20), request.Float(24), request.Float(28), request.Float(32)};
   launch.m_xBaseVelocity = request.Vector(36);
+  launch.m_uTemplate = m_uInHandTemplate;
   launch.m_bUseLaunchVector = true;
   launch.m_bThrow = true;
   uint8_t bytes[kBHLaunchPayloadBytes];
@@ -490,6 +493,15 @@ void BH_Human::ThrowRequestedGrenade(const uint8_t* payload, uint32_t length) {
   throwing.m_pPayload = bytes;
   throwing.m_uLength = sizeof(bytes);
   ThrowGrenade(throwing);
+}
+
+bool BH_Human::TakeInHandRequest(const Kovan_Message& message) {
+  BH_LaunchPayload launch;
+  if (!BH_LaunchPayload::FromPayload(message.m_pPayload, message.m_uLength, &launch) || launch.m_bThrow ||
+      !launch.m_bAttach)
+    return false;
+  m_uInHandTemplate = launch.m_uTemplate;
+  return true;
 }
 
 // The machine that controls the human counts its shots, and tells the rounds left when a

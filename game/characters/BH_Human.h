@@ -219,6 +219,9 @@ class BH_Human : public BH_Character {
   void TakeRoundCount(const uint8_t* payload, uint32_t length);
   void FireAgain();
   void ThrowRequestedGrenade(const uint8_t* payload, uint32_t length);
+  // A thrown explosive's request for its object in hand (attached, not thrown): the
+  // template the next spawn request throws. Other throw messages are not in-hand requests.
+  bool TakeInHandRequest(const Kovan_Message& message);
   void DropWeaponAtDeath(const BH_DamageEvent& event);
   void ChangePosture(uint32_t bit, bool on, bool stanceChange);
   bool IsHeavyHit(const BH_DamageRecord& request, bool forced) const;
@@ -235,6 +238,7 @@ class BH_Human : public BH_Character {
 
   int32_t m_iHumanType = 0;
   uint32_t m_uUseTarget = kBHNoUseTarget;
+  uint32_t m_uInHandTemplate = 0;
   bool m_bAlwaysIncapacitate = false;
   uint32_t m_uVoiceSet = 0;
   float m_fDamageWhileControlled = 0.0f;

@@ -39,6 +39,7 @@
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveHuman.h"
 #include "game/characters/moves/BH_ReactionMoves.h"
+#include "game/items/BH_Torch.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
@@ -904,8 +905,12 @@ void BH_HumanClient::Splat(const BH_DamageEvent& event, const Kovan_Vector3& dir
                                hit.m_xNormal, 1.0f, GetGuid());
 }
 
+// A hit makes a lit torch flicker.
 void BH_HumanClient::OnHit(const BH_DamageEvent& event) {
   BH_CharacterClient::OnHit(event);
+  BH_ActorInventory* inventory = GetInventory();
+  if (auto* torch = dynamic_cast<BH_Torch*>(inventory != nullptr ? inventory->GetItems().FindItem(kBHTorchKey) : nullptr))
+    torch->Flicker();
   if (!BleedsFrom(event)) return;
   Splat(event, {0.0f, 1.0f, 0.0f}, kBloodFloorReach);
   Kovan_Vector3 along = event.m_xDirection;

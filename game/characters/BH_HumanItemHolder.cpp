@@ -1,5 +1,7 @@
 #include "game/characters/BH_HumanItemHolder.h"
 
+#include "engine/world/message/Kovan_Message.h"
+#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/items/BH_Weapon.h"
 #include "game/player/BH_CharacterCamera.h"
@@ -71,3 +73,39 @@ bool BH_HumanItemHolder::GetTargetPoint(Kovan_Vector3* point) const {
 }
 
 BH_LookKick* BH_HumanItemHolder::GetLookKick() { return &m_xHuman.GetLookKick(); }
+
+Kovan_Vector3 BH_HumanItemHolder::GetVelocity() const {
+  Kovan_Vector3 velocity;
+  m_xHuman.GetVelocity(&velocity);
+  return velocity;
+}
+
+Kovan_Vector3 BH_HumanItemHolder::GetFacing() const {
+  Kovan_Matrix33 orientation;
+  m_xHuman.GetLatestOrientationMatrix(&orientation);
+  return orientation.GetColumn(2);
+}
+
+bool BH_HumanItemHolder::GetCameraOrientation(Kovan_Matrix33* orientation) const {
+  const BH_CharacterCamera* camera = BH_PlayerControl_GetCamera();
+  if (camera == nullptr || camera->GetOwner() != m_xHuman.GetGuid()) return false;
+  *orientation = camera->GetAppliedOrientation();
+  return true;
+}
+
+void BH_HumanItemHolder::SetAiming(bool aiming) { m_xHuman.SetIronSights(aiming, false); }
+
+bool BH_HumanItemHolder::IsAimHeld() const { return (m_xHuman.GetRequests() & kBHRequestAim) != 0; }
+
+void BH_HumanItemHolder::HandToServer(const Kovan_Message& message) {
+  BH_Human* server = BH_ServerHuman_Find(m_xHuman.GetGuid());
+  if (server == nullptr) return;
+  Kovan_Message copy = message;
+  server->HandleMessage(&copy);
+}
+
+void BH_HumanItemHolder::Say(int32_t line) {
+  if (BH_Human* server = BH_ServerHuman_Find(m_xHuman.GetGuid())) server->Say(line);
+}
+
+void BH_HumanItemHolder::SetTorchLight(bool lit) { m_xHuman.SetTorchOn(lit); }

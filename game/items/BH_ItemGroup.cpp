@@ -10,6 +10,7 @@
 #include "game/items/BH_Inventory.h"
 #include "game/items/BH_Item.h"
 #include "game/items/BH_ItemHolder.h"
+#include "game/items/BH_ThrownExplosive.h"
 #include "game/items/BH_Weapon.h"
 
 namespace {
@@ -346,12 +347,15 @@ int32_t BH_ItemGroup::FillFromLoadout(const Kovan_PropertySet& holderSet, const 
 BH_Item* BH_ItemGroup::MakeItemOfKind(uint32_t kind, uint32_t key, uint32_t definition, const char* name) {
   (void)key;
   (void)name;
-  // Equipment and thrown explosives are made by their own groups' builders; a weapon is a
-  // weapon wherever it is kept.
-  if (kind != kBHItemWeapon) return nullptr;
-  auto* weapon = new BH_Weapon(this, definition);
-  if (weapon->GetKey() != 0) return weapon;
-  delete weapon;
+  // Equipment is made by its own builders; a weapon is a weapon and a single player's
+  // thrown explosive a thrown explosive wherever it is kept.
+  BH_Item* item = nullptr;
+  if (kind == kBHItemWeapon)
+    item = new BH_Weapon(this, definition);
+  else if (kind == kBHItemExplosiveSingle)
+    item = new BH_ThrownExplosive(this, key, definition, name);
+  if (item == nullptr || item->GetKey() != 0) return item;
+  delete item;
   return nullptr;
 }
 
@@ -511,6 +515,13 @@ void BH_WeaponGroup::Write(Kovan_Stream& stream) const {
 // The explosive group.
 
 BH_ExplosiveGroup::BH_ExplosiveGroup(BH_Inventory* inventory) : BH_ItemGroup(inventory, "Explosive") {}
+
+BH_Item* BH_ExplosiveGroup::CreateItem(uint32_t definition, float spare, int32_t index) {
+  (void)spare;
+  (void)index;
+  if (definition == 0) return nullptr;
+  return MakeItemOfKind(kBHItemExplosiveSingle, definition, definition, "Explosive");
+}
 
 bool BH_ExplosiveGroup::CanSelect(bool immediate) const {
   if (immediate) return true;

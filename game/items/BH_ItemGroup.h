@@ -169,6 +169,8 @@ class BH_ExplosiveGroup : public BH_ItemGroup {
   bool Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
   bool CanSelect(bool immediate) const override;
+  // A single player's thrown explosive of the definition.
+  BH_Item* CreateItem(uint32_t definition, float spare, int32_t index) override;
   uint32_t GetClassKey() const override { return kBHExplosiveGroupKey; }
 
  private:

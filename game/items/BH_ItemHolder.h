@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
 
 struct BH_LookKick;
+struct Kovan_Message;
 
 inline constexpr uint32_t kBHItemNoHolder = 999;
 
@@ -56,4 +58,31 @@ class BH_ItemHolder {
   virtual BH_LookKick* GetLookKick() { return nullptr; }
   // The zoomed field-of-view fraction of the weapon that came out.
   virtual void SetZoomFraction(float fraction) { (void)fraction; }
+
+  // What a throw asks. The owner id the thrown object is credited to.
+  virtual uint32_t GetOwnerId() const { return GetGuid(); }
+  virtual Kovan_Vector3 GetVelocity() const { return {}; }
+  // The unit direction the holder faces.
+  virtual Kovan_Vector3 GetFacing() const { return {0.0f, 0.0f, 1.0f}; }
+  // The camera's axes as columns (right, down, forward); false without a camera.
+  virtual bool GetCameraOrientation(Kovan_Matrix33* orientation) const {
+    (void)orientation;
+    return false;
+  }
+  // The event flags the holder's use animation (a throw, the detonator's press) or move
+  // has raised; every flag (0xFFFFFFFF) for a holder without one, whose use goes through
+  // at once.
+  virtual uint32_t GetUseEventFlags() const { return 0xFFFFFFFFu; }
+  virtual void SetThrowing(bool throwing) { (void)throwing; }
+  virtual void SetAiming(bool aiming) { (void)aiming; }
+  // The local player still holds the aim input.
+  virtual bool IsAimHeld() const { return false; }
+  // A request handed straight to the holder's own server object (single player).
+  virtual void HandToServer(const Kovan_Message& message) { (void)message; }
+  virtual void Say(int32_t line) { (void)line; }
+  // The torch's light (its projector and sounds) made and switched on, or switched off
+  // and freed.
+  virtual void SetTorchLight(bool lit) { (void)lit; }
+  // The night-vision view switched on or off.
+  virtual void ApplyNightVision(bool on) { (void)on; }
 };

@@ -21,6 +21,10 @@
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorInventory.h"
+#include "game/items/BH_Detonator.h"
+#include "game/items/BH_NightVision.h"
+#include "game/items/BH_ThrownExplosive.h"
+#include "game/items/BH_Torch.h"
 #include "game/items/BH_Weapon.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
@@ -53,6 +57,15 @@ void PutVector(uint8_t* record, uint32_t offset, const Kovan_Vector3& v) {
 
 void PutFloat(uint8_t* record, uint32_t offset, float value) { std::memcpy(record + offset, &value, 4); }
 
+// The thrown explosive selected in the human's explosive group; null without one.
+BH_ThrownExplosive* SelectedExplosive(const BH_HumanClient& human) {
+  BH_ActorInventory* inventory = human.GetInventory();
+  BH_ActorItem* selected = inventory != nullptr ? inventory->Explosives().GetSelectedItem() : nullptr;
+  BH_Item* item = selected != nullptr ? selected->m_pxItem : nullptr;
+  return item != nullptr && item->GetKind() == kBHItemExplosiveSingle ? static_cast<BH_ThrownExplosive*>(item)
+                                                                      : nullptr;
+}
+
 // The client human as the controller sees it. The position is the one the locomotion
 // steps and the server is told. The locomotion walks the human's body through the
 // physics world, which stops it at walls and cover, and the body's place is what the
@@ -75,37 +88,45 @@ class HumanTarget final : public BH_ControlledCharacter {
   bool IsFalling() const override { return m_xHuman.IsFalling(); }
   bool IsActionBlockedByMove() const override { return false; }
   uint32_t GetRequests() const override { return m_xHuman.GetRequests(); }
-  // The goggles have no item of their own yet: the toggle the controller asks for is
-  // carried out here at once (the run tells it), and the controller told of the switch.
+  // The toggle the controller asks for starts a use of the goggles' item; the controller
+  // is told of the switch once the item has made it (the run tells it).
   void SetRequests(uint32_t mask, bool on) override {
     if ((mask & kBHRequestNightVisionToggle) != 0 && on) {
-      m_bGogglesOn = !m_bGogglesOn;
-      m_bGogglesSwitched = true;
-      std::printf("player: %u switches its night vision %s\n", m_xHuman.GetGuid(),
-                  m_bGogglesOn ? "on" : "off");
-      std::fflush(stdout);
+      if (BH_NightVision* goggles = Goggles()) goggles->Switch();
       mask &= ~kBHRequestNightVisionToggle;
     }
     m_xHuman.SetRequests(mask, on);
   }
   bool TakeNightVisionSwitch(bool* on) override {
-    if (!m_bGogglesSwitched) return false;
-    m_bGogglesSwitched = false;
+    const BH_NightVision* goggles = Goggles();
+    if (goggles == nullptr || goggles->IsOn() == m_bGogglesOn) return false;
+    m_bGogglesOn = goggles->IsOn();
+    std::printf("player: %u switches its night vision %s\n", m_xHuman.GetGuid(), m_bGogglesOn ? "on" : "off");
+    std::fflush(stdout);
     *on = m_bGogglesOn;
     return true;
   }
-  // The items keep no state of their own yet: what is carried is at rest.
+  BH_NightVision* Goggles() const {
+    BH_ActorInventory* inventory = m_xHuman.GetInventory();
+    return dynamic_cast<BH_NightVision*>(inventory != nullptr ? inventory->GetItems().FindItem(kBHNightVisionKey)
+                                                              : nullptr);
+  }
+  // The detonator's state is not told (it is pressed through its own command); the
+  // goggles and the selected explosive tell their use states, the explosive whether it
+  // may be thrown.
   BH_CarriedEquipment GetEquipment() const override {
     BH_CarriedEquipment equipment;
     BH_ActorInventory* inventory = m_xHuman.GetInventory();
     if (inventory == nullptr) return equipment;
     equipment.m_bDetonator = inventory->FindEquipment(BH_HumanItems_DetonatorKind()) != nullptr;
     equipment.m_bGoggles = inventory->FindEquipment(BH_HumanItems_NightVisionKind()) != nullptr;
-    equipment.m_bExplosive = inventory->Explosives().GetSelectedItem() != nullptr;
-    equipment.m_iDetonatorState = equipment.m_iGogglesState = equipment.m_iExplosiveState =
-        kBHItemStateAtRest;
-    // An explosive is thrown as the grenade its key names.
-    equipment.m_bExplosiveThrowable = inventory->Explosives().GetSelectedItemKey() != 0;
+    equipment.m_iDetonatorState = kBHItemStateAtRest;
+    const BH_NightVision* goggles = Goggles();
+    equipment.m_iGogglesState = goggles != nullptr ? static_cast<int32_t>(goggles->GetUseState()) : kBHItemStateAtRest;
+    const BH_ThrownExplosive* explosive = SelectedExplosive(m_xHuman);
+    equipment.m_bExplosive = explosive != nullptr;
+    equipment.m_iExplosiveState = explosive != nullptr ? static_cast<int32_t>(explosive->GetUseState()) : 0;
+    equipment.m_bExplosiveThrowable = explosive != nullptr && explosive->IsThrowable();
     return equipment;
   }
   bool CanStartCoverAction() const override { return BH_HumanCover_CanStartAction(m_xHuman); }
@@ -291,7 +312,6 @@ class HumanTarget final : public BH_ControlledCharacter {
   bool m_bSprinting = false;
   bool m_bSwapDeferred = false;
   bool m_bGogglesOn = false;
-  bool m_bGogglesSwitched = false;
   bool m_bWasInCover = false;
   bool m_bWasPlaced = false;
   bool m_bLeftCover = false;
@@ -534,17 +554,23 @@ void SendFlyCameraTeleport(BH_HumanClient& human, uint32_t id) {
   human.SendMessage(message, id);
 }
 
-// The throw the controller asked for this frame: the grenade the selected explosive names
-// goes from the human's hand to its server half, and in cover the throw move for the
-// human's exposure plays.
+// The throw the controller asked for this frame: the selected explosive's use begins (its
+// release hands the thrown object to the human's server half), and in cover the throw
+// move for the human's exposure plays.
 void CarryOutThrow(BH_HumanClient& human) {
   if ((human.GetRequests() & kBHRequestThrow) == 0) return;
   human.SetRequests(kBHRequestThrow, false);
-  BH_ActorInventory* inventory = human.GetInventory();
-  const uint32_t grenade = inventory != nullptr ? inventory->Explosives().GetSelectedItemKey() : 0;
-  if (grenade == 0) return;
+  BH_ThrownExplosive* explosive = SelectedExplosive(human);
+  if (explosive == nullptr || !explosive->IsThrowable()) return;
   BH_HumanCover_StartThrow(human);
-  human.AskToThrowGrenade(grenade);
+  explosive->DoLocalAction(kBHActionFire, 0);
+  const float left = explosive->GetCount();
+  if (left >= kBHAmmoUntracked)
+    std::printf("player: %u throws its explosive 0x%08X, unlimited\n", human.GetGuid(), explosive->GetProjectile());
+  else
+    std::printf("player: %u throws its explosive 0x%08X, %.0f left\n", human.GetGuid(), explosive->GetProjectile(),
+                left);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -732,11 +758,55 @@ bool ThrowGrenadeCommand(const char* templateName, bool noArgument, bool help) {
   return true;
 }
 
+// The torch's use switches it: lit from rest, put out when lit.
+bool UseTorchCommand(bool help) {
+  if (help) {
+    Kovan_Console_PrintfA("BH.Player.UseTorch: the controlled human lights its torch, or puts it out\n");
+    return true;
+  }
+  BH_HumanClient* human = ControlledHuman();
+  BH_ActorInventory* inventory = human != nullptr ? human->GetInventory() : nullptr;
+  BH_Item* item = inventory != nullptr ? inventory->GetItems().FindItem(kBHTorchKey) : nullptr;
+  auto* torch = dynamic_cast<BH_Torch*>(item);
+  if (torch == nullptr) {
+    Kovan_Console_PrintfA("BH.Player.UseTorch: the controlled human carries no torch\n");
+    return true;
+  }
+  const bool lighting = torch->GetUseState() == kBHUseReady;
+  if (torch->Switch())
+    std::printf("player: %u %s its torch\n", human->GetGuid(), lighting ? "lights" : "puts out");
+  std::fflush(stdout);
+  return true;
+}
+
+// The detonator's press sets off every armed charge.
+bool UseDetonatorCommand(bool help) {
+  if (help) {
+    Kovan_Console_PrintfA("BH.Player.UseDetonator: the controlled human presses its detonator\n");
+    return true;
+  }
+  BH_HumanClient* human = ControlledHuman();
+  BH_ActorInventory* inventory = human != nullptr ? human->GetInventory() : nullptr;
+  auto* detonator =
+      dynamic_cast<BH_Detonator*>(inventory != nullptr ? inventory->GetItems().FindItem(kBHDetonatorKey) : nullptr);
+  if (detonator == nullptr) {
+    Kovan_Console_PrintfA("BH.Player.UseDetonator: the controlled human carries no detonator\n");
+    return true;
+  }
+  if (detonator->Press()) std::printf("player: %u presses its detonator\n", human->GetGuid());
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 void BH_PlayerControl_RegisterThrowCommand() {
   if (!Kovan_Console_CommandExists(u"BH.Player.ThrowGrenade"))
     Kovan_Console_RegisterCommandTextA({u"BH.Player.ThrowGrenade", ThrowGrenadeCommand, 1, 0});
+  if (!Kovan_Console_CommandExists(u"BH.Player.UseDetonator"))
+    Kovan_Console_RegisterCommandNoArg({u"BH.Player.UseDetonator", UseDetonatorCommand, 0, 0});
+  if (!Kovan_Console_CommandExists(u"BH.Player.UseTorch"))
+    Kovan_Console_RegisterCommandNoArg({u"BH.Player.UseTorch", UseTorchCommand, 0, 0});
 }
 
 void BH_PlayerControl_RegisterSentryGunCommands() {

@@ -910,6 +910,23 @@ TEST_F(HumanTest, AGrenadeRequestThrowsTheGrenadeFromThePlaceAskedAndOtherTypesN
   EXPECT_EQ(human->GetUseTarget(), kBHNoUseTarget);
 }
 
+TEST_F(HumanTest, TheObjectInHandNamesTheTemplateTheNextGrenadeRequestThrows) {
+  BH_TestHuman* human = Place(kGuid, Record());
+  BH_LaunchPayload inHand;
+  inHand.m_uTemplate = Kovan_Hash_NameNoCase("FragObject");
+  inHand.m_bAttach = true;
+  uint8_t bytes[kBHLaunchPayloadBytes];
+  inHand.ToPayload(bytes);
+  Send(kBHMsgThrowGrenade, kGuid, kGuid, 0x8033, Kovan_Bytes(bytes, bytes + sizeof bytes));
+  EXPECT_EQ(BH_ThrownObject_Count(), 0) << "held, not yet thrown";
+  Send(kBHMsgSpawnEntity, kGuid, kGuid, 0x8033, GrenadeRequest(kBHTypeGrenade, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 5.0f}));
+  ASSERT_EQ(BH_ThrownObject_Count(), 1);
+  const BH_ThrownObject* grenade = BH_ThrownObject_Find(human->GetLastGrenade());
+  ASSERT_NE(grenade, nullptr);
+  ASSERT_NE(grenade->GetTemplate(), nullptr);
+  EXPECT_EQ(grenade->GetTemplate()->m_uHash, inHand.m_uTemplate);
+}
+
 TEST_F(HumanTest, TheRopeTakenDropsARopeWhoseBodyFitsItsLengthInHalfUnitSteps) {
   const struct {
     float length;

@@ -132,6 +132,8 @@
 #include "game/objects/BH_DestructibleObject.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
+#include "game/items/BH_Torch.h"
+#include "game/objects/BH_ThrownObject.h"
 #include "game/objects/BH_ThrownObjectTemplate.h"
 #include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_AreaChange.h"
@@ -1192,6 +1194,88 @@ TEST_F(LevelFrameTest, StartUpRegistersThePlayersThrowCommandAndTheLevelHasItsGr
   EXPECT_EQ(PlayerThrow::trail, Kovan_Hash_NameNoCase("Sample.Smoke"));
   EXPECT_TRUE(PlayerThrow::trailLoaded);
   BH_ThrownObjectTemplate_Clear();
+}
+
+// The player's selected explosive used once the level's cutscene has ended (as the grenade
+// key asks): its item asks for the object in hand, releases at once (the soldier has no
+// throw animation) and hands the spawn request to the soldier's server half, which throws
+// a grenade of the template the explosive names.
+struct PlayersGrenade {
+  static inline int32_t played = 0;
+  static inline int32_t stateAfterUse = -1;
+  static inline uint32_t thrownTemplate = 0, thrownOwner = 0;
+  static void Use() {
+    BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
+    if (BH_WorldServices_Get().IsCutscenePlaying() || player == nullptr) return;
+    BH_ActorItem* selected = player->GetInventory()->Explosives().GetSelectedItem();
+    BH_Item* explosive = selected != nullptr ? selected->m_pxItem : nullptr;
+    if (explosive == nullptr) return;
+    if (++played == 2) explosive->DoLocalAction(kBHActionFire, 0);
+    if (played == 4) stateAfterUse = static_cast<int32_t>(explosive->GetUseState());
+    const BH_Human* soldier = BH_ServerHuman_Find(LocalPlayersActor::kPlayersSoldier);
+    const BH_ThrownObject* grenade = soldier != nullptr ? BH_ThrownObject_Find(soldier->GetLastGrenade()) : nullptr;
+    if (grenade == nullptr || thrownTemplate != 0) return;
+    thrownTemplate = grenade->GetTemplate() != nullptr ? grenade->GetTemplate()->m_uHash : 0;
+    thrownOwner = grenade->GetOwner();
+  }
+};
+
+TEST_F(LevelFrameTest, ThePlayersExplosiveIsThrownAsAGrenadeOfTheTemplateItNames) {
+  LevelRun::frameCount = static_cast<int32_t>(kKovanSamplePlacedSeconds * 1000.0f) / kFrameMilliseconds + 8;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withPlayer = true;
+  LevelRun::withCommon = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = PlayersGrenade::Use;
+  PlayersGrenade::played = 0;
+  PlayersGrenade::thrownTemplate = PlayersGrenade::thrownOwner = 0;
+  testing::internal::CaptureStdout();
+  Run();
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_GT(PlayersGrenade::played, 4) << "the cutscene never ended or the soldier carries no explosive";
+  EXPECT_EQ(PlayersGrenade::stateAfterUse, static_cast<int32_t>(kBHUseReady)) << "released and back to ready";
+  EXPECT_NE(said.find("characters: 101000 throws grenade "), std::string::npos) << said;
+  EXPECT_EQ(PlayersGrenade::thrownTemplate, Kovan_Hash_NameNoCase(kKovanSampleGrenadeTemplate));
+  EXPECT_EQ(PlayersGrenade::thrownOwner, LocalPlayersActor::kPlayersSoldier);
+  BH_ThrownObjectTemplate_Clear();
+}
+
+// The player's torch switched once the level's cutscene has ended: its item's use lights
+// the soldier's torch, whose projector follows the view; a second switch puts it out.
+struct PlayersTorch {
+  static inline int32_t played = 0;
+  static inline bool litInUse = false, projectorInUse = false, litAfter = true;
+  static void Use() {
+    BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
+    if (BH_WorldServices_Get().IsCutscenePlaying() || player == nullptr) return;
+    auto* torch = dynamic_cast<BH_Torch*>(player->GetInventory()->GetItems().FindItem(kBHTorchKey));
+    if (torch == nullptr) return;
+    ++played;
+    if (played == 2 || played == 6) torch->Switch();
+    if (played == 4) {
+      litInUse = player->IsTorchOn();
+      projectorInUse = player->GetTorchProjector() != 0;
+    }
+    if (played == 8) litAfter = player->IsTorchOn() || player->GetTorchProjector() != 0;
+  }
+};
+
+TEST_F(LevelFrameTest, ThePlayersTorchIsLitThroughItsItemAndPutOutAgain) {
+  LevelRun::frameCount = static_cast<int32_t>(kKovanSamplePlacedSeconds * 1000.0f) / kFrameMilliseconds + 10;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withPlayer = true;
+  LevelRun::withCommon = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = PlayersTorch::Use;
+  PlayersTorch::played = 0;
+  testing::internal::CaptureStdout();
+  Run();
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_GT(PlayersTorch::played, 8) << "the cutscene never ended or the soldier carries no torch";
+  EXPECT_TRUE(PlayersTorch::litInUse);
+  EXPECT_TRUE(PlayersTorch::projectorInUse);
+  EXPECT_FALSE(PlayersTorch::litAfter);
+  EXPECT_NE(said.find("characters: 101000 lights its torch at "), std::string::npos) << said;
 }
 
 // A soldier of the sample finished off in play leaves its rifle where it fell, holding

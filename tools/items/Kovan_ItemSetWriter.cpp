@@ -43,6 +43,14 @@ Kovan_PropertySetDesc Kovan_ItemSet_AmmoKind(const Kovan_AmmoKindDesc& kind) {
   return set;
 }
 
+Kovan_PropertySetDesc Kovan_ItemSet_Explosive(const Kovan_ExplosiveDesc& explosive) {
+  Kovan_PropertySetDesc set = ItemSetNamed(explosive.m_sName, "");
+  set.m_axEntries = {ItemFloat(0x6791C8D1, explosive.m_fMinReadyTime)};
+  AddItemName(set, 0x8058C81F, explosive.m_sProjectile);  // "Projectile.Type"
+  AddItemName(set, ItemSetKey("AmmoType"), explosive.m_sAmmoType);
+  return set;
+}
+
 Kovan_PropertySetDesc Kovan_ItemSet_Tracer(const Kovan_TracerDesc& tracer) {
   Kovan_PropertySetDesc set = ItemSetNamed(tracer.m_sName, "");
   set.m_axEntries = {ItemFloat(ItemSetKey("InitialRadius"), tracer.m_fInitialRadius), ItemFloat(ItemSetKey("EndRadius"), tracer.m_fEndRadius),

@@ -65,7 +65,17 @@ struct Kovan_WeaponDesc {
   float m_fZoom = 1.0f;
 };
 
+// A thrown explosive's definition: the thrown object it throws, the ammunition kind its
+// count lives in, and how long it must be ready before a throw.
+struct Kovan_ExplosiveDesc {
+  std::string m_sName;
+  std::string m_sProjectile;
+  std::string m_sAmmoType;
+  float m_fMinReadyTime = 0.0f;
+};
+
 Kovan_PropertySetDesc Kovan_ItemSet_AmmoKind(const Kovan_AmmoKindDesc& kind);
+Kovan_PropertySetDesc Kovan_ItemSet_Explosive(const Kovan_ExplosiveDesc& explosive);
 Kovan_PropertySetDesc Kovan_ItemSet_Tracer(const Kovan_TracerDesc& tracer);
 Kovan_PropertySetDesc Kovan_ItemSet_Bullet(const Kovan_BulletDesc& bullet);
 // A weapon's definition ("WeaponType" 0).

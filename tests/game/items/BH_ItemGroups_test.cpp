@@ -54,9 +54,10 @@ TEST_F(BH_ItemGroupsTest, TheLoadoutSkipsValueZeroAndSelectsItsFirstWeapon) {
   EXPECT_EQ(Weapons().GetLoadoutKey(1), 0u);
   EXPECT_EQ(Weapons().GetLoadoutKey(2), H("Rifle"));
   EXPECT_EQ(Weapons().FindItem(H("Rifle"))->GetOrder(), 2u);
-  // Explosives are made by their own builder: the group exists and stays empty.
+  // The explosive group makes a thrown explosive of its loadout's definition.
   ASSERT_NE(m_pxInventory->GetExplosiveGroup(), nullptr);
-  EXPECT_EQ(m_pxInventory->GetExplosiveGroup()->GetItemCount(), 0);
+  ASSERT_EQ(m_pxInventory->GetExplosiveGroup()->GetItemCount(), 1);
+  EXPECT_EQ(m_pxInventory->GetExplosiveGroup()->FindItem(H("Frag"))->GetKind(), kBHItemExplosiveSingle);
   Run(Weapons(), 3);
   EXPECT_EQ(m_pxInventory->GetSelectedItemKey(kBHWeaponGroupKey), H("Pistol"));
   EXPECT_EQ(m_pxInventory->GetSelectedWeapon()->GetUseState(), kBHUseReady);
@@ -344,7 +345,7 @@ class CountingItem : public BH_Item {
 
 TEST_F(BH_ItemGroupsTest, EveryGroupStepsItsItemsOnceAFrame) {
   Fill();
-  auto* grenade = new CountingItem(m_pxInventory->GetExplosiveGroup(), H("Frag"));
+  auto* grenade = new CountingItem(m_pxInventory->GetExplosiveGroup(), H("Smoke"));
   auto* torch = new CountingItem(&m_pxInventory->GetPermanentGroup(), H("Torch"));
   for (int32_t frame = 0; frame < 10; ++frame) m_pxInventory->Update(0.1f);
   EXPECT_EQ(grenade->m_iSteps, 10);
