@@ -7,6 +7,7 @@
 #include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_Behaviour_Combat.h"
+#include "game/ai/BH_Behaviour_CoverCombat.h"
 #include "game/ai/BH_Behaviour_FightFromCover.h"
 #include "game/ai/BH_Behaviour_HoldCover.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
@@ -58,6 +59,8 @@ Zell_Behaviour* ConstructCover(int32_t type, void* element, BH_AIAgent* agent) {
       return new (element) BH_Behaviour_FightFromCover(soldier);
     case kBHBehaviourHoldCover:
       return new (element) BH_Behaviour_HoldCover(soldier);
+    case kBHBehaviourCoverCombat:
+      return new (element) BH_Behaviour_CoverCombat(soldier);
     default:
       return nullptr;
   }
@@ -126,5 +129,6 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
                    sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
                    sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(BH_Behaviour_Combat),
                    sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
-                   sizeof(BH_Behaviour_FightFromCover), sizeof(BH_Behaviour_HoldCover)});
+                   sizeof(BH_Behaviour_FightFromCover), sizeof(BH_Behaviour_HoldCover),
+                   sizeof(BH_Behaviour_CoverCombat)});
 }

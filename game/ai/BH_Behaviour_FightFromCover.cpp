@@ -188,8 +188,8 @@ std::array<uint8_t, kBHCoverExitBytes> BH_CoverMove_Exit(uint32_t animation, con
   return bytes;
 }
 
-std::array<uint8_t, kBHPrepareGrenadeBytes> BH_CoverGrenade_Prepare(uint32_t item) {
-  std::array<uint8_t, kBHPrepareGrenadeBytes> bytes{};
+std::array<uint8_t, kBHLaunchPayloadBytes> BH_CoverGrenade_Prepare(uint32_t item) {
+  std::array<uint8_t, kBHLaunchPayloadBytes> bytes{};
   PutVector(bytes.data(), {});
   PutQuaternion(bytes.data() + 12, Kovan_Quaternion::Identity());
   PutFloat(bytes.data() + 56, 1.0f);
@@ -199,8 +199,8 @@ std::array<uint8_t, kBHPrepareGrenadeBytes> BH_CoverGrenade_Prepare(uint32_t ite
 
 std::array<uint8_t, kBHSpawnThrownBytes> BH_CoverGrenade_Spawn(const BH_GrenadeLaunch& launch) {
   std::array<uint8_t, kBHSpawnThrownBytes> bytes{};
-  bytes[0] = static_cast<uint8_t>(kBHTypeThrownProjectile & 0xFF);
-  bytes[1] = static_cast<uint8_t>(kBHTypeThrownProjectile >> 8);
+  bytes[0] = static_cast<uint8_t>(kBHTypeGrenade & 0xFF);
+  bytes[1] = static_cast<uint8_t>(kBHTypeGrenade >> 8);
   PutWord(bytes.data() + 4, launch.m_uProjectile);
   PutVector(bytes.data() + 8, launch.m_xPosition);
   PutQuaternion(bytes.data() + 20, launch.m_xOrientation);
@@ -889,7 +889,7 @@ bool BH_Behaviour_FightFromCover::BlindFireStep() {
     if (!Send(move.data(), kBHCoverOneAnimationBytes, CoverIdleStance())) return true;
     if (grenade) {
       const auto prepare = BH_CoverGrenade_Prepare(m_uGrenadeItem);
-      g_pxPort->SendToSelf(Guid(), kBHMsgPrepareGrenade, prepare.data(), kBHPrepareGrenadeBytes);
+      g_pxPort->SendToSelf(Guid(), kBHMsgThrowGrenade, prepare.data(), kBHLaunchPayloadBytes);
       m_fFlushOutClock = 0.0f;
       m_fFlushOutTime = kNever;
       g_pxPort->WarnPlayerOfGrenade();

@@ -22,6 +22,7 @@
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/ai/BH_AIBehaviourTypes.h"
+#include "game/objects/BH_ThrowMessages.h"
 #include "zell/agent/Zell_Behaviour.h"
 
 class BH_AIAgent_Human;
@@ -84,11 +85,8 @@ inline constexpr uint32_t kBHCoverPeekEmergeBytes = 16;
 inline constexpr uint32_t kBHCoverOneAnimationBytes = 12;
 inline constexpr uint32_t kBHCoverExitBytes = 28;
 
-inline constexpr uint16_t kBHMsgPrepareGrenade = 0x8079;
-inline constexpr uint32_t kBHPrepareGrenadeBytes = 72;
 inline constexpr uint16_t kBHMsgSpawnThrown = 0x8075;
 inline constexpr uint32_t kBHSpawnThrownBytes = 56;
-inline constexpr uint16_t kBHTypeThrownProjectile = 0x8043;
 inline constexpr int32_t kBHSayThrowGrenade = 15;
 // The grenade item the soldiers throw: its set and key in the item property database.
 inline constexpr uint32_t kBHGrenadeItemCategory = 0xFE9347E4u;
@@ -121,7 +119,7 @@ std::array<uint8_t, kBHCoverEnterBytes> BH_CoverMove_Enter(const Kovan_Vector3& 
 std::array<uint8_t, kBHCoverPeekEmergeBytes> BH_CoverMove_IntoPeekEmerge(uint32_t transition, uint32_t followUp);
 std::array<uint8_t, kBHCoverOneAnimationBytes> BH_CoverMove_OneAnimation(uint32_t move, uint32_t animation);
 std::array<uint8_t, kBHCoverExitBytes> BH_CoverMove_Exit(uint32_t animation, const Kovan_Quaternion& facing);
-std::array<uint8_t, kBHPrepareGrenadeBytes> BH_CoverGrenade_Prepare(uint32_t item);
+std::array<uint8_t, kBHLaunchPayloadBytes> BH_CoverGrenade_Prepare(uint32_t item);
 
 struct BH_GrenadeLaunch {
   uint32_t m_uProjectile = 0;

@@ -5,10 +5,17 @@
 #include "game/ai/BH_Behaviour_CoverCombat.h"
 
 #include <cmath>
+#include <memory>
 
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "game/ai/BH_AIAgentHuman.h"
+#include "game/ai/BH_AIMoveController.h"
+#include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_ObjectivePoint.h"
-#include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/game/BH_CoverFighterTestSupport.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 namespace {
 
@@ -102,6 +109,119 @@ TEST(CoverCombatChoices, AreaMinimumDistances) {
   const float expected[] = {6, 6, 8, 6, 8, 10};
   for (uint32_t type = 0; type < 6; ++type) EXPECT_EQ(BH_CoverCombat_AreaMinimumDistance(type), expected[type]);
   EXPECT_EQ(BH_CoverCombat_AreaMinimumDistance(9), 6.0f);
+}
+
+// A soldier in a large room with the cover point at the origin facing his target 20
+// units ahead; he stands just in front of the point.
+class CoverCombatTest : public BH_ObjectsTest {
+ protected:
+  void SetUp() override {
+    BH_ObjectsTest::SetUp();
+    BH_CoverFighterPort_Install(&m_xPort);
+    Kovan_ShapeDesc box;
+    box.m_xBox = {-40, 40, -40, 40, -40, 40};
+    Kovan_AIZoneRecordDesc zone;
+    zone.m_xShapes = Kovan_ShapeList_Write({box}, 1, false);
+    Make<BH_AIZone>(kCombatZone, Kovan_AIZoneRecord_Bytes(zone));
+    m_pxPoint = Make<BH_ObjectivePoint>(kFighterPoint, BH_Test_CoverPointRecord(true));
+    m_xPort.m_xPoses[kFighterGuid] = {0, 0, 0.5f};
+    m_xPort.m_xPoses[kFighterTarget] = {0, 0, 20};
+    m_pxAgent = std::make_unique<BH_AIAgent_Human>(kFighterGuid);
+    m_pxAgent->GetPerception().m_uPrimaryTarget = kFighterTarget;
+    Controller().m_bLineOfSight = true;
+    m_pxCombat = std::make_unique<BH_Behaviour_CoverCombat>(m_pxAgent.get());
+    ASSERT_TRUE(m_pxCombat->Start());
+  }
+  void TearDown() override {
+    m_pxCombat.reset();
+    m_pxAgent.reset();
+    BH_CoverFighterPort_Install(nullptr);
+    BH_ObjectsTest::TearDown();
+  }
+  BH_AIMoveController& Controller() { return m_pxAgent->GetController(); }
+  bool Order(int32_t senderMachine) {
+    Kovan_Message message{};
+    message.m_uId = kBHMsgCombatQuery;
+    message.m_iSenderMachine = senderMachine;
+    return m_pxCombat->HandleMessage(&message);
+  }
+  static constexpr uint32_t kCombatZone = 820001;
+
+  BH_CoverFighterRecordingPort m_xPort;
+  BH_ObjectivePoint* m_pxPoint = nullptr;
+  std::unique_ptr<BH_AIAgent_Human> m_pxAgent;
+  std::unique_ptr<BH_Behaviour_CoverCombat> m_pxCombat;
+};
+
+TEST_F(CoverCombatTest, APointReachedFromItsFrontIsListedAndLetGo) {
+  m_xPort.m_xPoses[kFighterTarget] = {0, 0, 25};  // beyond the engage distance
+  m_pxCombat->PerFrameUpdate(0.02f);
+  ASSERT_EQ(m_pxCombat->GetState(), BH_CoverCombatState::kMoveToCover);
+  EXPECT_EQ(m_pxCombat->GetCoverPoint(), kFighterPoint);
+  EXPECT_TRUE(m_pxPoint->IsOccupied()) << "reserved";
+  EXPECT_EQ(m_pxPoint->GetOccupant(), kFighterGuid);
+  m_pxCombat->PerFrameUpdate(0.02f);
+  EXPECT_TRUE(Controller().IsVisited(kFighterPoint)) << "k at most -0.2 within 1 unit";
+  EXPECT_FALSE(m_pxPoint->IsOccupied());
+  EXPECT_EQ(m_pxCombat->GetCoverPoint(), kBHCoverNone);
+}
+
+TEST_F(CoverCombatTest, ABlockedWayWithTwoPointsListedFallsBackAndEmptiesTheList) {
+  Controller().AddVisited(1);
+  Controller().AddVisited(2);
+  m_pxCombat->SwitchToState(BH_CoverCombatState::kMoveToCover);
+  m_xPort.m_xPoses[kFighterGuid] = {0, 0, 0};  // the target exactly at the engage distance
+  Controller().m_bBlocked = true;
+  m_pxCombat->PerFrameUpdate(0.02f);
+  EXPECT_EQ(m_pxCombat->GetState(), BH_CoverCombatState::kFallBack) << "blocked, not the close target";
+  EXPECT_EQ(Controller().m_iVisitedCount, 0);
+  EXPECT_NE(Controller().m_uFlags & kBHControllerHoldingPosition, 0u);
+}
+
+TEST_F(CoverCombatTest, AnOrderedPointThatIsNotFreeIsDropped) {
+  constexpr uint32_t kTaken = 820002;
+  Make<BH_ObjectivePoint>(kTaken, BH_Test_CoverPointRecord(false))->SetOccupied(true);
+  Controller().m_uExternalCoverPoint = kTaken;
+  m_pxCombat->PerFrameUpdate(0.02f);
+  EXPECT_EQ(Controller().m_uExternalCoverPoint, kBHControllerNone);
+  EXPECT_EQ(m_pxCombat->GetState(), BH_CoverCombatState::kChoose);
+  EXPECT_EQ(m_pxCombat->GetCoverPoint(), kBHCoverNone) << "the current point stays";
+}
+
+TEST_F(CoverCombatTest, TheOrderedGrenadeSendsHimBackUnlessHeSitsInCoverOrItCameFromAClient) {
+  const uint32_t refused = BH_Behaviour_CoverCombat::GetRefusedOrders();
+  EXPECT_FALSE(Order(2));
+  EXPECT_EQ(BH_Behaviour_CoverCombat::GetRefusedOrders(), refused + 1);
+  m_xPort.m_bInCover = true;
+  EXPECT_FALSE(Order(0)) << "posture flag 0x40";
+  EXPECT_EQ(m_pxCombat->GetState(), BH_CoverCombatState::kChoose);
+  m_xPort.m_bInCover = false;
+  EXPECT_TRUE(Order(0));
+  EXPECT_EQ(m_pxCombat->GetState(), BH_CoverCombatState::kFallBack);
+}
+
+TEST_F(CoverCombatTest, NoTargetFinishesItAndClearsTheControllersTarget) {
+  m_pxAgent->GetPerception().m_uPrimaryTarget = kBHNoTarget;
+  m_pxCombat->PerFrameUpdate(0.02f);
+  EXPECT_TRUE(m_pxCombat->HasFlags(kZellBehaviourFinished));
+  EXPECT_EQ(Controller().m_uTarget, kBHControllerNone);
+}
+
+TEST_F(CoverCombatTest, TheRecordRoundTripsAndAShortOneIsRefused) {
+  m_pxCombat->PerFrameUpdate(0.02f);
+  Kovan_BufferStream out(128);
+  m_pxCombat->Save(out);
+  BH_Behaviour_CoverCombat copy(m_pxAgent.get());
+  Kovan_BufferStream in(static_cast<const void*>(out.GetData()), static_cast<size_t>(out.Tell()));
+  copy.Load(in);
+  EXPECT_EQ(in.Tell(), out.Tell());
+  EXPECT_EQ(copy.GetState(), BH_CoverCombatState::kMoveToCover);
+  EXPECT_EQ(copy.GetCoverPoint(), kFighterPoint);
+  BH_Behaviour_CoverCombat shortened(m_pxAgent.get());
+  Kovan_BufferStream cut(static_cast<const void*>(out.GetData()), static_cast<size_t>(out.Tell()) - 4);
+  shortened.Load(cut);
+  EXPECT_EQ(shortened.GetState(), BH_CoverCombatState::kChoose) << "refused: the defaults stay";
+  EXPECT_EQ(shortened.GetCoverPoint(), kBHCoverNone);
 }
 
 }  // namespace

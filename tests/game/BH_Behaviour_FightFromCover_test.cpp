@@ -259,8 +259,8 @@ TEST_F(FightFromCoverTest, AGrenadeIsPreparedAndReleasedOnceAtTheFirstReleaseEve
   ASSERT_EQ(m_pxFight->GetAction(), BH_CoverAction::kBlindFireOrGrenade);
   ASSERT_EQ(m_xPort.m_axSelf.size(), 1u);
   const BH_CoverSentMove& prepare = m_xPort.m_axSelf[0];
-  EXPECT_EQ(prepare.m_uMove & 0xFFFF, kBHMsgPrepareGrenade);
-  EXPECT_EQ(prepare.m_uSize, kBHPrepareGrenadeBytes);
+  EXPECT_EQ(prepare.m_uMove & 0xFFFF, kBHMsgThrowGrenade);
+  EXPECT_EQ(prepare.m_uSize, kBHLaunchPayloadBytes);
   float scale = 0.0f;
   std::memcpy(&scale, prepare.m_auBytes.data() + 56, 4);
   EXPECT_EQ(scale, 1.0f);
@@ -276,7 +276,7 @@ TEST_F(FightFromCoverTest, AGrenadeIsPreparedAndReleasedOnceAtTheFirstReleaseEve
   const BH_CoverSentMove& spawn = m_xPort.m_axHanded[0];
   EXPECT_EQ(spawn.m_uMove & 0xFFFF, kBHMsgSpawnThrown);
   EXPECT_EQ(spawn.m_uSize, kBHSpawnThrownBytes);
-  EXPECT_EQ(spawn.m_auBytes[0] | (spawn.m_auBytes[1] << 8), kBHTypeThrownProjectile);
+  EXPECT_EQ(spawn.m_auBytes[0] | (spawn.m_auBytes[1] << 8), kBHTypeGrenade);
   EXPECT_EQ(Kovan_LoadLittleEndian32(spawn.m_auBytes.data() + 4), 0x7700u + kFighterGrenade);
   EXPECT_EQ(Kovan_LoadLittleEndian32(spawn.m_auBytes.data() + 52), 2u);
 }

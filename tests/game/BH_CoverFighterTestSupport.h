@@ -45,7 +45,7 @@ class BH_CoverFighterRecordingPort : public BH_CoverFighterPort {
     ++m_iSnaps;
   }
   void SetFlag(uint32_t, BH_CoverCharacterFlag flag, bool on) override { m_xFlags[flag] = on; }
-  bool IsInCover(uint32_t) override { return false; }
+  bool IsInCover(uint32_t) override { return m_bInCover; }
   float GetFireDurationScale(uint32_t) override { return 1.0f; }
   bool IsInPlayerSquad(uint32_t) override { return true; }
   bool SquadHoldsCover(uint32_t) override { return false; }
@@ -114,6 +114,7 @@ class BH_CoverFighterRecordingPort : public BH_CoverFighterPort {
   int32_t m_iWarnings = 0;
   bool m_bPoolEmpty = false;
   bool m_bDead = false;
+  bool m_bInCover = false;
 };
 
 
