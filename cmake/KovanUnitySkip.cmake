@@ -128,6 +128,7 @@ set(KOVAN_UNITY_SKIP
     game/ai/BH_Behaviour_FightFromCover.cpp
     game/ai/BH_Behaviour_HoldCover.cpp
     game/ai/BH_Behaviour_Search.cpp
+    game/ai/BH_Behaviour_SquadFight.cpp
     game/ai/BH_Behaviour_NextLink.cpp
     game/ai/BH_Behaviour_NodeWatch.cpp
     game/ai/BH_Behaviour_Type3014.cpp
@@ -233,6 +234,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_Behaviour_FightFromCover_test.cpp
     tests/game/BH_Behaviour_HoldCover_test.cpp
     tests/game/BH_Behaviour_Search_test.cpp
+    tests/game/BH_Behaviour_SquadFight_test.cpp
     tests/game/BH_AIChannels_test.cpp
     tests/game/BH_AIDirectorSample_test.cpp
     tests/game/BH_AIFlagVolumeSample_test.cpp

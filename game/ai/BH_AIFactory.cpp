@@ -11,6 +11,7 @@
 #include "game/ai/BH_Behaviour_FightFromCover.h"
 #include "game/ai/BH_Behaviour_HoldCover.h"
 #include "game/ai/BH_Behaviour_Search.h"
+#include "game/ai/BH_Behaviour_SquadFight.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_Navigate.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
@@ -64,6 +65,10 @@ Zell_Behaviour* ConstructCover(int32_t type, void* element, BH_AIAgent* agent) {
       return new (element) BH_Behaviour_CoverCombat(soldier);
     case kBHBehaviourSearch:
       return new (element) BH_Behaviour_Search(soldier);
+    case kBHBehaviourSquadLeader:
+      return new (element) BH_Behaviour_SquadLeader(soldier);
+    case kBHBehaviourSquadMember:
+      return new (element) BH_Behaviour_SquadMember(soldier);
     default:
       return nullptr;
   }
@@ -133,5 +138,6 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
                    sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(BH_Behaviour_Combat),
                    sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
                    sizeof(BH_Behaviour_FightFromCover), sizeof(BH_Behaviour_HoldCover),
-                   sizeof(BH_Behaviour_CoverCombat), sizeof(BH_Behaviour_Search)});
+                   sizeof(BH_Behaviour_CoverCombat), sizeof(BH_Behaviour_Search),
+                   sizeof(BH_Behaviour_SquadLeader), sizeof(BH_Behaviour_SquadMember)});
 }
