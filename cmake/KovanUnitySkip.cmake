@@ -127,6 +127,7 @@ set(KOVAN_UNITY_SKIP
     game/ai/BH_Behaviour_CoverCombat.cpp
     game/ai/BH_Behaviour_FightFromCover.cpp
     game/ai/BH_Behaviour_HoldCover.cpp
+    game/ai/BH_Behaviour_Investigate.cpp
     game/ai/BH_Behaviour_Search.cpp
     game/ai/BH_Behaviour_SquadFight.cpp
     game/ai/BH_Behaviour_NextLink.cpp
@@ -233,6 +234,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_Behaviour_CoverCombat_test.cpp
     tests/game/BH_Behaviour_FightFromCover_test.cpp
     tests/game/BH_Behaviour_HoldCover_test.cpp
+    tests/game/BH_Behaviour_Investigate_test.cpp
     tests/game/BH_Behaviour_Search_test.cpp
     tests/game/BH_Behaviour_SquadFight_test.cpp
     tests/game/BH_AIChannels_test.cpp

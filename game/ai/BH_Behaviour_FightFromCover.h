@@ -175,6 +175,8 @@ class BH_CoverFighterPort {
   virtual void HandToSelf(uint32_t guid, uint16_t id, const uint8_t* payload, uint32_t size) = 0;
   // The local player: whether he exists and sits in cover with no grenade warning on him;
   // the warning raised.
+  // The local player's character (999 none).
+  virtual uint32_t GetLocalPlayer() = 0;
   virtual bool IsPlayerHidingInCover() = 0;
   virtual void WarnPlayerOfGrenade() = 0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/moves/Kovan_MoveMessages.h"
@@ -28,14 +29,17 @@ constexpr int32_t kUnfruitfulChance = 19;
 constexpr int32_t kNoNextState = 9;
 constexpr uint32_t kInMove = 1;
 
-// Every searcher alive, so that two do not walk to one place.
-std::vector<const BH_Behaviour_Search*>& Searchers() {
-  static std::vector<const BH_Behaviour_Search*> searchers;
-  return searchers;
+// Every searcher and investigator walking somewhere, so that two do not go to one place.
+std::vector<std::pair<const void*, const BH_AIMoveController*>>& Walkers() {
+  static std::vector<std::pair<const void*, const BH_AIMoveController*>> walkers;
+  return walkers;
 }
 
-// What each code makes the soldier say (null: nothing); code 2 only sometimes.
-const char* SpeechFor(int32_t code) {
+bool IsThreat(int32_t code) { return code >= 9 && code <= 13; }
+
+}  // namespace
+
+const char* BH_Search_SpeechFor(int32_t code) {
   switch (code) {
     case 1:
     case 3:
@@ -58,19 +62,39 @@ const char* SpeechFor(int32_t code) {
   }
 }
 
-bool IsThreat(int32_t code) { return code >= 9 && code <= 13; }
+BH_InvestigationPoint* BH_Search_FindPoint(const BH_AIZone* zone, const Kovan_Vector3& at, bool preferAttractive,
+                                           const BH_InvestigationPoint* held) {
+  if (zone == nullptr) return nullptr;
+  BH_InvestigationPoint* found =
+      preferAttractive ? BH_InvestigationPoint_FindMostAttractive(zone, true, at, kBestPointRadius) : nullptr;
+  if (found == nullptr) found = BH_InvestigationPoint_FindNearest(zone, at, kNearestPointRadius);
+  return found != nullptr && found->IsFree() && found != held ? found : nullptr;
+}
 
-}  // namespace
+bool BH_Search_AnotherWalksTo(const void* self, const Kovan_Vector3& position) {
+  for (const auto& [walker, controller] : Walkers()) {
+    if (walker != self && (controller->m_xMoveTarget - position).LengthSquared() < kSamePlaceSquared) return true;
+  }
+  return false;
+}
+
+void BH_Search_RegisterWalker(const void* self, const BH_AIMoveController* controller) {
+  BH_Search_UnregisterWalker(self);
+  Walkers().emplace_back(self, controller);
+}
+
+void BH_Search_UnregisterWalker(const void* self) {
+  auto& walkers = Walkers();
+  walkers.erase(std::remove_if(walkers.begin(), walkers.end(), [&](const auto& w) { return w.first == self; }),
+                walkers.end());
+}
 
 BH_Behaviour_Search::BH_Behaviour_Search(BH_AIAgent_Human* agent)
-    : Zell_Behaviour(kBHBehaviourSearch, agent), m_pxAgent(agent) {
-  Searchers().push_back(this);
-}
+    : Zell_Behaviour(kBHBehaviourSearch, agent), m_pxAgent(agent) {}
 
 BH_Behaviour_Search::~BH_Behaviour_Search() {
   ReleasePoint();
-  std::vector<const BH_Behaviour_Search*>& searchers = Searchers();
-  searchers.erase(std::remove(searchers.begin(), searchers.end(), this), searchers.end());
+  BH_Search_UnregisterWalker(this);
 }
 
 BH_AIMoveController& BH_Behaviour_Search::Controller() const { return m_pxAgent->GetController(); }
@@ -134,6 +158,7 @@ void BH_Behaviour_Search::Stop() {
   }
   controller.m_bBodyInterest = m_bSavedBodyInterest;
   ReleasePoint();
+  BH_Search_UnregisterWalker(this);
   DestroyChildren();
   Zell_Behaviour::Stop();
 }
@@ -153,16 +178,12 @@ int32_t BH_Behaviour_Search::Evaluate(bool queryOnly, bool force, bool points) {
   BH_InvestigationPoint* point = nullptr;
   Kovan_Vector3 here;
   if ((code == 0 || points) && OwnerPosition(&here)) {
-    const BH_AIZone* zone = BH_AIZone_FindContaining(here, 999);
-    if (zone != nullptr) {
-      BH_InvestigationPoint* found =
-          m_bPreferNear ? BH_InvestigationPoint_FindMostAttractive(zone, true, here, kBestPointRadius) : nullptr;
-      if (found == nullptr) found = BH_InvestigationPoint_FindNearest(zone, here, kNearestPointRadius);
-      if (found != nullptr && found->IsFree() && found != m_pxPoint) {
-        point = found;
-        candidate = found->GetPosition();
-        code = kBHSearchCodePoint;
-      }
+    BH_InvestigationPoint* found =
+        BH_Search_FindPoint(BH_AIZone_FindContaining(here, 999), here, m_bPreferNear, m_pxPoint);
+    if (found != nullptr) {
+      point = found;
+      candidate = found->GetPosition();
+      code = kBHSearchCodePoint;
     }
   }
   if (queryOnly) return code;
@@ -188,7 +209,7 @@ int32_t BH_Behaviour_Search::Evaluate(bool queryOnly, bool force, bool points) {
     BH_CoverFighterPort* port = BH_CoverFighterPort_Get();
     const int32_t roll = port != nullptr ? 1 + static_cast<int32_t>(port->Unit() * 100.0f) : 100;
     if (roll <= kUnfruitfulChance) Say("UNFRUITFUL_SEARCH");
-  } else if (const char* line = SpeechFor(code)) {
+  } else if (const char* line = BH_Search_SpeechFor(code)) {
     Say(line);
   }
   if (HasHostileTarget() || m_pxAgent->GetPerception().m_iAlertLevel == kBHAlertCombat || code >= 11) {
@@ -217,23 +238,17 @@ void BH_Behaviour_Search::SwitchToState(BH_SearchState state) {
   const BH_SearchState old = m_eState;
   if (old >= BH_SearchState::kGoTo && old <= BH_SearchState::kAtSound) Cleanup();
   // Going to a new search position again keeps the one just taken.
-  if (old == BH_SearchState::kGoTo && state != BH_SearchState::kGoTo) m_xSearchPosition = {};
+  if (old == BH_SearchState::kGoTo && state != BH_SearchState::kGoTo) {
+    m_xSearchPosition = {};
+    BH_Search_UnregisterWalker(this);
+  }
   m_eState = state;
   Enter(state);
   m_iNextState = kNoNextState;
 }
 
-bool BH_Behaviour_Search::AnotherWalksThere() const {
-  for (const BH_Behaviour_Search* other : Searchers()) {
-    if (other == this || other->m_pxAgent == nullptr || other->m_eState != BH_SearchState::kGoTo) continue;
-    const BH_AIMoveController& controller = other->m_pxAgent->GetController();
-    if ((controller.m_xMoveTarget - m_xSearchPosition).LengthSquared() < kSamePlaceSquared) return true;
-  }
-  return false;
-}
-
 void BH_Behaviour_Search::EnterGoTo() {
-  if (m_iSearchCode != kBHSearchCodePoint && AnotherWalksThere()) {
+  if (m_iSearchCode != kBHSearchCodePoint && BH_Search_AnotherWalksTo(this, m_xSearchPosition)) {
     m_bPreferNear = false;
     Evaluate(false, true, true);
     return;
@@ -243,6 +258,7 @@ void BH_Behaviour_Search::EnterGoTo() {
   controller.m_iGait = 1;
   controller.m_bWalk = true;
   controller.m_bStopOnArrival = true;
+  BH_Search_RegisterWalker(this, &controller);
 }
 
 void BH_Behaviour_Search::Enter(BH_SearchState state) {
@@ -364,5 +380,6 @@ void BH_Behaviour_Search::Load(Kovan_Stream& stream) {
     Controller().m_iGait = 1;
     Controller().m_bWalk = true;
     Controller().m_bStopOnArrival = true;
+    BH_Search_RegisterWalker(this, &Controller());
   }
 }

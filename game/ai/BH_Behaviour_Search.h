@@ -26,6 +26,21 @@ class BH_AIAgent_Human;
 class BH_AIMoveController;
 class BH_InvestigationPoint;
 
+class BH_AIZone;
+
+// What a soldier says on taking a reaction code (null: nothing); an investigation point
+// (code 2) is called unfruitful on a roll of 19 or less out of 100 only.
+const char* BH_Search_SpeechFor(int32_t code);
+// The soldier's next investigation point of the zone around `at`: with `preferAttractive`
+// the most attractive within 15 units above its threshold, else (or without one) the
+// nearest within 25; only a free point other than `held`. Null when none.
+BH_InvestigationPoint* BH_Search_FindPoint(const BH_AIZone* zone, const Kovan_Vector3& at, bool preferAttractive,
+                                           const BH_InvestigationPoint* held);
+// Whether another searching or investigating soldier walks to the position.
+bool BH_Search_AnotherWalksTo(const void* self, const Kovan_Vector3& position);
+void BH_Search_RegisterWalker(const void* self, const BH_AIMoveController* controller);
+void BH_Search_UnregisterWalker(const void* self);
+
 enum class BH_SearchState : int32_t {
   kEvaluate = 0,
   kGoTo = 1,
@@ -72,7 +87,6 @@ class BH_Behaviour_Search : public Zell_Behaviour {
   void ReleasePoint();
   void Enter(BH_SearchState state);
   void EnterGoTo();
-  bool AnotherWalksThere() const;
   void AfterLooking(bool togglePreference);
   bool IsMovePlaying() const;
   void RequestMove(const char* move) const;

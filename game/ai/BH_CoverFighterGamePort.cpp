@@ -11,6 +11,7 @@
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/characters/BH_StanceGraph.h"
+#include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_Squad.h"
 
 namespace {
@@ -115,6 +116,7 @@ class GamePort : public BH_CoverFighterPort {
     actor->HandleMessage(message);
     Kovan_Message_Free(message);
   }
+  uint32_t GetLocalPlayer() override { return BH_Game_GetLocalPlayerCharacterId(); }
   bool IsPlayerHidingInCover() override { return false; }
   void WarnPlayerOfGrenade() override {}
   float Unit() override { return Kovan_Random_UnitFloat(); }

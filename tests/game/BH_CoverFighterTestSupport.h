@@ -86,6 +86,7 @@ class BH_CoverFighterRecordingPort : public BH_CoverFighterPort {
   void HandToSelf(uint32_t, uint16_t id, const uint8_t* payload, uint32_t size) override {
     m_axHanded.push_back({id, size, {payload, payload + size}, 0});
   }
+  uint32_t GetLocalPlayer() override { return m_uPlayer; }
   bool IsPlayerHidingInCover() override { return false; }
   void WarnPlayerOfGrenade() override { ++m_iWarnings; }
   float Unit() override {
@@ -115,6 +116,7 @@ class BH_CoverFighterRecordingPort : public BH_CoverFighterPort {
   bool m_bPoolEmpty = false;
   bool m_bDead = false;
   bool m_bInCover = false;
+  uint32_t m_uPlayer = 999;
 };
 
 
