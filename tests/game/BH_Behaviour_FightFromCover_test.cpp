@@ -14,11 +14,25 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_AIMoveController.h"
+#include "game/ai/BH_AIPerceptionMemory.h"
 #include "game/objects/BH_ObjectivePoint.h"
 #include "tests/game/BH_CoverFighterTestSupport.h"
+#include "zell/perception/Zell_StimulusPool.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 
 namespace {
+
+// The perception's world for reports: the soldier and the target, both alive, the target
+// an enemy.
+class ReportWorld : public BH_AIPerceptionWorld {
+ public:
+  bool Describe(uint32_t, uint32_t id, BH_AIPerceivedEntity* out) const override {
+    if (id != kFighterGuid && id != kFighterTarget) return false;
+    *out = {0x8033, {0, 0, 0}, true, true, id == kFighterTarget};
+    return true;
+  }
+  void Say(uint32_t, int32_t) override {}
+};
 
 class FightFromCoverTest : public BH_ObjectsTest {
  protected:
@@ -373,6 +387,34 @@ TEST_F(FightFromCoverTest, StoppingGivesTheTokenBackOnceAndNeverBelowZero) {
   never.Stop();
   EXPECT_EQ(BH_AIMoveController_GetAttackTokenCount(), 0) << "a soldier that never took one gives none";
   EXPECT_FALSE(m_xPort.m_xFlags[BH_CoverCharacterFlag::kLowCover]);
+}
+
+TEST_F(FightFromCoverTest, NoUnderFireInterruptWhileReturningIntoCover) {
+  bool ownPool = false;
+  if (!Zell_StimulusPool_Exists()) {
+    ASSERT_TRUE(Zell_StimulusPool_Create(8));
+    ownPool = true;
+  }
+  m_pxAgent->SetTuning(41, 1.0f);  // one shot passing near is enough
+  m_pxAgent->SetTuning(9, 0.1f);
+  m_pxAgent->SetTuning(10, 0.1f);
+  IntoCover();
+  m_xPort.m_fUnit = 0.99f;
+  for (int i = 0; i < 30 && m_pxFight->GetAction() != BH_CoverAction::kDuckBack; ++i) Tick();
+  ASSERT_EQ(m_pxFight->GetAction(), BH_CoverAction::kDuckBack);
+  ReportWorld world;
+  m_pxAgent->GetPerception().ReportStimulus(kFighterGuid, kFighterTarget, kBHReportShot, world);
+  ASSERT_NE(m_pxAgent->GetPerception().NewestReported(), nullptr);
+  m_xPort.m_fUnit = 0.0f;  // every reaction roll reacts
+  EXPECT_FALSE(m_pxFight->CheckInterrupt()) << "ducking back";
+  EXPECT_FALSE(m_pxFight->IsSuppressed());
+  // Out on a peek the same shot ends the peek at once: he is suppressed and returns.
+  m_pxFight->SwitchToAction(BH_CoverAction::kHoldPeek);
+  EXPECT_EQ(m_pxFight->GetAction(), BH_CoverAction::kReturnFromPeek);
+  EXPECT_EQ(m_pxFight->GetInterrupt(), BH_CoverInterrupt::kShot);
+  EXPECT_TRUE(m_pxFight->IsSuppressed());
+  m_pxAgent->GetPerception().ForgetAll();
+  if (ownPool) Zell_StimulusPool_Destroy();
 }
 
 }  // namespace
