@@ -10,6 +10,7 @@
 #include "game/ai/BH_Behaviour_CoverCombat.h"
 #include "game/ai/BH_Behaviour_FightFromCover.h"
 #include "game/ai/BH_Behaviour_HoldCover.h"
+#include "game/ai/BH_Behaviour_Investigate.h"
 #include "game/ai/BH_Behaviour_Search.h"
 #include "game/ai/BH_Behaviour_SquadFight.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
@@ -63,6 +64,8 @@ Zell_Behaviour* ConstructCover(int32_t type, void* element, BH_AIAgent* agent) {
       return new (element) BH_Behaviour_HoldCover(soldier);
     case kBHBehaviourCoverCombat:
       return new (element) BH_Behaviour_CoverCombat(soldier);
+    case kBHBehaviourInvestigate:
+      return new (element) BH_Behaviour_Investigate(soldier);
     case kBHBehaviourSearch:
       return new (element) BH_Behaviour_Search(soldier);
     case kBHBehaviourSquadLeader:
@@ -138,6 +141,6 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
                    sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(BH_Behaviour_Combat),
                    sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
                    sizeof(BH_Behaviour_FightFromCover), sizeof(BH_Behaviour_HoldCover),
-                   sizeof(BH_Behaviour_CoverCombat), sizeof(BH_Behaviour_Search),
+                   sizeof(BH_Behaviour_CoverCombat), sizeof(BH_Behaviour_Investigate), sizeof(BH_Behaviour_Search),
                    sizeof(BH_Behaviour_SquadLeader), sizeof(BH_Behaviour_SquadMember)});
 }
