@@ -305,6 +305,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_ReactionMoves_test.cpp
     tests/game/BH_SampleCharacter_test.cpp
     tests/game/BH_SampleCollision_test.cpp
+    tests/game/BH_SampleCover_test.cpp
     tests/game/BH_SampleCombat_test.cpp
     tests/game/BH_SampleCutscene_test.cpp
     tests/game/BH_SampleLamp_test.cpp
