@@ -124,6 +124,12 @@ set(KOVAN_UNITY_SKIP
     game/ai/BH_AIAgentHuman.cpp
     game/ai/BH_AIAgentSquad.cpp
     game/ai/BH_AISpeech.cpp
+    game/ai/BH_Behaviour_CoverCombat.cpp
+    game/ai/BH_Behaviour_FightFromCover.cpp
+    game/ai/BH_Behaviour_HoldCover.cpp
+    game/ai/BH_Behaviour_Investigate.cpp
+    game/ai/BH_Behaviour_Search.cpp
+    game/ai/BH_Behaviour_SquadFight.cpp
     game/ai/BH_Behaviour_NextLink.cpp
     game/ai/BH_Behaviour_NodeWatch.cpp
     game/ai/BH_Behaviour_Type3014.cpp
@@ -225,6 +231,12 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_AIAgentPlacement_test.cpp
     tests/game/BH_AIAgent_test.cpp
     tests/game/BH_AIBehaviourPool_test.cpp
+    tests/game/BH_Behaviour_CoverCombat_test.cpp
+    tests/game/BH_Behaviour_FightFromCover_test.cpp
+    tests/game/BH_Behaviour_HoldCover_test.cpp
+    tests/game/BH_Behaviour_Investigate_test.cpp
+    tests/game/BH_Behaviour_Search_test.cpp
+    tests/game/BH_Behaviour_SquadFight_test.cpp
     tests/game/BH_AIChannels_test.cpp
     tests/game/BH_AIDirectorSample_test.cpp
     tests/game/BH_AIFlagVolumeSample_test.cpp
@@ -293,6 +305,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_ReactionMoves_test.cpp
     tests/game/BH_SampleCharacter_test.cpp
     tests/game/BH_SampleCollision_test.cpp
+    tests/game/BH_SampleCover_test.cpp
     tests/game/BH_SampleCombat_test.cpp
     tests/game/BH_SampleCutscene_test.cpp
     tests/game/BH_SampleLamp_test.cpp

@@ -105,6 +105,8 @@ class BH_AIAgent_Human : public BH_AIAgent {
   void AimAtTargetActor();
 
   const BH_AIHumanTuning& GetTuning() const { return m_xTuning; }
+  // One value as the set would give it (squared where it is kept squared).
+  void SetTuning(int32_t t, float value) { m_xTuning.Set(t, value); }
   float GetAccuracy() const { return m_fAccuracy; }
   int32_t GetCombatWord() const { return m_iCombatWord; }
   void SetCombatWord(int32_t word) { m_iCombatWord = word; }

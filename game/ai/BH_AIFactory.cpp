@@ -4,8 +4,15 @@
 #include <new>
 
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_Behaviour_Combat.h"
+#include "game/ai/BH_Behaviour_CoverCombat.h"
+#include "game/ai/BH_Behaviour_FightFromCover.h"
+#include "game/ai/BH_Behaviour_HoldCover.h"
+#include "game/ai/BH_Behaviour_Investigate.h"
+#include "game/ai/BH_Behaviour_Search.h"
+#include "game/ai/BH_Behaviour_SquadFight.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_Navigate.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
@@ -46,6 +53,30 @@ Zell_Behaviour* ConstructBase(int32_t type, void* element, BH_AIAgent* agent) {
   }
 }
 
+// The cover fighting routines, made for soldiers' agents only.
+Zell_Behaviour* ConstructCover(int32_t type, void* element, BH_AIAgent* agent) {
+  auto* soldier = dynamic_cast<BH_AIAgent_Human*>(agent);
+  if (soldier == nullptr) return nullptr;
+  switch (type) {
+    case kBHBehaviourFightFromCover:
+      return new (element) BH_Behaviour_FightFromCover(soldier);
+    case kBHBehaviourHoldCover:
+      return new (element) BH_Behaviour_HoldCover(soldier);
+    case kBHBehaviourCoverCombat:
+      return new (element) BH_Behaviour_CoverCombat(soldier);
+    case kBHBehaviourInvestigate:
+      return new (element) BH_Behaviour_Investigate(soldier);
+    case kBHBehaviourSearch:
+      return new (element) BH_Behaviour_Search(soldier);
+    case kBHBehaviourSquadLeader:
+      return new (element) BH_Behaviour_SquadLeader(soldier);
+    case kBHBehaviourSquadMember:
+      return new (element) BH_Behaviour_SquadMember(soldier);
+    default:
+      return nullptr;
+  }
+}
+
 Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
   switch (type) {
     case kBHBehaviourMoveTo:
@@ -61,7 +92,7 @@ Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
     case kBHBehaviourNodeWatch:
       return new (element) BH_Behaviour_NodeWatch(agent);
     default:
-      return nullptr;
+      return ConstructCover(type, element, agent);
   }
 }
 
@@ -108,5 +139,8 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
   return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
                    sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
                    sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(BH_Behaviour_Combat),
-                   sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate)});
+                   sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
+                   sizeof(BH_Behaviour_FightFromCover), sizeof(BH_Behaviour_HoldCover),
+                   sizeof(BH_Behaviour_CoverCombat), sizeof(BH_Behaviour_Investigate), sizeof(BH_Behaviour_Search),
+                   sizeof(BH_Behaviour_SquadLeader), sizeof(BH_Behaviour_SquadMember)});
 }

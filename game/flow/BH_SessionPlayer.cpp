@@ -1,5 +1,6 @@
 #include "game/flow/BH_SessionPlayer.h"
 
+#include "game/ai/BH_CoverFighterGamePort.h"
 #include "game/characters/BH_HumanPlayerServices.h"
 #include "game/characters/BH_HumanTwinServices.h"
 #include "game/flow/BH_ConnectionStates.h"
@@ -74,11 +75,13 @@ void BH_GameFlow_LinkWorld() {
   BH_WorldServices_Install(&BH_EngineWorldServices_Get());
   BH_PlayerServices_Install(&BH_HumanPlayerServices_Get());
   BH_HumanServices_Install(&BH_HumanTwinServices_Get());
+  BH_CoverFighterPort_Install(&BH_CoverFighterGamePort_Get());
   BH_WorldEnvironment_Install();
 }
 
 void BH_GameFlow_UnlinkWorld() {
   BH_WorldEnvironment_Remove();
+  BH_CoverFighterPort_Install(nullptr);
   BH_HumanServices_Install(nullptr);
   BH_SpectatorCameraInput_Release();
   BH_PlayerServices_Install(nullptr);

@@ -79,6 +79,21 @@ bool BH_ObjectivePoint::CoversPoint(const Kovan_Vector3& point) const {
   return horizontal >= GetMinimumRadius() && GetConeCosine() * horizontal <= Kovan_Dot(offset, facing);
 }
 
+bool BH_ObjectivePoint::EdgeSees(const Kovan_Vector3& point, int32_t edge, bool positiveSide) const {
+  if (edge < 0 || edge >= GetExtraPointCount()) return false;
+  const Kovan_Matrix33 m = GetOrientationMatrix();
+  const Kovan_Vector3 across{m.m[0][0], m.m[1][0], m.m[2][0]};
+  const Kovan_Vector3 corner = GetExtraPoint(edge);
+  const bool beyond = Kovan_Dot(across, point) >= Kovan_Dot(across, corner);
+  if (beyond != positiveSide) return false;
+  const Kovan_Vector3 offset{point.x - corner.x, 0.0f, point.z - corner.z};
+  const float horizontal = std::sqrt(offset.x * offset.x + offset.z * offset.z);
+  const Kovan_Vector3 facing = FacingDirection();
+  const float facingHorizontal = std::sqrt(facing.x * facing.x + facing.z * facing.z);
+  if (horizontal < GetMinimumRadius() || facingHorizontal <= 0.0f) return false;
+  return GetConeCosine() * horizontal * facingHorizontal <= offset.x * facing.x + offset.z * facing.z;
+}
+
 void BH_ObjectivePoint::Read(Kovan_Stream& stream) {
   int32_t version = 0;
   stream.ReadInt32(version);

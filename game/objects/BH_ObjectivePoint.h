@@ -43,7 +43,19 @@ class BH_ObjectivePoint : public Kovan_FacingPointEntity {
   float GetDesirability() const { return m_fDesirability; }
   void SetDesirability(float value) { m_fDesirability = value; }
   float GetObjectiveRadius() const { return m_fRadius; }
+  // As cover: A low cover, B flush-out (a soldier here throws a grenade at a player who
+  // hides in cover too long), C over-the-top only (blind fire and throws from this low
+  // cover go over its top).
   bool GetFlagA() const { return m_bFlagA; }
+  bool GetFlagB() const { return m_bFlagB; }
+  bool GetFlagC() const { return m_bFlagC; }
+  bool IsLowCover() const { return m_bFlagA; }
+  bool IsFlushOut() const { return m_bFlagB; }
+  bool IsOverTheTopOnly() const { return m_bFlagC; }
+  // From the edge (extra point) `edge`: the point lies on the given side of it along the
+  // point's x axis, outside the minimum radius around it and inside the facing cone
+  // measured from it (all horizontal).
+  bool EdgeSees(const Kovan_Vector3& point, int32_t edge, bool positiveSide) const;
   int32_t GetMode() const { return m_iMode; }
   uint32_t GetMessageValue() const { return m_uMessageValue; }
   const uint32_t* GetLinkedPoints() const { return m_auLinked; }

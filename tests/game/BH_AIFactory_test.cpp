@@ -37,7 +37,7 @@ TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnE
     int32_t m_iType;
     bool m_abMade[4];  // kinds 1 to 4
   };
-  // Types whose classes come later (3011, 3017, 3024, 5000, 8000 ...) are refused like
+  // Types whose classes come later (3017, 3024, 5000, 8000 ...) are refused like
   // those no class exists for (3007, 3013, 3020).
   const Case cases[] = {
       {kBHBehaviourGamesceneActor, {true, true, true, true}},
@@ -49,7 +49,13 @@ TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnE
       {kBHBehaviourAtNode, {false, false, true, false}},
       {kBHBehaviourNodeWatch, {false, false, true, false}},
       {kBHBehaviourNavigate, {false, false, true, false}},
-      {kBHBehaviourInvestigate, {false, false, false, false}},
+      {kBHBehaviourSearch, {false, false, true, false}},
+      {kBHBehaviourCoverCombat, {false, false, true, false}},
+      {kBHBehaviourSquadLeader, {false, false, true, false}},
+      {kBHBehaviourSquadMember, {false, false, true, false}},
+      {kBHBehaviourHoldCover, {false, false, true, false}},
+      {kBHBehaviourFightFromCover, {false, false, true, false}},
+      {kBHBehaviourInvestigate, {false, false, true, false}},
       {kBHBehaviourIncapacitated, {false, false, false, false}},
       {kBHBehaviourPanic, {false, false, false, false}},
       {3007, {false, false, false, false}},

@@ -14,6 +14,7 @@
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "game/ai/BH_Behaviour_FightFromCover.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveOwner.h"
@@ -264,6 +265,12 @@ TEST_F(AiCoverMovesTest, AnEntryStartOfTheWrongSizeOrWithANonNumberIsRefused) {
   EXPECT_NE(Current(), kBHMoveEnterCover);
   Send(EntryBytes(kBHMoveEnterCover, {}, kEntrySet));
   EXPECT_EQ(Current(), kBHMoveEnterCover) << "the well-formed start";
+}
+
+TEST_F(AiCoverMovesTest, TheSoldiersPaddedEnterCoverStartIsRead) {
+  const auto start = BH_CoverMove_Enter({0, 0, 0}, Kovan_Matrix33::Identity(), kEntrySet);
+  Send(std::vector<uint8_t>(start.begin(), start.end()));
+  EXPECT_EQ(Current(), kBHMoveEnterCover);
 }
 
 }  // namespace

@@ -699,6 +699,24 @@ class NodeWatchTest : public GamesceneTest {
     return m_pxScene != nullptr ? dynamic_cast<BH_Behaviour_NodeWatch*>(m_pxScene->GetFirstChild()) : nullptr;
   }
 
+  // The watch has just handed his alarm over: a working investigation is on top while
+  // the watch waits; once it is over, he drops the alarm and carries on.
+  void ExpectInvestigationOnTopThenCarryOn(BH_Behaviour_NodeWatch* watch) {
+    Zell_Behaviour* top = m_pxAgent->GetTopBehaviour();
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->GetType(), kBHBehaviourInvestigate);
+    EXPECT_TRUE(top->HasFlags(kZellBehaviourActive));
+    EXPECT_FALSE(top->HasFlags(kZellBehaviourFailed));
+    EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
+    Zell_Behaviour* over = m_pxAgent->PopBehaviour();
+    ASSERT_EQ(over, top);
+    m_pxAgent->DestroyBehaviour(&over);
+    EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene);
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kContinue);
+    EXPECT_EQ(watch->GetAlarmLevel(), 0);
+  }
+
   HeardLines m_xHeard;
   BH_AIAgent* m_pxAgent = nullptr;
   BH_GamesceneActor* m_pxScene = nullptr;
@@ -748,9 +766,7 @@ TEST_F(NodeWatchNeighbourTest, AnAlarmedSoldierNearbyInTheZoneMakesHimInvestigat
   };
   const Case cases[] = {
       {"alerted", {3, 0, 0}, true, false, false, BH_NodeWatchState::kEngage},
-      // No investigation is made yet: the neighbour's push is refused and he is not seen
-      // investigating.
-      {"alerted and asked to investigate", {3, 0, 0}, true, true, false, BH_NodeWatchState::kEngage},
+      {"alerted and investigating", {3, 0, 0}, true, true, false, BH_NodeWatchState::kInvestigate},
       {"calm", {3, 0, 0}, false, false, false, BH_NodeWatchState::kWait},
       {"alerted, 5 m away", {0, 0, 5}, true, false, false, BH_NodeWatchState::kWait},
       {"alerted, out of the zone", {4.5f, 0, 0}, true, false, false, BH_NodeWatchState::kWait},
@@ -763,7 +779,7 @@ TEST_F(NodeWatchNeighbourTest, AnAlarmedSoldierNearbyInTheZoneMakesHimInvestigat
     ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
     m_pxNeighbour->GetPerception().m_bAlerted = c.m_bAlerted;
     if (c.m_bInvestigating) {
-      ASSERT_EQ(m_pxNeighbour->PushBehaviour(kBHBehaviourInvestigate, nullptr), nullptr);
+      ASSERT_NE(m_pxNeighbour->PushBehaviour(kBHBehaviourInvestigate, nullptr), nullptr);
     }
     BH_ServerHuman_Find(kNeighbour)->SetSilenced(c.m_bSilenced);
     watch->PerFrameUpdate(kQuarter);
@@ -876,14 +892,14 @@ TEST_F(NodeWatchTest, TheSpecialFlagTakesAWatchingSoldierToItsOwnBehaviourButNot
   watch->PerFrameUpdate(kQuarter);
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kContinue) << "the flag cleared: back to his watch";
 
-  // Investigating, he keeps to it rather than the flag (the investigation he then asks
-  // for is not made yet, which drops his alarm: he carries on).
+  // Investigating, he keeps to it rather than the flag, and once it is over he carries on.
   m_pxAgent->GetPerception().m_iAlarmLevel = 2;
   watch->PerFrameUpdate(kQuarter);
   ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
   controller.m_uFlags |= kBHControllerSpecial;
   watch->PerFrameUpdate(kQuarter);
-  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kContinue);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
+  ExpectInvestigationOnTopThenCarryOn(watch);
 }
 
 TEST_F(NodeWatchTest, ASoldierAPlayerTakesIsHandedOnAndLeavesHisNodeOnceThatEnds) {
@@ -990,11 +1006,14 @@ TEST_F(NodeWatchMovesTest, LeavingHisWaitEndsTheMoveOnHisClientBeforeHeIsHandedO
     watch->PerFrameUpdate(kQuarter);
     EXPECT_EQ(watch->GetState(), c.m_bSpecial ? BH_NodeWatchState::kSpecial : BH_NodeWatchState::kInvestigate);
     EXPECT_EQ(CurrentMove(*m_pxMoves), 0u);
-    // What he would be handed on to is not made yet: a refused investigation drops the
-    // alarm and he carries on; the special flag keeps him asking.
+    // The panic he would be handed on to is not made yet: the special flag keeps him asking.
     watch->PerFrameUpdate(kQuarter);
-    EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene);
-    EXPECT_EQ(watch->GetState(), c.m_bSpecial ? BH_NodeWatchState::kSpecial : BH_NodeWatchState::kContinue);
+    if (c.m_bSpecial) {
+      EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene);
+      EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kSpecial);
+    } else {
+      ExpectInvestigationOnTopThenCarryOn(watch);
+    }
     Kovan_Entity_DestroyAll();
   }
 }
@@ -1012,9 +1031,7 @@ TEST_F(NodeWatchMovesTest, WhatHeIsHandedOnToWaitsForHisClientsMoveToEnd) {
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
   m_pxMoves->StopCurrentMove(true, false);
   watch->PerFrameUpdate(kQuarter);
-  // The investigation asked for once the move ended is not made yet: he carries on.
-  EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene);
-  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kContinue);
+  ExpectInvestigationOnTopThenCarryOn(watch);
 }
 
 TEST_F(NodeWatchTest, ASoldierToldToActSilentlyHoldsStillAndEndsTheNodesSequence) {

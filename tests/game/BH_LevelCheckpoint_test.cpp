@@ -158,10 +158,10 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   // timer, counter, objective, teleporter and teleport target, trigger box and spawn point, and the strike; the level's
   // console variable, debug message, playlist, info label and music trigger; the
   // population's two controllers, two spawn points, AI flag volume, AI director, squad and
-  // follow squad and its two facing points; the AI's fourteen nodes, paths, points and zones; the lift; the three emitters, the blinking light, the turning projector,
+  // follow squad and its two facing points; the AI's sixteen nodes, paths, points (two of them cover) and zones; the lift; the three emitters, the blinking light, the turning projector,
   // the fog zone, the wind source, the composite effect and the two shadowing lights; the
   // placed cutscene.
-  EXPECT_EQ(first.entities.size(), 76u);
+  EXPECT_EQ(first.entities.size(), 78u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x29, 0x2D, 0x35, 0x39, 0x31}));

@@ -18,6 +18,7 @@ constexpr uint16_t kTypePatrolRoute = 0x8016;
 constexpr uint16_t kTypeAIZone = 0x8029;
 constexpr uint16_t kTypeMarkerPoint = 0x802D;
 constexpr uint16_t kTypeInvestigationPoint = 0x804E;
+constexpr uint16_t kTypeObjectivePoint = 0x8035;
 constexpr uint32_t kFirstPatrolNode = kKovanSamplePatrolGuid + 1;
 constexpr uint32_t kMarkerGuid = 100321;
 constexpr uint32_t kFacingGuid = 100322;
@@ -71,6 +72,20 @@ void AddPoints(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kFacingGuid, kTypeFacingPoint, Kovan_FacingPointRecord_Bytes(facing));
 }
 
+// Three metres behind each spawn point (x 2 and 8, z 9) and a metre aside, over 8 m from
+// the player's start (7, 1.9), the large room's least distance; turned half round to face
+// back down the hall toward it.
+void AddCoverPoints(Kovan_ChunkWriter& chunks) {
+  const Kovan_Vector3 places[] = {{1.0f, 0.0f, 12.0f}, {9.0f, 0.0f, 12.0f}};
+  for (uint32_t i = 0; i < 2; ++i) {
+    Kovan_ObjectivePointRecordDesc cover;
+    cover.m_xFacing.m_xOriented.m_xNode.m_xPosition = places[i];
+    cover.m_xFacing.m_xOriented.m_xOrientation = {0.0f, 1.0f, 0.0f, 0.0f};
+    Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCoverPointGuid + i, kTypeObjectivePoint,
+                          Kovan_ObjectivePointRecord_Bytes(cover));
+  }
+}
+
 // The lift's shaft at the hall's side, half a unit before the back wall (z = 10): the car is
 // two flat quads, and in the wall's plane its faces and the wall's would fight for the same
 // depths (a speckle of both at the wall's foot).
@@ -121,6 +136,7 @@ void AddLift(Kovan_ChunkWriter& chunks) {
 void Kovan_SampleNav_AddEntities(Kovan_ChunkWriter& chunks) {
   AddPatrol(chunks);
   AddPoints(chunks);
+  AddCoverPoints(chunks);
   AddLiftPaths(chunks);
   AddLift(chunks);
   // Last: the zones' content lists are built after loading, over what is placed.

@@ -69,7 +69,7 @@ void PlayHash(BH_Move_Human& move, uint32_t hash) { move.SetAnimations(hash, has
 }  // namespace
 
 bool BH_EntryStart_Read(const uint8_t* payload, uint32_t size, BH_EntryStart* out) {
-  if (payload == nullptr || size != kBHEntryPayloadBytes) return false;
+  if (payload == nullptr || (size != kBHEntryPayloadBytes && size != kBHEnterCoverPayloadBytes)) return false;
   float words[kEntryFloats];
   for (int32_t i = 0; i < kEntryFloats; ++i) {
     words[i] = GetFloat(payload + kKovanMovePayloadBytes + 4 * i);

@@ -24,6 +24,8 @@ inline constexpr uint32_t kBHEntrySetCategory = 0x4e65e1c1;
 // The entry moves' start past the move message: target position (3 floats), orientation
 // (9 floats, row by row), entry set hash.
 inline constexpr uint32_t kBHEntryPayloadBytes = kKovanMovePayloadBytes + 52;
+// The AI's enter-cover start carries 4 bytes of padding after the entry set hash.
+inline constexpr uint32_t kBHEnterCoverPayloadBytes = kBHEntryPayloadBytes + 4;
 // Without an animation to time it the entry blends onto its target in this long.
 inline constexpr float kBHEntryBlendSeconds = 0.5f;
 
@@ -33,7 +35,8 @@ struct BH_EntryStart {
   Kovan_Quaternion m_xTurn;  // the orientation as a unit quaternion (read only)
   uint32_t m_uEntrySet = 0;
 };
-// Only an exact start with finite numbers and an orientation that is a turn is read.
+// Only an exact start (or the padded enter-cover one) with finite numbers and an
+// orientation that is a turn is read.
 bool BH_EntryStart_Read(const uint8_t* payload, uint32_t size, BH_EntryStart* out);
 
 // The angle from which `from` approaches the target, in the target's frame (0 along its
