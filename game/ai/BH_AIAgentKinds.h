@@ -1,7 +1,7 @@
 #pragma once
 // The agents of the characters that are not soldiers, and the one place that makes an
 // agent of each kind. The basic human's agent (kind 2) starts the basic root behaviour
-// (5000) and the sentry gun's (kind 4) its sweep (8000) when configured; both records are
+// (5000) and the sentry gun's (kind 4) its control (8000) when configured; both records are
 // a word (0) and the game agent's record. Both sense on the second schedule; the basic
 // human walks the route graph (placed on it with route state 0), the gun keeps no route
 // and has no target it would check.
@@ -14,6 +14,7 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIBehaviourTypes.h"
 #include "game/ai/BH_AIFactory.h"
+#include "game/ai/BH_AISimplePerception.h"
 
 inline constexpr int32_t kBHAgentKindPlain = 1;
 inline constexpr int32_t kBHAgentKindBasic = 2;
@@ -54,6 +55,8 @@ class BH_AIAgent_Basic : public BH_AIAgent_Rooted {
   }
 };
 
+// The gun sees through its simple perception (the nearest enemy ahead of it), which each
+// frame becomes its memory's target before its behaviours run.
 class BH_AIAgent_Stationary : public BH_AIAgent_Rooted {
  public:
   explicit BH_AIAgent_Stationary(uint32_t ownerId) : BH_AIAgent_Rooted(ownerId, kBHBehaviourSentryControl) {}
@@ -63,6 +66,11 @@ class BH_AIAgent_Stationary : public BH_AIAgent_Rooted {
     return BH_AIFactory_IsSentryType(type) ? BH_AIFactory_CreateBehaviour8000(type, this)
                                            : BH_AIAgent::MakeBehaviour(type);
   }
+  void PerFrameUpdate(float dt) override;
+  const BH_AISimplePerception& GetSight() const { return m_xSight; }
+
+ private:
+  BH_AISimplePerception m_xSight;
 };
 
 // The agent of a kind (1 to 4) for its owner; null for another kind or without memory.

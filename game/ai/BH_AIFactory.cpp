@@ -6,11 +6,15 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_Behaviour_Combat.h"
+#include "game/ai/BH_Behaviour_MountSentryGun.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_Navigate.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_Behaviour_SentryControl.h"
+#include "game/ai/BH_Behaviour_SentryGun.h"
 #include "game/ai/BH_Behaviour_Type3014.h"
+#include "game/ai/BH_Behaviour_UseSentryGun.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/ai/BH_GamesceneAttractor.h"
 #include "game/ai/BH_GamesceneLink.h"
@@ -60,6 +64,11 @@ Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
       return new (element) BH_Behaviour_Type3014(agent);
     case kBHBehaviourNodeWatch:
       return new (element) BH_Behaviour_NodeWatch(agent);
+    // The sentry gun's user.
+    case kBHBehaviourMountSentryGun:
+      return new (element) BH_Behaviour_MountSentryGun(agent);
+    case kBHBehaviourUseSentryGun:
+      return new (element) BH_Behaviour_UseSentryGun(agent);
     default:
       return nullptr;
   }
@@ -69,8 +78,16 @@ Zell_Behaviour* ConstructAmbient(int32_t type, void* element, BH_AIAgent* agent)
   return type == kBHBehaviourMoveTo ? new (element) BH_Behaviour_MoveTo(agent) : nullptr;
 }
 
-// The sentry gun's own classes are still to come.
-Zell_Behaviour* ConstructSentry(int32_t, void*, BH_AIAgent*) { return nullptr; }
+Zell_Behaviour* ConstructSentry(int32_t type, void* element, BH_AIAgent* agent) {
+  switch (type) {
+    case kBHBehaviourSentryControl:
+      return new (element) BH_Behaviour_SentryControl(agent);
+    case kBHBehaviourSentryGun:
+      return new (element) BH_Behaviour_SentryGun(agent);
+    default:
+      return nullptr;
+  }
+}
 
 }  // namespace
 
@@ -108,5 +125,8 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
   return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
                    sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
                    sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(BH_Behaviour_Combat),
-                   sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate)});
+                   sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
+                   // The peripheral agents' behaviours.
+                   sizeof(BH_Behaviour_MountSentryGun), sizeof(BH_Behaviour_UseSentryGun),
+                   sizeof(BH_Behaviour_SentryControl), sizeof(BH_Behaviour_SentryGun)});
 }

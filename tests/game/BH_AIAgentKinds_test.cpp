@@ -82,9 +82,9 @@ TEST_F(AIAgentKindsTest, ConfiguringStartsTheKindsRootOnlyWhenActive) {
     int32_t m_iPushed;
     int32_t m_iRoot;
   };
-  // The basic human's and the sentry gun's roots are not made yet: they are left with none.
+  // The basic human's root is not made yet: it is left with none.
   const Case cases[] = {{2, kBHBehaviourMoveTo, -1}, {3, kBHBehaviourFinishAtOnce, kBHBehaviourCombat},
-                        {4, kBHBehaviourGamesceneNode, -1}};
+                        {4, kBHBehaviourGamesceneNode, kBHBehaviourSentryControl}};
   for (const Case& c : cases) {
     BH_AIAgent* agent = BH_AIAgent_Make(c.m_iKind, kOwner);
     ASSERT_NE(agent, nullptr);

@@ -56,7 +56,10 @@ TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnE
       {3013, {false, false, false, false}},
       {3020, {false, false, false, false}},
       {kBHBehaviourAmbientRoot, {false, false, false, false}},
-      {kBHBehaviourSentryControl, {false, false, false, false}},
+      {kBHBehaviourMountSentryGun, {false, false, true, false}},
+      {kBHBehaviourUseSentryGun, {false, false, true, false}},
+      {kBHBehaviourSentryControl, {false, false, false, true}},
+      {kBHBehaviourSentryGun, {false, false, false, true}},
       {kBHBehaviourGroupWatch, {false, false, false, false}},
       {100, {false, false, false, false}},
   };
