@@ -22,6 +22,8 @@ BH_AIAgent* New(int32_t kind, uint32_t ownerId) {
       return new (std::nothrow) BH_AIAgent_Human(ownerId);
     case kBHAgentKindStationary:
       return new (std::nothrow) BH_AIAgent_Stationary(ownerId);
+    case kBHAgentKindGroup:
+      return new (std::nothrow) BH_AIAgent_Group(ownerId);
     default:
       return nullptr;
   }

@@ -20,6 +20,7 @@ inline constexpr int32_t kBHAgentKindPlain = 1;
 inline constexpr int32_t kBHAgentKindBasic = 2;
 inline constexpr int32_t kBHAgentKindHuman = 3;
 inline constexpr int32_t kBHAgentKindStationary = 4;
+inline constexpr int32_t kBHAgentKindGroup = 7;
 
 // An agent whose record is a leading word and the game agent's, and whose configuring
 // starts one root behaviour.
@@ -73,5 +74,21 @@ class BH_AIAgent_Stationary : public BH_AIAgent_Rooted {
   BH_AISimplePerception m_xSight;
 };
 
-// The agent of a kind (1 to 4) for its owner; null for another kind or without memory.
+// The agent that stands for an entity group (its owner): it watches the group's members
+// (9000) and senses nothing itself.
+class BH_AIAgent_Group : public BH_AIAgent_Rooted {
+ public:
+  explicit BH_AIAgent_Group(uint32_t ownerId) : BH_AIAgent_Rooted(ownerId, kBHBehaviourGroupWatch) {}
+  int32_t GetAgentKind() const override { return kBHAgentKindGroup; }
+  const char* GetClassName() const override { return "BH_AIAgent_Group"; }
+  Zell_Behaviour* MakeBehaviour(int32_t type) override {
+    return BH_AIFactory_IsGroupType(type) ? BH_AIFactory_CreateBehaviour9000(type, this)
+                                          : BH_AIAgent::MakeBehaviour(type);
+  }
+
+ protected:
+  bool HasSenses() const override { return false; }
+};
+
+// The agent of a kind (1 to 4, 7) for its owner; null for another kind or without memory.
 BH_AIAgent* BH_AIAgent_Make(int32_t kind, uint32_t ownerId);

@@ -6,6 +6,7 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_Behaviour_Combat.h"
+#include "game/ai/BH_Behaviour_GroupWatch.h"
 #include "game/ai/BH_Behaviour_MountSentryGun.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_Navigate.h"
@@ -89,6 +90,10 @@ Zell_Behaviour* ConstructSentry(int32_t type, void* element, BH_AIAgent* agent) 
   }
 }
 
+Zell_Behaviour* ConstructGroup(int32_t type, void* element, BH_AIAgent* agent) {
+  return type == kBHBehaviourGroupWatch ? new (element) BH_Behaviour_GroupWatch(agent) : nullptr;
+}
+
 }  // namespace
 
 Zell_Behaviour* BH_AIFactory_CreateBaseBehaviour(int32_t type, BH_AIAgent* agent) {
@@ -121,6 +126,12 @@ Zell_Behaviour* BH_AIFactory_CreateBehaviour8000(int32_t type, BH_AIAgent* agent
   return Create(type, agent, ConstructSentry);
 }
 
+bool BH_AIFactory_IsGroupType(int32_t type) { return type == kBHBehaviourGroupWatch; }
+
+Zell_Behaviour* BH_AIFactory_CreateBehaviour9000(int32_t type, BH_AIAgent* agent) {
+  return Create(type, agent, ConstructGroup);
+}
+
 size_t BH_AIFactory_GetLargestBehaviourSize() {
   return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
                    sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
@@ -128,5 +139,6 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
                    sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
                    // The peripheral agents' behaviours.
                    sizeof(BH_Behaviour_MountSentryGun), sizeof(BH_Behaviour_UseSentryGun),
-                   sizeof(BH_Behaviour_SentryControl), sizeof(BH_Behaviour_SentryGun)});
+                   sizeof(BH_Behaviour_SentryControl), sizeof(BH_Behaviour_SentryGun),
+                   sizeof(BH_Behaviour_GroupWatch)});
 }
