@@ -12,6 +12,7 @@
 #include "game/ai/BH_Behaviour_Navigate.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_Behaviour_PathPatrol.h"
 #include "game/ai/BH_Behaviour_SentryControl.h"
 #include "game/ai/BH_Behaviour_SentryGun.h"
 #include "game/ai/BH_Behaviour_Type3014.h"
@@ -65,6 +66,8 @@ Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
       return new (element) BH_Behaviour_Type3014(agent);
     case kBHBehaviourNodeWatch:
       return new (element) BH_Behaviour_NodeWatch(agent);
+    case kBHBehaviourPathPatrol:
+      return new (element) BH_Behaviour_PathPatrol(agent);
     // The sentry gun's user.
     case kBHBehaviourMountSentryGun:
       return new (element) BH_Behaviour_MountSentryGun(agent);
@@ -140,5 +143,5 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
                    // The peripheral agents' behaviours.
                    sizeof(BH_Behaviour_MountSentryGun), sizeof(BH_Behaviour_UseSentryGun),
                    sizeof(BH_Behaviour_SentryControl), sizeof(BH_Behaviour_SentryGun),
-                   sizeof(BH_Behaviour_GroupWatch)});
+                   sizeof(BH_Behaviour_GroupWatch), sizeof(BH_Behaviour_PathPatrol)});
 }

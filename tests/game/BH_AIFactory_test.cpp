@@ -56,6 +56,7 @@ TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnE
       {3013, {false, false, false, false, false}},
       {3020, {false, false, false, false, false}},
       {kBHBehaviourAmbientRoot, {false, false, false, false, false}},
+      {kBHBehaviourPathPatrol, {false, false, true, false, false}},
       {kBHBehaviourMountSentryGun, {false, false, true, false, false}},
       {kBHBehaviourUseSentryGun, {false, false, true, false, false}},
       {kBHBehaviourSentryControl, {false, false, false, true, false}},
