@@ -5,6 +5,8 @@
 
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIBehaviourPool.h"
+#include "game/ai/BH_Behaviour_AmbientChildren.h"
+#include "game/ai/BH_Behaviour_AmbientRoot.h"
 #include "game/ai/BH_Behaviour_Combat.h"
 #include "game/ai/BH_Behaviour_GroupWatch.h"
 #include "game/ai/BH_Behaviour_MountSentryGun.h"
@@ -79,7 +81,22 @@ Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
 }
 
 Zell_Behaviour* ConstructAmbient(int32_t type, void* element, BH_AIAgent* agent) {
-  return type == kBHBehaviourMoveTo ? new (element) BH_Behaviour_MoveTo(agent) : nullptr;
+  switch (type) {
+    case kBHBehaviourMoveTo:
+      return new (element) BH_Behaviour_MoveTo(agent);
+    case kBHBehaviourAmbientRoot:
+      return new (element) BH_Behaviour_AmbientRoot(agent);
+    case kBHBehaviourWatchDisturbance:
+      return new (element) BH_Behaviour_WatchDisturbance(agent);
+    case kBHBehaviourFollowPath:
+      return new (element) BH_Behaviour_FollowPath(agent);
+    case kBHBehaviourAvoidThreat:
+      return new (element) BH_Behaviour_AvoidThreat(agent);
+    case kBHBehaviourWander:
+      return new (element) BH_Behaviour_Wander(agent);
+    default:
+      return nullptr;
+  }
 }
 
 Zell_Behaviour* ConstructSentry(int32_t type, void* element, BH_AIAgent* agent) {
@@ -143,5 +160,7 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
                    // The peripheral agents' behaviours.
                    sizeof(BH_Behaviour_MountSentryGun), sizeof(BH_Behaviour_UseSentryGun),
                    sizeof(BH_Behaviour_SentryControl), sizeof(BH_Behaviour_SentryGun),
-                   sizeof(BH_Behaviour_GroupWatch), sizeof(BH_Behaviour_PathPatrol)});
+                   sizeof(BH_Behaviour_GroupWatch), sizeof(BH_Behaviour_PathPatrol),
+                   sizeof(BH_Behaviour_AmbientRoot), sizeof(BH_Behaviour_WatchDisturbance),
+                   sizeof(BH_Behaviour_FollowPath), sizeof(BH_Behaviour_AvoidThreat), sizeof(BH_Behaviour_Wander)});
 }

@@ -83,8 +83,7 @@ TEST_F(AIAgentKindsTest, ConfiguringStartsTheKindsRootOnlyWhenActive) {
     int32_t m_iPushed;
     int32_t m_iRoot;
   };
-  // The basic human's root is not made yet: it is left with none.
-  const Case cases[] = {{2, kBHBehaviourMoveTo, -1}, {3, kBHBehaviourFinishAtOnce, kBHBehaviourCombat},
+  const Case cases[] = {{2, kBHBehaviourMoveTo, kBHBehaviourAmbientRoot}, {3, kBHBehaviourFinishAtOnce, kBHBehaviourCombat},
                         {4, kBHBehaviourGamesceneNode, kBHBehaviourSentryControl},
                         {7, kBHBehaviourGamesceneNode, kBHBehaviourGroupWatch}};
   for (const Case& c : cases) {

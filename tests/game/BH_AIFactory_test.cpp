@@ -37,7 +37,7 @@ TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnE
     int32_t m_iType;
     bool m_abMade[5];  // kinds 1 to 4, and 7
   };
-  // Types whose classes come later (3011, 3017, 3024, 5000 ...) are refused like
+  // Types whose classes come later (3011, 3017, 3024 ...) are refused like
   // those no class exists for (3007, 3013, 3020).
   const Case cases[] = {
       {kBHBehaviourGamesceneActor, {true, true, true, true, true}},
@@ -55,7 +55,11 @@ TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnE
       {3007, {false, false, false, false, false}},
       {3013, {false, false, false, false, false}},
       {3020, {false, false, false, false, false}},
-      {kBHBehaviourAmbientRoot, {false, false, false, false, false}},
+      {kBHBehaviourAmbientRoot, {false, true, false, false, false}},
+      {kBHBehaviourWatchDisturbance, {false, true, false, false, false}},
+      {kBHBehaviourFollowPath, {false, true, false, false, false}},
+      {kBHBehaviourAvoidThreat, {false, true, false, false, false}},
+      {kBHBehaviourWander, {false, true, false, false, false}},
       {kBHBehaviourPathPatrol, {false, false, true, false, false}},
       {kBHBehaviourMountSentryGun, {false, false, true, false, false}},
       {kBHBehaviourUseSentryGun, {false, false, true, false, false}},
