@@ -47,20 +47,18 @@ void BH_AIAgent_Rooted::Load(Kovan_Stream& stream) {
   if (!stream.IsInError()) BH_AIAgent::Load(stream);
 }
 
-void BH_AIAgent_Stationary::PerFrameUpdate(float dt) {
+void BH_AIAgent_Rooted::SenseNearestEnemy() {
   const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
-  if (IsActive() && !IsPaused() && owner != nullptr) {
-    const BH_AIPerceptionGameWorld world;
-    m_xSight.Update(BH_AIPerceptionGameWorld_Sense(*owner), owner->GetOrientation().GetColumn(2), world);
-    BH_AIPerceptionMemory& memory = GetPerception();
-    if (m_xSight.GetTarget().m_uSourceId != memory.m_uPrimaryTarget) {
-      std::printf("ai: sentry gun %u sees %u\n", GetOwnerId(), m_xSight.GetTarget().m_uSourceId);
-      std::fflush(stdout);
-    }
-    memory.m_xCurrentTarget = m_xSight.GetTarget();
-    memory.m_uPrimaryTarget = m_xSight.GetTarget().m_uSourceId;
+  if (!IsActive() || IsPaused() || owner == nullptr) return;
+  const BH_AIPerceptionGameWorld world;
+  m_xSight.Update(BH_AIPerceptionGameWorld_Sense(*owner), owner->GetOrientation().GetColumn(2), world);
+  BH_AIPerceptionMemory& memory = GetPerception();
+  if (m_xSight.GetTarget().m_uSourceId != memory.m_uPrimaryTarget) {
+    std::printf("ai: %u sees %u\n", GetOwnerId(), m_xSight.GetTarget().m_uSourceId);
+    std::fflush(stdout);
   }
-  BH_AIAgent::PerFrameUpdate(dt);
+  memory.m_xCurrentTarget = m_xSight.GetTarget();
+  memory.m_uPrimaryTarget = m_xSight.GetTarget().m_uSourceId;
 }
 
 BH_AIAgent* BH_AIAgent_Make(int32_t kind, uint32_t ownerId) {

@@ -2,9 +2,9 @@
 // The agents of the characters that are not soldiers, and the one place that makes an
 // agent of each kind. The basic human's agent (kind 2) starts the basic root behaviour
 // (5000) and the sentry gun's (kind 4) its control (8000) when configured; both records are
-// a word (0) and the game agent's record. Both sense on the second schedule; the basic
-// human walks the route graph (placed on it with route state 0), the gun keeps no route
-// and has no target it would check.
+// a word (0) and the game agent's record. Both sense on the second schedule, and each
+// frame their simple sight's nearest enemy ahead becomes their memory's target; the basic
+// human walks the route graph (placed on it with route state 0), the gun keeps no route.
 //
 // BH_AIAgent_Make prints "ai: agent of <owner> is <class>", so that a run shows which
 // agent each character was given.
@@ -31,12 +31,17 @@ class BH_AIAgent_Rooted : public BH_AIAgent {
   void Load(Kovan_Stream& stream) override;
   void Save(Kovan_Stream& stream) const override;
   uint32_t GetTargetId() const override { return MemoryTargetId(); }
+  const BH_AISimplePerception& GetSight() const { return m_xSight; }
 
  protected:
   bool HasSenses() const override { return true; }
+  // The simple sight's nearest enemy ahead of the owner becomes the memory's target
+  // (printed when it changes: "ai: <owner> sees <target>").
+  void SenseNearestEnemy();
 
  private:
   int32_t m_iRootType;
+  BH_AISimplePerception m_xSight;
 };
 
 class BH_AIAgent_Basic : public BH_AIAgent_Rooted {
@@ -54,10 +59,14 @@ class BH_AIAgent_Basic : public BH_AIAgent_Rooted {
     BH_AIAgent::ResetBehaviours();
     MarkRouteValid();
   }
+  // The ambient character sees like the gun: the nearest enemy is its threat.
+  void PerFrameUpdate(float dt) override {
+    SenseNearestEnemy();
+    BH_AIAgent::PerFrameUpdate(dt);
+  }
 };
 
-// The gun sees through its simple perception (the nearest enemy ahead of it), which each
-// frame becomes its memory's target before its behaviours run.
+// The gun sees through the simple perception, as the basic human does.
 class BH_AIAgent_Stationary : public BH_AIAgent_Rooted {
  public:
   explicit BH_AIAgent_Stationary(uint32_t ownerId) : BH_AIAgent_Rooted(ownerId, kBHBehaviourSentryControl) {}
@@ -67,11 +76,10 @@ class BH_AIAgent_Stationary : public BH_AIAgent_Rooted {
     return BH_AIFactory_IsSentryType(type) ? BH_AIFactory_CreateBehaviour8000(type, this)
                                            : BH_AIAgent::MakeBehaviour(type);
   }
-  void PerFrameUpdate(float dt) override;
-  const BH_AISimplePerception& GetSight() const { return m_xSight; }
-
- private:
-  BH_AISimplePerception m_xSight;
+  void PerFrameUpdate(float dt) override {
+    SenseNearestEnemy();
+    BH_AIAgent::PerFrameUpdate(dt);
+  }
 };
 
 // The agent that stands for an entity group (its owner): it watches the group's members
