@@ -10,7 +10,7 @@
 #include "game/ai/BH_BehaviourChildren.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_SentryGun.h"
-#include "game/characters/BH_ActorClient.h"
+#include "game/ai/BH_SentryGunModel.h"
 
 namespace {
 
@@ -92,9 +92,8 @@ void BH_Behaviour_MountSentryGun::PerFrameUpdate(float dt) {
 
 // The standing point is a marker of the gun's model, which its client twin carries.
 void BH_Behaviour_MountSentryGun::FindStand() {
-  BH_ActorClient* model = BH_ClientActor_Find(m_uGun);
   Kovan_Vector3 stand;
-  if (model == nullptr || !model->GetMarkerTransform(StandMarker(), &stand, nullptr)) {
+  if (!BH_SentryGunModel_FindMarker(m_uGun, StandMarker(), &stand, nullptr)) {
     std::printf("ai: %u finds no standing point at sentry gun %u\n", m_pxAgent->GetOwnerId(), m_uGun);
     std::fflush(stdout);
     return Finish();

@@ -7,7 +7,7 @@
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/characters/BH_SentryGun.h"
-#include "game/characters/BH_ActorClient.h"
+#include "game/ai/BH_SentryGunModel.h"
 #include "game/characters/BH_StanceGraph.h"
 
 namespace {
@@ -183,8 +183,7 @@ bool BH_Behaviour_SentryGun::CanShoot() const {
   const BH_AIChannels& channels = m_pxAgent->GetChannels();
   Kovan_Vector3 muzzle = channels.Aim().m_xCurrent;
   Kovan_Matrix33 orientation;
-  if (BH_ActorClient* model = BH_ClientActor_Find(GunId());
-      model != nullptr && model->GetMarkerTransform(kBHSentryMuzzleMarker, nullptr, &orientation))
+  if (BH_SentryGunModel_FindMarker(GunId(), kBHSentryMuzzleMarker, nullptr, &orientation))
     muzzle = orientation.GetColumn(2);
   return Kovan_Dot(muzzle, channels.Aim().m_xDesired) > kCosFiveDegrees;
 }
