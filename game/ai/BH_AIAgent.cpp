@@ -13,6 +13,8 @@
 #include "game/ai/BH_AIFactory.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_SentryGun.h"
+#include "game/objects/BH_Door.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_StreamLimits.h"
 #include "zell/agent/Zell_Behaviour.h"
@@ -21,6 +23,13 @@
 #include "zell/system/Zell_System.h"
 
 namespace {
+
+// The gun's modes, a door's breach kick and a soldier's orders onto and off a gun are the
+// host's own AI logic: another machine's copy never reaches a behaviour.
+bool IsSentryOrder(uint16_t id) {
+  return id == kBHMsgSentryAgentFirst || id == kBHMsgSentryAgentSecond || id == kBHMsgDoorCommand ||
+         id == kBHMsgUseSentryGun || id == kBHMsgLeaveSentryGun;
+}
 
 constexpr uint32_t kOldestVersion = 1;
 constexpr uint32_t kRulesVersion = 2;
@@ -259,7 +268,8 @@ bool BH_AIAgent::HandleMessage(const Kovan_Message* message) {
   const bool rules = message->m_uId == kBHMsgAttitudeChanges || message->m_uId == kBHMsgAttitudeClear;
   // A scene is steered by this machine's level alone, and alarms are raised by its soldiers.
   const bool scene = message->m_uId == kKovanMsgGamesceneLeaveNode ||
-                     message->m_uId == kBHMsgGamesceneAttractorPulse || message->m_uId == kBHMsgAlarm;
+                     message->m_uId == kBHMsgGamesceneAttractorPulse || message->m_uId == kBHMsgAlarm ||
+                     IsSentryOrder(message->m_uId);
   if ((rules || scene) && message->m_iSenderMachine != 0) {
     ++g_uRefusedRemote;
     std::fprintf(stderr, "ai: agent of %u refused message 0x%X from machine %d\n", GetOwnerId(),

@@ -4,7 +4,8 @@
 // refreshed eight times a second, and holds the attitude rules that tell friend from
 // foe, changed by message 0x8023 (and cleared by 0x8024) from this machine's entities
 // only: a remote copy is refused and counted, as are those of the gamescene messages 100
-// and 168. Types 6 to 9 are the gamescene actor and
+// and 168, the alarm, the sentry gun's modes (0x802A, 0x802B), a door's breach kick
+// (0x803E) and the orders onto and off a sentry gun (0x8046, 0x8047). Types 6 to 9 are the gamescene actor and
 // its node, link and attractor children, 7000 the node child that leaves by the agent's
 // route, 3015 a soldier's watch at a node, 3014 the record of another node child; the type ids of behaviours
 // the game does not have yet make a plain behaviour that keeps its place and flags in the tree and its

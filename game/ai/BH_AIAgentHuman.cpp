@@ -10,6 +10,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "game/ai/BH_AIFactory.h"
 #include "game/ai/BH_AIPerceptionGameWorld.h"
+#include "game/ai/BH_Behaviour_MountSentryGun.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_Human.h"
 #include "game/flow/BH_GameSetup.h"
@@ -95,6 +96,8 @@ uint32_t NeededBytes(uint16_t id) {
     case kBHMsgControllerForceTarget:
     case kBHMsgAlarm:
       return 4;
+    case kBHMsgUseSentryGun:
+      return kBHMountOrderBytes;
     case kBHMsgOrderRecord:
       return kBHOrderRecordBytes;
     default:
@@ -366,6 +369,10 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
         GetPerception().ReportStimulus(GetOwnerId(), PayloadWord(*message, 0), kBHReportAlarm, world);
       }
       return true;
+    case kBHMsgUseSentryGun:
+      if (message->m_iSenderMachine != 0) return BH_AIAgent::HandleMessage(message);
+      MountSentryGun(PayloadWord(*message, 0), PayloadWord(*message, 1) != 0);
+      return true;
     case kKovanMsgEnable:
       // The owner enabled (and in range): the soldier joins his director and squad.
       BH_AIAgent::HandleMessage(message);
@@ -403,6 +410,14 @@ void BH_AIAgent_Human::RaiseHeartRate() {
   constexpr uint32_t kShotAtTarget = 1;
   const BH_Human* owner = BH_ServerHuman_Find(GetOwnerId());
   if (owner != nullptr && owner->GetHeartRate() != nullptr) owner->GetHeartRate()->AddEvent(kShotAtTarget);
+}
+
+void BH_AIAgent_Human::MountSentryGun(uint32_t gun, bool leaveWhenEmpty) {
+  auto* mount = static_cast<BH_Behaviour_MountSentryGun*>(PushBehaviour(kBHBehaviourMountSentryGun, nullptr));
+  if (mount == nullptr) return;
+  mount->SetOrder(gun, leaveWhenEmpty);
+  std::printf("ai: agent of %u is sent to sentry gun %u\n", GetOwnerId(), gun);
+  std::fflush(stdout);
 }
 
 bool BH_AIAgent_Human::PassToTop(const Kovan_Message* message) {

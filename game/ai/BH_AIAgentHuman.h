@@ -15,7 +15,9 @@
 // A soldier the level's order givers list (the follow squad) gets an order object
 // (EnsureOrder); each order record (0x80BD) then goes into it, printed when it is a new
 // order ("ai: agent of <owner> takes order <kind> ..."), and the movement controller's
-// state tells the giver how far the order is carried out. The senses' slower schedule
+// state tells the giver how far the order is carried out. An order onto a sentry gun
+// (0x8046: the gun, the leave-when-empty flag; 8 bytes, this machine's own) pushes the
+// mount behaviour (3018) with both words. The senses' slower schedule
 // runs only while the soldier has no orders. Soldiers are placed on the route graph with
 // route state 1 and their route flag (bit 3). A soldier registers with the level's AI
 // director (its agent list) and with the squad his owner names (its members) whenever his
@@ -54,6 +56,8 @@ inline constexpr uint16_t kBHMsgCombatQueryOther = 0x8068;
 inline constexpr uint16_t kBHMsgCombatRootOnly = 0x80AB;
 inline constexpr uint16_t kBHMsgWeaponStopped = 0x809E;
 inline constexpr uint16_t kBHMsgOrderRecord = 0x80BD;
+// The order onto a sentry gun (0x8046): the gun, then whether to leave it once empty.
+inline constexpr uint32_t kBHMountOrderBytes = 8;
 
 class BH_AIAgent_Human : public BH_AIAgent {
  public:
@@ -131,6 +135,8 @@ class BH_AIAgent_Human : public BH_AIAgent {
   void RegisterIfOwnerActive();
   // The heart-rate event of the owner's shot at his target (kind 1).
   void RaiseHeartRate();
+  // The mount behaviour (3018) pushed with the order's gun and flag.
+  void MountSentryGun(uint32_t gun, bool leaveWhenEmpty);
   // The top behaviour's tree's answer; false without one.
   bool PassToTop(const Kovan_Message* message);
 

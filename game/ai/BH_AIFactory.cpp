@@ -6,18 +6,26 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_AIBehaviourPool.h"
+#include "game/ai/BH_Behaviour_AmbientChildren.h"
+#include "game/ai/BH_Behaviour_AmbientRoot.h"
 #include "game/ai/BH_Behaviour_Combat.h"
 #include "game/ai/BH_Behaviour_CoverCombat.h"
 #include "game/ai/BH_Behaviour_FightFromCover.h"
+#include "game/ai/BH_Behaviour_GroupWatch.h"
 #include "game/ai/BH_Behaviour_HoldCover.h"
 #include "game/ai/BH_Behaviour_Investigate.h"
+#include "game/ai/BH_Behaviour_MountSentryGun.h"
 #include "game/ai/BH_Behaviour_Search.h"
 #include "game/ai/BH_Behaviour_SquadFight.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_Navigate.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_Behaviour_PathPatrol.h"
+#include "game/ai/BH_Behaviour_SentryControl.h"
+#include "game/ai/BH_Behaviour_SentryGun.h"
 #include "game/ai/BH_Behaviour_Type3014.h"
+#include "game/ai/BH_Behaviour_UseSentryGun.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/ai/BH_GamesceneAttractor.h"
 #include "game/ai/BH_GamesceneLink.h"
@@ -91,17 +99,51 @@ Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
       return new (element) BH_Behaviour_Type3014(agent);
     case kBHBehaviourNodeWatch:
       return new (element) BH_Behaviour_NodeWatch(agent);
+    case kBHBehaviourPathPatrol:
+      return new (element) BH_Behaviour_PathPatrol(agent);
+    // The sentry gun's user.
+    case kBHBehaviourMountSentryGun:
+      return new (element) BH_Behaviour_MountSentryGun(agent);
+    case kBHBehaviourUseSentryGun:
+      return new (element) BH_Behaviour_UseSentryGun(agent);
     default:
       return ConstructCover(type, element, agent);
   }
 }
 
 Zell_Behaviour* ConstructAmbient(int32_t type, void* element, BH_AIAgent* agent) {
-  return type == kBHBehaviourMoveTo ? new (element) BH_Behaviour_MoveTo(agent) : nullptr;
+  switch (type) {
+    case kBHBehaviourMoveTo:
+      return new (element) BH_Behaviour_MoveTo(agent);
+    case kBHBehaviourAmbientRoot:
+      return new (element) BH_Behaviour_AmbientRoot(agent);
+    case kBHBehaviourWatchDisturbance:
+      return new (element) BH_Behaviour_WatchDisturbance(agent);
+    case kBHBehaviourFollowPath:
+      return new (element) BH_Behaviour_FollowPath(agent);
+    case kBHBehaviourAvoidThreat:
+      return new (element) BH_Behaviour_AvoidThreat(agent);
+    case kBHBehaviourWander:
+      return new (element) BH_Behaviour_Wander(agent);
+    default:
+      return nullptr;
+  }
 }
 
-// The sentry gun's own classes are still to come.
-Zell_Behaviour* ConstructSentry(int32_t, void*, BH_AIAgent*) { return nullptr; }
+Zell_Behaviour* ConstructSentry(int32_t type, void* element, BH_AIAgent* agent) {
+  switch (type) {
+    case kBHBehaviourSentryControl:
+      return new (element) BH_Behaviour_SentryControl(agent);
+    case kBHBehaviourSentryGun:
+      return new (element) BH_Behaviour_SentryGun(agent);
+    default:
+      return nullptr;
+  }
+}
+
+Zell_Behaviour* ConstructGroup(int32_t type, void* element, BH_AIAgent* agent) {
+  return type == kBHBehaviourGroupWatch ? new (element) BH_Behaviour_GroupWatch(agent) : nullptr;
+}
 
 }  // namespace
 
@@ -135,6 +177,12 @@ Zell_Behaviour* BH_AIFactory_CreateBehaviour8000(int32_t type, BH_AIAgent* agent
   return Create(type, agent, ConstructSentry);
 }
 
+bool BH_AIFactory_IsGroupType(int32_t type) { return type == kBHBehaviourGroupWatch; }
+
+Zell_Behaviour* BH_AIFactory_CreateBehaviour9000(int32_t type, BH_AIAgent* agent) {
+  return Create(type, agent, ConstructGroup);
+}
+
 size_t BH_AIFactory_GetLargestBehaviourSize() {
   return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
                    sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
@@ -142,5 +190,11 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
                    sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
                    sizeof(BH_Behaviour_FightFromCover), sizeof(BH_Behaviour_HoldCover),
                    sizeof(BH_Behaviour_CoverCombat), sizeof(BH_Behaviour_Investigate), sizeof(BH_Behaviour_Search),
-                   sizeof(BH_Behaviour_SquadLeader), sizeof(BH_Behaviour_SquadMember)});
+                   sizeof(BH_Behaviour_SquadLeader), sizeof(BH_Behaviour_SquadMember),
+                   // The peripheral agents' behaviours.
+                   sizeof(BH_Behaviour_MountSentryGun), sizeof(BH_Behaviour_UseSentryGun),
+                   sizeof(BH_Behaviour_SentryControl), sizeof(BH_Behaviour_SentryGun),
+                   sizeof(BH_Behaviour_GroupWatch), sizeof(BH_Behaviour_PathPatrol),
+                   sizeof(BH_Behaviour_AmbientRoot), sizeof(BH_Behaviour_WatchDisturbance),
+                   sizeof(BH_Behaviour_FollowPath), sizeof(BH_Behaviour_AvoidThreat), sizeof(BH_Behaviour_Wander)});
 }

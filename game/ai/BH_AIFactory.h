@@ -9,6 +9,7 @@
 //   soldier (kind 3): 2500, 3000 to 3006, 3008 to 3012, 3014 to 3026
 //   ambient (kind 2): 2500, 5000 to 5004
 //   sentry (kind 4):  8000, 8001
+//   group (kind 7):   9000
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,8 @@ bool BH_AIFactory_IsAmbientType(int32_t type);
 Zell_Behaviour* BH_AIFactory_CreateBehaviour5000(int32_t type, BH_AIAgent* agent);
 bool BH_AIFactory_IsSentryType(int32_t type);
 Zell_Behaviour* BH_AIFactory_CreateBehaviour8000(int32_t type, BH_AIAgent* agent);
+bool BH_AIFactory_IsGroupType(int32_t type);
+Zell_Behaviour* BH_AIFactory_CreateBehaviour9000(int32_t type, BH_AIAgent* agent);
 
 // The size of the largest behaviour the factories make: the pool's element size.
 size_t BH_AIFactory_GetLargestBehaviourSize();

@@ -176,6 +176,12 @@ class BH_Actor : public BH_ServerObject {
   // The volume the actor is assigned to (999 none); finishing moves take it as their
   // kill-move point while bit 0x80 is set.
   uint32_t GetZoneGuid() const { return m_uZoneGuid; }
+  // The patrol route the AI walks the actor along (999 none), and the last point of it
+  // the actor reached.
+  uint32_t GetAssignedPath() const { return m_uAssignedPath; }
+  void SetAssignedPath(uint32_t route) { m_uAssignedPath = route; }
+  uint32_t GetLastVisitedPoint() const { return m_uLastVisitedPoint; }
+  void SetLastVisitedPoint(uint32_t point) { m_uLastVisitedPoint = point; }
   // The guid of the last grenade this actor threw (999 none).
   uint32_t GetLastGrenade() const { return m_uLastGrenade; }
   void SetZoneGuid(uint32_t guid) { m_uZoneGuid = guid; }
@@ -232,6 +238,8 @@ class BH_Actor : public BH_ServerObject {
   uint32_t m_uLinkedActor = kBHNoPlayer;
   uint32_t m_uOwnerObject = kBHNoPlayer;
   uint32_t m_uLastGrenade = kBHNoPlayer;
+  uint32_t m_uAssignedPath = kBHNoPlayer;
+  uint32_t m_uLastVisitedPoint = kBHNoPlayer;
   // The sequence the skins play, as the last message 61 asked (the empty request before).
   uint8_t m_auTimedRequest[kBHTimedRequestBytes];
   uint32_t m_auWords[2] = {0, 0};

@@ -21,6 +21,7 @@
 namespace {
 
 BH_GuidTable<BH_SentryGunClient> g_xSentryGunClients;
+uint32_t g_uRefusedSounds = 0;
 
 }  // namespace
 
@@ -55,10 +56,12 @@ bool BH_SentryGunClient::HandleMessage(Kovan_Message* message) {
   }
 }
 
-// Only the host's gun speaks through its twin, with exactly the index.
+// Only the host's gun speaks through its twin, with exactly one of its four indices.
 bool BH_SentryGunClient::HandleSound(const Kovan_Message& message) {
   if (!BH_SenderCheck_IsFromHostOrSelf(message.m_iSenderMachine, Kovan_Net_IsHost()) ||
-      message.m_pPayload == nullptr || message.m_uLength != kBHSentrySoundBytes) {
+      message.m_pPayload == nullptr || message.m_uLength != kBHSentrySoundBytes ||
+      Kovan_LoadLittleEndian32(message.m_pPayload) >= static_cast<uint32_t>(kBHSentrySoundCount)) {
+    ++g_uRefusedSounds;
     Kovan_Console_PrintfA("Sentry gun client %u: sound message of %u bytes from machine %d refused\n",
                           GetGuid(), message.m_uLength, message.m_iSenderMachine);
     return true;
@@ -66,6 +69,8 @@ bool BH_SentryGunClient::HandleSound(const Kovan_Message& message) {
   PlaySound(Kovan_LoadLittleEndian32(message.m_pPayload));
   return true;
 }
+
+uint32_t BH_SentryGunClient::GetRefusedSounds() { return g_uRefusedSounds; }
 
 void BH_SentryGunClient::PlaySound(uint32_t index) {
   if (index >= static_cast<uint32_t>(kBHSentrySoundCount) || m_apxSounds[index] == nullptr) return;

@@ -29,6 +29,9 @@ class BH_SentryGunClient : public BH_StationaryActorClient {
 
   // Nothing for an index without a sound.
   void PlaySound(uint32_t index);
+  // The sound messages (0x80AE) refused since start: not the host's, not 4 bytes, or an
+  // index above 3.
+  static uint32_t GetRefusedSounds();
   uint32_t GetUser() const { return m_uUser; }
   BH_TurretSkin* GetTurretSkin() const;
   // The aim direction in the gun's own frame.

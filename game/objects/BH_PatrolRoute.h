@@ -29,6 +29,8 @@ class BH_PatrolNode : public Kovan_OrientedNodeEntity {
 
   uint32_t GetOrder() const { return m_uOrder; }
   void SetOrder(uint32_t order) { m_uOrder = order; }
+  // How long a patroller waits at the node: its two wait values (B and C) added.
+  float GetWaitTime() const { return m_fValueB + m_fValueC; }
 
  private:
   uint32_t m_uValueA = 1;
@@ -57,6 +59,9 @@ class BH_PatrolRoute : public Kovan_SelectorNodeEntity {
   // The first candidate with the order, occupied or not; 999 when none.
   uint32_t NodeWithOrder(uint32_t order) const;
   bool IsBackward() const { return m_bBackward; }
+  // How a patroller picks his next node (value E): 0 in order, 1 in order among the free
+  // nodes, other values at random.
+  uint32_t GetSelectionMode() const { return m_uValueE; }
 
  private:
   // The available orders: lowest, largest, and the nearest below and above `order`.

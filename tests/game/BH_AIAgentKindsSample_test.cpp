@@ -57,8 +57,8 @@ TEST(BH_AIAgentKindsSample, EachSampleCharacterRunsTheAgentOfItsType) {
     int32_t m_iKind;
     int32_t m_iTop;  // the root its level record gave it; -1 none (the walker's scene starts later)
   };
-  // The soldiers start under their combat root; the basic human's and the gun's roots
-  // are not made yet.
+  // The soldiers start under their combat root; the basic human and the gun are given
+  // theirs when configured, after the load.
   const Expected expected[] = {
       {"BH_AIAgent_Human", kBHAgentKindHuman, kBHBehaviourCombat}, {"BH_AIAgent_Basic", kBHAgentKindBasic, -1},
       {"BH_AIAgent_Human", kBHAgentKindHuman, kBHBehaviourCombat}, {"BH_AIAgent_Human", kBHAgentKindHuman, kBHBehaviourCombat},

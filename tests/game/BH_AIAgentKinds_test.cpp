@@ -60,6 +60,7 @@ TEST_F(AIAgentKindsTest, EachKindMakesItsClassAndOtherKindsNone) {
                         {2, "BH_AIAgent_Basic"},
                         {3, "BH_AIAgent_Human"},
                         {4, "BH_AIAgent_Stationary"},
+                        {7, "BH_AIAgent_Group"},
                         {0, nullptr},
                         {5, nullptr}};
   for (const Case& c : cases) {
@@ -82,9 +83,9 @@ TEST_F(AIAgentKindsTest, ConfiguringStartsTheKindsRootOnlyWhenActive) {
     int32_t m_iPushed;
     int32_t m_iRoot;
   };
-  // The basic human's and the sentry gun's roots are not made yet: they are left with none.
-  const Case cases[] = {{2, kBHBehaviourMoveTo, -1}, {3, kBHBehaviourFinishAtOnce, kBHBehaviourCombat},
-                        {4, kBHBehaviourGamesceneNode, -1}};
+  const Case cases[] = {{2, kBHBehaviourMoveTo, kBHBehaviourAmbientRoot}, {3, kBHBehaviourFinishAtOnce, kBHBehaviourCombat},
+                        {4, kBHBehaviourGamesceneNode, kBHBehaviourSentryControl},
+                        {7, kBHBehaviourGamesceneNode, kBHBehaviourGroupWatch}};
   for (const Case& c : cases) {
     BH_AIAgent* agent = BH_AIAgent_Make(c.m_iKind, kOwner);
     ASSERT_NE(agent, nullptr);

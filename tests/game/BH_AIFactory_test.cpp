@@ -35,43 +35,53 @@ class AIFactoryTest : public ::testing::Test {
 TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnElement) {
   struct Case {
     int32_t m_iType;
-    bool m_abMade[4];  // kinds 1 to 4
+    bool m_abMade[5];  // kinds 1 to 4, and 7
   };
-  // Types whose classes come later (3017, 3024, 5000, 8000 ...) are refused like
+  // Types whose classes come later (3017, 3024 ...) are refused like
   // those no class exists for (3007, 3013, 3020).
   const Case cases[] = {
-      {kBHBehaviourGamesceneActor, {true, true, true, true}},
-      {kBHBehaviourGamesceneNode, {true, true, true, true}},
-      {7000, {true, true, true, true}},
-      {kBHBehaviourMoveTo, {false, true, true, false}},
-      {kBHBehaviourCombat, {false, false, true, false}},
-      {kBHBehaviourFinishAtOnce, {false, false, true, false}},
-      {kBHBehaviourAtNode, {false, false, true, false}},
-      {kBHBehaviourNodeWatch, {false, false, true, false}},
-      {kBHBehaviourNavigate, {false, false, true, false}},
-      {kBHBehaviourSearch, {false, false, true, false}},
-      {kBHBehaviourCoverCombat, {false, false, true, false}},
-      {kBHBehaviourSquadLeader, {false, false, true, false}},
-      {kBHBehaviourSquadMember, {false, false, true, false}},
-      {kBHBehaviourHoldCover, {false, false, true, false}},
-      {kBHBehaviourFightFromCover, {false, false, true, false}},
-      {kBHBehaviourInvestigate, {false, false, true, false}},
-      {kBHBehaviourIncapacitated, {false, false, false, false}},
-      {kBHBehaviourPanic, {false, false, false, false}},
-      {3007, {false, false, false, false}},
-      {3013, {false, false, false, false}},
-      {3020, {false, false, false, false}},
-      {kBHBehaviourAmbientRoot, {false, false, false, false}},
-      {kBHBehaviourSentryControl, {false, false, false, false}},
-      {kBHBehaviourGroupWatch, {false, false, false, false}},
-      {100, {false, false, false, false}},
+      {kBHBehaviourGamesceneActor, {true, true, true, true, true}},
+      {kBHBehaviourGamesceneNode, {true, true, true, true, true}},
+      {7000, {true, true, true, true, true}},
+      {kBHBehaviourMoveTo, {false, true, true, false, false}},
+      {kBHBehaviourCombat, {false, false, true, false, false}},
+      {kBHBehaviourFinishAtOnce, {false, false, true, false, false}},
+      {kBHBehaviourAtNode, {false, false, true, false, false}},
+      {kBHBehaviourNodeWatch, {false, false, true, false, false}},
+      {kBHBehaviourNavigate, {false, false, true, false, false}},
+      {kBHBehaviourSearch, {false, false, true, false, false}},
+      {kBHBehaviourCoverCombat, {false, false, true, false, false}},
+      {kBHBehaviourSquadLeader, {false, false, true, false, false}},
+      {kBHBehaviourSquadMember, {false, false, true, false, false}},
+      {kBHBehaviourHoldCover, {false, false, true, false, false}},
+      {kBHBehaviourFightFromCover, {false, false, true, false, false}},
+      {kBHBehaviourInvestigate, {false, false, true, false, false}},
+      {kBHBehaviourIncapacitated, {false, false, false, false, false}},
+      {kBHBehaviourPanic, {false, false, false, false, false}},
+      {3007, {false, false, false, false, false}},
+      {3013, {false, false, false, false, false}},
+      {3020, {false, false, false, false, false}},
+      {kBHBehaviourAmbientRoot, {false, true, false, false, false}},
+      {kBHBehaviourWatchDisturbance, {false, true, false, false, false}},
+      {kBHBehaviourFollowPath, {false, true, false, false, false}},
+      {kBHBehaviourAvoidThreat, {false, true, false, false, false}},
+      {kBHBehaviourWander, {false, true, false, false, false}},
+      {kBHBehaviourPathPatrol, {false, false, true, false, false}},
+      {kBHBehaviourMountSentryGun, {false, false, true, false, false}},
+      {kBHBehaviourUseSentryGun, {false, false, true, false, false}},
+      {kBHBehaviourSentryControl, {false, false, false, true, false}},
+      {kBHBehaviourSentryGun, {false, false, false, true, false}},
+      {kBHBehaviourGroupWatch, {false, false, false, false, true}},
+      {100, {false, false, false, false, false}},
   };
-  for (int32_t kind = 1; kind <= 4; ++kind) {
+  const int32_t kinds[] = {1, 2, 3, 4, 7};
+  for (int32_t column = 0; column < 5; ++column) {
+    const int32_t kind = kinds[column];
     std::unique_ptr<BH_AIAgent> agent(BH_AIAgent_Make(kind, kFactoryOwner));
     ASSERT_NE(agent, nullptr);
     for (const Case& c : cases) {
       Zell_Behaviour* behaviour = agent->CreateBehaviour(c.m_iType, nullptr);
-      EXPECT_EQ(behaviour != nullptr, c.m_abMade[kind - 1]) << "kind " << kind << ", type " << c.m_iType;
+      EXPECT_EQ(behaviour != nullptr, c.m_abMade[column]) << "kind " << kind << ", type " << c.m_iType;
       EXPECT_EQ(BH_AIBehaviourPool_InUse(), behaviour != nullptr ? 1u : 0u) << "kind " << kind << ", type " << c.m_iType;
       if (behaviour != nullptr) {
         EXPECT_EQ(behaviour->GetType(), c.m_iType);

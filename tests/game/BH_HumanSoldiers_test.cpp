@@ -116,9 +116,10 @@ TEST_F(HumanSoldiersTest, ASpawnersSoldierIsBoundPlacedAlertAndReadyWithItsStanc
   struct Case {
     uint16_t type;
     uint32_t stances;
-    int32_t root;  // the agent's top behaviour; -1 none (the basic human's root comes later)
+    int32_t root;  // the agent's top behaviour
   };
-  for (const Case& c : {Case{0x8033, 36, kBHBehaviourCombat}, Case{0x8032, 17, -1}, Case{0x802C, 36, kBHBehaviourCombat}}) {
+  for (const Case& c : {Case{0x8033, 36, kBHBehaviourCombat}, Case{0x8032, 17, kBHBehaviourAmbientRoot},
+                        Case{0x802C, 36, kBHBehaviourCombat}}) {
     SCOPED_TRACE(c.type);
     const uint32_t guid = spawner->Spawn(kCategory, kSet, c.type, kKovanGuidNone);
     BH_Human* human = BH_ServerHuman_Find(guid);

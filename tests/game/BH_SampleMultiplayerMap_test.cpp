@@ -9,6 +9,7 @@
 
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_SpawnPointEntity.h"
 #include "game/flow/BH_SampleLoader.h"

@@ -286,6 +286,32 @@ TEST_F(SentryGunTest, TheNetworkRecordCarriesTheUserToTheClient) {
   }
 }
 
+// The twin takes a sound only from the host, of exactly 4 bytes and an index 0 to 3; the
+// rest are refused and counted.
+TEST_F(SentryGunTest, TheTwinRefusesAndCountsEverySoundButTheHostsFour) {
+  Kovan_BufferStream state(kKovanBufferStreamDefaultSize);
+  Make<BH_SentryGun>(kGuid, Kovan_SentryRecord_Write(Gun()))->WriteNetState(state);
+  Send(kBHMsgAnnounce, kKovanRouteSourceClient, kGuid, kBHTypeSentryGun,
+       Kovan_Bytes(state.GetData(), state.GetData() + state.Tell()));
+  ASSERT_NE(BH_SentryGunClient_Find(kGuid), nullptr);
+  struct Case {
+    const char* name;
+    Kovan_Bytes payload;
+    int32_t machine;
+    bool taken;
+  };
+  const Case cases[] = {{"the host's index 3", {3, 0, 0, 0}, 0, true},
+                        {"index 4", {4, 0, 0, 0}, 0, false},
+                        {"another machine's", {1, 0, 0, 0}, 3, false},
+                        {"3 bytes", {1, 0, 0}, 0, false},
+                        {"5 bytes", {1, 0, 0, 0, 0}, 0, false}};
+  for (const Case& c : cases) {
+    const uint32_t refused = BH_SentryGunClient::GetRefusedSounds();
+    Send(kBHMsgSentrySound, kKovanRouteSourceClient, kGuid, kBHTypeSentryGun, c.payload, c.machine);
+    EXPECT_EQ(BH_SentryGunClient::GetRefusedSounds() - refused, c.taken ? 0u : 1u) << c.name;
+  }
+}
+
 // The look target plays the samples back one interval late; a sample no later than the
 // newest is ignored.
 TEST(LookHistoryTest, TheTargetMovesFromTheOlderSampleToTheNewerOverOneInterval) {

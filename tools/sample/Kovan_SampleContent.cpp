@@ -241,6 +241,7 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
   for (Kovan_EventActionDesc& action : Kovan_SampleObjects_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleWeather_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleCharacter_MoveActions(100001)) actions.push_back(std::move(action));
+  for (Kovan_EventActionDesc& action : Kovan_SampleSentry_ManActions()) actions.push_back(std::move(action));
   std::vector<Kovan_EventSlotDesc> slots = {Kovan_EventSlotDesc{true, actions}};
   for (Kovan_EventSlotDesc& slot : Kovan_SampleLogic_Events()) slots.push_back(std::move(slot));
   return slots;

@@ -1,6 +1,7 @@
 #include "tools/sample/Kovan_SampleSentry.h"
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_WeaponAnimWriter.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
@@ -14,6 +15,15 @@ constexpr uint32_t kModelKey = 0xbe7b9f98;
 uint32_t H(const char* text) { return Kovan_Hash_NameNoCase(text); }
 
 }  // namespace
+
+std::vector<Kovan_EventActionDesc> Kovan_SampleSentry_ManActions() {
+  constexpr uint16_t kUseSentryGun = 0x8046;
+  constexpr uint32_t kStayWhenEmpty = 0;
+  Kovan_Bytes order(8);
+  Kovan_StoreLittleEndian32(kKovanSampleSentryGunGuid, order.data());
+  Kovan_StoreLittleEndian32(kStayWhenEmpty, order.data() + 4);
+  return {Kovan_EventActionDesc{kUseSentryGun, kKovanSampleSentryGunner, 0.0f, 1.0f, 0, order}};
+}
 
 void Kovan_SampleSentry_AddChunks(Kovan_ChunkWriter& chunks) {
   Kovan_ToolSkeleton skeleton;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 inline constexpr const char* kKovanSampleSentryModel = "SampleSentryGun";
@@ -16,6 +17,12 @@ inline constexpr const char* kKovanSampleSentrySet = "Sample.SentryGun";
 // The markers' distances behind the gun.
 inline constexpr float kKovanSampleSentryStartBehind = 1.2f;
 inline constexpr float kKovanSampleSentryAttachBehind = 0.7f;
+
+// The soldier the level's logic sends onto the gun when the level's start event fires
+// (the order 0x8046: the gun, and to stay on it when it runs empty).
+inline constexpr uint32_t kKovanSampleSentryGunGuid = 101250;
+inline constexpr uint32_t kKovanSampleSentryGunner = 100002;
+std::vector<Kovan_EventActionDesc> Kovan_SampleSentry_ManActions();
 
 // The hierarchy and its markers (the animation chunks).
 void Kovan_SampleSentry_AddChunks(Kovan_ChunkWriter& chunks);
