@@ -4,12 +4,17 @@
 #include <new>
 
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_Behaviour_Combat.h"
+#include "game/ai/BH_Behaviour_Downed.h"
+#include "game/ai/BH_Behaviour_Halt.h"
+#include "game/ai/BH_Behaviour_Incapacitated.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_Navigate.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_Behaviour_Panic.h"
 #include "game/ai/BH_Behaviour_Type3014.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/ai/BH_GamesceneAttractor.h"
@@ -46,7 +51,26 @@ Zell_Behaviour* ConstructBase(int32_t type, void* element, BH_AIAgent* agent) {
   }
 }
 
+// The soldier on the ground, halted or panicking.
+Zell_Behaviour* ConstructDownAndOut(int32_t type, void* element, BH_AIAgent_Human* agent) {
+  switch (type) {
+    case kBHBehaviourIncapacitated:
+      return new (element) BH_Behaviour_Incapacitated(agent);
+    case kBHBehaviourHalt:
+      return new (element) BH_Behaviour_Halt(agent);
+    case kBHBehaviourDowned:
+      return new (element) BH_Behaviour_Downed(agent);
+    case kBHBehaviourPanic:
+      return new (element) BH_Behaviour_Panic(agent);
+    default:
+      return nullptr;
+  }
+}
+
 Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
+  if (auto* soldier = dynamic_cast<BH_AIAgent_Human*>(agent)) {
+    if (Zell_Behaviour* made = ConstructDownAndOut(type, element, soldier)) return made;
+  }
   switch (type) {
     case kBHBehaviourMoveTo:
       return new (element) BH_Behaviour_MoveTo(agent);
@@ -108,5 +132,7 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
   return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
                    sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
                    sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(BH_Behaviour_Combat),
-                   sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate)});
+                   sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
+                   sizeof(BH_Behaviour_Incapacitated), sizeof(BH_Behaviour_Halt), sizeof(BH_Behaviour_Downed),
+                   sizeof(BH_Behaviour_Panic)});
 }

@@ -37,7 +37,7 @@ TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnE
     int32_t m_iType;
     bool m_abMade[4];  // kinds 1 to 4
   };
-  // Types whose classes come later (3011, 3017, 3024, 5000, 8000 ...) are refused like
+  // Types whose classes come later (3011, 5000, 8000 ...) are refused like
   // those no class exists for (3007, 3013, 3020).
   const Case cases[] = {
       {kBHBehaviourGamesceneActor, {true, true, true, true}},
@@ -50,8 +50,10 @@ TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnE
       {kBHBehaviourNodeWatch, {false, false, true, false}},
       {kBHBehaviourNavigate, {false, false, true, false}},
       {kBHBehaviourInvestigate, {false, false, false, false}},
-      {kBHBehaviourIncapacitated, {false, false, false, false}},
-      {kBHBehaviourPanic, {false, false, false, false}},
+      {kBHBehaviourIncapacitated, {false, false, true, false}},
+      {kBHBehaviourHalt, {false, false, true, false}},
+      {kBHBehaviourDowned, {false, false, true, false}},
+      {kBHBehaviourPanic, {false, false, true, false}},
       {3007, {false, false, false, false}},
       {3013, {false, false, false, false}},
       {3020, {false, false, false, false}},
@@ -88,7 +90,7 @@ TEST_F(AIFactoryTest, AFullPoolMakesNothingAndAnElementGivenBackIsTakenAgain) {
   void* freed = made[10];
   agent.DestroyBehaviour(&made[10]);
   EXPECT_EQ(made[10], nullptr);
-  EXPECT_EQ(agent.CreateBehaviour(kBHBehaviourPanic, nullptr), nullptr) << "refused: the element stays free";
+  EXPECT_EQ(agent.CreateBehaviour(3020, nullptr), nullptr) << "refused: the element stays free";
   made[10] = agent.CreateBehaviour(kBHBehaviourNodeWatch, nullptr);
   EXPECT_EQ(static_cast<void*>(made[10]), freed);
   for (Zell_Behaviour*& behaviour : made) agent.DestroyBehaviour(&behaviour);

@@ -868,8 +868,9 @@ TEST_F(NodeWatchTest, TheSpecialFlagTakesAWatchingSoldierToItsOwnBehaviourButNot
   watch->PerFrameUpdate(kQuarter);  // in, and standing still with no sequence: handed on
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kSpecial);
   EXPECT_TRUE(controller.m_bWaiting);
-  // No panic is made yet: the scene stays on top and the push is asked for again.
-  EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene);
+  // The panic is pushed over the scene.
+  ASSERT_NE(m_pxAgent->GetTopBehaviour(), nullptr);
+  EXPECT_EQ(m_pxAgent->GetTopBehaviour()->GetType(), kBHBehaviourPanic);
   watch->PerFrameUpdate(kQuarter);
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kSpecial) << "while the flag stays";
   controller.m_uFlags &= ~kBHControllerSpecial;
@@ -896,9 +897,13 @@ TEST_F(NodeWatchTest, ASoldierAPlayerTakesIsHandedOnAndLeavesHisNodeOnceThatEnds
   const std::vector<uint32_t> watching = {kWalkerGuid};
   ASSERT_EQ(node->GetActors().Guids(), watching);
   BH_ServerHuman_Find(kWalkerGuid)->SetControllingPlayer(1000);
-  // What he is handed on to is not made yet: the hand-over is over as it starts.
+  // He is handed on while what he is handed to runs, and leaves once it has gone.
   watch->PerFrameUpdate(kQuarter);
-  EXPECT_EQ(watch->FindChildByType(kBHBehaviourIncapacitated, false), nullptr);
+  EXPECT_NE(watch->FindChildByType(kBHBehaviourIncapacitated, false), nullptr);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kHandOver);
+  EXPECT_FALSE(watch->HasFlags(kZellBehaviourFinished));
+  ASSERT_TRUE(watch->RemoveChildByType(kBHBehaviourIncapacitated, true, false));
+  watch->PerFrameUpdate(kQuarter);
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kFinished);
   EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished));
   EXPECT_TRUE(node->GetActors().IsEmpty());
@@ -989,11 +994,14 @@ TEST_F(NodeWatchMovesTest, LeavingHisWaitEndsTheMoveOnHisClientBeforeHeIsHandedO
       m_pxAgent->GetPerception().m_iAlarmLevel = 2;
     watch->PerFrameUpdate(kQuarter);
     EXPECT_EQ(watch->GetState(), c.m_bSpecial ? BH_NodeWatchState::kSpecial : BH_NodeWatchState::kInvestigate);
-    EXPECT_EQ(CurrentMove(*m_pxMoves), 0u);
-    // What he would be handed on to is not made yet: a refused investigation drops the
-    // alarm and he carries on; the special flag keeps him asking.
+    // The panic he is handed on to starts its own move once his was ended; the
+    // investigation is not made yet.
+    EXPECT_EQ(CurrentMove(*m_pxMoves), c.m_bSpecial ? kBHMovePanic : 0u);
+    // A refused investigation drops the alarm and he carries on; the special flag hands
+    // him to the panic, pushed over the scene.
     watch->PerFrameUpdate(kQuarter);
-    EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene);
+    ASSERT_NE(m_pxAgent->GetTopBehaviour(), nullptr);
+    EXPECT_EQ(m_pxAgent->GetTopBehaviour()->GetType(), c.m_bSpecial ? kBHBehaviourPanic : kZellSceneBehaviourType);
     EXPECT_EQ(watch->GetState(), c.m_bSpecial ? BH_NodeWatchState::kSpecial : BH_NodeWatchState::kContinue);
     Kovan_Entity_DestroyAll();
   }
