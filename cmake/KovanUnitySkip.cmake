@@ -124,12 +124,12 @@ set(KOVAN_UNITY_SKIP
     game/ai/BH_AIAgentHuman.cpp
     game/ai/BH_AIAgentSquad.cpp
     game/ai/BH_AISpeech.cpp
+    game/ai/BH_Behaviour_AtNode.cpp
     game/ai/BH_Behaviour_Halt.cpp
     game/ai/BH_Behaviour_Incapacitated.cpp
     game/ai/BH_Behaviour_NextLink.cpp
     game/ai/BH_Behaviour_NodeWatch.cpp
     game/ai/BH_Behaviour_Panic.cpp
-    game/ai/BH_Behaviour_Type3014.cpp
     game/ai/BH_GamesceneActor.cpp
     game/characters/BH_ActorAimLimits.cpp
     game/characters/BH_ActorPickups.cpp

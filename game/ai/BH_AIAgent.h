@@ -6,7 +6,7 @@
 // only: a remote copy is refused and counted, as are those of the gamescene messages 100
 // and 168. Types 6 to 9 are the gamescene actor and
 // its node, link and attractor children, 7000 the node child that leaves by the agent's
-// route, 3015 a soldier's watch at a node, 3014 the record of another node child; the type ids of behaviours
+// route, 3015 a soldier's watch at a node, 3014 his stay at a node (BH_Behaviour_AtNode); the type ids of behaviours
 // the game does not have yet make a plain behaviour that keeps its place and flags in the tree and its
 // record. The program's output tells each agent's first tick,
 // so that a run shows its agents are driven. Type 2500 is the walk to a point over the

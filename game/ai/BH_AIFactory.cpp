@@ -6,6 +6,7 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_AIBehaviourPool.h"
+#include "game/ai/BH_Behaviour_AtNode.h"
 #include "game/ai/BH_Behaviour_Combat.h"
 #include "game/ai/BH_Behaviour_Downed.h"
 #include "game/ai/BH_Behaviour_Halt.h"
@@ -15,7 +16,6 @@
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
 #include "game/ai/BH_Behaviour_Panic.h"
-#include "game/ai/BH_Behaviour_Type3014.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/ai/BH_GamesceneAttractor.h"
 #include "game/ai/BH_GamesceneLink.h"
@@ -51,7 +51,7 @@ Zell_Behaviour* ConstructBase(int32_t type, void* element, BH_AIAgent* agent) {
   }
 }
 
-// The soldier on the ground, halted or panicking.
+// The soldier on the ground, halted or panicking, and held at a gamescene node.
 Zell_Behaviour* ConstructDownAndOut(int32_t type, void* element, BH_AIAgent_Human* agent) {
   switch (type) {
     case kBHBehaviourIncapacitated:
@@ -62,6 +62,8 @@ Zell_Behaviour* ConstructDownAndOut(int32_t type, void* element, BH_AIAgent_Huma
       return new (element) BH_Behaviour_Downed(agent);
     case kBHBehaviourPanic:
       return new (element) BH_Behaviour_Panic(agent);
+    case kBHBehaviourAtNode:
+      return new (element) BH_Behaviour_AtNode(agent);
     default:
       return nullptr;
   }
@@ -80,8 +82,6 @@ Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
       return new (element) BH_Behaviour_Navigate(agent);
     case kBHBehaviourFinishAtOnce:
       return new (element) BH_Behaviour_FinishAtOnce(agent);
-    case kBHBehaviourAtNode:
-      return new (element) BH_Behaviour_Type3014(agent);
     case kBHBehaviourNodeWatch:
       return new (element) BH_Behaviour_NodeWatch(agent);
     default:
@@ -131,7 +131,7 @@ Zell_Behaviour* BH_AIFactory_CreateBehaviour8000(int32_t type, BH_AIAgent* agent
 size_t BH_AIFactory_GetLargestBehaviourSize() {
   return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
                    sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
-                   sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(BH_Behaviour_Combat),
+                   sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_AtNode), sizeof(BH_Behaviour_Combat),
                    sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
                    sizeof(BH_Behaviour_Incapacitated), sizeof(BH_Behaviour_Halt), sizeof(BH_Behaviour_Downed),
                    sizeof(BH_Behaviour_Panic)});

@@ -25,7 +25,8 @@
 #include "engine/world_types/Kovan_AttractorEntity.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
-#include "game/ai/BH_Behaviour_Type3014.h"
+#include "game/ai/BH_AIAgentHuman.h"
+#include "game/ai/BH_Behaviour_AtNode.h"
 #include "game/ai/BH_GamesceneLink.h"
 #include "game/ai/BH_GamesceneNode.h"
 #include "game/ai/BH_GamescenePath.h"
@@ -1328,21 +1329,181 @@ TEST_F(GamesceneTest, AnotherMachinesPulseOrLeaveIsRefusedAndCounted) {
 
 namespace {
 
-TEST_F(GamesceneTest, TheType3014RecordIsReadWholeAndChoosesNoLinkOnceFinished) {
-  const Kovan_Bytes record = Kovan_Type3014Record_Write(101231, {1.0f, 0.0f, 2.0f});
-  BH_AIAgent agent(kWalkerGuid);
-  BH_Behaviour_Type3014 child(&agent);
+TEST_F(GamesceneTest, TheAtNodeRecordIsReadWholeAndChoosesNoLinkOnceFinished) {
+  const Kovan_Bytes record = Kovan_AtNodeRecord_Write(101231, {1.0f, 0.0f, 2.0f});
+  BH_AIAgent_Human agent(kWalkerGuid);
+  BH_Behaviour_AtNode child(&agent);
   Kovan_BufferStream in(record.data(), record.size());
   child.Load(in);
   EXPECT_EQ(static_cast<size_t>(in.Tell()), record.size());
   EXPECT_EQ(child.GetNodeId(), 101231u);
-  EXPECT_EQ(child.GetPoint().z, 2.0f);
+  EXPECT_EQ(child.GetState(), BH_AtNodeState::kPanicPending);
   Kovan_BufferStream out;
   child.Save(out);
   EXPECT_EQ(Kovan_Bytes(out.GetData(), out.GetData() + out.Tell()), record) << "written back as read";
   EXPECT_TRUE(child.HasChosenLink()) << "running";
   child.SetFlags(kZellBehaviourFinished);
   EXPECT_FALSE(child.HasChosenLink()) << "finished without a link";
+}
+
+}  // namespace
+
+namespace {
+
+// A soldier held at node 101251 by an at-node block, with links to 101252 (where another
+// soldier stands), 101253 (free) and 101254 (the link switched off).
+class AtNodeTest : public GamesceneTest {
+ protected:
+  BH_Behaviour_AtNode* Hold(bool wait, int32_t exitCondition, bool ignoreThreats = false, bool secondFree = true) {
+    Kovan_ToolParams block = NodeParams(wait, exitCondition, 1.0f);
+    block.m_iKind = kBHParamsAtNode;
+    block.m_iType = kBHBehaviourAtNode;
+    block.m_iVersion = 4;
+    block.m_bIgnoreThreats = ignoreThreats;
+    Kovan_ChunkWriter chunks;
+    AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+    AddWalker(chunks, kWalkerGuid + 1, {0, 0, 10});
+    AddNode(chunks, 101251, {0, 0, 0}, {101262, 101263, 101264}, block);
+    for (uint32_t i = 0; i < 3; ++i) {
+      const Kovan_Vector3 at{0, 0, 10.0f * static_cast<float>(i + 1)};
+      AddNode(chunks, 101252 + i, at, {}, NodeParams(true, 0, 0.0f));
+      AddLink(chunks, {101262 + i, 101251, {0, 0, 0}, 101252 + i, at, i != 2 && (i != 1 || secondFree)});
+    }
+    Load(chunks.Finish());
+    m_pxAgent = AgentOf(kWalkerGuid);
+    if (m_pxAgent == nullptr) return nullptr;
+    StartAt(AgentOf(kWalkerGuid + 1), 101252);
+    m_pxScene = StartAt(m_pxAgent, 101251);
+    return m_pxScene != nullptr ? dynamic_cast<BH_Behaviour_AtNode*>(m_pxScene->GetFirstChild()) : nullptr;
+  }
+  static bool Tell(BH_Behaviour_AtNode& child, uint16_t id, const std::vector<uint8_t>& payload, int32_t machine) {
+    Kovan_Message message{};
+    message.m_uId = id;
+    std::vector<uint8_t> bytes = payload;
+    message.m_pPayload = bytes.empty() ? nullptr : bytes.data();
+    message.m_uLength = static_cast<uint32_t>(bytes.size());
+    message.m_iSenderMachine = machine;
+    return child.HandleMessage(&message);
+  }
+
+  BH_AIAgent* m_pxAgent = nullptr;
+  BH_GamesceneActor* m_pxScene = nullptr;
+};
+
+TEST_F(AtNodeTest, OnlyTheLinkToAFreeActiveNodeIsChosenWhateverTheDraw) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitNone);
+  ASSERT_NE(child, nullptr);
+  const Kovan_GamesceneNodeEntity* node = Kovan_GamesceneNodeTable().Find(101251);
+  ASSERT_NE(node, nullptr);
+  for (uint32_t seed = 1; seed <= 100; ++seed) {
+    uint32_t link = 0;
+    EXPECT_EQ(BH_Gamescene_ChooseFreeLink(*node, seed * 2654435761u, &link), BH_LinkChoice::kChosen);
+    EXPECT_EQ(link, 101263u) << "draw of seed " << seed;
+  }
+  child->PerFrameUpdate(kQuarter);
+  EXPECT_TRUE(Tell(*child, kKovanMsgGamesceneLeaveNode, {}, 0));
+  EXPECT_TRUE(child->HasFlags(kZellBehaviourFinished));
+  EXPECT_FALSE(child->HasFlags(kZellBehaviourFailed));
+  EXPECT_EQ(child->GetLink(), 101263u);
+  EXPECT_TRUE(child->HasChosenLink());
+}
+
+TEST_F(AtNodeTest, WithNoFreeLinkItFinishesWithoutOne) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitNone, false, false);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->GetChosenLink(), kBHGamesceneNone);
+  EXPECT_TRUE(child->HasFlags(kZellBehaviourFinished));
+  EXPECT_FALSE(child->HasFlags(kZellBehaviourFailed));
+  EXPECT_FALSE(child->HasChosenLink());
+}
+
+TEST_F(AtNodeTest, NotStoppingAtTheNodeLeavesInTheSameUpdate) {
+  BH_Behaviour_AtNode* child = Hold(false, kBHExitNone);
+  ASSERT_NE(child, nullptr);
+  child->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(child->GetState(), BH_AtNodeState::kDone);
+  EXPECT_TRUE(child->HasFlags(kZellBehaviourFinished));
+  EXPECT_EQ(child->GetLink(), 101263u);
+}
+
+TEST_F(AtNodeTest, TheExitConditionsHoldAsTheyShould) {
+  struct Case {
+    int32_t m_iExitCondition;
+    bool m_bMet;
+  };
+  // 2 with no animation set is met at once; 0 never; 3 with a link to a free node.
+  const Case cases[] = {{kBHExitAnimsFinished, true}, {kBHExitNone, false}, {kBHExitNextNodeFree, true}};
+  for (const Case& c : cases) {
+    BH_Behaviour_AtNode* child = Hold(true, c.m_iExitCondition);
+    ASSERT_NE(child, nullptr);
+    for (int32_t frame = 0; frame < 8; ++frame) child->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(child->HasFlags(kZellBehaviourFinished), c.m_bMet) << "exit condition " << c.m_iExitCondition;
+    if (!c.m_bMet) {
+      EXPECT_EQ(child->GetState(), BH_AtNodeState::kWaiting);
+      EXPECT_TRUE(Tell(*child, kKovanMsgGamesceneLeaveNode, {}, 0));
+      EXPECT_TRUE(child->HasFlags(kZellBehaviourFinished)) << "message 100 ends the wait";
+    }
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(AtNodeTest, IgnoringThreatsHeStaysWaitingWithRestrictedVisionUntilStopped) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitNone, true);
+  ASSERT_NE(child, nullptr);
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  EXPECT_NE(controller.m_uFlags & kBHControllerRestrictedVision, 0u);
+  child->PerFrameUpdate(kQuarter);
+  m_pxAgent->GetPerception().m_uPrimaryTarget = kWalkerGuid + 1;
+  m_pxAgent->GetPerception().m_xFocus.m_uSourceId = kWalkerGuid + 1;
+  for (int32_t frame = 0; frame < 4; ++frame) child->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(child->GetState(), BH_AtNodeState::kWaiting);
+  child->Stop();
+  EXPECT_EQ(controller.m_uFlags & kBHControllerRestrictedVision, 0u);
+}
+
+TEST_F(AtNodeTest, AThreatMakesAWatchfulSoldierAlert) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitNone);
+  ASSERT_NE(child, nullptr);
+  child->PerFrameUpdate(kQuarter);
+  m_pxAgent->GetPerception().m_xFocus.m_uSourceId = kWalkerGuid + 1;
+  child->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(child->GetState(), BH_AtNodeState::kAlert);
+  EXPECT_TRUE(m_pxAgent->GetController().m_bShootingPresent);
+  EXPECT_EQ(m_pxAgent->GetPerception().m_iAlertLevel, kBHAlertSearching);
+}
+
+TEST_F(AtNodeTest, NodeOrdersAndLeaveMessagesFromElsewhereOrShortAreRefusedAndCounted) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitNone);
+  ASSERT_NE(child, nullptr);
+  const std::vector<uint8_t> order = {0, 0, 0, 0, 0x2F, 0x8B, 0x01, 0x00};  // node 101167
+  const uint32_t before = BH_Behaviour_AtNode::GetRefusedMessages();
+  EXPECT_TRUE(Tell(*child, kBHMsgCombatOrder, order, 1));
+  EXPECT_TRUE(Tell(*child, kBHMsgCombatOrder, {0, 0, 0, 0, 0x2F}, 0));
+  EXPECT_TRUE(Tell(*child, kKovanMsgGamesceneLeaveNode, {}, 2));
+  EXPECT_EQ(BH_Behaviour_AtNode::GetRefusedMessages(), before + 3);
+  EXPECT_EQ(child->GetAssignedNode(), kBHGamesceneNone);
+  EXPECT_FALSE(child->HasFlags(kZellBehaviourFinished)) << "a remote 100 does not move him";
+  EXPECT_TRUE(Tell(*child, kBHMsgCombatOrder, order, 0));
+  EXPECT_EQ(child->GetAssignedNode(), 101167u);
+}
+
+TEST_F(AtNodeTest, TheRecordRoundTripsAndAShortOneIsRefused) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitTimeout);
+  ASSERT_NE(child, nullptr);
+  child->PerFrameUpdate(kQuarter);
+  Kovan_BufferStream out(256);
+  child->Save(out);
+  BH_AIAgent_Human agent(kWalkerGuid + 7);
+  BH_Behaviour_AtNode copy(&agent);
+  Kovan_BufferStream in(static_cast<const void*>(out.GetData()), static_cast<size_t>(out.Tell()));
+  copy.Load(in);
+  EXPECT_EQ(in.Tell(), out.Tell());
+  EXPECT_EQ(copy.GetState(), BH_AtNodeState::kWaiting);
+  EXPECT_EQ(copy.GetNodeId(), 101251u);
+  BH_Behaviour_AtNode cut(&agent);
+  Kovan_BufferStream shortIn(static_cast<const void*>(out.GetData()), static_cast<size_t>(out.Tell()) - 1);
+  cut.Load(shortIn);
+  EXPECT_TRUE(cut.HasFlags(kZellBehaviourFailed));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ Kovan_Bytes Kovan_NodeWatchRecord_Write(uint32_t state, int32_t alarmLevel, floa
   return out.Bytes();
 }
 
-Kovan_Bytes Kovan_Type3014Record_Write(uint32_t nodeId, const float (&point)[3]) {
+Kovan_Bytes Kovan_AtNodeRecord_Write(uint32_t nodeId, const float (&point)[3]) {
   Kovan_ByteWriter out;
   Behaviour(out, 4).U32(nodeId).U8(1).I32(2).I32(3).F32(point[0]).F32(point[1]).F32(point[2]).U8(0);
   out.U32(0xFFFFFFFFu).I32(1).F32(0.5f).U8(1).U8(0).U8(1).U8(0).I32(2);

@@ -28,7 +28,7 @@ Kovan_Bytes Kovan_GamesceneNodeBehaviourRecord_Write(float timer);
 Kovan_Bytes Kovan_GamesceneLinkBehaviourRecord_Write(float distance, uint32_t nextPathNode);
 // The attractor (state 1, moving) toward a target, without a walker.
 Kovan_Bytes Kovan_GamesceneAttractorRecord_Write(float radius);
-// The type-3014 node child at a node, with a point.
-Kovan_Bytes Kovan_Type3014Record_Write(uint32_t nodeId, const float (&point)[3]);
+// A soldier's stay at a node (3014), with the reserved point.
+Kovan_Bytes Kovan_AtNodeRecord_Write(uint32_t nodeId, const float (&point)[3]);
 // The node watch in a state, with a timer.
 Kovan_Bytes Kovan_NodeWatchRecord_Write(uint32_t state, int32_t alarmLevel, float timer);

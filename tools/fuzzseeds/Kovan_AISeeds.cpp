@@ -97,5 +97,5 @@ Kovan_SeedFiles Kovan_AISeeds_GamesceneBehaviours() {
           {"link", PickedBy(2, Kovan_GamesceneLinkBehaviourRecord_Write(4.0f, 1))},
           {"attractor", PickedBy(3, Kovan_GamesceneAttractorRecord_Write(1.5f))},
           {"node_watch", PickedBy(4, Kovan_NodeWatchRecord_Write(2, 7, 1.0f))},
-          {"type3014", PickedBy(5, Kovan_Type3014Record_Write(101231, {1.0f, 0.0f, 2.0f}))}};
+          {"atnode", PickedBy(5, Kovan_AtNodeRecord_Write(101231, {1.0f, 0.0f, 2.0f}))}};
 }
