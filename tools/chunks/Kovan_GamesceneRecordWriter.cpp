@@ -65,3 +65,29 @@ Kovan_Bytes Kovan_AtNodeRecord_Write(uint32_t nodeId, const float (&point)[3]) {
   out.U32(0xFFFFFFFFu).I32(1).F32(0.5f).U8(1).U8(0).U8(1).U8(0).I32(2);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_IncapacitatedRecord_Write(uint32_t version, uint32_t state, float lifeTimer, uint32_t target) {
+  Kovan_ByteWriter fields;
+  fields.U32(state).F32(lifeTimer).F32(-1.0f).U32(target);
+  Kovan_ByteWriter out;
+  out.U32(version);
+  if (version == 0) out.Raw(fields.Bytes());
+  out.U32(kBehaviourVersion).U32(kRunning);
+  if (version != 0) out.Raw(fields.Bytes());
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_HaltRecord_Write(uint32_t state) {
+  Kovan_ByteWriter out;
+  Behaviour(out, 1).U32(state);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PanicRecord_Write(uint32_t version, uint32_t state, bool bodyInterest) {
+  Kovan_ByteWriter out;
+  out.U32(version);
+  if (version == 0) out.U8(bodyInterest ? 1 : 0);
+  out.U32(kBehaviourVersion).U32(kRunning);
+  if (version != 0) out.U32(state).U8(bodyInterest ? 1 : 0);
+  return out.Bytes();
+}

@@ -97,5 +97,10 @@ Kovan_SeedFiles Kovan_AISeeds_GamesceneBehaviours() {
           {"link", PickedBy(2, Kovan_GamesceneLinkBehaviourRecord_Write(4.0f, 1))},
           {"attractor", PickedBy(3, Kovan_GamesceneAttractorRecord_Write(1.5f))},
           {"node_watch", PickedBy(4, Kovan_NodeWatchRecord_Write(2, 7, 1.0f))},
-          {"atnode", PickedBy(5, Kovan_AtNodeRecord_Write(101231, {1.0f, 0.0f, 2.0f}))}};
+          {"atnode", PickedBy(5, Kovan_AtNodeRecord_Write(101231, {1.0f, 0.0f, 2.0f}))},
+          {"incapacitated", PickedBy(6, Kovan_IncapacitatedRecord_Write(1, 2, 12.5f, 100003))},
+          {"incapacitated0", PickedBy(6, Kovan_IncapacitatedRecord_Write(0, 3, 4.0f, 100003))},
+          {"halt", PickedBy(7, Kovan_HaltRecord_Write(1))},
+          {"panic", PickedBy(9, Kovan_PanicRecord_Write(1, 2, true))},
+          {"panic0", PickedBy(9, Kovan_PanicRecord_Write(0, 0, true))}};
 }
