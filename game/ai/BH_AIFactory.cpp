@@ -16,6 +16,7 @@
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
 #include "game/ai/BH_Behaviour_Panic.h"
+#include "game/ai/BH_Behaviour_PatrolLink.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/ai/BH_GamesceneAttractor.h"
 #include "game/ai/BH_GamesceneLink.h"
@@ -51,7 +52,7 @@ Zell_Behaviour* ConstructBase(int32_t type, void* element, BH_AIAgent* agent) {
   }
 }
 
-// The soldier on the ground, halted or panicking, and held at a gamescene node.
+// The soldier on the ground, halted or panicking, and held at a gamescene node or walking its links.
 Zell_Behaviour* ConstructDownAndOut(int32_t type, void* element, BH_AIAgent_Human* agent) {
   switch (type) {
     case kBHBehaviourIncapacitated:
@@ -64,6 +65,8 @@ Zell_Behaviour* ConstructDownAndOut(int32_t type, void* element, BH_AIAgent_Huma
       return new (element) BH_Behaviour_Panic(agent);
     case kBHBehaviourAtNode:
       return new (element) BH_Behaviour_AtNode(agent);
+    case kBHBehaviourPatrolLink:
+      return new (element) BH_Behaviour_PatrolLink(agent);
     default:
       return nullptr;
   }
@@ -134,5 +137,5 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
                    sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_AtNode), sizeof(BH_Behaviour_Combat),
                    sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
                    sizeof(BH_Behaviour_Incapacitated), sizeof(BH_Behaviour_Halt), sizeof(BH_Behaviour_Downed),
-                   sizeof(BH_Behaviour_Panic)});
+                   sizeof(BH_Behaviour_Panic), sizeof(BH_Behaviour_PatrolLink)});
 }

@@ -54,6 +54,7 @@ TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnE
       {kBHBehaviourHalt, {false, false, true, false}},
       {kBHBehaviourDowned, {false, false, true, false}},
       {kBHBehaviourPanic, {false, false, true, false}},
+      {kBHBehaviourPatrolLink, {false, false, true, false}},
       {3007, {false, false, false, false}},
       {3013, {false, false, false, false}},
       {3020, {false, false, false, false}},

@@ -27,6 +27,7 @@
 #include "game/ai/BH_Behaviour_NodeWatch.h"
 #include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_Behaviour_AtNode.h"
+#include "game/ai/BH_Behaviour_PatrolLink.h"
 #include "game/ai/BH_GamesceneLink.h"
 #include "game/ai/BH_GamesceneNode.h"
 #include "game/ai/BH_GamescenePath.h"
@@ -150,17 +151,20 @@ class GamesceneTest : public BH_ObjectsTest {
     std::vector<Kovan_PathMarkerDesc> markers = {};
     int32_t mode = 1;
     int32_t setting = 0;
+    // Other points than the two ends, and another block than the link's own.
+    std::vector<Kovan_Vector3> points = {};
+    const Kovan_ToolParams* params = nullptr;
   };
   static void AddLink(Kovan_ChunkWriter& chunks, const LinkDesc& desc) {
     Kovan_GamesceneLinkRecordDesc link;
     link.m_xPath.m_xNode.m_xServer.m_bEnabled = desc.enabled;
     link.m_xPath.m_uStartNode = desc.from;
     link.m_xPath.m_uEndNode = desc.to;
-    link.m_xPath.m_axPoints = {desc.fromAt, desc.toAt};
+    link.m_xPath.m_axPoints = desc.points.empty() ? std::vector<Kovan_Vector3>{desc.fromAt, desc.toAt} : desc.points;
     link.m_xPath.m_axMarkers = desc.markers;
     link.m_xTiming.m_fDuration = 3.0f;
     link.m_xTiming.m_fSpeed = (desc.toAt - desc.fromAt).Length() / 3.0f;
-    link.m_xParams = Tree(LinkParams(desc.mode));
+    link.m_xParams = Tree(desc.params != nullptr ? *desc.params : LinkParams(desc.mode));
     link.m_iSetting = desc.setting;
     Kovan_EntityChunk_Add(chunks, 0, desc.guid, 81, Kovan_GamesceneLinkRecord_Bytes(link));
   }
@@ -1501,6 +1505,189 @@ TEST_F(AtNodeTest, TheRecordRoundTripsAndAShortOneIsRefused) {
   EXPECT_EQ(copy.GetState(), BH_AtNodeState::kWaiting);
   EXPECT_EQ(copy.GetNodeId(), 101251u);
   BH_Behaviour_AtNode cut(&agent);
+  Kovan_BufferStream shortIn(static_cast<const void*>(out.GetData()), static_cast<size_t>(out.Tell()) - 1);
+  cut.Load(shortIn);
+  EXPECT_TRUE(cut.HasFlags(kZellBehaviourFailed));
+}
+
+}  // namespace
+
+namespace {
+
+struct MountField {
+  const char* m_pszName;
+  uint32_t m_uOffset;
+  uint32_t m_uValue;
+};
+
+TEST(PatrolLinkMountMove, ThePayloadIsWrittenFieldByField) {
+  Kovan_Matrix33 orientation;
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t column = 0; column < 3; ++column) orientation.m[row][column] = static_cast<float>(3 * row + column + 1);
+  uint8_t payload[kBHMountMoveBytes];
+  std::memset(payload, 0xAB, sizeof(payload));
+  BH_PatrolLink_WriteMountMove({1.5f, -2.0f, 40.0f}, orientation, 7, payload);
+  auto bits = [](float value) {
+    uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof(word));
+    return word;
+  };
+  const MountField fields[] = {
+      {"move", 0, kBHMoveMountGamescene}, {"flags and word", 4, 0},  {"x", 8, bits(1.5f)},
+      {"y", 12, bits(-2.0f)},             {"z", 16, bits(40.0f)},    {"m00", 20, bits(1.0f)},
+      {"m01", 24, bits(2.0f)},            {"m10", 32, bits(4.0f)},   {"m22", 52, bits(9.0f)},
+      {"variant", 56, 7},
+  };
+  for (const MountField& field : fields) {
+    uint32_t word = 0;
+    std::memcpy(&word, payload + field.m_uOffset, sizeof(word));
+    EXPECT_EQ(word, field.m_uValue) << field.m_pszName;
+  }
+}
+
+// A soldier on link 101262 from node 101251 to 101252 (which holds him) under a patrol
+// block of the mode given, the link's points as given.
+class PatrolLinkTest : public GamesceneTest {
+ protected:
+  BH_Behaviour_PatrolLink* Walk(int32_t mode, const std::vector<Kovan_Vector3>& points) {
+    Kovan_ToolParams patrol;
+    patrol.m_iKind = kBHParamsPatrolLink;
+    patrol.m_iType = kBHBehaviourPatrolLink;
+    patrol.m_iMovementMode = mode;
+    Kovan_ChunkWriter chunks;
+    AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+    AddNode(chunks, 101251, {0, 0, 0}, {101262}, NodeParams(false, 0, 0.0f));
+    AddNode(chunks, 101252, points.back(), {}, NodeParams(true, 0, 0.0f));
+    LinkDesc link{101262, 101251, points.front(), 101252, points.back()};
+    link.points = points;
+    link.params = &patrol;
+    AddLink(chunks, link);
+    Load(chunks.Finish());
+    m_pxAgent = AgentOf(kWalkerGuid);
+    if (m_pxAgent == nullptr) return nullptr;
+    m_pxScene = StartAt(m_pxAgent, 101251);
+    if (m_pxScene == nullptr) return nullptr;
+    for (int32_t frame = 0; frame < 4 && dynamic_cast<BH_Behaviour_PatrolLink*>(m_pxScene->GetFirstChild()) == nullptr;
+         ++frame)
+      m_pxAgent->PerFrameUpdate(kQuarter);
+    return dynamic_cast<BH_Behaviour_PatrolLink*>(m_pxScene->GetFirstChild());
+  }
+  // The soldier stands at the point his controller was sent to, arrived.
+  void Arrive() {
+    BH_AIMoveController& controller = m_pxAgent->GetController();
+    BH_ServerActor_Find(kWalkerGuid)->SetPosition(controller.m_xMoveTarget);
+    controller.m_bArrived = true;
+  }
+  static bool Tell(BH_Behaviour_PatrolLink& walk, uint16_t id, uint32_t move, int32_t machine) {
+    uint8_t payload[kKovanMovePayloadBytes] = {};
+    std::memcpy(payload + 4, &move, sizeof(move));
+    Kovan_Message message{};
+    message.m_uId = id;
+    message.m_pPayload = payload;
+    message.m_uLength = sizeof(payload);
+    message.m_iSenderMachine = machine;
+    return walk.HandleMessage(&message);
+  }
+
+  BH_AIAgent* m_pxAgent = nullptr;
+  BH_GamesceneActor* m_pxScene = nullptr;
+};
+
+// The link's spline holds a point before and after the level's: n level points are n + 2,
+// the first walked to is spline point 2 and the last spline point n.
+TEST_F(PatrolLinkTest, WalkedLinksGoPointByPointAndMountTheNodeOnceAtTheLast) {
+  struct Case {
+    std::vector<Kovan_Vector3> m_axPoints;
+    std::vector<float> m_afTargets;
+  };
+  const Case cases[] = {
+      {{{0, 0, 0}, {0, 0, 8}}, {8}},
+      {{{0, 0, 0}, {0, 0, 4}, {0, 0, 8}}, {4, 8}},
+  };
+  for (const Case& c : cases) {
+    BH_Behaviour_PatrolLink* walk = Walk(1, c.m_axPoints);
+    ASSERT_NE(walk, nullptr) << c.m_axPoints.size() << " points";
+    EXPECT_EQ(walk->GetPointIndex(), 2u);
+    EXPECT_EQ(walk->GetPointCount(), c.m_axPoints.size() + 2);
+    walk->PerFrameUpdate(kQuarter);
+    std::vector<float> targets;
+    for (int32_t step = 0; step < 4 && walk->GetState() == BH_PatrolState::kMoving; ++step) {
+      walk->PerFrameUpdate(kQuarter);
+      targets.push_back(m_pxAgent->GetController().m_xMoveTarget.z);
+      Arrive();
+      walk->PerFrameUpdate(kQuarter);
+    }
+    EXPECT_EQ(targets, c.m_afTargets);
+    EXPECT_EQ(walk->GetState(), BH_PatrolState::kMounting);
+    EXPECT_EQ(walk->GetMountMovesSent(), 1);
+    walk->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(walk->GetMountMovesSent(), 1) << "sent once";
+    const uint32_t refused = BH_Behaviour_PatrolLink::GetRefusedMessages();
+    EXPECT_TRUE(Tell(*walk, kKovanMsgMovesEnded, kBHMoveMountGamescene, 1));
+    EXPECT_EQ(BH_Behaviour_PatrolLink::GetRefusedMessages(), refused + 1);
+    EXPECT_FALSE(walk->HasFlags(kZellBehaviourFinished)) << "not from another machine";
+    EXPECT_TRUE(Tell(*walk, kKovanMsgMovesEnded, kBHMoveMountGamescene, 0));
+    EXPECT_TRUE(walk->HasFlags(kZellBehaviourFinished));
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(PatrolLinkTest, EachReactionCodeStopsTheWalkForWhatItCallsFor) {
+  struct Case {
+    int32_t m_iCode;
+    BH_PatrolState m_eState;
+    bool m_bTargetsPlayer;
+  };
+  const Case cases[] = {
+      {3, BH_PatrolState::kInvestigate, false},
+      {2, BH_PatrolState::kInvestigate, false},
+      {9, BH_PatrolState::kCombat, false},
+      {7, BH_PatrolState::kCombat, false},
+      {12, BH_PatrolState::kCombat, true},
+  };
+  for (const Case& c : cases) {
+    BH_Behaviour_PatrolLink* walk = Walk(1, {{0, 0, 0}, {0, 0, 4}, {0, 0, 8}});
+    ASSERT_NE(walk, nullptr);
+    walk->PerFrameUpdate(kQuarter);
+    ASSERT_EQ(walk->GetState(), BH_PatrolState::kMoving);
+    m_pxAgent->GetPerception().m_iAlarmLevel = c.m_iCode;
+    walk->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(walk->GetState(), c.m_eState) << "code " << c.m_iCode;
+    EXPECT_EQ(walk->GetLastReaction(), c.m_iCode);
+    EXPECT_TRUE(m_pxAgent->GetController().m_bStopRequest);
+    // He focuses on the local player's character as his target.
+    EXPECT_EQ((m_pxAgent->GetController().m_uFlags & kBHControllerHasTarget) != 0, c.m_bTargetsPlayer) << "code " << c.m_iCode;
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(PatrolLinkTest, TenFramesWithoutRootMotionGoOnAndTheEleventhFails) {
+  BH_Behaviour_PatrolLink* walk = Walk(0, {{0, 0, 0}, {0, 0, 8}});
+  ASSERT_NE(walk, nullptr);
+  walk->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(walk->GetState(), BH_PatrolState::kMoving);
+  for (int32_t frame = 1; frame < 10; ++frame) walk->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(walk->GetMissedFrames(), 10u);
+  EXPECT_FALSE(walk->HasFlags(kZellBehaviourFailed));
+  walk->PerFrameUpdate(kQuarter);
+  EXPECT_TRUE(walk->HasFlags(kZellBehaviourFailed | kZellBehaviourFinished));
+}
+
+TEST_F(PatrolLinkTest, TheRecordRoundTripsAndAShortOneIsRefused) {
+  BH_Behaviour_PatrolLink* walk = Walk(1, {{0, 0, -2}, {0, 0, 0}, {0, 0, 6}, {0, 0, 8}});
+  ASSERT_NE(walk, nullptr);
+  walk->PerFrameUpdate(kQuarter);
+  Kovan_BufferStream out(256);
+  walk->Save(out);
+  BH_AIAgent_Human agent(kWalkerGuid + 7);
+  BH_Behaviour_PatrolLink copy(&agent);
+  Kovan_BufferStream in(static_cast<const void*>(out.GetData()), static_cast<size_t>(out.Tell()));
+  copy.Load(in);
+  EXPECT_EQ(in.Tell(), out.Tell());
+  EXPECT_EQ(copy.GetState(), walk->GetState());
+  EXPECT_EQ(copy.GetPointIndex(), 2u);
+  EXPECT_EQ(copy.GetPointCount(), 6u);
+  BH_Behaviour_PatrolLink cut(&agent);
   Kovan_BufferStream shortIn(static_cast<const void*>(out.GetData()), static_cast<size_t>(out.Tell()) - 1);
   cut.Load(shortIn);
   EXPECT_TRUE(cut.HasFlags(kZellBehaviourFailed));
