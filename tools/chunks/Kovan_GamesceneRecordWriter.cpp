@@ -91,3 +91,11 @@ Kovan_Bytes Kovan_PanicRecord_Write(uint32_t version, uint32_t state, bool bodyI
   if (version != 0) out.U32(state).U8(bodyInterest ? 1 : 0);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_PatrolLinkRecord_Write(int32_t mode, uint32_t pointCount, uint32_t pointIndex) {
+  Kovan_ByteWriter out;
+  out.U32(2).I32(2).U32(0xFFFFFFFFu).U32(0).U32(0).F32(1.5f).F32(0.0f).U32(101252).U32(pointCount);
+  out.U32(pointIndex).U32(101262).I32(0).I32(mode).U8(1).U8(0).U8(0).I32(0).U8(0);
+  out.U32(kBehaviourVersion).U32(kRunning);
+  return out.Bytes();
+}

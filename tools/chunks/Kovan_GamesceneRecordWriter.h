@@ -35,5 +35,7 @@ Kovan_Bytes Kovan_IncapacitatedRecord_Write(uint32_t version, uint32_t state, fl
 Kovan_Bytes Kovan_HaltRecord_Write(uint32_t state);
 // A panicking soldier (version 1, or 0: the saved body interest alone, first).
 Kovan_Bytes Kovan_PanicRecord_Write(uint32_t version, uint32_t state, bool bodyInterest);
+// A soldier walking a link (version 2) in the mode given, heading for the point given.
+Kovan_Bytes Kovan_PatrolLinkRecord_Write(int32_t mode, uint32_t pointCount, uint32_t pointIndex);
 // The node watch in a state, with a timer.
 Kovan_Bytes Kovan_NodeWatchRecord_Write(uint32_t state, int32_t alarmLevel, float timer);

@@ -102,5 +102,7 @@ Kovan_SeedFiles Kovan_AISeeds_GamesceneBehaviours() {
           {"incapacitated0", PickedBy(6, Kovan_IncapacitatedRecord_Write(0, 3, 4.0f, 100003))},
           {"halt", PickedBy(7, Kovan_HaltRecord_Write(1))},
           {"panic", PickedBy(9, Kovan_PanicRecord_Write(1, 2, true))},
-          {"panic0", PickedBy(9, Kovan_PanicRecord_Write(0, 0, true))}};
+          {"panic0", PickedBy(9, Kovan_PanicRecord_Write(0, 0, true))},
+          {"patrol_link", PickedBy(10, Kovan_PatrolLinkRecord_Write(1, 6, 2))},
+          {"patrol_link_animated", PickedBy(10, Kovan_PatrolLinkRecord_Write(0, 4, 2))}};
 }
