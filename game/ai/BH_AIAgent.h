@@ -126,7 +126,8 @@ class BH_AIAgent : public Zell_Agent {
   void SetBreakOff(bool breakOff) { m_bBreakOff = breakOff; }
   // The turn requests sent (message 0x80D2 to the owner's client).
   int32_t GetTurnRequests() const { return m_iTurnRequests; }
-  // Attitude changes and scene messages (100, 168) refused because another machine sent them.
+  // Attitude changes, scene messages (100, 168) and a soldier's orders (0x801C, 0x8066)
+  // refused because another machine sent them.
   static uint32_t GetRefusedRemoteChanges();
 
  protected:
@@ -140,6 +141,8 @@ class BH_AIAgent : public Zell_Agent {
   // The perception memory's target, and its current target record's valid target.
   uint32_t MemoryTargetId() const { return m_xPerception.m_uPrimaryTarget; }
   uint32_t MemoryValidTargetId() const;
+  // Counts and logs a message another machine may not send this agent; true (handled).
+  bool RefuseRemote(const Kovan_Message& message) const;
   // The character agents' reset: from then on their route is saved with them.
   void MarkRouteValid() { m_bRouteValid = true; }
   // The kind's factory: the base makes the gamescene framework's types.
