@@ -36,10 +36,6 @@ uint32_t g_uRefusedMessages = 0;
 
 Kovan_GamesceneNodeEntity* FindNode(uint32_t id) { return Kovan_GamesceneNodeTable().Find(id); }
 
-bool IsLinkFree(const Kovan_GamesceneLinkEntity& link, const Kovan_GamesceneNodeEntity& next) {
-  return link.IsActive() && !link.IsOccupied() && !next.IsOccupied() && next.GetActors().IsEmpty() && next.IsActive();
-}
-
 // The soldier's own messages come from this machine only.
 bool Refuse(const Kovan_Message& message, uint32_t minimumLength) {
   if (message.m_iSenderMachine == 0 && message.m_uLength >= minimumLength) return false;
@@ -48,36 +44,6 @@ bool Refuse(const Kovan_Message& message, uint32_t minimumLength) {
 }
 
 }  // namespace
-
-BH_LinkChoice BH_Gamescene_ChooseFreeLink(const Kovan_GamesceneNodeEntity& node, uint32_t draw, uint32_t* link) {
-  *link = kBHGamesceneNone;
-  uint32_t free = 0;
-  for (uint32_t id : node.GetLinks()) {
-    const Kovan_GamesceneLinkEntity* entity = Kovan_GamesceneLinkTable().Find(id);
-    const Kovan_GamesceneNodeEntity* next = entity != nullptr ? FindNode(entity->GetEndNode()) : nullptr;
-    if (next == nullptr) return BH_LinkChoice::kBroken;
-    free += IsLinkFree(*entity, *next) ? 1 : 0;
-  }
-  if (free == 0) return BH_LinkChoice::kNoneFree;
-  uint32_t wanted = draw % free;
-  for (uint32_t id : node.GetLinks()) {
-    const Kovan_GamesceneLinkEntity* entity = Kovan_GamesceneLinkTable().Find(id);
-    if (!IsLinkFree(*entity, *FindNode(entity->GetEndNode()))) continue;
-    if (wanted-- == 0) {
-      *link = id;
-      break;
-    }
-  }
-  return BH_LinkChoice::kChosen;
-}
-
-bool BH_Gamescene_HasLinkToFreeNode(const Kovan_GamesceneNodeEntity& node) {
-  for (uint32_t id : node.GetLinks()) {
-    const Kovan_GamesceneLinkEntity* link = Kovan_GamesceneLinkTable().Find(id);
-    if (link != nullptr && link->IsActive() && BH_Gamescene_IsNodeFree(link->GetEndNode())) return true;
-  }
-  return false;
-}
 
 uint32_t BH_Behaviour_AtNode::GetRefusedMessages() { return g_uRefusedMessages; }
 
@@ -169,20 +135,7 @@ uint32_t BH_Behaviour_AtNode::GetChosenLink() {
   return m_uChosenLink;
 }
 
-bool BH_Behaviour_AtNode::IsExitConditionMet(float dt) {
-  bool met = false;
-  if (m_xStay.CheckTimedOrSequence(dt, m_pxActor, &met)) return met;
-  switch (m_xStay.m_iExitCondition) {
-    case kBHExitNone:
-      return false;
-    case kBHExitNextNodeFree: {
-      const Kovan_GamesceneNodeEntity* node = FindNode(m_uNodeId);
-      return node != nullptr && BH_Gamescene_HasLinkToFreeNode(*node);
-    }
-    default:
-      return true;
-  }
-}
+bool BH_Behaviour_AtNode::IsExitConditionMet(float dt) { return m_xStay.IsMet(dt, m_pxActor, m_uNodeId); }
 
 void BH_Behaviour_AtNode::ChooseLink() {
   m_uChosenLink = kBHGamesceneNone;

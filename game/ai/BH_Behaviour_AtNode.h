@@ -28,7 +28,6 @@
 
 class BH_AIAgent_Human;
 class BH_Human;
-class Kovan_GamesceneNodeEntity;
 
 enum class BH_AtNodeState : int32_t {
   kNew = 0,
@@ -39,14 +38,6 @@ enum class BH_AtNodeState : int32_t {
   kAlert = 5,
   kDone = 6
 };
-
-// What a draw among a node's free links gives: one chosen, none free, or a link or node
-// that does not resolve.
-enum class BH_LinkChoice { kChosen, kNoneFree, kBroken };
-// The link taken for the draw (its value modulo the count of free links).
-BH_LinkChoice BH_Gamescene_ChooseFreeLink(const Kovan_GamesceneNodeEntity& node, uint32_t draw, uint32_t* link);
-// Whether any active link of the node leads to a free node.
-bool BH_Gamescene_HasLinkToFreeNode(const Kovan_GamesceneNodeEntity& node);
 
 class BH_Behaviour_AtNode : public BH_GamesceneChild {
  public:
