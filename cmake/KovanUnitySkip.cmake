@@ -138,6 +138,7 @@ set(KOVAN_UNITY_SKIP
     game/characters/BH_HumanCoverController.cpp
     game/characters/BH_HumanLadders.cpp
     game/characters/BH_SecondaryMotionRig.cpp
+    game/characters/moves/BH_AiCoverMoves.cpp
     game/characters/moves/BH_KillMoves.cpp
     game/characters/moves/BH_LadderMoves.cpp
     game/characters/moves/BH_MantleMove.cpp
