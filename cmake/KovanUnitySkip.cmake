@@ -124,15 +124,19 @@ set(KOVAN_UNITY_SKIP
     game/ai/BH_AIAgentHuman.cpp
     game/ai/BH_AIAgentSquad.cpp
     game/ai/BH_AISpeech.cpp
+    game/ai/BH_Behaviour_AtNode.cpp
     game/ai/BH_Behaviour_CoverCombat.cpp
     game/ai/BH_Behaviour_FightFromCover.cpp
+    game/ai/BH_Behaviour_Halt.cpp
     game/ai/BH_Behaviour_HoldCover.cpp
+    game/ai/BH_Behaviour_Incapacitated.cpp
     game/ai/BH_Behaviour_Investigate.cpp
     game/ai/BH_Behaviour_Search.cpp
     game/ai/BH_Behaviour_SquadFight.cpp
     game/ai/BH_Behaviour_NextLink.cpp
     game/ai/BH_Behaviour_NodeWatch.cpp
-    game/ai/BH_Behaviour_Type3014.cpp
+    game/ai/BH_Behaviour_Panic.cpp
+    game/ai/BH_Behaviour_PatrolLink.cpp
     game/ai/BH_GamesceneActor.cpp
     game/characters/BH_ActorAimLimits.cpp
     game/characters/BH_ActorPickups.cpp
@@ -140,6 +144,7 @@ set(KOVAN_UNITY_SKIP
     game/characters/BH_HumanCoverController.cpp
     game/characters/BH_HumanLadders.cpp
     game/characters/BH_SecondaryMotionRig.cpp
+    game/characters/moves/BH_AiCoverMoves.cpp
     game/characters/moves/BH_KillMoves.cpp
     game/characters/moves/BH_LadderMoves.cpp
     game/characters/moves/BH_MantleMove.cpp

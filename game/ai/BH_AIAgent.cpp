@@ -270,12 +270,7 @@ bool BH_AIAgent::HandleMessage(const Kovan_Message* message) {
   const bool scene = message->m_uId == kKovanMsgGamesceneLeaveNode ||
                      message->m_uId == kBHMsgGamesceneAttractorPulse || message->m_uId == kBHMsgAlarm ||
                      IsSentryOrder(message->m_uId);
-  if ((rules || scene) && message->m_iSenderMachine != 0) {
-    ++g_uRefusedRemote;
-    std::fprintf(stderr, "ai: agent of %u refused message 0x%X from machine %d\n", GetOwnerId(),
-                 message->m_uId, message->m_iSenderMachine);
-    return true;
-  }
+  if ((rules || scene) && message->m_iSenderMachine != 0) return RefuseRemote(*message);
   if (!rules) return Zell_Agent::HandleMessage(message);
   if (message->m_uId == kBHMsgAttitudeClear) {
     m_xRules.Clear();
@@ -297,6 +292,13 @@ void BH_AIAgent::RestartWithRoot(int32_t type) {
 }
 
 uint32_t BH_AIAgent::GetRefusedRemoteChanges() { return g_uRefusedRemote; }
+
+bool BH_AIAgent::RefuseRemote(const Kovan_Message& message) const {
+  ++g_uRefusedRemote;
+  std::fprintf(stderr, "ai: agent of %u refused message 0x%X from machine %d\n", GetOwnerId(), message.m_uId,
+               message.m_iSenderMachine);
+  return true;
+}
 
 bool BH_AIAgent::GetAttitude(uint32_t otherId, int32_t* value) const {
   const BH_Actor* other = BH_ServerActor_Find(otherId);

@@ -7,7 +7,7 @@
 // and 168, the alarm, the sentry gun's modes (0x802A, 0x802B), a door's breach kick
 // (0x803E) and the orders onto and off a sentry gun (0x8046, 0x8047). Types 6 to 9 are the gamescene actor and
 // its node, link and attractor children, 7000 the node child that leaves by the agent's
-// route, 3015 a soldier's watch at a node, 3014 the record of another node child; the type ids of behaviours
+// route, 3015 a soldier's watch at a node, 3014 his stay at a node (BH_Behaviour_AtNode); the type ids of behaviours
 // the game does not have yet make a plain behaviour that keeps its place and flags in the tree and its
 // record. The program's output tells each agent's first tick,
 // so that a run shows its agents are driven. Type 2500 is the walk to a point over the
@@ -127,7 +127,8 @@ class BH_AIAgent : public Zell_Agent {
   void SetBreakOff(bool breakOff) { m_bBreakOff = breakOff; }
   // The turn requests sent (message 0x80D2 to the owner's client).
   int32_t GetTurnRequests() const { return m_iTurnRequests; }
-  // Attitude changes and scene messages (100, 168) refused because another machine sent them.
+  // Attitude changes, scene messages (100, 168) and a soldier's orders (0x801C, 0x8066)
+  // refused because another machine sent them.
   static uint32_t GetRefusedRemoteChanges();
 
  protected:
@@ -141,6 +142,8 @@ class BH_AIAgent : public Zell_Agent {
   // The perception memory's target, and its current target record's valid target.
   uint32_t MemoryTargetId() const { return m_xPerception.m_uPrimaryTarget; }
   uint32_t MemoryValidTargetId() const;
+  // Counts and logs a message another machine may not send this agent; true (handled).
+  bool RefuseRemote(const Kovan_Message& message) const;
   // The character agents' reset: from then on their route is saved with them.
   void MarkRouteValid() { m_bRouteValid = true; }
   // The kind's factory: the base makes the gamescene framework's types.

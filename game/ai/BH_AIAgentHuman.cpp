@@ -383,10 +383,13 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
       return true;
     case kBHMsgCombatOrder:
     case kBHMsgCombatCue:
+      // A node order is the host's own: another machine's copy is refused.
+      if (message->m_uId == kBHMsgCombatOrder && message->m_iSenderMachine != 0) return RefuseRemote(*message);
       PassToTop(message);
       return true;
     case kBHMsgCombatQuery:
     case kBHMsgCombatQueryOther:
+      if (message->m_uId == kBHMsgCombatQuery && message->m_iSenderMachine != 0) return RefuseRemote(*message);
       return PassToTop(message);
     case kBHMsgCombatRootOnly:
       if (GetTopBehaviour() != nullptr && GetTopBehaviour()->GetType() == kBHBehaviourCombat) PassToTop(message);

@@ -58,6 +58,11 @@ inline constexpr uint16_t kBHMsgWeaponStopped = 0x809E;
 inline constexpr uint16_t kBHMsgOrderRecord = 0x80BD;
 // The order onto a sentry gun (0x8046): the gun, then whether to leave it once empty.
 inline constexpr uint32_t kBHMountOrderBytes = 8;
+// The incapacitation word: none, down (the incapacitated behaviour runs), over (a halt
+// followed it).
+inline constexpr int32_t kBHIncapacitationNone = 0;
+inline constexpr int32_t kBHIncapacitationOn = 1;
+inline constexpr int32_t kBHIncapacitationOver = 2;
 
 class BH_AIAgent_Human : public BH_AIAgent {
  public:
@@ -116,6 +121,8 @@ class BH_AIAgent_Human : public BH_AIAgent {
   void SetCombatWord(int32_t word) { m_iCombatWord = word; }
   bool GetCombatFlag() const { return m_bCombatFlag; }
   void SetCombatFlag(bool flag) { m_bCombatFlag = flag; }
+  int32_t GetIncapacitation() const { return m_iIncapacitation; }
+  void SetIncapacitation(int32_t word) { m_iIncapacitation = word; }
   // Whether the senses and the controller are there: from construction (they are the
   // agent's own parts) until Deactivate, again from Activate.
   bool HasComponents() const { return m_bComponents; }
@@ -148,6 +155,7 @@ class BH_AIAgent_Human : public BH_AIAgent {
   bool m_bAimingLatch = false;
   int32_t m_iCombatWord = 0;
   bool m_bCombatFlag = false;
+  int32_t m_iIncapacitation = kBHIncapacitationNone;
   bool m_bComponents = true;
   std::unique_ptr<BH_AIOrderRecord> m_pxOrder;
   bool m_bVisionTuned = false;

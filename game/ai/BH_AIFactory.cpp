@@ -8,23 +8,28 @@
 #include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_Behaviour_AmbientChildren.h"
 #include "game/ai/BH_Behaviour_AmbientRoot.h"
+#include "game/ai/BH_Behaviour_AtNode.h"
 #include "game/ai/BH_Behaviour_Combat.h"
 #include "game/ai/BH_Behaviour_CoverCombat.h"
+#include "game/ai/BH_Behaviour_Downed.h"
 #include "game/ai/BH_Behaviour_FightFromCover.h"
 #include "game/ai/BH_Behaviour_GroupWatch.h"
+#include "game/ai/BH_Behaviour_Halt.h"
 #include "game/ai/BH_Behaviour_HoldCover.h"
+#include "game/ai/BH_Behaviour_Incapacitated.h"
 #include "game/ai/BH_Behaviour_Investigate.h"
 #include "game/ai/BH_Behaviour_MountSentryGun.h"
-#include "game/ai/BH_Behaviour_Search.h"
-#include "game/ai/BH_Behaviour_SquadFight.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_Navigate.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_Behaviour_Panic.h"
 #include "game/ai/BH_Behaviour_PathPatrol.h"
+#include "game/ai/BH_Behaviour_PatrolLink.h"
+#include "game/ai/BH_Behaviour_Search.h"
 #include "game/ai/BH_Behaviour_SentryControl.h"
 #include "game/ai/BH_Behaviour_SentryGun.h"
-#include "game/ai/BH_Behaviour_Type3014.h"
+#include "game/ai/BH_Behaviour_SquadFight.h"
 #include "game/ai/BH_Behaviour_UseSentryGun.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/ai/BH_GamesceneAttractor.h"
@@ -85,7 +90,30 @@ Zell_Behaviour* ConstructCover(int32_t type, void* element, BH_AIAgent* agent) {
   }
 }
 
+// The soldier on the ground, halted or panicking, and held at a gamescene node or walking its links.
+Zell_Behaviour* ConstructDownAndOut(int32_t type, void* element, BH_AIAgent_Human* agent) {
+  switch (type) {
+    case kBHBehaviourIncapacitated:
+      return new (element) BH_Behaviour_Incapacitated(agent);
+    case kBHBehaviourHalt:
+      return new (element) BH_Behaviour_Halt(agent);
+    case kBHBehaviourDowned:
+      return new (element) BH_Behaviour_Downed(agent);
+    case kBHBehaviourPanic:
+      return new (element) BH_Behaviour_Panic(agent);
+    case kBHBehaviourAtNode:
+      return new (element) BH_Behaviour_AtNode(agent);
+    case kBHBehaviourPatrolLink:
+      return new (element) BH_Behaviour_PatrolLink(agent);
+    default:
+      return nullptr;
+  }
+}
+
 Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
+  if (auto* soldier = dynamic_cast<BH_AIAgent_Human*>(agent)) {
+    if (Zell_Behaviour* made = ConstructDownAndOut(type, element, soldier)) return made;
+  }
   switch (type) {
     case kBHBehaviourMoveTo:
       return new (element) BH_Behaviour_MoveTo(agent);
@@ -95,8 +123,6 @@ Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
       return new (element) BH_Behaviour_Navigate(agent);
     case kBHBehaviourFinishAtOnce:
       return new (element) BH_Behaviour_FinishAtOnce(agent);
-    case kBHBehaviourAtNode:
-      return new (element) BH_Behaviour_Type3014(agent);
     case kBHBehaviourNodeWatch:
       return new (element) BH_Behaviour_NodeWatch(agent);
     case kBHBehaviourPathPatrol:
@@ -186,7 +212,7 @@ Zell_Behaviour* BH_AIFactory_CreateBehaviour9000(int32_t type, BH_AIAgent* agent
 size_t BH_AIFactory_GetLargestBehaviourSize() {
   return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
                    sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
-                   sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(BH_Behaviour_Combat),
+                   sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_AtNode), sizeof(BH_Behaviour_Combat),
                    sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
                    sizeof(BH_Behaviour_FightFromCover), sizeof(BH_Behaviour_HoldCover),
                    sizeof(BH_Behaviour_CoverCombat), sizeof(BH_Behaviour_Investigate), sizeof(BH_Behaviour_Search),
@@ -196,5 +222,7 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
                    sizeof(BH_Behaviour_SentryControl), sizeof(BH_Behaviour_SentryGun),
                    sizeof(BH_Behaviour_GroupWatch), sizeof(BH_Behaviour_PathPatrol),
                    sizeof(BH_Behaviour_AmbientRoot), sizeof(BH_Behaviour_WatchDisturbance),
-                   sizeof(BH_Behaviour_FollowPath), sizeof(BH_Behaviour_AvoidThreat), sizeof(BH_Behaviour_Wander)});
+                   sizeof(BH_Behaviour_FollowPath), sizeof(BH_Behaviour_AvoidThreat), sizeof(BH_Behaviour_Wander),
+                   sizeof(BH_Behaviour_Incapacitated), sizeof(BH_Behaviour_Halt), sizeof(BH_Behaviour_Downed),
+                   sizeof(BH_Behaviour_Panic), sizeof(BH_Behaviour_PatrolLink)});
 }

@@ -191,48 +191,16 @@ uint32_t BH_Behaviour_NodeWatch::GetChosenLink() {
   return m_uChosenLink;
 }
 
-bool BH_Behaviour_NodeWatch::AreExitConditionsMet(float dt) {
-  bool met = false;
-  if (m_xStay.CheckTimedOrSequence(dt, m_pxActor, &met)) return met;
-  switch (m_xStay.m_iExitCondition) {
-    case kBHExitNone:
-      return false;
-    case kBHExitNextNodeFree: {
-      const Kovan_GamesceneNodeEntity* node = FindNode(m_uNodeId);
-      if (node == nullptr) return false;
-      for (uint32_t id : node->GetLinks()) {
-        const Kovan_GamesceneLinkEntity* link = Kovan_GamesceneLinkTable().Find(id);
-        if (link != nullptr && link->IsActive() && BH_Gamescene_IsNodeFree(link->GetEndNode())) return true;
-      }
-      return false;
-    }
-    default:
-      return true;
-  }
-}
+bool BH_Behaviour_NodeWatch::AreExitConditionsMet(float dt) { return m_xStay.IsMet(dt, m_pxActor, m_uNodeId); }
 
 // An eligible link is active and free, and so is the node it leads to.
 void BH_Behaviour_NodeWatch::PickNextLink() {
   m_uFlags |= kZellBehaviourFinished;
   m_uChosenLink = kBHGamesceneNone;
   const Kovan_GamesceneNodeEntity* node = FindNode(m_uNodeId);
-  if (node == nullptr) {
+  if (node == nullptr ||
+      BH_Gamescene_ChooseFreeLink(*node, Kovan_Random_Global().Next(), &m_uChosenLink) == BH_LinkChoice::kBroken)
     m_uFlags |= kZellBehaviourFailed;
-    return;
-  }
-  std::vector<uint32_t> eligible;
-  for (uint32_t id : node->GetLinks()) {
-    const Kovan_GamesceneLinkEntity* link = Kovan_GamesceneLinkTable().Find(id);
-    const Kovan_GamesceneNodeEntity* next = link != nullptr ? FindNode(link->GetEndNode()) : nullptr;
-    if (next == nullptr) {
-      m_uFlags |= kZellBehaviourFailed;
-      return;
-    }
-    if (link->IsActive() && !link->IsOccupied() && !next->IsOccupied() && next->GetActors().IsEmpty() &&
-        next->IsActive())
-      eligible.push_back(id);
-  }
-  if (!eligible.empty()) m_uChosenLink = eligible[Kovan_Random_Global().Next() % eligible.size()];
 }
 
 // Along the node's forward axis, looking at the node; without it, at his target.

@@ -21,7 +21,42 @@ bool IsNodeLink(const Kovan_GamesceneNodeEntity& node, uint32_t link) {
   return std::find(links.begin(), links.end(), link) != links.end();
 }
 
+bool IsLinkFree(const Kovan_GamesceneLinkEntity& link, const Kovan_GamesceneNodeEntity& next) {
+  return link.IsActive() && !link.IsOccupied() && !next.IsOccupied() && next.GetActors().IsEmpty() && next.IsActive();
+}
+
 }  // namespace
+
+BH_LinkChoice BH_Gamescene_ChooseFreeLink(const Kovan_GamesceneNodeEntity& node, uint32_t draw, uint32_t* link) {
+  *link = kBHGamesceneNone;
+  uint32_t free = 0;
+  for (uint32_t id : node.GetLinks()) {
+    const Kovan_GamesceneLinkEntity* entity = Kovan_GamesceneLinkTable().Find(id);
+    const Kovan_GamesceneNodeEntity* next =
+        entity != nullptr ? Kovan_GamesceneNodeTable().Find(entity->GetEndNode()) : nullptr;
+    if (next == nullptr) return BH_LinkChoice::kBroken;
+    free += IsLinkFree(*entity, *next) ? 1 : 0;
+  }
+  if (free == 0) return BH_LinkChoice::kNoneFree;
+  uint32_t wanted = draw % free;
+  for (uint32_t id : node.GetLinks()) {
+    const Kovan_GamesceneLinkEntity* entity = Kovan_GamesceneLinkTable().Find(id);
+    if (!IsLinkFree(*entity, *Kovan_GamesceneNodeTable().Find(entity->GetEndNode()))) continue;
+    if (wanted-- == 0) {
+      *link = id;
+      break;
+    }
+  }
+  return BH_LinkChoice::kChosen;
+}
+
+bool BH_Gamescene_HasLinkToFreeNode(const Kovan_GamesceneNodeEntity& node) {
+  for (uint32_t id : node.GetLinks()) {
+    const Kovan_GamesceneLinkEntity* link = Kovan_GamesceneLinkTable().Find(id);
+    if (link != nullptr && link->IsActive() && BH_Gamescene_IsNodeFree(link->GetEndNode())) return true;
+  }
+  return false;
+}
 
 void BH_GamesceneStay::Take(const Zell_GS2NodeParams& block) {
   m_bWait = block.m_bWait;
@@ -39,6 +74,21 @@ bool BH_GamesceneStay::CheckTimedOrSequence(float dt, const BH_GamesceneActor* a
   if (m_iExitCondition != kBHExitAnimsFinished) return false;
   *met = m_iSequenceId == -1 || (actor != nullptr && actor->IsSequenceDone(m_iSequenceId));
   return true;
+}
+
+bool BH_GamesceneStay::IsMet(float dt, const BH_GamesceneActor* actor, uint32_t nodeId) {
+  bool met = false;
+  if (CheckTimedOrSequence(dt, actor, &met)) return met;
+  switch (m_iExitCondition) {
+    case kBHExitNone:
+      return false;
+    case kBHExitNextNodeFree: {
+      const Kovan_GamesceneNodeEntity* node = Kovan_GamesceneNodeTable().Find(nodeId);
+      return node != nullptr && BH_Gamescene_HasLinkToFreeNode(*node);
+    }
+    default:
+      return true;
+  }
 }
 
 void BH_GamesceneNode::SetParams(const void* parameters) {

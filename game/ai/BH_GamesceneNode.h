@@ -23,7 +23,17 @@ enum BH_GamesceneExitCondition : int32_t {
   kBHExitNextNodeFree = 3
 };
 
+class Kovan_GamesceneNodeEntity;
 class Zell_GS2NodeParams;
+
+// What a draw among a node's free links gives: one chosen, none free, or a link or node
+// that does not resolve. A free link is active and unblocked and leads to an active,
+// unblocked node nobody occupies.
+enum class BH_LinkChoice { kChosen, kNoneFree, kBroken };
+// The link taken for the draw (its value modulo the count of free links).
+BH_LinkChoice BH_Gamescene_ChooseFreeLink(const Kovan_GamesceneNodeEntity& node, uint32_t draw, uint32_t* link);
+// Whether any active link of the node leads to a free node.
+bool BH_Gamescene_HasLinkToFreeNode(const Kovan_GamesceneNodeEntity& node);
 
 // How an actor stays at a node, from the node block: the timer is drawn between the
 // block's two times.
@@ -32,6 +42,9 @@ struct BH_GamesceneStay {
   // Whether the condition is the timeout or the sequence's end (`met` then says whether
   // it holds); false for the others, which each node child answers itself.
   bool CheckTimedOrSequence(float dt, const BH_GamesceneActor* actor, bool* met);
+  // Whether the exit condition holds for a stay at the node: never, the timeout, the
+  // sequence's end, a link to a free node (false without the node), or at once.
+  bool IsMet(float dt, const BH_GamesceneActor* actor, uint32_t nodeId);
 
   bool m_bWait = false;
   int32_t m_iSequenceId = -1;

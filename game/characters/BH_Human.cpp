@@ -207,12 +207,10 @@ void BH_Human::ApplyDamage(const BH_DamageRecord& request, bool forceKill) {
   if (IsSinglePlayer() && services.IsKillMoveVictim(GetGuid()) && request.m_uType != kBHDamageFinish) return;
   const bool alreadyDead = GetHealth() == 0.0f;
   // A player's hit is only tallied here: passed on as forced, the object's damage would
-  // take it as a kill, and any hit would kill the player.
-  if (IsPlayerControlled()) {
-    m_fDamageWhileControlled += request.m_fAmount * 0.5f;
-  } else {
-    m_bHeavyHit = IsHeavyHit(request, forceKill);
-  }
+  // take it as a kill, and any hit would kill the player. A wounded soldier's on the
+  // ground is tallied too: too much of it finishes him off.
+  if (IsPlayerControlled() || IsIncapacitated()) m_fDamageWhileControlled += request.m_fAmount * 0.5f;
+  if (!IsPlayerControlled()) m_bHeavyHit = IsHeavyHit(request, forceKill);
   const float before = GetHealth(), half = GetMaxHealth() * 0.5f;
   BH_Character::ApplyDamage(request, forceKill);
   if (!IsPlayerControlled() && before > half && half > GetHealth() && m_pxHeartRate != nullptr)

@@ -229,6 +229,30 @@ TEST_F(AIAgentKindsTest, CombatMessagesGoToTheTopBehaviourAndOneOnlyToTheCombatR
   }
 }
 
+TEST_F(AIAgentKindsTest, NodeOrdersAndQueriesFromAnotherMachineAreRefusedAndCounted) {
+  struct Case {
+    uint16_t m_uId;
+    int32_t m_iMachine;
+    bool m_bDelivered;
+  };
+  const Case cases[] = {
+      {kBHMsgCombatOrder, 1, false}, {kBHMsgCombatQuery, 3, false}, {kBHMsgCombatCue, 1, true},
+      {kBHMsgCombatOrder, 0, true},  {kBHMsgCombatQuery, 0, true},
+  };
+  for (const Case& c : cases) {
+    BH_AIAgent_Human agent(kOwner);
+    auto* root = new RecordingRoot(100, &agent, true);
+    ASSERT_TRUE(root->StartTree());
+    agent.AppendBehaviour(root);
+    Kovan_Message message = Message(c.m_uId, Kovan_ByteWriter().U32(0).U32(101251).Bytes());
+    message.m_iSenderMachine = c.m_iMachine;
+    const uint32_t refusedBefore = BH_AIAgent::GetRefusedRemoteChanges();
+    EXPECT_TRUE(agent.HandleMessage(&message));
+    EXPECT_EQ(root->m_auIds.size(), c.m_bDelivered ? 1u : 0u) << std::hex << c.m_uId << " from " << c.m_iMachine;
+    EXPECT_EQ(BH_AIAgent::GetRefusedRemoteChanges(), refusedBefore + (c.m_bDelivered ? 0u : 1u));
+  }
+}
+
 TEST_F(AIAgentKindsTest, AnAlarmFromAnotherMachineOrWithoutItsSourceIsRefused) {
   BH_AIAgent_Human agent(kOwner);
   const Kovan_Bytes source = Kovan_ByteWriter().U32(102101).Bytes(), cut = Kovan_ByteWriter().U8(1).Bytes();

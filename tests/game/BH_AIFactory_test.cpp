@@ -37,7 +37,7 @@ TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnE
     int32_t m_iType;
     bool m_abMade[5];  // kinds 1 to 4, and 7
   };
-  // Types whose classes come later (3017, 3024 ...) are refused like
+  // Types whose classes come later (3016, 3026 ...) are refused like
   // those no class exists for (3007, 3013, 3020).
   const Case cases[] = {
       {kBHBehaviourGamesceneActor, {true, true, true, true, true}},
@@ -56,8 +56,11 @@ TEST_F(AIFactoryTest, EachKindMakesItsOwnTypesAndRefusesTheRestWithoutKeepingAnE
       {kBHBehaviourHoldCover, {false, false, true, false, false}},
       {kBHBehaviourFightFromCover, {false, false, true, false, false}},
       {kBHBehaviourInvestigate, {false, false, true, false, false}},
-      {kBHBehaviourIncapacitated, {false, false, false, false, false}},
-      {kBHBehaviourPanic, {false, false, false, false, false}},
+      {kBHBehaviourIncapacitated, {false, false, true, false, false}},
+      {kBHBehaviourHalt, {false, false, true, false, false}},
+      {kBHBehaviourDowned, {false, false, true, false, false}},
+      {kBHBehaviourPanic, {false, false, true, false, false}},
+      {kBHBehaviourPatrolLink, {false, false, true, false, false}},
       {3007, {false, false, false, false, false}},
       {3013, {false, false, false, false, false}},
       {3020, {false, false, false, false, false}},
@@ -104,7 +107,7 @@ TEST_F(AIFactoryTest, AFullPoolMakesNothingAndAnElementGivenBackIsTakenAgain) {
   void* freed = made[10];
   agent.DestroyBehaviour(&made[10]);
   EXPECT_EQ(made[10], nullptr);
-  EXPECT_EQ(agent.CreateBehaviour(kBHBehaviourPanic, nullptr), nullptr) << "refused: the element stays free";
+  EXPECT_EQ(agent.CreateBehaviour(3020, nullptr), nullptr) << "refused: the element stays free";
   made[10] = agent.CreateBehaviour(kBHBehaviourNodeWatch, nullptr);
   EXPECT_EQ(static_cast<void*>(made[10]), freed);
   for (Zell_Behaviour*& behaviour : made) agent.DestroyBehaviour(&behaviour);

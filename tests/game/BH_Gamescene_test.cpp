@@ -25,7 +25,9 @@
 #include "engine/world_types/Kovan_AttractorEntity.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
-#include "game/ai/BH_Behaviour_Type3014.h"
+#include "game/ai/BH_AIAgentHuman.h"
+#include "game/ai/BH_Behaviour_AtNode.h"
+#include "game/ai/BH_Behaviour_PatrolLink.h"
 #include "game/ai/BH_GamesceneLink.h"
 #include "game/ai/BH_GamesceneNode.h"
 #include "game/ai/BH_GamescenePath.h"
@@ -149,17 +151,20 @@ class GamesceneTest : public BH_ObjectsTest {
     std::vector<Kovan_PathMarkerDesc> markers = {};
     int32_t mode = 1;
     int32_t setting = 0;
+    // Other points than the two ends, and another block than the link's own.
+    std::vector<Kovan_Vector3> points = {};
+    const Kovan_ToolParams* params = nullptr;
   };
   static void AddLink(Kovan_ChunkWriter& chunks, const LinkDesc& desc) {
     Kovan_GamesceneLinkRecordDesc link;
     link.m_xPath.m_xNode.m_xServer.m_bEnabled = desc.enabled;
     link.m_xPath.m_uStartNode = desc.from;
     link.m_xPath.m_uEndNode = desc.to;
-    link.m_xPath.m_axPoints = {desc.fromAt, desc.toAt};
+    link.m_xPath.m_axPoints = desc.points.empty() ? std::vector<Kovan_Vector3>{desc.fromAt, desc.toAt} : desc.points;
     link.m_xPath.m_axMarkers = desc.markers;
     link.m_xTiming.m_fDuration = 3.0f;
     link.m_xTiming.m_fSpeed = (desc.toAt - desc.fromAt).Length() / 3.0f;
-    link.m_xParams = Tree(LinkParams(desc.mode));
+    link.m_xParams = Tree(desc.params != nullptr ? *desc.params : LinkParams(desc.mode));
     link.m_iSetting = desc.setting;
     Kovan_EntityChunk_Add(chunks, 0, desc.guid, 81, Kovan_GamesceneLinkRecord_Bytes(link));
   }
@@ -884,8 +889,9 @@ TEST_F(NodeWatchTest, TheSpecialFlagTakesAWatchingSoldierToItsOwnBehaviourButNot
   watch->PerFrameUpdate(kQuarter);  // in, and standing still with no sequence: handed on
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kSpecial);
   EXPECT_TRUE(controller.m_bWaiting);
-  // No panic is made yet: the scene stays on top and the push is asked for again.
-  EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene);
+  // The panic is pushed over the scene.
+  ASSERT_NE(m_pxAgent->GetTopBehaviour(), nullptr);
+  EXPECT_EQ(m_pxAgent->GetTopBehaviour()->GetType(), kBHBehaviourPanic);
   watch->PerFrameUpdate(kQuarter);
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kSpecial) << "while the flag stays";
   controller.m_uFlags &= ~kBHControllerSpecial;
@@ -912,9 +918,13 @@ TEST_F(NodeWatchTest, ASoldierAPlayerTakesIsHandedOnAndLeavesHisNodeOnceThatEnds
   const std::vector<uint32_t> watching = {kWalkerGuid};
   ASSERT_EQ(node->GetActors().Guids(), watching);
   BH_ServerHuman_Find(kWalkerGuid)->SetControllingPlayer(1000);
-  // What he is handed on to is not made yet: the hand-over is over as it starts.
+  // He is handed on while what he is handed to runs, and leaves once it has gone.
   watch->PerFrameUpdate(kQuarter);
-  EXPECT_EQ(watch->FindChildByType(kBHBehaviourIncapacitated, false), nullptr);
+  EXPECT_NE(watch->FindChildByType(kBHBehaviourIncapacitated, false), nullptr);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kHandOver);
+  EXPECT_FALSE(watch->HasFlags(kZellBehaviourFinished));
+  ASSERT_TRUE(watch->RemoveChildByType(kBHBehaviourIncapacitated, true, false));
+  watch->PerFrameUpdate(kQuarter);
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kFinished);
   EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished));
   EXPECT_TRUE(node->GetActors().IsEmpty());
@@ -1005,11 +1015,14 @@ TEST_F(NodeWatchMovesTest, LeavingHisWaitEndsTheMoveOnHisClientBeforeHeIsHandedO
       m_pxAgent->GetPerception().m_iAlarmLevel = 2;
     watch->PerFrameUpdate(kQuarter);
     EXPECT_EQ(watch->GetState(), c.m_bSpecial ? BH_NodeWatchState::kSpecial : BH_NodeWatchState::kInvestigate);
-    EXPECT_EQ(CurrentMove(*m_pxMoves), 0u);
-    // The panic he would be handed on to is not made yet: the special flag keeps him asking.
+    // The panic he is handed on to starts its own move once his was ended.
+    EXPECT_EQ(CurrentMove(*m_pxMoves), c.m_bSpecial ? kBHMovePanic : 0u);
+    // The special flag hands him to the panic, pushed over the scene; an alarm to an
+    // investigation, after which he carries on.
     watch->PerFrameUpdate(kQuarter);
     if (c.m_bSpecial) {
-      EXPECT_EQ(m_pxAgent->GetTopBehaviour(), m_pxScene);
+      ASSERT_NE(m_pxAgent->GetTopBehaviour(), nullptr);
+      EXPECT_EQ(m_pxAgent->GetTopBehaviour()->GetType(), kBHBehaviourPanic);
       EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kSpecial);
     } else {
       ExpectInvestigationOnTopThenCarryOn(watch);
@@ -1337,21 +1350,364 @@ TEST_F(GamesceneTest, AnotherMachinesPulseOrLeaveIsRefusedAndCounted) {
 
 namespace {
 
-TEST_F(GamesceneTest, TheType3014RecordIsReadWholeAndChoosesNoLinkOnceFinished) {
-  const Kovan_Bytes record = Kovan_Type3014Record_Write(101231, {1.0f, 0.0f, 2.0f});
-  BH_AIAgent agent(kWalkerGuid);
-  BH_Behaviour_Type3014 child(&agent);
+TEST_F(GamesceneTest, TheAtNodeRecordIsReadWholeAndChoosesNoLinkOnceFinished) {
+  const Kovan_Bytes record = Kovan_AtNodeRecord_Write(101231, {1.0f, 0.0f, 2.0f});
+  BH_AIAgent_Human agent(kWalkerGuid);
+  BH_Behaviour_AtNode child(&agent);
   Kovan_BufferStream in(record.data(), record.size());
   child.Load(in);
   EXPECT_EQ(static_cast<size_t>(in.Tell()), record.size());
   EXPECT_EQ(child.GetNodeId(), 101231u);
-  EXPECT_EQ(child.GetPoint().z, 2.0f);
+  EXPECT_EQ(child.GetState(), BH_AtNodeState::kPanicPending);
   Kovan_BufferStream out;
   child.Save(out);
   EXPECT_EQ(Kovan_Bytes(out.GetData(), out.GetData() + out.Tell()), record) << "written back as read";
   EXPECT_TRUE(child.HasChosenLink()) << "running";
   child.SetFlags(kZellBehaviourFinished);
   EXPECT_FALSE(child.HasChosenLink()) << "finished without a link";
+}
+
+}  // namespace
+
+namespace {
+
+// A soldier held at node 101251 by an at-node block, with links to 101252 (where another
+// soldier stands), 101253 (free) and 101254 (the link switched off).
+class AtNodeTest : public GamesceneTest {
+ protected:
+  BH_Behaviour_AtNode* Hold(bool wait, int32_t exitCondition, bool ignoreThreats = false, bool secondFree = true) {
+    Kovan_ToolParams block = NodeParams(wait, exitCondition, 1.0f);
+    block.m_iKind = kBHParamsAtNode;
+    block.m_iType = kBHBehaviourAtNode;
+    block.m_iVersion = 4;
+    block.m_bIgnoreThreats = ignoreThreats;
+    Kovan_ChunkWriter chunks;
+    AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+    AddWalker(chunks, kWalkerGuid + 1, {0, 0, 10});
+    AddNode(chunks, 101251, {0, 0, 0}, {101262, 101263, 101264}, block);
+    for (uint32_t i = 0; i < 3; ++i) {
+      const Kovan_Vector3 at{0, 0, 10.0f * static_cast<float>(i + 1)};
+      AddNode(chunks, 101252 + i, at, {}, NodeParams(true, 0, 0.0f));
+      AddLink(chunks, {101262 + i, 101251, {0, 0, 0}, 101252 + i, at, i != 2 && (i != 1 || secondFree)});
+    }
+    Load(chunks.Finish());
+    m_pxAgent = AgentOf(kWalkerGuid);
+    if (m_pxAgent == nullptr) return nullptr;
+    StartAt(AgentOf(kWalkerGuid + 1), 101252);
+    m_pxScene = StartAt(m_pxAgent, 101251);
+    return m_pxScene != nullptr ? dynamic_cast<BH_Behaviour_AtNode*>(m_pxScene->GetFirstChild()) : nullptr;
+  }
+  static bool Tell(BH_Behaviour_AtNode& child, uint16_t id, const std::vector<uint8_t>& payload, int32_t machine) {
+    Kovan_Message message{};
+    message.m_uId = id;
+    std::vector<uint8_t> bytes = payload;
+    message.m_pPayload = bytes.empty() ? nullptr : bytes.data();
+    message.m_uLength = static_cast<uint32_t>(bytes.size());
+    message.m_iSenderMachine = machine;
+    return child.HandleMessage(&message);
+  }
+
+  BH_AIAgent* m_pxAgent = nullptr;
+  BH_GamesceneActor* m_pxScene = nullptr;
+};
+
+TEST_F(AtNodeTest, OnlyTheLinkToAFreeActiveNodeIsChosenWhateverTheDraw) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitNone);
+  ASSERT_NE(child, nullptr);
+  const Kovan_GamesceneNodeEntity* node = Kovan_GamesceneNodeTable().Find(101251);
+  ASSERT_NE(node, nullptr);
+  for (uint32_t seed = 1; seed <= 100; ++seed) {
+    uint32_t link = 0;
+    EXPECT_EQ(BH_Gamescene_ChooseFreeLink(*node, seed * 2654435761u, &link), BH_LinkChoice::kChosen);
+    EXPECT_EQ(link, 101263u) << "draw of seed " << seed;
+  }
+  child->PerFrameUpdate(kQuarter);
+  EXPECT_TRUE(Tell(*child, kKovanMsgGamesceneLeaveNode, {}, 0));
+  EXPECT_TRUE(child->HasFlags(kZellBehaviourFinished));
+  EXPECT_FALSE(child->HasFlags(kZellBehaviourFailed));
+  EXPECT_EQ(child->GetLink(), 101263u);
+  EXPECT_TRUE(child->HasChosenLink());
+}
+
+TEST_F(AtNodeTest, WithNoFreeLinkItFinishesWithoutOne) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitNone, false, false);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->GetChosenLink(), kBHGamesceneNone);
+  EXPECT_TRUE(child->HasFlags(kZellBehaviourFinished));
+  EXPECT_FALSE(child->HasFlags(kZellBehaviourFailed));
+  EXPECT_FALSE(child->HasChosenLink());
+}
+
+TEST_F(AtNodeTest, NotStoppingAtTheNodeLeavesInTheSameUpdate) {
+  BH_Behaviour_AtNode* child = Hold(false, kBHExitNone);
+  ASSERT_NE(child, nullptr);
+  child->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(child->GetState(), BH_AtNodeState::kDone);
+  EXPECT_TRUE(child->HasFlags(kZellBehaviourFinished));
+  EXPECT_EQ(child->GetLink(), 101263u);
+}
+
+TEST_F(AtNodeTest, TheExitConditionsHoldAsTheyShould) {
+  struct Case {
+    int32_t m_iExitCondition;
+    bool m_bMet;
+  };
+  // 2 with no animation set is met at once; 0 never; 3 with a link to a free node.
+  const Case cases[] = {{kBHExitAnimsFinished, true}, {kBHExitNone, false}, {kBHExitNextNodeFree, true}};
+  for (const Case& c : cases) {
+    BH_Behaviour_AtNode* child = Hold(true, c.m_iExitCondition);
+    ASSERT_NE(child, nullptr);
+    for (int32_t frame = 0; frame < 8; ++frame) child->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(child->HasFlags(kZellBehaviourFinished), c.m_bMet) << "exit condition " << c.m_iExitCondition;
+    if (!c.m_bMet) {
+      EXPECT_EQ(child->GetState(), BH_AtNodeState::kWaiting);
+      EXPECT_TRUE(Tell(*child, kKovanMsgGamesceneLeaveNode, {}, 0));
+      EXPECT_TRUE(child->HasFlags(kZellBehaviourFinished)) << "message 100 ends the wait";
+    }
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(AtNodeTest, IgnoringThreatsHeStaysWaitingWithRestrictedVisionUntilStopped) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitNone, true);
+  ASSERT_NE(child, nullptr);
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  EXPECT_NE(controller.m_uFlags & kBHControllerRestrictedVision, 0u);
+  child->PerFrameUpdate(kQuarter);
+  m_pxAgent->GetPerception().m_uPrimaryTarget = kWalkerGuid + 1;
+  m_pxAgent->GetPerception().m_xFocus.m_uSourceId = kWalkerGuid + 1;
+  for (int32_t frame = 0; frame < 4; ++frame) child->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(child->GetState(), BH_AtNodeState::kWaiting);
+  child->Stop();
+  EXPECT_EQ(controller.m_uFlags & kBHControllerRestrictedVision, 0u);
+}
+
+TEST_F(AtNodeTest, AThreatMakesAWatchfulSoldierAlert) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitNone);
+  ASSERT_NE(child, nullptr);
+  child->PerFrameUpdate(kQuarter);
+  m_pxAgent->GetPerception().m_xFocus.m_uSourceId = kWalkerGuid + 1;
+  child->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(child->GetState(), BH_AtNodeState::kAlert);
+  EXPECT_TRUE(m_pxAgent->GetController().m_bShootingPresent);
+  EXPECT_EQ(m_pxAgent->GetPerception().m_iAlertLevel, kBHAlertSearching);
+}
+
+TEST_F(AtNodeTest, NodeOrdersAndLeaveMessagesFromElsewhereOrShortAreRefusedAndCounted) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitNone);
+  ASSERT_NE(child, nullptr);
+  const std::vector<uint8_t> order = {0, 0, 0, 0, 0x2F, 0x8B, 0x01, 0x00};  // node 101167
+  const uint32_t before = BH_Behaviour_AtNode::GetRefusedMessages();
+  EXPECT_TRUE(Tell(*child, kBHMsgCombatOrder, order, 1));
+  EXPECT_TRUE(Tell(*child, kBHMsgCombatOrder, {0, 0, 0, 0, 0x2F}, 0));
+  EXPECT_TRUE(Tell(*child, kKovanMsgGamesceneLeaveNode, {}, 2));
+  EXPECT_EQ(BH_Behaviour_AtNode::GetRefusedMessages(), before + 3);
+  EXPECT_EQ(child->GetAssignedNode(), kBHGamesceneNone);
+  EXPECT_FALSE(child->HasFlags(kZellBehaviourFinished)) << "a remote 100 does not move him";
+  EXPECT_TRUE(Tell(*child, kBHMsgCombatOrder, order, 0));
+  EXPECT_EQ(child->GetAssignedNode(), 101167u);
+}
+
+TEST_F(AtNodeTest, TheRecordRoundTripsAndAShortOneIsRefused) {
+  BH_Behaviour_AtNode* child = Hold(true, kBHExitTimeout);
+  ASSERT_NE(child, nullptr);
+  child->PerFrameUpdate(kQuarter);
+  Kovan_BufferStream out(256);
+  child->Save(out);
+  BH_AIAgent_Human agent(kWalkerGuid + 7);
+  BH_Behaviour_AtNode copy(&agent);
+  Kovan_BufferStream in(static_cast<const void*>(out.GetData()), static_cast<size_t>(out.Tell()));
+  copy.Load(in);
+  EXPECT_EQ(in.Tell(), out.Tell());
+  EXPECT_EQ(copy.GetState(), BH_AtNodeState::kWaiting);
+  EXPECT_EQ(copy.GetNodeId(), 101251u);
+  BH_Behaviour_AtNode cut(&agent);
+  Kovan_BufferStream shortIn(static_cast<const void*>(out.GetData()), static_cast<size_t>(out.Tell()) - 1);
+  cut.Load(shortIn);
+  EXPECT_TRUE(cut.HasFlags(kZellBehaviourFailed));
+}
+
+}  // namespace
+
+namespace {
+
+struct MountField {
+  const char* m_pszName;
+  uint32_t m_uOffset;
+  uint32_t m_uValue;
+};
+
+TEST(PatrolLinkMountMove, ThePayloadIsWrittenFieldByField) {
+  Kovan_Matrix33 orientation;
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t column = 0; column < 3; ++column) orientation.m[row][column] = static_cast<float>(3 * row + column + 1);
+  uint8_t payload[kBHMountMoveBytes];
+  std::memset(payload, 0xAB, sizeof(payload));
+  BH_PatrolLink_WriteMountMove({1.5f, -2.0f, 40.0f}, orientation, 7, payload);
+  auto bits = [](float value) {
+    uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof(word));
+    return word;
+  };
+  const MountField fields[] = {
+      {"move", 0, kBHMoveMountGamescene}, {"flags and word", 4, 0},  {"x", 8, bits(1.5f)},
+      {"y", 12, bits(-2.0f)},             {"z", 16, bits(40.0f)},    {"m00", 20, bits(1.0f)},
+      {"m01", 24, bits(2.0f)},            {"m10", 32, bits(4.0f)},   {"m22", 52, bits(9.0f)},
+      {"variant", 56, 7},
+  };
+  for (const MountField& field : fields) {
+    uint32_t word = 0;
+    std::memcpy(&word, payload + field.m_uOffset, sizeof(word));
+    EXPECT_EQ(word, field.m_uValue) << field.m_pszName;
+  }
+}
+
+// A soldier on link 101262 from node 101251 to 101252 (which holds him) under a patrol
+// block of the mode given, the link's points as given.
+class PatrolLinkTest : public GamesceneTest {
+ protected:
+  BH_Behaviour_PatrolLink* Walk(int32_t mode, const std::vector<Kovan_Vector3>& points) {
+    Kovan_ToolParams patrol;
+    patrol.m_iKind = kBHParamsPatrolLink;
+    patrol.m_iType = kBHBehaviourPatrolLink;
+    patrol.m_iMovementMode = mode;
+    Kovan_ChunkWriter chunks;
+    AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+    AddNode(chunks, 101251, {0, 0, 0}, {101262}, NodeParams(false, 0, 0.0f));
+    AddNode(chunks, 101252, points.back(), {}, NodeParams(true, 0, 0.0f));
+    LinkDesc link{101262, 101251, points.front(), 101252, points.back()};
+    link.points = points;
+    link.params = &patrol;
+    AddLink(chunks, link);
+    Load(chunks.Finish());
+    m_pxAgent = AgentOf(kWalkerGuid);
+    if (m_pxAgent == nullptr) return nullptr;
+    m_pxScene = StartAt(m_pxAgent, 101251);
+    if (m_pxScene == nullptr) return nullptr;
+    for (int32_t frame = 0; frame < 4 && dynamic_cast<BH_Behaviour_PatrolLink*>(m_pxScene->GetFirstChild()) == nullptr;
+         ++frame)
+      m_pxAgent->PerFrameUpdate(kQuarter);
+    return dynamic_cast<BH_Behaviour_PatrolLink*>(m_pxScene->GetFirstChild());
+  }
+  // The soldier stands at the point his controller was sent to, arrived.
+  void Arrive() {
+    BH_AIMoveController& controller = m_pxAgent->GetController();
+    BH_ServerActor_Find(kWalkerGuid)->SetPosition(controller.m_xMoveTarget);
+    controller.m_bArrived = true;
+  }
+  static bool Tell(BH_Behaviour_PatrolLink& walk, uint16_t id, uint32_t move, int32_t machine) {
+    uint8_t payload[kKovanMovePayloadBytes] = {};
+    std::memcpy(payload + 4, &move, sizeof(move));
+    Kovan_Message message{};
+    message.m_uId = id;
+    message.m_pPayload = payload;
+    message.m_uLength = sizeof(payload);
+    message.m_iSenderMachine = machine;
+    return walk.HandleMessage(&message);
+  }
+
+  BH_AIAgent* m_pxAgent = nullptr;
+  BH_GamesceneActor* m_pxScene = nullptr;
+};
+
+// The link's spline holds a point before and after the level's: n level points are n + 2,
+// the first walked to is spline point 2 and the last spline point n.
+TEST_F(PatrolLinkTest, WalkedLinksGoPointByPointAndMountTheNodeOnceAtTheLast) {
+  struct Case {
+    std::vector<Kovan_Vector3> m_axPoints;
+    std::vector<float> m_afTargets;
+  };
+  const Case cases[] = {
+      {{{0, 0, 0}, {0, 0, 8}}, {8}},
+      {{{0, 0, 0}, {0, 0, 4}, {0, 0, 8}}, {4, 8}},
+  };
+  for (const Case& c : cases) {
+    BH_Behaviour_PatrolLink* walk = Walk(1, c.m_axPoints);
+    ASSERT_NE(walk, nullptr) << c.m_axPoints.size() << " points";
+    EXPECT_EQ(walk->GetPointIndex(), 2u);
+    EXPECT_EQ(walk->GetPointCount(), c.m_axPoints.size() + 2);
+    walk->PerFrameUpdate(kQuarter);
+    std::vector<float> targets;
+    for (int32_t step = 0; step < 4 && walk->GetState() == BH_PatrolState::kMoving; ++step) {
+      walk->PerFrameUpdate(kQuarter);
+      targets.push_back(m_pxAgent->GetController().m_xMoveTarget.z);
+      Arrive();
+      walk->PerFrameUpdate(kQuarter);
+    }
+    EXPECT_EQ(targets, c.m_afTargets);
+    EXPECT_EQ(walk->GetState(), BH_PatrolState::kMounting);
+    EXPECT_EQ(walk->GetMountMovesSent(), 1);
+    walk->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(walk->GetMountMovesSent(), 1) << "sent once";
+    const uint32_t refused = BH_Behaviour_PatrolLink::GetRefusedMessages();
+    EXPECT_TRUE(Tell(*walk, kKovanMsgMovesEnded, kBHMoveMountGamescene, 1));
+    EXPECT_EQ(BH_Behaviour_PatrolLink::GetRefusedMessages(), refused + 1);
+    EXPECT_FALSE(walk->HasFlags(kZellBehaviourFinished)) << "not from another machine";
+    EXPECT_TRUE(Tell(*walk, kKovanMsgMovesEnded, kBHMoveMountGamescene, 0));
+    EXPECT_TRUE(walk->HasFlags(kZellBehaviourFinished));
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(PatrolLinkTest, EachReactionCodeStopsTheWalkForWhatItCallsFor) {
+  struct Case {
+    int32_t m_iCode;
+    BH_PatrolState m_eState;
+    bool m_bTargetsPlayer;
+  };
+  const Case cases[] = {
+      {3, BH_PatrolState::kInvestigate, false},
+      {2, BH_PatrolState::kInvestigate, false},
+      {9, BH_PatrolState::kCombat, false},
+      {7, BH_PatrolState::kCombat, false},
+      {12, BH_PatrolState::kCombat, true},
+  };
+  for (const Case& c : cases) {
+    BH_Behaviour_PatrolLink* walk = Walk(1, {{0, 0, 0}, {0, 0, 4}, {0, 0, 8}});
+    ASSERT_NE(walk, nullptr);
+    walk->PerFrameUpdate(kQuarter);
+    ASSERT_EQ(walk->GetState(), BH_PatrolState::kMoving);
+    m_pxAgent->GetPerception().m_iAlarmLevel = c.m_iCode;
+    walk->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(walk->GetState(), c.m_eState) << "code " << c.m_iCode;
+    EXPECT_EQ(walk->GetLastReaction(), c.m_iCode);
+    EXPECT_TRUE(m_pxAgent->GetController().m_bStopRequest);
+    // He focuses on the local player's character as his target.
+    EXPECT_EQ((m_pxAgent->GetController().m_uFlags & kBHControllerHasTarget) != 0, c.m_bTargetsPlayer) << "code " << c.m_iCode;
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(PatrolLinkTest, TenFramesWithoutRootMotionGoOnAndTheEleventhFails) {
+  BH_Behaviour_PatrolLink* walk = Walk(0, {{0, 0, 0}, {0, 0, 8}});
+  ASSERT_NE(walk, nullptr);
+  walk->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(walk->GetState(), BH_PatrolState::kMoving);
+  for (int32_t frame = 1; frame < 10; ++frame) walk->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(walk->GetMissedFrames(), 10u);
+  EXPECT_FALSE(walk->HasFlags(kZellBehaviourFailed));
+  walk->PerFrameUpdate(kQuarter);
+  EXPECT_TRUE(walk->HasFlags(kZellBehaviourFailed | kZellBehaviourFinished));
+}
+
+TEST_F(PatrolLinkTest, TheRecordRoundTripsAndAShortOneIsRefused) {
+  BH_Behaviour_PatrolLink* walk = Walk(1, {{0, 0, -2}, {0, 0, 0}, {0, 0, 6}, {0, 0, 8}});
+  ASSERT_NE(walk, nullptr);
+  walk->PerFrameUpdate(kQuarter);
+  Kovan_BufferStream out(256);
+  walk->Save(out);
+  BH_AIAgent_Human agent(kWalkerGuid + 7);
+  BH_Behaviour_PatrolLink copy(&agent);
+  Kovan_BufferStream in(static_cast<const void*>(out.GetData()), static_cast<size_t>(out.Tell()));
+  copy.Load(in);
+  EXPECT_EQ(in.Tell(), out.Tell());
+  EXPECT_EQ(copy.GetState(), walk->GetState());
+  EXPECT_EQ(copy.GetPointIndex(), 2u);
+  EXPECT_EQ(copy.GetPointCount(), 6u);
+  BH_Behaviour_PatrolLink cut(&agent);
+  Kovan_BufferStream shortIn(static_cast<const void*>(out.GetData()), static_cast<size_t>(out.Tell()) - 1);
+  cut.Load(shortIn);
+  EXPECT_TRUE(cut.HasFlags(kZellBehaviourFailed));
 }
 
 }  // namespace

@@ -59,9 +59,43 @@ Kovan_Bytes Kovan_NodeWatchRecord_Write(uint32_t state, int32_t alarmLevel, floa
   return out.Bytes();
 }
 
-Kovan_Bytes Kovan_Type3014Record_Write(uint32_t nodeId, const float (&point)[3]) {
+Kovan_Bytes Kovan_AtNodeRecord_Write(uint32_t nodeId, const float (&point)[3]) {
   Kovan_ByteWriter out;
   Behaviour(out, 4).U32(nodeId).U8(1).I32(2).I32(3).F32(point[0]).F32(point[1]).F32(point[2]).U8(0);
   out.U32(0xFFFFFFFFu).I32(1).F32(0.5f).U8(1).U8(0).U8(1).U8(0).I32(2);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_IncapacitatedRecord_Write(uint32_t version, uint32_t state, float lifeTimer, uint32_t target) {
+  Kovan_ByteWriter fields;
+  fields.U32(state).F32(lifeTimer).F32(-1.0f).U32(target);
+  Kovan_ByteWriter out;
+  out.U32(version);
+  if (version == 0) out.Raw(fields.Bytes());
+  out.U32(kBehaviourVersion).U32(kRunning);
+  if (version != 0) out.Raw(fields.Bytes());
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_HaltRecord_Write(uint32_t state) {
+  Kovan_ByteWriter out;
+  Behaviour(out, 1).U32(state);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PanicRecord_Write(uint32_t version, uint32_t state, bool bodyInterest) {
+  Kovan_ByteWriter out;
+  out.U32(version);
+  if (version == 0) out.U8(bodyInterest ? 1 : 0);
+  out.U32(kBehaviourVersion).U32(kRunning);
+  if (version != 0) out.U32(state).U8(bodyInterest ? 1 : 0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PatrolLinkRecord_Write(int32_t mode, uint32_t pointCount, uint32_t pointIndex) {
+  Kovan_ByteWriter out;
+  out.U32(2).I32(2).U32(0xFFFFFFFFu).U32(0).U32(0).F32(1.5f).F32(0.0f).U32(101252).U32(pointCount);
+  out.U32(pointIndex).U32(101262).I32(0).I32(mode).U8(1).U8(0).U8(0).I32(0).U8(0);
+  out.U32(kBehaviourVersion).U32(kRunning);
   return out.Bytes();
 }

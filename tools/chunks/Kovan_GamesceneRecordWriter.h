@@ -28,7 +28,14 @@ Kovan_Bytes Kovan_GamesceneNodeBehaviourRecord_Write(float timer);
 Kovan_Bytes Kovan_GamesceneLinkBehaviourRecord_Write(float distance, uint32_t nextPathNode);
 // The attractor (state 1, moving) toward a target, without a walker.
 Kovan_Bytes Kovan_GamesceneAttractorRecord_Write(float radius);
-// The type-3014 node child at a node, with a point.
-Kovan_Bytes Kovan_Type3014Record_Write(uint32_t nodeId, const float (&point)[3]);
+// A soldier's stay at a node (3014), with the reserved point.
+Kovan_Bytes Kovan_AtNodeRecord_Write(uint32_t nodeId, const float (&point)[3]);
+// A wounded soldier on the ground (version 1, or 0 with the fields first).
+Kovan_Bytes Kovan_IncapacitatedRecord_Write(uint32_t version, uint32_t state, float lifeTimer, uint32_t target);
+Kovan_Bytes Kovan_HaltRecord_Write(uint32_t state);
+// A panicking soldier (version 1, or 0: the saved body interest alone, first).
+Kovan_Bytes Kovan_PanicRecord_Write(uint32_t version, uint32_t state, bool bodyInterest);
+// A soldier walking a link (version 2) in the mode given, heading for the point given.
+Kovan_Bytes Kovan_PatrolLinkRecord_Write(int32_t mode, uint32_t pointCount, uint32_t pointIndex);
 // The node watch in a state, with a timer.
 Kovan_Bytes Kovan_NodeWatchRecord_Write(uint32_t state, int32_t alarmLevel, float timer);

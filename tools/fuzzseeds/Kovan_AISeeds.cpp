@@ -97,5 +97,12 @@ Kovan_SeedFiles Kovan_AISeeds_GamesceneBehaviours() {
           {"link", PickedBy(2, Kovan_GamesceneLinkBehaviourRecord_Write(4.0f, 1))},
           {"attractor", PickedBy(3, Kovan_GamesceneAttractorRecord_Write(1.5f))},
           {"node_watch", PickedBy(4, Kovan_NodeWatchRecord_Write(2, 7, 1.0f))},
-          {"type3014", PickedBy(5, Kovan_Type3014Record_Write(101231, {1.0f, 0.0f, 2.0f}))}};
+          {"atnode", PickedBy(5, Kovan_AtNodeRecord_Write(101231, {1.0f, 0.0f, 2.0f}))},
+          {"incapacitated", PickedBy(6, Kovan_IncapacitatedRecord_Write(1, 2, 12.5f, 100003))},
+          {"incapacitated0", PickedBy(6, Kovan_IncapacitatedRecord_Write(0, 3, 4.0f, 100003))},
+          {"halt", PickedBy(7, Kovan_HaltRecord_Write(1))},
+          {"panic", PickedBy(9, Kovan_PanicRecord_Write(1, 2, true))},
+          {"panic0", PickedBy(9, Kovan_PanicRecord_Write(0, 0, true))},
+          {"patrol_link", PickedBy(10, Kovan_PatrolLinkRecord_Write(1, 6, 2))},
+          {"patrol_link_animated", PickedBy(10, Kovan_PatrolLinkRecord_Write(0, 4, 2))}};
 }
