@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/render/Kovan_PC_BuiltinShaderTable.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
@@ -420,6 +421,66 @@ TEST(GlLayerTest, LayersAddedOverASoftwareDrawnPictureAddOnlyTheLayers) {
   EXPECT_EQ(backend->CardDraws(), 2u) << "the layers on the card";
   EXPECT_EQ(backend->DeclinedDraws(), 1u) << "the picture by the software device";
   EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "");
+}
+
+// The built-in pixel routines with their card counterparts: seeded triangles of varying
+// colours and coordinates over four seeded textures, the routine's first constants seeded,
+// drawn by each device.
+std::vector<uint32_t> RenderRoutine(const std::string& routine, uint32_t seed, Kovan_GlDrawBackend* backend) {
+  const SceneDevice device(backend);
+  SceneMaker make(seed);
+  IDirect3DPixelShader9* shader = nullptr;
+  device->CreatePixelShader(Kovan_GfxShaderForm_Write(D3DPS_VERSION(2, 0), routine).data(), &shader);
+  IDirect3DSurface9* target = nullptr;
+  device->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr);
+  std::vector<IDirect3DTexture9*> textures;
+  for (DWORD stage = 0; stage < 4; ++stage) {
+    textures.push_back(MakeTexture(device.get(), 8, D3DFMT_A8R8G8B8, seed * 7 + stage));
+    device->SetTexture(stage, textures.back());
+    for (const auto& [state, value] : make.Sampler())
+      device->SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(state), value);
+  }
+  // Halves, so that the tone curve's cube stays within the range where a texel's last bit
+  // moves it by little.
+  float constants[4][4];
+  for (auto& constant : constants)
+    for (float& value : constant) value = make.Unit() * 0.5f;
+  device->SetPixelShaderConstantF(0, &constants[0][0], 4);
+  std::vector<Vertex> vertices;
+  for (int i = 0; i < 18; ++i) vertices.push_back(make.ScreenVertex(false, 0, true, 0.5f));
+  device->SetRenderTarget(0, target);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetFVF(kPretransformedFvf);
+  device->SetPixelShader(shader);
+  device->BeginScene();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80402010, 1.0f, 0);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 6, vertices.data(), sizeof(Vertex));
+  device->EndScene();
+  device->SetPixelShader(nullptr);
+  for (DWORD stage = 0; stage < 4; ++stage) device->SetTexture(stage, nullptr);
+  std::vector<uint32_t> pixels = ReadTarget(target);
+  for (IDirect3DTexture9* texture : textures) texture->Release();
+  target->Release();
+  shader->Release();
+  return pixels;
+}
+
+TEST(GlRoutineTest, EachBuiltInRoutinesCounterpartShadesAsTheRoutine) {
+  std::string why;
+  std::unique_ptr<Kovan_GlDrawBackend> backend = MakeTestBackend(&why);
+  if (backend == nullptr) GTEST_SKIP() << why;
+  Kovan_PC_BuiltinShaderTable_Init();
+  for (const char* routine : {"ps_tone_curve", "ps_weighted_sum", "ps_constant_colour", "ps_constant_by_alpha",
+                              "ps_triple_diffuse", "ps_colour_t1_alpha_t0"}) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      const uint64_t drawn = backend->CardDraws();
+      const std::vector<uint32_t> software = RenderRoutine(routine, seed, nullptr);
+      const std::vector<uint32_t> card = RenderRoutine(routine, seed, backend.get());
+      EXPECT_EQ(backend->CardDraws(), drawn + 1) << routine << " was not drawn by the card";
+      EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "") << routine << ", seed " << seed;
+    }
+  }
+  EXPECT_TRUE(backend->RoutinesWithoutCounterpart().empty());
 }
 
 }  // namespace
