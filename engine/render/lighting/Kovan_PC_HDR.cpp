@@ -15,6 +15,7 @@
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxDepthSample.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -169,6 +170,16 @@ void ToneMapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& 
 
 constexpr Kovan_GfxPixelRoutine kPixelRoutines[kPassCount] = {Quarter, Region, Downsize, Downsize,
                                                               Adapt,   Adopt,  ToneMap};
+
+// ToneMap as a graphics card shades it (Kovan_GfxGlsl.h): the frame's largest pass.
+constexpr const char* kToneMapGlsl = R"(
+  vec4 colour = texture(kSampler0, kTexcoord[0].xy + 0.5 * kC[0].xy);
+  float adapted = kC[3].x != 0.0 ? texture(kSampler1, vec2(0.5)).r : kC[3].y;
+  float l = dot(colour.rgb, vec3(0.2125, 0.7154, 0.0721));
+  float scaled = kC[2].x * l / max(adapted, 1e-4);
+  float mapped = scaled * (1.0 + scaled / max(kC[2].y, 1e-4)) / (1.0 + scaled);
+  float gain = mapped / max(l, 1e-4);
+  kOut = vec4(clamp(colour.rgb * gain * kC[2].z + kC[2].w, 0.0, 1.0), colour.a);)";
 
 void QuadVertexRoutine(const Kovan_GfxVertexInput& in, const float*, Kovan_GfxVertexOutput* out) {
   out->position[0] = in.position[0];
@@ -426,6 +437,7 @@ void Kovan_PC_HDR_Init() {
   }
   Kovan_Gfx_RegisterPixelRowRoutine(kRoutines[kToneMap], ToneMapRow,
                                     Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
+  Kovan_Gfx_RegisterPixelGlsl(kRoutines[kToneMap], kToneMapGlsl);
   Kovan_Gfx_RegisterVertexRoutine("vs_hdr_quad", QuadVertexRoutine);
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), "vs_hdr_quad");
   device->CreateVertexShader(vertex.data(), &s.m_pxVertexShader);
