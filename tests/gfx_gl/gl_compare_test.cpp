@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/fx/Kovan_PFX_Routines.h"
+#include "engine/fx/Kovan_SFX_Routines.h"
 #include "engine/render/Kovan_PC_BuiltinShaderTable.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
@@ -423,7 +425,7 @@ TEST(GlLayerTest, LayersAddedOverASoftwareDrawnPictureAddOnlyTheLayers) {
   EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "");
 }
 
-// The built-in pixel routines with their card counterparts: seeded triangles of varying
+// The built-in and effects' pixel routines with their card counterparts: seeded triangles of varying
 // colours and coordinates over four seeded textures, the routine's first constants seeded,
 // drawn by each device.
 std::vector<uint32_t> RenderRoutine(const std::string& routine, uint32_t seed, Kovan_GlDrawBackend* backend) {
@@ -465,13 +467,22 @@ std::vector<uint32_t> RenderRoutine(const std::string& routine, uint32_t seed, K
   return pixels;
 }
 
-TEST(GlRoutineTest, EachBuiltInRoutinesCounterpartShadesAsTheRoutine) {
+TEST(GlRoutineTest, EachRoutinesCounterpartShadesAsTheRoutine) {
   std::string why;
   std::unique_ptr<Kovan_GlDrawBackend> backend = MakeTestBackend(&why);
   if (backend == nullptr) GTEST_SKIP() << why;
   Kovan_PC_BuiltinShaderTable_Init();
+  {
+    // The effects' routines are registered as their shaders are made.
+    const SceneDevice device(nullptr);
+    ASSERT_TRUE(Kovan_SFX_CreateShaders(device.get()));
+    ASSERT_TRUE(Kovan_PFX_CreateShaders(device.get()));
+    Kovan_SFX_ReleaseShaders();
+    Kovan_PFX_ReleaseShaders();
+  }
   for (const char* routine : {"ps_tone_curve", "ps_weighted_sum", "ps_constant_colour", "ps_constant_by_alpha",
-                              "ps_triple_diffuse", "ps_colour_t1_alpha_t0"}) {
+                              "ps_triple_diffuse", "ps_colour_t1_alpha_t0", kKovanSFXTexturedPixelRoutine,
+                              kKovanPFXParticlePixelRoutine}) {
     for (uint32_t seed = 1; seed <= 3; ++seed) {
       const uint64_t drawn = backend->CardDraws();
       const std::vector<uint32_t> software = RenderRoutine(routine, seed, nullptr);
