@@ -9,6 +9,10 @@
 // what waiting for the next present costs by itself. The level frame also runs 30 frames
 // with the scene set in 8-bit targets: `cpu_ms_per_frame_eight_bit_scene_set` and
 // `half_over_eight_bit` set its half-float scene set's cost beside them.
+// BM_LevelFrameThroughTheCard (where the card backend is built) runs the same level frames
+// drawn through it, `wall_over_software` and `cpu_over_software` its costs over the software
+// device's just before; on a machine without a graphics card Mesa's llvmpipe draws on every
+// core.
 //
 // Counters: `cpu_ms_per_frame` is the process's processor time per frame (every
 // thread: the audio mixer's included), `frame_period_ms` the 16.7 ms a frame may take
@@ -46,6 +50,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "engine/app/Kovan_PlatformWindow.h"
 #include "engine/app/console/Kovan_ConsoleCommand.h"
@@ -63,6 +68,9 @@
 #include "game/frontend/BH_FrontEnd.h"
 #include "game/world/BH_World.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
+#if KOVAN_GFX_GL
+#include "platform/gfx_gl/Kovan_GlChoice.h"
+#endif
 
 namespace {
 
@@ -183,6 +191,13 @@ void ReportWall(benchmark::State& state, double wallSeconds) {
   state.counters["drawing_threads"] = Kovan_Gfx_GetControl().bandThreads + 1;
 }
 
+// The software device's level frame, for the card's to be set beside it.
+struct LevelCost {
+  double wallMs = 0.0;
+  double cpuMs = 0.0;
+};
+LevelCost g_xSoftwareLevel;
+
 // Runs the timed frames; false (with the error given) when the program ended.
 bool TimeFrames(benchmark::State& state) {
   for (int i = 0; i < kWarmUpFrames; ++i) RunFrame();
@@ -253,9 +268,30 @@ void BM_LevelFrame(benchmark::State& state) {
                                           "ms_gui_and_present"};
   for (int group = 0; group < kGroupCount; ++group)
     state.counters[names[group]] = g_xGroups.seconds[group] * 1000.0 / frames;
+  g_xSoftwareLevel = {state.counters["wall_ms_per_frame"].value, state.counters["cpu_ms_per_frame"].value};
   TimeEightBitSceneSet(state);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+#if KOVAN_GFX_GL
+void BM_LevelFrameThroughTheCard(benchmark::State& state) {
+  if (!InLevel() || g_xSoftwareLevel.wallMs <= 0.0) {
+    state.SkipWithError("the software device's level frame did not run first");
+    return;
+  }
+  std::string line;
+  if (!Kovan_GlChoice_Start(Kovan_GfxChoice::OpenGl, false, &line)) {
+    state.SkipWithError(line.c_str());
+    return;
+  }
+  const bool ran = TimeFrames(state);
+  Kovan_GlChoice_Stop();
+  if (!ran) return;
+  state.counters["wall_over_software"] = state.counters["wall_ms_per_frame"].value / g_xSoftwareLevel.wallMs;
+  state.counters["cpu_over_software"] = state.counters["cpu_ms_per_frame"].value / g_xSoftwareLevel.cpuMs;
+}
+BENCHMARK(BM_LevelFrameThroughTheCard)->Unit(benchmark::kMillisecond)->Iterations(120);
+#endif
 
 }  // namespace
 

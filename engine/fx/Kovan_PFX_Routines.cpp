@@ -1,9 +1,11 @@
 #include "engine/fx/Kovan_PFX_Routines.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -117,6 +119,9 @@ bool Kovan_PFX_CreateShaders(IDirect3DDevice9* device) {
   Kovan_Gfx_RegisterVertexRoutine(kKovanPFXSlowVertexRoutine, SlowPathVertex);
   Kovan_Gfx_RegisterVertexRoutine(kKovanPFXFastVertexRoutine, FastPathVertex);
   Kovan_Gfx_RegisterPixelRoutine(kKovanPFXParticlePixelRoutine, ParticlePixel);
+  Kovan_Gfx_RegisterPixelGlsl(kKovanPFXParticlePixelRoutine, R"(
+  vec4 a = texture(kSampler0, kTexcoord[0].xy), b = texture(kSampler0, kTexcoord[1].xy);
+  kOut = mix(b, a, kTexcoord[)" + std::to_string(kWeightCoordinate) + R"(].x) * kColour[0];)");
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanPFXSlowVertexRoutine);
   const std::vector<DWORD> fast = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanPFXFastVertexRoutine);
   const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanPFXParticlePixelRoutine);

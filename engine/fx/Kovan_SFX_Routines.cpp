@@ -4,6 +4,7 @@
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -93,6 +94,7 @@ bool Kovan_SFX_CreateShaders(IDirect3DDevice9* device) {
   Kovan_Gfx_RegisterVertexRoutine(kKovanSFXDecalVertexRoutine, DecalVertex);
   Kovan_Gfx_RegisterVertexRoutine(kKovanSFXShaftVertexRoutine, ShaftVertex);
   Kovan_Gfx_RegisterPixelRoutine(kKovanSFXTexturedPixelRoutine, Kovan_SFX_TexturedPixel);
+  Kovan_Gfx_RegisterPixelGlsl(kKovanSFXTexturedPixelRoutine, "  kOut = texture(kSampler0, kTexcoord[0].xy) * kColour[0];");
   const std::vector<DWORD> world =
       Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanSFXWorldVertexRoutine);
   const std::vector<DWORD> decal =

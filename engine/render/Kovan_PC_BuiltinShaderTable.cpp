@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 
 namespace {
 
@@ -225,6 +226,24 @@ void ColourT1AlphaT0(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipe
   out[3] = t0[3];
 }
 
+// The pixel routines above as a graphics card shades them (Kovan_GfxGlsl.h), in the same
+// registers.
+void RegisterCounterparts() {
+  Kovan_Gfx_RegisterPixelGlsl("ps_tone_curve", R"(
+  float x = dot(texture(kSampler0, kTexcoord[0].xy), kC[0]);
+  vec4 y = 2.0 * (x * kC[1] + kC[2]);
+  kOut = clamp(y * y * y, 0.0, 1.0);)");
+  Kovan_Gfx_RegisterPixelGlsl("ps_weighted_sum", R"(
+  vec3 sum = texture(kSampler0, kTexcoord[0].xy).rgb * kC[0].rgb + texture(kSampler1, kTexcoord[1].xy).rgb * kC[1].rgb +
+             texture(kSampler2, kTexcoord[2].xy).rgb * kC[2].rgb + texture(kSampler3, kTexcoord[3].xy).rgb * kC[3].rgb;
+  kOut = vec4(clamp(sum, 0.0, 1.0), kC[0].a);)");
+  Kovan_Gfx_RegisterPixelGlsl("ps_constant_colour", "  kOut = kC[0];");
+  Kovan_Gfx_RegisterPixelGlsl("ps_constant_by_alpha", "  kOut = kC[0] * kColour[0].a;");
+  Kovan_Gfx_RegisterPixelGlsl("ps_triple_diffuse", "  kOut = min(vec4(1.0), 3.0 * kColour[0]);");
+  Kovan_Gfx_RegisterPixelGlsl("ps_colour_t1_alpha_t0", R"(
+  kOut = vec4(texture(kSampler1, kTexcoord[1].xy).rgb, texture(kSampler0, kTexcoord[0].xy).a);)");
+}
+
 void RegisterRoutines() {
   Kovan_Gfx_RegisterVertexRoutine("vs_pass_uv", PassUV);
   Kovan_Gfx_RegisterVertexRoutine("vs_screen_2d", Screen2D);
@@ -236,6 +255,7 @@ void RegisterRoutines() {
   Kovan_Gfx_RegisterPixelRoutine("ps_constant_by_alpha", ConstantByAlpha);
   Kovan_Gfx_RegisterPixelRoutine("ps_triple_diffuse", TripleDiffuse);
   Kovan_Gfx_RegisterPixelRoutine("ps_colour_t1_alpha_t0", ColourT1AlphaT0);
+  RegisterCounterparts();
 }
 
 }  // namespace

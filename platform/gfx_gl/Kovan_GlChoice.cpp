@@ -38,9 +38,10 @@ Kovan_GfxChoice Kovan_GlChoice_FromArguments(int argc, const char* const* argv) 
   return choice;
 }
 
-bool Kovan_GlChoice_Start(Kovan_GfxChoice choice, std::string* line) {
+bool Kovan_GlChoice_Start(Kovan_GfxChoice choice, bool desktop, std::string* line) {
   if (g_backend != nullptr) return true;
-  if (choice != Kovan_GfxChoice::OpenGl) return false;
+  const bool wanted = choice == Kovan_GfxChoice::OpenGl || (choice == Kovan_GfxChoice::Default && desktop);
+  if (!wanted) return false;
   std::string why;
   std::unique_ptr<Kovan_GlContext> context = Kovan_GlContext_MakeHeadless(&why);
   if (context == nullptr) {

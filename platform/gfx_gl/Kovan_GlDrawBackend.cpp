@@ -156,8 +156,9 @@ void Kovan_GlDrawBackend::BindTextures(const Pipeline& pipeline) {
     IDirect3DBaseTexture9* texture = pipeline.textures[s];
     IDirect3DSurface9* level = texture != nullptr ? texture->Level(0, texture->GetLOD()) : nullptr;
     if (level == nullptr) continue;
+    const GLuint card = m_xSurfaces.Texture(level);
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s));
-    glBindTexture(GL_TEXTURE_2D, m_xSurfaces.Texture(level));
+    glBindTexture(GL_TEXTURE_2D, card);
     Kovan_Gl_ApplySampler(pipeline.samplerStates[s]);
   }
   glActiveTexture(GL_TEXTURE0);

@@ -60,6 +60,9 @@ Kovan_GlSurfaces::~Kovan_GlSurfaces() {
 void Kovan_GlSurfaces::Upload(IDirect3DSurface9* surface, Copy* copy) {
   const CardFormat card = CardFormatOf(surface->Format());
   const auto width = static_cast<GLsizei>(surface->Width()), height = static_cast<GLsizei>(surface->Height());
+  // On a unit of its own: bound on a stage's unit, a target's texture uploaded as the draw
+  // binds its framebuffer would stand in for the texture the stage samples.
+  glActiveTexture(GL_TEXTURE0 + kKovanGlUploadUnit);
   glBindTexture(GL_TEXTURE_2D, copy->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (card.depth) {

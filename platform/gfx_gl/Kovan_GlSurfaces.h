@@ -13,6 +13,9 @@
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx_gl/Kovan_Gl.h"
 
+// The texture unit uploads bind on, beyond every stage's: an upload leaves it active.
+inline constexpr GLenum kKovanGlUploadUnit = 15;
+
 class Kovan_GlSurfaces {
  public:
   Kovan_GlSurfaces() = default;
@@ -20,7 +23,7 @@ class Kovan_GlSurfaces {
   Kovan_GlSurfaces& operator=(const Kovan_GlSurfaces&) = delete;
   ~Kovan_GlSurfaces();
 
-  // The surface's texture, its memory uploaded first where it changed.
+  // The surface's texture, its memory uploaded first where it changed (on the upload unit).
   GLuint Texture(IDirect3DSurface9* surface);
   // A framebuffer drawing into `colour` (may be null: depth only) and `depth` (may be null).
   GLuint Framebuffer(IDirect3DSurface9* colour, IDirect3DSurface9* depth);

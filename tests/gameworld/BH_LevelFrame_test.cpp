@@ -165,6 +165,10 @@
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SamplePlacedEffects.h"
 #include "zell/nav/Zell_RouteNodeTable.h"
+#if KOVAN_GFX_GL
+#include "platform/gfx/Kovan_GfxDrawBackend.h"
+#include "tests/gfx_gl/gl_test_context.h"
+#endif
 
 namespace {
 
@@ -2870,3 +2874,36 @@ TEST_F(LevelFrameTest, AProfileAndTheOptionsPagesTakeEffectInPlay) {
   EXPECT_TRUE(OptionsInPlay::lookAfterEdit.m_bInvertTurn);
   EXPECT_FLOAT_EQ(OptionsInPlay::lookAfterEdit.m_fTurnSensitivity, 0.5f);
 }
+
+
+#if KOVAN_GFX_GL
+namespace {
+
+// The level's frames drawn through the graphics card's backend equal the software device's
+// within the card's comparison tolerance: what the card draws (the clears, the fixed-function
+// passes, the sun glare's layers over the tone-mapped frame) and what it leaves to the
+// software device (the routines without a card counterpart), on the memory read back.
+TEST_F(LevelFrameTest, TheCardDrawsTheLevelsFramesWithinTheToleranceOfTheSoftwareDevice) {
+  std::string why;
+  const std::unique_ptr<Kovan_GlDrawBackend> backend = MakeTestBackend(&why);
+  if (backend == nullptr) GTEST_SKIP() << why;
+  LevelRun::withoutBurst = true;
+  LevelRun::withCommon = true;
+  Run();
+  const std::vector<Kovan_ScreenImage> software = LevelRun::frames;
+  LevelRun::frames.clear();
+  Kovan_Gfx_AttachBackend(backend.get());
+  Run();
+  backend->ReadBackAll();
+  Kovan_Gfx_AttachBackend(nullptr);
+  ASSERT_EQ(LevelRun::frames.size(), software.size());
+  EXPECT_GT(backend->CardDraws(), 0u);
+  for (size_t index = 0; index < software.size(); ++index) {
+    const Kovan_ScreenImage& card = LevelRun::frames[index];
+    EXPECT_EQ(Kovan_GlTest_CompareFrames(software[index].m_auPixels, card.m_auPixels, card.m_uWidth), "")
+        << "frame " << index;
+  }
+}
+
+}  // namespace
+#endif

@@ -7,31 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/fx/Kovan_PFX_Routines.h"
+#include "engine/fx/Kovan_SFX_Routines.h"
+#include "engine/render/Kovan_PC_BuiltinShaderTable.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxDrawBackend.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
 #include "tests/gfx_gl/gl_test_context.h"
 
 namespace {
-
-// How near the card's frame must come to the software device's, channel by channel (0..255).
-// A pixel centre a few thousandths of a pixel inside an edge may still fall outside it on
-// the card, whose edges are exact only to its own subpixel grid: such pixels, one in a
-// thousand at most, may be far off.
-struct Tolerance {
-  int nearChannels;       // a pixel is near when every channel is within this ...
-  double nearShare;       // ... and at least this share of the pixels are near
-  int farthestChannel;    // no channel of any other pixel farther than this
-  double farShare;        // share of the pixels past `farthestChannel`: the edge pixels above
-};
-constexpr Tolerance kTolerance = {2, 0.999, 8, 0.001};
 
 // Sizes of powers of two, so that the transformed scene's vertices project exactly onto
 // the positions they were chosen at.
@@ -250,26 +241,55 @@ IDirect3DTexture9* MakeTexture(IDirect3DDevice9* device, UINT size, D3DFORMAT fo
   return texture;
 }
 
+// A device of the scenes' size, drawing through the backend when one is given (attached
+// until the device goes).
+class SceneDevice {
+ public:
+  explicit SceneDevice(Kovan_GlDrawBackend* backend) {
+    Kovan_Gfx_AttachBackend(backend);
+    m_pxDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
+    Kovan_Gfx_ResetControl();
+    Kovan_Gfx_GetControl().logDraws = false;
+    D3DPRESENT_PARAMETERS p;
+    p.BackBufferWidth = kWidth;
+    p.BackBufferHeight = kHeight;
+    p.BackBufferFormat = D3DFMT_A8R8G8B8;
+    p.Windowed = 1;
+    EXPECT_EQ(m_pxDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p, &m_pxDevice),
+              D3D_OK);
+  }
+  ~SceneDevice() {
+    m_pxDevice->Release();
+    m_pxDirect3D->Release();
+    Kovan_Gfx_AttachBackend(nullptr);
+  }
+  SceneDevice(const SceneDevice&) = delete;
+  SceneDevice& operator=(const SceneDevice&) = delete;
+  IDirect3DDevice9* operator->() const { return m_pxDevice; }
+  IDirect3DDevice9* get() const { return m_pxDevice; }
+
+ private:
+  IDirect3D9* m_pxDirect3D = nullptr;
+  IDirect3DDevice9* m_pxDevice = nullptr;
+};
+
+std::vector<uint32_t> ReadTarget(IDirect3DSurface9* target) {
+  std::vector<uint32_t> pixels;
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = 0; x < kWidth; ++x) pixels.push_back(target->ReadPixel(x, y));
+  return pixels;
+}
+
 // One frame of the scene, drawn by the card backend when one is given, as the 8-bit
 // words of the target's pixels.
 std::vector<uint32_t> Render(const Scene& scene, D3DFORMAT targetFormat, D3DFORMAT textureFormat,
                              Kovan_GlDrawBackend* backend) {
-  Kovan_Gfx_AttachBackend(backend);
-  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  Kovan_Gfx_ResetControl();
-  Kovan_Gfx_GetControl().logDraws = false;
-  D3DPRESENT_PARAMETERS p;
-  p.BackBufferWidth = kWidth;
-  p.BackBufferHeight = kHeight;
-  p.BackBufferFormat = D3DFMT_A8R8G8B8;
-  p.Windowed = 1;
-  IDirect3DDevice9* device = nullptr;
-  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p, &device), D3D_OK);
+  const SceneDevice device(backend);
   IDirect3DSurface9 *target = nullptr, *depth = nullptr;
   device->CreateRenderTarget(kWidth, kHeight, targetFormat, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr);
   device->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 0, &depth, nullptr);
-  IDirect3DTexture9* textures[2] = {MakeTexture(device, 8, textureFormat, scene.textureSeed),
-                                    MakeTexture(device, 16, D3DFMT_A8R8G8B8, scene.textureSeed + 1)};
+  IDirect3DTexture9* textures[2] = {MakeTexture(device.get(), 8, textureFormat, scene.textureSeed),
+                                    MakeTexture(device.get(), 16, D3DFMT_A8R8G8B8, scene.textureSeed + 1)};
   device->SetRenderTarget(0, target);
   device->SetDepthStencilSurface(depth);
   const RECT scissor = {7, 5, 41, 27};
@@ -299,46 +319,12 @@ std::vector<uint32_t> Render(const Scene& scene, D3DFORMAT targetFormat, D3DFORM
     }
   }
   device->EndScene();
-  std::vector<uint32_t> pixels;
-  for (UINT y = 0; y < kHeight; ++y)
-    for (UINT x = 0; x < kWidth; ++x) pixels.push_back(target->ReadPixel(x, y));
+  std::vector<uint32_t> pixels = ReadTarget(target);
   for (IDirect3DTexture9* texture : textures)
     if (texture != nullptr) texture->Release();
   depth->Release();
   target->Release();
-  device->Release();
-  d3d->Release();
-  Kovan_Gfx_AttachBackend(nullptr);
   return pixels;
-}
-
-// Empty when the card's frame is within the tolerance of the software's; else what is not.
-std::string Compare(const std::vector<uint32_t>& software, const std::vector<uint32_t>& card) {
-  size_t near = 0, far = 0, farthestPixel = 0;
-  int farthest = 0;
-  for (size_t i = 0; i < software.size(); ++i) {
-    int most = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      most = std::max(most, std::abs(static_cast<int>((software[i] >> shift) & 0xFF) -
-                                     static_cast<int>((card[i] >> shift) & 0xFF)));
-    }
-    if (most <= kTolerance.nearChannels) ++near;
-    if (most > kTolerance.farthestChannel) ++far;
-    if (most > farthest) {
-      farthest = most;
-      farthestPixel = i;
-    }
-  }
-  const double share = static_cast<double>(near) / static_cast<double>(software.size());
-  const double farShare = static_cast<double>(far) / static_cast<double>(software.size());
-  if (share >= kTolerance.nearShare && farShare <= kTolerance.farShare) return "";
-  char text[240];
-  std::snprintf(text, sizeof text,
-                "%.4f of the pixels near, %zu far; farthest channel %d off at (%zu, %zu): %08x by software, %08x by "
-                "the card",
-                share, far, farthest, farthestPixel % kWidth, farthestPixel / kWidth, software[farthestPixel],
-                card[farthestPixel]);
-  return text;
 }
 
 class GlCompareTest : public ::testing::TestWithParam<std::tuple<SceneKind, uint32_t, D3DFORMAT>> {};
@@ -354,7 +340,7 @@ TEST_P(GlCompareTest, CardFrameMatchesSoftwareFrame) {
   const std::vector<uint32_t> card = Render(scene, format, textureFormat, backend.get());
   EXPECT_GT(backend->CardDraws(), 0u);
   EXPECT_EQ(backend->DeclinedDraws(), 0u);
-  EXPECT_EQ(Compare(software, card), "");
+  EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, GlCompareTest,
@@ -362,5 +348,150 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GlCompareTest,
                                                               SceneKind::Transformed, SceneKind::StripsAndFans),
                                             ::testing::Range(1u, 7u),
                                             ::testing::Values(D3DFMT_A8R8G8B8, D3DFMT_A16B16G16R16F)));
+
+// The picture's colour from its position: a pixel routine the card has no counterpart of,
+// so that the software device draws it into the memory the card then draws over.
+void ScreenGradientPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&, float out[4]) {
+  out[0] = in.texcoord[0][0];
+  out[1] = in.texcoord[0][1];
+  out[2] = 0.5f;
+  out[3] = 1.0f;
+}
+
+struct ScreenVertexUV {
+  float x, y, z, rhw, u, v;
+};
+
+// Dim layers, each a few texels magnified over the whole target, added over a picture the
+// software device drew, as a glow adds its chain of halved levels over the tone-mapped
+// frame: the first layer's draw uploads the target's new memory before it samples.
+std::vector<uint32_t> RenderLayersOverPicture(Kovan_GlDrawBackend* backend) {
+  const SceneDevice device(backend);
+  Kovan_Gfx_RegisterPixelRoutine("ps_test_screen_gradient", ScreenGradientPixel);
+  IDirect3DPixelShader9* gradient = nullptr;
+  device->CreatePixelShader(Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), "ps_test_screen_gradient").data(), &gradient);
+  IDirect3DSurface9* target = nullptr;
+  device->CreateRenderTarget(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr);
+  const uint32_t texels[][2] = {{0x20081018, 0x20180810}, {0x10100404, 0x10041010}};
+  std::vector<IDirect3DTexture9*> layers;
+  for (const auto& pair : texels) {
+    IDirect3DTexture9* layer = nullptr;
+    device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &layer, nullptr);
+    D3DLOCKED_RECT locked;
+    layer->LockRect(0, &locked, nullptr, 0);
+    std::copy(std::begin(pair), std::end(pair), static_cast<uint32_t*>(locked.pBits));
+    layer->UnlockRect(0);
+    layers.push_back(layer);
+  }
+  constexpr auto w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
+  const ScreenVertexUV quad[4] = {{0, 0, 0, 1, 0, 0}, {w, 0, 0, 1, 1, 0}, {w, h, 0, 1, 1, 1}, {0, h, 0, 1, 0, 1}};
+  device->SetRenderTarget(0, target);
+  device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->BeginScene();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device->SetPixelShader(gradient);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertexUV));
+  device->SetPixelShader(nullptr);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  for (D3DSAMPLERSTATETYPE filter : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER}) device->SetSamplerState(0, filter, D3DTEXF_LINEAR);
+  for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV})
+    device->SetSamplerState(0, address, D3DTADDRESS_CLAMP);
+  for (IDirect3DTexture9* layer : layers) {
+    device->SetTexture(0, layer);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertexUV));
+  }
+  device->EndScene();
+  device->SetTexture(0, nullptr);
+  std::vector<uint32_t> pixels = ReadTarget(target);
+  for (IDirect3DTexture9* layer : layers) layer->Release();
+  target->Release();
+  gradient->Release();
+  return pixels;
+}
+
+TEST(GlLayerTest, LayersAddedOverASoftwareDrawnPictureAddOnlyTheLayers) {
+  std::string why;
+  std::unique_ptr<Kovan_GlDrawBackend> backend = MakeTestBackend(&why);
+  if (backend == nullptr) GTEST_SKIP() << why;
+  const std::vector<uint32_t> software = RenderLayersOverPicture(nullptr);
+  const std::vector<uint32_t> card = RenderLayersOverPicture(backend.get());
+  EXPECT_EQ(backend->CardDraws(), 2u) << "the layers on the card";
+  EXPECT_EQ(backend->DeclinedDraws(), 1u) << "the picture by the software device";
+  EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "");
+}
+
+// The built-in and effects' pixel routines with their card counterparts: seeded triangles of varying
+// colours and coordinates over four seeded textures, the routine's first constants seeded,
+// drawn by each device.
+std::vector<uint32_t> RenderRoutine(const std::string& routine, uint32_t seed, Kovan_GlDrawBackend* backend) {
+  const SceneDevice device(backend);
+  SceneMaker make(seed);
+  IDirect3DPixelShader9* shader = nullptr;
+  device->CreatePixelShader(Kovan_GfxShaderForm_Write(D3DPS_VERSION(2, 0), routine).data(), &shader);
+  IDirect3DSurface9* target = nullptr;
+  device->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr);
+  std::vector<IDirect3DTexture9*> textures;
+  for (DWORD stage = 0; stage < 4; ++stage) {
+    textures.push_back(MakeTexture(device.get(), 8, D3DFMT_A8R8G8B8, seed * 7 + stage));
+    device->SetTexture(stage, textures.back());
+    for (const auto& [state, value] : make.Sampler())
+      device->SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(state), value);
+  }
+  // Halves, so that the tone curve's cube stays within the range where a texel's last bit
+  // moves it by little.
+  float constants[4][4];
+  for (auto& constant : constants)
+    for (float& value : constant) value = make.Unit() * 0.5f;
+  device->SetPixelShaderConstantF(0, &constants[0][0], 4);
+  std::vector<Vertex> vertices;
+  for (int i = 0; i < 18; ++i) vertices.push_back(make.ScreenVertex(false, 0, true, 0.5f));
+  device->SetRenderTarget(0, target);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetFVF(kPretransformedFvf);
+  device->SetPixelShader(shader);
+  device->BeginScene();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80402010, 1.0f, 0);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 6, vertices.data(), sizeof(Vertex));
+  device->EndScene();
+  device->SetPixelShader(nullptr);
+  for (DWORD stage = 0; stage < 4; ++stage) device->SetTexture(stage, nullptr);
+  std::vector<uint32_t> pixels = ReadTarget(target);
+  for (IDirect3DTexture9* texture : textures) texture->Release();
+  target->Release();
+  shader->Release();
+  return pixels;
+}
+
+TEST(GlRoutineTest, EachRoutinesCounterpartShadesAsTheRoutine) {
+  std::string why;
+  std::unique_ptr<Kovan_GlDrawBackend> backend = MakeTestBackend(&why);
+  if (backend == nullptr) GTEST_SKIP() << why;
+  Kovan_PC_BuiltinShaderTable_Init();
+  {
+    // The effects' routines are registered as their shaders are made.
+    const SceneDevice device(nullptr);
+    ASSERT_TRUE(Kovan_SFX_CreateShaders(device.get()));
+    ASSERT_TRUE(Kovan_PFX_CreateShaders(device.get()));
+    Kovan_SFX_ReleaseShaders();
+    Kovan_PFX_ReleaseShaders();
+  }
+  for (const char* routine : {"ps_tone_curve", "ps_weighted_sum", "ps_constant_colour", "ps_constant_by_alpha",
+                              "ps_triple_diffuse", "ps_colour_t1_alpha_t0", kKovanSFXTexturedPixelRoutine,
+                              kKovanPFXParticlePixelRoutine}) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      const uint64_t drawn = backend->CardDraws();
+      const std::vector<uint32_t> software = RenderRoutine(routine, seed, nullptr);
+      const std::vector<uint32_t> card = RenderRoutine(routine, seed, backend.get());
+      EXPECT_EQ(backend->CardDraws(), drawn + 1) << routine << " was not drawn by the card";
+      EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "") << routine << ", seed " << seed;
+    }
+  }
+  EXPECT_TRUE(backend->RoutinesWithoutCounterpart().empty());
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
@@ -15,6 +16,7 @@
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxDepthSample.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -169,6 +171,37 @@ void ToneMapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& 
 
 constexpr Kovan_GfxPixelRoutine kPixelRoutines[kPassCount] = {Quarter, Region, Downsize, Downsize,
                                                               Adapt,   Adopt,  ToneMap};
+
+// The passes as a graphics card shades them (Kovan_GfxGlsl.h), in pass order: the averages
+// of 4 x 4 taps (of the colour's luminance, the quarter's red, a luminance target's value),
+// the adaptation, the adoption and the tone map, the frame's largest pass.
+std::string AverageGlsl(const char* value) {
+  return std::string(R"(
+  float sum = 0.0;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      vec4 t = texture(kSampler0, kTexcoord[0].xy + (vec2(i, j) + 0.5) * kC[0].xy);
+      sum += )") + value + R"(;
+    }
+  kOut = vec4(vec3(sum / 16.0), 1.0);)";
+}
+
+constexpr const char* kAdaptGlsl = R"(
+  float previous = texture(kSampler1, vec2(0.5)).r;
+  float measured = texture(kSampler0, vec2(0.0)).r;
+  kOut = vec4(vec3(clamp(previous + (measured - previous) * kC[1].z, kC[1].x, kC[1].y)), 1.0);)";
+
+constexpr const char* kAdoptGlsl = R"(
+  kOut = vec4(vec3(clamp(texture(kSampler0, vec2(0.0)).r, kC[1].x, kC[1].y)), 1.0);)";
+
+constexpr const char* kToneMapGlsl = R"(
+  vec4 colour = texture(kSampler0, kTexcoord[0].xy + 0.5 * kC[0].xy);
+  float adapted = kC[3].x != 0.0 ? texture(kSampler1, vec2(0.5)).r : kC[3].y;
+  float l = dot(colour.rgb, vec3(0.2125, 0.7154, 0.0721));
+  float scaled = kC[2].x * l / max(adapted, 1e-4);
+  float mapped = scaled * (1.0 + scaled / max(kC[2].y, 1e-4)) / (1.0 + scaled);
+  float gain = mapped / max(l, 1e-4);
+  kOut = vec4(clamp(colour.rgb * gain * kC[2].z + kC[2].w, 0.0, 1.0), colour.a);)";
 
 void QuadVertexRoutine(const Kovan_GfxVertexInput& in, const float*, Kovan_GfxVertexOutput* out) {
   out->position[0] = in.position[0];
@@ -426,6 +459,10 @@ void Kovan_PC_HDR_Init() {
   }
   Kovan_Gfx_RegisterPixelRowRoutine(kRoutines[kToneMap], ToneMapRow,
                                     Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
+  const std::string luminance = "dot(t.rgb, vec3(0.2125, 0.7154, 0.0721))";
+  const std::string glsl[kPassCount] = {AverageGlsl(luminance.c_str()), AverageGlsl("t.r"), AverageGlsl("t.r"),
+                                        AverageGlsl("t.r"), kAdaptGlsl, kAdoptGlsl, kToneMapGlsl};
+  for (uint32_t pass = 0; pass < kPassCount; ++pass) Kovan_Gfx_RegisterPixelGlsl(kRoutines[pass], glsl[pass]);
   Kovan_Gfx_RegisterVertexRoutine("vs_hdr_quad", QuadVertexRoutine);
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), "vs_hdr_quad");
   device->CreateVertexShader(vertex.data(), &s.m_pxVertexShader);
