@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "  -winsize W,H        requested window size\n"
     "  -mute               mute all sound; re-activating the window does not unmute it\n"
     "  -loadshaders        compile effects from source under $KOVAN_ROOT\n"
-    "  -gfx software|gl    the device that draws (else KOVAN_GFX; default: gl on a desktop, else software)\n"
+    "  -gfx software|gl    the device that draws (else KOVAN_GFX; default: software)\n"
     "  -logdir DIR         accepted; DIR is skipped\n"
     "  -batch, -noassert, -quietupdate   accepted, no effect\n"
     "  FILE                kept as the command-line file; a second one ends option parsing\n"
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   Kovan_App_SetGameLink(GameHooks());
   Kovan_Desktop_Start();
 #if KOVAN_GFX_GL
-  Kovan_GlChoice_Start(Kovan_GlChoice_FromArguments(argc, argv), Kovan_Desktop_IsRunning());
+  Kovan_GlChoice_Start(Kovan_GlChoice_FromArguments(argc, argv));
 #endif
   const int result = WinMain(nullptr, nullptr, Kovan_Process_GetArgumentLine(), win::SW_SHOWNORMAL);
 #if KOVAN_GFX_GL

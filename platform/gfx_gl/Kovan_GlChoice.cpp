@@ -38,10 +38,9 @@ Kovan_GfxChoice Kovan_GlChoice_FromArguments(int argc, const char* const* argv) 
   return choice;
 }
 
-bool Kovan_GlChoice_Start(Kovan_GfxChoice choice, bool desktop, std::string* line) {
+bool Kovan_GlChoice_Start(Kovan_GfxChoice choice, std::string* line) {
   if (g_backend != nullptr) return true;
-  const bool wanted = choice == Kovan_GfxChoice::OpenGl || (choice == Kovan_GfxChoice::Default && desktop);
-  if (!wanted) return false;
+  if (choice != Kovan_GfxChoice::OpenGl) return false;
   std::string why;
   std::unique_ptr<Kovan_GlContext> context = Kovan_GlContext_MakeHeadless(&why);
   if (context == nullptr) {

@@ -12,11 +12,10 @@ bool g_forceFailure = false;
 class HeadlessContext : public Kovan_GlContext {
  public:
   HeadlessContext(EGLDisplay display, EGLContext context) : m_display(display), m_context(context) {}
-  // The display stays initialised: EGL hands every context of the process the same display,
-  // which terminating would take from the others (and unload the driver under them).
   ~HeadlessContext() override {
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(m_display, m_context);
+    eglTerminate(m_display);
   }
   bool MakeCurrent() override {
     return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
@@ -38,7 +37,8 @@ EGLDisplay OpenDisplay() {
   return eglGetDisplay(EGL_DEFAULT_DISPLAY);
 }
 
-std::unique_ptr<Kovan_GlContext> Fail(std::string* why, const char* reason) {
+std::unique_ptr<Kovan_GlContext> Fail(std::string* why, const char* reason, EGLDisplay display) {
+  if (display != EGL_NO_DISPLAY) eglTerminate(display);
   if (why != nullptr) *why = reason;
   return nullptr;
 }
@@ -51,12 +51,12 @@ std::string Kovan_GlContext::Renderer() const {
 }
 
 std::unique_ptr<Kovan_GlContext> Kovan_GlContext_MakeHeadless(std::string* why) {
-  if (g_forceFailure) return Fail(why, "context creation is forced to fail");
+  if (g_forceFailure) return Fail(why, "context creation is forced to fail", EGL_NO_DISPLAY);
   EGLDisplay display = OpenDisplay();
-  if (display == EGL_NO_DISPLAY) return Fail(why, "no EGL display");
+  if (display == EGL_NO_DISPLAY) return Fail(why, "no EGL display", EGL_NO_DISPLAY);
   EGLint major = 0, minor = 0;
-  if (eglInitialize(display, &major, &minor) != EGL_TRUE) return Fail(why, "EGL does not start");
-  if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return Fail(why, "EGL offers no desktop OpenGL");
+  if (eglInitialize(display, &major, &minor) != EGL_TRUE) return Fail(why, "EGL does not start", EGL_NO_DISPLAY);
+  if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return Fail(why, "EGL offers no desktop OpenGL", display);
   const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint configs = 0;
@@ -65,9 +65,9 @@ std::unique_ptr<Kovan_GlContext> Kovan_GlContext_MakeHeadless(std::string* why) 
                                       EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                       EGL_NONE};
   EGLContext context = eglCreateContext(display, chosen ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
-  if (context == EGL_NO_CONTEXT) return Fail(why, "no OpenGL 3.3 core context");
+  if (context == EGL_NO_CONTEXT) return Fail(why, "no OpenGL 3.3 core context", display);
   auto made = std::make_unique<HeadlessContext>(display, context);
-  if (!made->MakeCurrent()) return Fail(why, "the context cannot be made current without a surface");
+  if (!made->MakeCurrent()) return Fail(why, "the context cannot be made current without a surface", EGL_NO_DISPLAY);
   return made;
 }
 

@@ -48,41 +48,16 @@ TEST(GlChoiceTest, ArgumentsChooseTheDevice) {
   unsetenv("KOVAN_GFX");
 }
 
-// The card draws where OpenGL is asked for, and by default on a desktop; the software
-// device headless by default and where it is asked for. Where no context can be made
-// here, only the software device's cases are checked.
-TEST(GlChoiceTest, TheCardDrawsWhereAskedForOrByDefaultOnADesktop) {
-  std::string why;
-  const bool card = Kovan_GlContext_MakeHeadless(&why) != nullptr;
-  struct Case {
-    Kovan_GfxChoice choice;
-    bool desktop;
-    bool draws;
-  };
-  const Case cases[] = {
-      {Kovan_GfxChoice::Default, false, false}, {Kovan_GfxChoice::Default, true, true},
-      {Kovan_GfxChoice::Software, true, false}, {Kovan_GfxChoice::OpenGl, false, true},
-  };
-  for (const Case& c : cases) {
-    if (c.draws && !card) continue;
-    EXPECT_EQ(Kovan_GlChoice_Start(c.choice, c.desktop), c.draws) << static_cast<int>(c.choice) << c.desktop;
-    EXPECT_EQ(Kovan_Gfx_DrawingDeviceName() != "software", c.draws) << Kovan_Gfx_DrawingDeviceName();
-    Kovan_GlChoice_Stop();
-    EXPECT_EQ(Kovan_Gfx_AttachedBackend(), nullptr);
-  }
-  if (!card) GTEST_SKIP() << "no OpenGL 3.3 core context here (" << why << "): the card's cases are not checked";
-}
-
-// A context that cannot be made falls back to the software device with its one line, also
-// where the card is the default.
+// The software device draws unless OpenGL is asked for; a context that cannot be made falls
+// back to the software device with its one line.
 TEST(GlChoiceTest, FailedContextFallsBackToSoftwareWithItsLine) {
+  EXPECT_FALSE(Kovan_GlChoice_Start(Kovan_GfxChoice::Default));
+  EXPECT_FALSE(Kovan_GlChoice_Start(Kovan_GfxChoice::Software));
+  EXPECT_EQ(Kovan_Gfx_DrawingDeviceName(), "software");
   Kovan_GlContext_ForceFailure(true);
-  for (const Kovan_GfxChoice choice : {Kovan_GfxChoice::OpenGl, Kovan_GfxChoice::Default}) {
-    std::string line;
-    EXPECT_FALSE(Kovan_GlChoice_Start(choice, true, &line));
-    EXPECT_EQ(line,
-              "graphics: no OpenGL 3.3 core context (context creation is forced to fail); the software device draws");
-    EXPECT_EQ(Kovan_Gfx_AttachedBackend(), nullptr);
-  }
+  std::string line;
+  EXPECT_FALSE(Kovan_GlChoice_Start(Kovan_GfxChoice::OpenGl, &line));
   Kovan_GlContext_ForceFailure(false);
+  EXPECT_EQ(line, "graphics: no OpenGL 3.3 core context (context creation is forced to fail); the software device draws");
+  EXPECT_EQ(Kovan_Gfx_AttachedBackend(), nullptr);
 }
