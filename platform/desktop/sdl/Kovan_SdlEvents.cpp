@@ -42,10 +42,18 @@ void OnWindowEvent(const SDL_WindowEvent& window) {
       Post(window.windowID, Kovan_DesktopEventKind::FocusLost);
       return;
     case SDL_WINDOWEVENT_MINIMIZED:
+      std::printf("desktop: the window is minimised\n");
+      Kovan_SdlWindows_DesktopMinimised(window.windowID, true);
       Post(window.windowID, Kovan_DesktopEventKind::Minimised);
       return;
     case SDL_WINDOWEVENT_RESTORED:
+      std::printf("desktop: the window is restored\n");
+      Kovan_SdlWindows_DesktopMinimised(window.windowID, false);
       Post(window.windowID, Kovan_DesktopEventKind::Restored);
+      return;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+      Kovan_SdlWindows_Spoilt(window.windowID);
       return;
     case SDL_WINDOWEVENT_CLOSE:
       Post(window.windowID, Kovan_DesktopEventKind::CloseRequested);
