@@ -48,4 +48,5 @@ const BH_PausedFrameLink& BH_PausedFrame_ProgramLink() {
 void BH_PausedFrame_PrintCounts(const BH_PausedFrameCounts& counts) {
   std::printf("world: %u frames drawn (%u while paused), %u held frames shown, %u minimised frames not drawn\n",
               counts.m_uDrawn, counts.m_uDrawnPaused, counts.m_uShownHeld, counts.m_uMinimised);
+  std::fflush(stdout);
 }

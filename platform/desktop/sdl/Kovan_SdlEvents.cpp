@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,9 @@
 namespace {
 
 bool g_focused = false;
+// The report that ended a wait (Kovan_SdlEvents_Wait), handed on first by the next pump.
+SDL_Event g_waitedEvent{};
+bool g_waited = false;
 
 Kovan_Wnd_Handle WindowOf(Uint32 sdlWindowId) {
   const Kovan_Wnd_Handle handle = Kovan_SdlWindows_Find(sdlWindowId);
@@ -43,11 +47,13 @@ void OnWindowEvent(const SDL_WindowEvent& window) {
       return;
     case SDL_WINDOWEVENT_MINIMIZED:
       std::printf("desktop: the window is minimised\n");
+      std::fflush(stdout);  // told as it happens, also into a file
       Kovan_SdlWindows_DesktopMinimised(window.windowID, true);
       Post(window.windowID, Kovan_DesktopEventKind::Minimised);
       return;
     case SDL_WINDOWEVENT_RESTORED:
       std::printf("desktop: the window is restored\n");
+      std::fflush(stdout);  // told as it happens, also into a file
       Kovan_SdlWindows_DesktopMinimised(window.windowID, false);
       Post(window.windowID, Kovan_DesktopEventKind::Restored);
       return;
@@ -129,6 +135,22 @@ void FollowMouseCapture() {
   if (SDL_GetRelativeMouseMode() != wanted) SDL_SetRelativeMouseMode(wanted);
 }
 
+// One report of the desktop, handed on.
+void Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: OnKey(event.key); break;
+    case SDL_TEXTINPUT: OnText(event.text); break;
+    case SDL_MOUSEMOTION: Kovan_DI_TestMoveMouse(event.motion.xrel, event.motion.yrel); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
+    case SDL_MOUSEWHEEL: OnWheel(event.wheel); break;
+    case SDL_SYSWMEVENT: Kovan_SdlDisplayLoss_NoteSystemEvent(event); break;
+    default: Kovan_SdlPads_HandleEvent(event); break;
+  }
+}
+
 }  // namespace
 
 void Kovan_SdlEvents_Pump() {
@@ -142,20 +164,11 @@ void Kovan_SdlEvents_Pump() {
     return;
   }
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
-    switch (event.type) {
-      case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: OnKey(event.key); break;
-      case SDL_TEXTINPUT: OnText(event.text); break;
-      case SDL_MOUSEMOTION: Kovan_DI_TestMoveMouse(event.motion.xrel, event.motion.yrel); break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
-      case SDL_MOUSEWHEEL: OnWheel(event.wheel); break;
-      case SDL_SYSWMEVENT: Kovan_SdlDisplayLoss_NoteSystemEvent(event); break;
-      default: Kovan_SdlPads_HandleEvent(event); break;
-    }
+  if (g_waited) {
+    g_waited = false;
+    Handle(g_waitedEvent);
   }
+  while (SDL_PollEvent(&event) != 0) Handle(event);
   // A window that another client destroyed is a close request too.
   if (SDL_Window* gone = Kovan_SdlDisplayLoss_TakeGoneWindow()) {
     std::fprintf(stderr, "desktop: the window was destroyed by another program; closing\n");
@@ -163,6 +176,14 @@ void Kovan_SdlEvents_Pump() {
   }
   FollowMouseCapture();
   Kovan_SdlPads_Update();
+}
+
+bool Kovan_SdlEvents_Wait(float seconds) {
+  if (g_waited) return true;
+  if (Kovan_SdlDisplayLoss_IsLost()) return false;
+  const int milliseconds = std::max(1, static_cast<int>(seconds * 1000.0f));
+  g_waited = SDL_WaitEventTimeout(&g_waitedEvent, milliseconds) != 0;
+  return g_waited;
 }
 
 #endif  // KOVAN_DESKTOP_SDL

@@ -232,7 +232,9 @@ void Kovan_SdlWindows_Present(const Kovan_GfxPresentedFrame& frame) {
     return;
   }
   const Kovan_DesktopFrameView view{frame.pixels, frame.width, frame.height, frame.pitch};
-  if (!real->onScreen.Differs(view, windowWidth, windowHeight)) return;
+  const bool changed = real->onScreen.Differs(view, windowWidth, windowHeight);
+  Kovan_Gfx_NotePresentChanged(changed);
+  if (!changed) return;
   if (!UploadFrame(*real, frame, windowWidth, windowHeight)) {
     real->onScreen.Forget();
     return;
