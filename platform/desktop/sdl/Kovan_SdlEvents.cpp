@@ -19,9 +19,6 @@
 namespace {
 
 bool g_focused = false;
-// The report that ended a wait (Kovan_SdlEvents_Wait), handed on first by the next pump.
-SDL_Event g_waitedEvent{};
-bool g_waited = false;
 
 Kovan_Wnd_Handle WindowOf(Uint32 sdlWindowId) {
   const Kovan_Wnd_Handle handle = Kovan_SdlWindows_Find(sdlWindowId);
@@ -164,10 +161,6 @@ void Kovan_SdlEvents_Pump() {
     return;
   }
   SDL_Event event;
-  if (g_waited) {
-    g_waited = false;
-    Handle(g_waitedEvent);
-  }
   while (SDL_PollEvent(&event) != 0) Handle(event);
   // A window that another client destroyed is a close request too.
   if (SDL_Window* gone = Kovan_SdlDisplayLoss_TakeGoneWindow()) {
@@ -178,12 +171,20 @@ void Kovan_SdlEvents_Pump() {
   Kovan_SdlPads_Update();
 }
 
+// SDL's own wait names a window to be woken through, which another client may destroy
+// meanwhile (Xlib then ends the process on the wake-up it sends): short sleeps between
+// looks at the queue cost as little and name no window.
 bool Kovan_SdlEvents_Wait(float seconds) {
-  if (g_waited) return true;
+  constexpr Uint64 kLookMilliseconds = 4;
   if (Kovan_SdlDisplayLoss_IsLost()) return false;
-  const int milliseconds = std::max(1, static_cast<int>(seconds * 1000.0f));
-  g_waited = SDL_WaitEventTimeout(&g_waitedEvent, milliseconds) != 0;
-  return g_waited;
+  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(seconds, 0.0f) * 1000.0f);
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= end) return false;
+    SDL_Delay(static_cast<Uint32>(std::min(end - now, kLookMilliseconds)));
+  }
 }
 
 #endif  // KOVAN_DESKTOP_SDL
