@@ -6,13 +6,16 @@
 #include "game/world/BH_World.h"
 
 void BH_PausedFrame::Render(const BH_PausedFrameLink& link, const BH_PausedFrameState& state) {
+  // Play goes on (also unseen, minimised): the held frame no longer shows the world.
+  if (!state.m_bPaused && m_bHeld) {
+    link.releaseHeldFrame();
+    m_bHeld = false;
+  }
   if (state.m_bMinimised) {
     ++m_xCounts.m_uMinimised;
     return;
   }
   if (!state.m_bPaused) {
-    if (m_bHeld) link.releaseHeldFrame();
-    m_bHeld = false;
     link.drawWorld();
     ++m_xCounts.m_uDrawn;
     return;

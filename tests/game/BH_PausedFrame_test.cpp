@@ -68,6 +68,11 @@ TEST(BH_PausedFrame, APausedLevelIsDrawnOnceAndItsHeldFrameShownUntilThePictureC
       {"a held frame that cannot be shown is drawn again", {kPaused, kPaused}, true, false,
        "draw hold show draw hold "},
       {"minimised in play: nothing drawn", {kPlay, {false, true}, {false, true}, kPlay}, true, true, "draw draw "},
+      {"minimised in play after a pause: the held frame goes, the next pause draws",
+       {kPaused, {false, true}, kPaused},
+       true,
+       true,
+       "draw hold release draw hold "},
       {"minimised while paused: the held frame kept for the restore",
        {kPaused, {true, true}, {true, true}, kPaused},
        true,
@@ -93,11 +98,11 @@ TEST(BH_PausedFrame, APausedLevelIsDrawnOnceAndItsHeldFrameShownUntilThePictureC
 TEST(BH_PausedFrame, CountsSayHowEachFrameWasDrawnAndTheEndLetsTheHeldFrameGo) {
   g_xDevice = FakeDevice{};
   BH_PausedFrame frame;
-  for (const FrameStep& step : {kPlay, kPlay, kPaused, kPaused, kPaused, FrameStep{true, true}, FrameStep{false, true}}) {
+  for (const FrameStep& step : {kPlay, FrameStep{false, true}, kPaused, kPaused, kPaused, FrameStep{true, true}}) {
     frame.Render(kFakeLink, {step.m_bPaused, step.m_bMinimised});
   }
   const BH_PausedFrameCounts& counts = frame.Counts();
-  EXPECT_EQ(counts.m_uDrawn, 3u);
+  EXPECT_EQ(counts.m_uDrawn, 2u);
   EXPECT_EQ(counts.m_uDrawnPaused, 1u);
   EXPECT_EQ(counts.m_uShownHeld, 2u);
   EXPECT_EQ(counts.m_uMinimised, 2u);
