@@ -148,6 +148,7 @@ void ReadWindowRect(Kovan_Wnd_Handle window) {
 
 void OnSize(Kovan_Wnd_Handle window, uintptr_t kind) {
   g_window.maximised = kind == win::SIZE_MAXIMIZED;
+  if (window == FirstWindow()) g_window.minimised = kind == win::SIZE_MINIMIZED;
   if (g_window.fullScreen) return;
   Kovan_Wnd_Rect client;
   if (Kovan_Wnd_GetClientRect(window, &client)) {

@@ -94,6 +94,7 @@ struct Kovan_Platform_Window {
   int givenWidth = 0;
   int givenHeight = 0;
   bool maximised = false;
+  bool minimised = false;  // the first window, by its last WM_SIZE
   bool maximiseRequested = false;
   bool active = false;
   bool pauseWhenInactive = false;

@@ -421,7 +421,7 @@ class PlayingState : public ConnectionState {
   }
   void Render() override {
     BH_StateFrame_Begin(true);
-    m_xPausedFrame.Render(BH_PausedFrame_ProgramLink(), BH_Game_IsPausedByMenu(), Platform().GetRealFrameTime());
+    m_xPausedFrame.Render(BH_PausedFrame_ProgramLink(), {BH_Game_IsPausedByMenu(), Platform().IsWindowMinimised()});
     if (m_fBannerTimer > 0.0f && !BH_Game_IsPausedByMenu()) Seams().m_pxHud->DrawPage(kBHHudBannerPage);
     BH_StateFrame_End();
     m_xGame.Render();
@@ -430,6 +430,8 @@ class PlayingState : public ConnectionState {
     m_bCutFadeAtFirstRender = false;
   }
   void Exit(int32_t) override {
+    BH_PausedFrame_PrintCounts(m_xPausedFrame.Counts());
+    m_xPausedFrame.End(BH_PausedFrame_ProgramLink());
     Platform().SetFrameRateCap(kPlayFrameRateCap);
     if (Seams().m_pxRegistration->IsBlockingMenuOpen()) Seams().m_pxHud->ClosePage(kBHHudPausePage);
     Platform().ReevaluateActionMaps();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/app/Kovan_PlatformWindow.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
@@ -137,6 +138,7 @@ float BH_PlatformSeam::GetPacedFrameRate() { return Kovan_Time_GetClock().pacedF
 void BH_PlatformSeam::SetPacedFrameRate(float framesPerSecond) { Kovan_Time_SetPacedFrameRate(framesPerSecond); }
 void BH_PlatformSeam::SetFrameRateCap(float framesPerSecond) { Kovan_Time_SetFrameRateCap(framesPerSecond); }
 bool BH_PlatformSeam::IsGameClockStopped() { return Kovan_Time_GetTimeScale() <= 0.0f; }
+bool BH_PlatformSeam::IsWindowMinimised() { return Kovan_Platform_GetWindowState().minimised; }
 void BH_PlatformSeam::BeginFrame() {
   Kovan_Render_BeginFrame();
   Kovan_Model_ResetDrawStatistics();

@@ -54,6 +54,8 @@ class BH_PlatformSeam {
   virtual void SetPacedFrameRate(float framesPerSecond);
   virtual void SetFrameRateCap(float framesPerSecond);
   virtual bool IsGameClockStopped();
+  // Whether the program's window is minimised (nothing drawn is seen).
+  virtual bool IsWindowMinimised();
   // The render frame and what every frame may carry.
   virtual void BeginFrame();
   virtual void EndFrame();

@@ -23,3 +23,9 @@ struct Kovan_GfxPresentSink {
 void Kovan_Gfx_SetPresentSink(const Kovan_GfxPresentSink* sink);
 // Hands a frame to the sink, if one is installed.
 void Kovan_Gfx_PresentToSink(const Kovan_GfxPresentedFrame& frame);
+
+// A sink that knows what its window shows tells, for each present, whether the frame
+// changed it. The presents in a row that changed nothing: 0 after one that did, after a
+// new sink, and always where no sink tells (headless), for the frame pacing to idle on.
+void Kovan_Gfx_NotePresentChanged(bool changed);
+uint32_t Kovan_Gfx_GetUnchangedPresents();

@@ -45,5 +45,10 @@ void Kovan_Wnd_BackendPump() {
   state.pumping = false;
 }
 
+bool Kovan_Wnd_BackendWaitEvents(float seconds) {
+  const BackendState& state = State();
+  return state.backend.waitEvents != nullptr && state.backend.waitEvents(seconds);
+}
+
 Kovan_Wnd_BackendSilenced::Kovan_Wnd_BackendSilenced() { ++State().silenced; }
 Kovan_Wnd_BackendSilenced::~Kovan_Wnd_BackendSilenced() { --State().silenced; }

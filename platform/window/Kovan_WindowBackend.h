@@ -26,6 +26,9 @@ struct Kovan_Wnd_Backend {
   // Called on the main thread before the queue is read: the backend posts what the
   // desktop reported since the last call.
   void (*pumpEvents)() = nullptr;
+  // Waits at most `seconds` for the desktop to report something (read at the next pump);
+  // true when it did before the time ran out.
+  bool (*waitEvents)(float seconds) = nullptr;
 };
 
 // Installs the backend (copied); null removes it. Install it before the first window is
@@ -35,6 +38,10 @@ bool Kovan_Wnd_HasBackend();
 
 // The window's state as a backend sees it; false for a handle that is not a window.
 bool Kovan_Wnd_GetBackendView(Kovan_Wnd_Handle window, Kovan_Wnd_BackendView* view);
+
+// The backend's wait for the desktop's next report, at most `seconds`; false at once when
+// the backend has no such wait (the caller then paces as it would).
+bool Kovan_Wnd_BackendWaitEvents(float seconds);
 
 // For the window system itself: tell the backend about a window, run its pump.
 void Kovan_Wnd_BackendWindowChanged(Kovan_Wnd_Handle window);

@@ -248,6 +248,20 @@ TEST_F(PlatformWindowTest, CloseKeepsTheWindowAndScreenSaverIsSwallowed) {
   EXPECT_EQ(Kovan_Process_GetPriorityClass(), win::NORMAL_PRIORITY_CLASS);
 }
 
+// The game leaves a minimised window's level undrawn: the layer must know it in either mode.
+TEST_F(PlatformWindowTest, MinimiseAndRestoreAreKeptInEitherWindowMode) {
+  for (const bool fullScreen : {false, true}) {
+    SCOPED_TRACE(fullScreen ? "full screen" : "windowed");
+    Start(fullScreen, 1);
+    const Kovan_Platform_Window& state = Kovan_Platform_GetWindowState();
+    EXPECT_FALSE(state.minimised);
+    Send(win::WM_SYSCOMMAND, win::SC_MINIMIZE);
+    EXPECT_TRUE(state.minimised);
+    Send(win::WM_SYSCOMMAND, win::SC_RESTORE);
+    EXPECT_FALSE(state.minimised);
+  }
+}
+
 TEST_F(PlatformWindowTest, WindowedStartCoversTheScreenThenTheDeviceResizesIt) {
   Stop();
   Kovan_Wnd_ConfigureMonitors(1, 1280, 720);

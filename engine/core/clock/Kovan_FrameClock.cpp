@@ -1,7 +1,9 @@
 #include "engine/core/clock/Kovan_FrameClock.h"
 
+#include "platform/gfx/Kovan_GfxPresentSink.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "platform/kernel/Kovan_Timer.h"
+#include "platform/window/Kovan_WindowBackend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +26,24 @@ void (*g_yield)() = Kovan_Thread_Yield;
 // A counter that reports no frequency makes every elapsed-time reading 0.
 bool HasFrequency() { return g_clock.ticksPerSecond > 0.0f; }
 
+// A picture that has not changed for half a second of frames (the window's presents say
+// so) is idle: a menu waiting for its player, a paused level. Its frames are then drawn at
+// kKovanFrameClockIdleRate until the desktop reports something (a key, the mouse, the
+// window), which ends the wait at once, so that nothing is kept waiting for a frame.
+constexpr uint32_t kIdleAfterUnchangedPresents = 30;
+
+void WaitWhileIdle(float target) {
+  if (target <= 0.0f || !HasFrequency() || Kovan_Gfx_GetUnchangedPresents() < kIdleAfterUnchangedPresents) return;
+  const float left = 1.0f / kKovanFrameClockIdleRate - Kovan_Time_GetFrameElapsed();
+  if (left > target) Kovan_Wnd_BackendWaitEvents(left);
+}
+
 // Step 1 of the frame: the timer waits until about 1 ms before the target and then
 // sleeps the rest, so that a frame with time to spare leaves the processor idle until
 // its present. Only a sleep that could not be set falls back to yielding.
 void PaceFrame() {
   const float target = Kovan_Time_GetTargetFrameTime();
+  WaitWhileIdle(target);
   Kovan_Timer_PaceFrame(target);
   if (target <= 0.0f || !HasFrequency()) return;
   if (Kovan_Timer_SleepUntilFrameTime(target)) return;

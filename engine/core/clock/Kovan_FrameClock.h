@@ -2,7 +2,8 @@
 // The frame clock: turns the performance counter into the per-frame times that every
 // subsystem reads (frame time and rate, the scaled game delta, totals, a millisecond
 // counter for network time-outs, and a synchronised game time steered toward a
-// reference sent by the server), and paces the frame loop against a frame-rate cap.
+// reference sent by the server), and paces the frame loop against a frame-rate cap,
+// more slowly while the window's picture stays unchanged.
 //
 // The counter comes from Kovan_Timer (platform/kernel), whose source tests replace to
 // step time exactly; the yield pacing falls back on can be replaced as well.
@@ -15,6 +16,9 @@ inline constexpr int kKovanFrameClockRateHistory = 10;
 inline constexpr float kKovanFrameClockMinimumRate = 5.0f;
 // Frame rate, and its reciprocal, after a reset and for a frame in which no ticks passed.
 inline constexpr float kKovanFrameClockDefaultRate = 60.0f;
+// The rate pacing keeps to while the window's picture stays unchanged, unless the desktop
+// reports something sooner.
+inline constexpr float kKovanFrameClockIdleRate = 20.0f;
 // The range of the "Game.TimeScale" console variable.
 inline constexpr float kKovanTimeScaleMinimum = 0.0f;
 inline constexpr float kKovanTimeScaleMaximum = 2.0f;

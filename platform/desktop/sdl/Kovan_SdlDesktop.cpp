@@ -58,6 +58,7 @@ bool Kovan_Desktop_Start() {
   windows.windowChanged = Kovan_SdlWindows_Changed;
   windows.windowDestroyed = Kovan_SdlWindows_Destroyed;
   windows.pumpEvents = Kovan_SdlEvents_Pump;
+  windows.waitEvents = Kovan_SdlEvents_Wait;
   Kovan_Wnd_SetBackend(&windows);
   Kovan_GfxPresentSink sink;
   sink.present = Kovan_SdlWindows_Present;

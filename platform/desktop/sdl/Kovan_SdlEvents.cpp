@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -42,10 +43,20 @@ void OnWindowEvent(const SDL_WindowEvent& window) {
       Post(window.windowID, Kovan_DesktopEventKind::FocusLost);
       return;
     case SDL_WINDOWEVENT_MINIMIZED:
+      std::printf("desktop: the window is minimised\n");
+      std::fflush(stdout);  // told as it happens, also into a file
+      Kovan_SdlWindows_DesktopMinimised(window.windowID, true);
       Post(window.windowID, Kovan_DesktopEventKind::Minimised);
       return;
     case SDL_WINDOWEVENT_RESTORED:
+      std::printf("desktop: the window is restored\n");
+      std::fflush(stdout);  // told as it happens, also into a file
+      Kovan_SdlWindows_DesktopMinimised(window.windowID, false);
       Post(window.windowID, Kovan_DesktopEventKind::Restored);
+      return;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+      Kovan_SdlWindows_Spoilt(window.windowID);
       return;
     case SDL_WINDOWEVENT_CLOSE:
       Post(window.windowID, Kovan_DesktopEventKind::CloseRequested);
@@ -121,6 +132,22 @@ void FollowMouseCapture() {
   if (SDL_GetRelativeMouseMode() != wanted) SDL_SetRelativeMouseMode(wanted);
 }
 
+// One report of the desktop, handed on.
+void Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: OnKey(event.key); break;
+    case SDL_TEXTINPUT: OnText(event.text); break;
+    case SDL_MOUSEMOTION: Kovan_DI_TestMoveMouse(event.motion.xrel, event.motion.yrel); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
+    case SDL_MOUSEWHEEL: OnWheel(event.wheel); break;
+    case SDL_SYSWMEVENT: Kovan_SdlDisplayLoss_NoteSystemEvent(event); break;
+    default: Kovan_SdlPads_HandleEvent(event); break;
+  }
+}
+
 }  // namespace
 
 void Kovan_SdlEvents_Pump() {
@@ -134,20 +161,7 @@ void Kovan_SdlEvents_Pump() {
     return;
   }
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
-    switch (event.type) {
-      case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: OnKey(event.key); break;
-      case SDL_TEXTINPUT: OnText(event.text); break;
-      case SDL_MOUSEMOTION: Kovan_DI_TestMoveMouse(event.motion.xrel, event.motion.yrel); break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
-      case SDL_MOUSEWHEEL: OnWheel(event.wheel); break;
-      case SDL_SYSWMEVENT: Kovan_SdlDisplayLoss_NoteSystemEvent(event); break;
-      default: Kovan_SdlPads_HandleEvent(event); break;
-    }
-  }
+  while (SDL_PollEvent(&event) != 0) Handle(event);
   // A window that another client destroyed is a close request too.
   if (SDL_Window* gone = Kovan_SdlDisplayLoss_TakeGoneWindow()) {
     std::fprintf(stderr, "desktop: the window was destroyed by another program; closing\n");
@@ -155,6 +169,22 @@ void Kovan_SdlEvents_Pump() {
   }
   FollowMouseCapture();
   Kovan_SdlPads_Update();
+}
+
+// SDL's own wait names a window to be woken through, which another client may destroy
+// meanwhile (Xlib then ends the process on the wake-up it sends): short sleeps between
+// looks at the queue cost as little and name no window.
+bool Kovan_SdlEvents_Wait(float seconds) {
+  constexpr Uint64 kLookMilliseconds = 4;
+  if (Kovan_SdlDisplayLoss_IsLost()) return false;
+  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(seconds, 0.0f) * 1000.0f);
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= end) return false;
+    SDL_Delay(static_cast<Uint32>(std::min(end - now, kLookMilliseconds)));
+  }
 }
 
 #endif  // KOVAN_DESKTOP_SDL

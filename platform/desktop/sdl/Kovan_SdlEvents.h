@@ -5,3 +5,6 @@
 // while the game has it in exclusive mode and the window has the focus.
 
 void Kovan_SdlEvents_Pump();
+// Waits at most `seconds` for the desktop's next report (left for the next pump); true
+// when one came.
+bool Kovan_SdlEvents_Wait(float seconds);

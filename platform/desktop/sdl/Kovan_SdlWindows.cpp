@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/Kovan_DesktopFrameFit.h"
+#include "platform/desktop/Kovan_DesktopShownFrame.h"
 #include "platform/desktop/sdl/Kovan_SdlDisplayLoss.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct RealWindow {
   int textureWidth = 0;
   int textureHeight = 0;
   std::vector<uint32_t> scaled;  // the frame fitted to the window, when their sizes differ
+  Kovan_DesktopShownFrame onScreen;
   bool vsync = false;
   bool shown = false;
   bool minimised = false;
@@ -145,15 +147,22 @@ void Follow(RealWindow& real, const Kovan_Wnd_BackendView& view) {
   }
   if (view.visible && !real.shown) SDL_ShowWindow(real.window);
   if (!view.visible && real.shown) SDL_HideWindow(real.window);
-  real.shown = view.visible;
   if (view.minimised && !real.minimised) SDL_MinimizeWindow(real.window);
   if (!view.minimised && real.minimised) SDL_RestoreWindow(real.window);
+  // A window shown again may show anything until a frame is drawn into it.
+  if (view.visible != real.shown || view.minimised != real.minimised) real.onScreen.Forget();
+  real.shown = view.visible;
   real.minimised = view.minimised;
 }
 
 // After the display connection broke, Xlib fails (or faults) on further requests once
 // its buffer is full: the real window is then only forgotten.
 void Close(RealWindow& real) {
+  if (real.onScreen.ShownFrames() > 0) {
+    std::printf("desktop: the window showed %llu frames and was not sent %llu unchanged ones\n",
+                static_cast<unsigned long long>(real.onScreen.ShownFrames()),
+                static_cast<unsigned long long>(real.onScreen.UnchangedFrames()));
+  }
   if (Kovan_SdlDisplayLoss_IsLost()) {
     real = RealWindow{};
     return;
@@ -176,9 +185,7 @@ bool EnsureTexture(RealWindow& real, int width, int height) {
 }
 
 // Hands the frame to the window's texture, fitted to the window's drawable size.
-bool UploadFrame(RealWindow& real, const Kovan_GfxPresentedFrame& frame) {
-  int windowWidth = 0, windowHeight = 0;
-  if (SDL_GetRendererOutputSize(real.renderer, &windowWidth, &windowHeight) != 0) return false;
+bool UploadFrame(RealWindow& real, const Kovan_GfxPresentedFrame& frame, int windowWidth, int windowHeight) {
   const int width = static_cast<int>(frame.width);
   const int height = static_cast<int>(frame.height);
   if (windowWidth == width && windowHeight == height) {
@@ -219,7 +226,19 @@ void Kovan_SdlWindows_Present(const Kovan_GfxPresentedFrame& frame) {
   // A hidden or minimised window shows nothing, and must not hold the frame up.
   if (real == nullptr || !real->shown || real->minimised || frame.pixels == nullptr) return;
   if (Kovan_SdlDisplayLoss_IsGone(real->window)) return;
-  if (!EnsureRenderer(*real, frame.waitForVerticalBlank) || !UploadFrame(*real, frame)) return;
+  int windowWidth = 0, windowHeight = 0;
+  if (!EnsureRenderer(*real, frame.waitForVerticalBlank) ||
+      SDL_GetRendererOutputSize(real->renderer, &windowWidth, &windowHeight) != 0) {
+    return;
+  }
+  const Kovan_DesktopFrameView view{frame.pixels, frame.width, frame.height, frame.pitch};
+  const bool changed = real->onScreen.Differs(view, windowWidth, windowHeight);
+  Kovan_Gfx_NotePresentChanged(changed);
+  if (!changed) return;
+  if (!UploadFrame(*real, frame, windowWidth, windowHeight)) {
+    real->onScreen.Forget();
+    return;
+  }
   SDL_RenderClear(real->renderer);
   SDL_RenderCopy(real->renderer, real->texture, nullptr, nullptr);
   SDL_RenderPresent(real->renderer);
@@ -236,6 +255,20 @@ Kovan_Wnd_Handle Kovan_SdlWindows_Find(uint32_t sdlWindowId) {
 SDL_Window* Kovan_SdlWindows_First() { return g_windows.empty() ? nullptr : g_windows.front().window; }
 
 Kovan_Wnd_Handle Kovan_SdlWindows_FirstHandle() { return g_windows.empty() ? nullptr : g_windows.front().handle; }
+
+void Kovan_SdlWindows_Spoilt(uint32_t sdlWindowId) {
+  for (RealWindow& real : g_windows) {
+    if (SDL_GetWindowID(real.window) == sdlWindowId) real.onScreen.Forget();
+  }
+}
+
+void Kovan_SdlWindows_DesktopMinimised(uint32_t sdlWindowId, bool minimised) {
+  for (RealWindow& real : g_windows) {
+    if (SDL_GetWindowID(real.window) != sdlWindowId) continue;
+    real.minimised = minimised;
+    real.onScreen.Forget();
+  }
+}
 
 void Kovan_SdlWindows_CloseAll() {
   WriteCapture();

@@ -1,7 +1,9 @@
 // The frame clock on a counter that moves only when the test says so.
 #include "engine/core/clock/Kovan_FrameClock.h"
 
+#include "platform/gfx/Kovan_GfxPresentSink.h"
 #include "platform/kernel/Kovan_Timer.h"
+#include "platform/window/Kovan_WindowBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,52 @@ TEST_F(FrameClock, NoPacingWithoutATarget) {
   EXPECT_EQ(FakeTime::waits, 0);
   EXPECT_EQ(FakeTime::yields, 0);
   EXPECT_FLOAT_EQ(Clock().frameRate, 200.0f);
+}
+
+// The desktop's wait while the picture is idle: the seconds asked for, and when (after
+// how many seconds of the wait) the desktop reports something; -1 never.
+struct IdleDesktop {
+  static inline float asked = 0.0f;
+  static inline float reportAfter = -1.0f;
+  static bool Wait(float seconds) {
+    asked = seconds;
+    const bool reported = reportAfter >= 0.0f && reportAfter < seconds;
+    FakeTime::ticks += static_cast<int64_t>((reported ? reportAfter : seconds) * kTicksPerSecond);
+    return reported;
+  }
+};
+
+TEST_F(FrameClock, AnUnchangedPictureIsPacedAtTheIdleRateUntilTheDesktopReports) {
+  const struct {
+    const char* name;
+    int unchangedPresents;
+    bool changedLast;
+    float reportAfter;
+    float rate;
+  } cases[] = {
+      {"pictures still changing", 29, false, -1.0f, 60.0f},
+      {"half a second unchanged", 30, false, -1.0f, kKovanFrameClockIdleRate},
+      {"a key 25 ms into the wait", 40, false, 0.025f, 1.0f / 0.030f},
+      {"a key at once: the cap still holds", 40, false, 0.0f, 60.0f},
+      {"a changed frame ends the idle", 40, true, -1.0f, 60.0f},
+  };
+  Kovan_Wnd_Backend desktop;
+  desktop.waitEvents = IdleDesktop::Wait;
+  Kovan_Wnd_SetBackend(&desktop);
+  for (const auto& c : cases) {
+    Kovan_Gfx_SetPresentSink(nullptr);
+    for (int i = 0; i < c.unchangedPresents; ++i) Kovan_Gfx_NotePresentChanged(false);
+    if (c.changedLast) Kovan_Gfx_NotePresentChanged(true);
+    IdleDesktop::asked = 0.0f;
+    IdleDesktop::reportAfter = c.reportAfter;
+    Kovan_Time_SetFrameRateCap(60.0f);
+    Frame(kTicksPerSecond / 200);
+    EXPECT_NEAR(Clock().frameRate, c.rate, 0.2f) << c.name;
+    const bool idle = c.unchangedPresents >= 30 && !c.changedLast;
+    EXPECT_NEAR(IdleDesktop::asked, idle ? 0.045f : 0.0f, 1e-4f) << c.name;
+  }
+  Kovan_Gfx_SetPresentSink(nullptr);
+  Kovan_Wnd_SetBackend(nullptr);
 }
 
 TEST_F(FrameClock, PacedRateOverridesTheCapUntilReset) {
