@@ -897,6 +897,16 @@ TEST_F(NodeWatchTest, TheSpecialFlagTakesAWatchingSoldierToItsOwnBehaviourButNot
   controller.m_uFlags &= ~kBHControllerSpecial;
   watch->PerFrameUpdate(kQuarter);
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kContinue) << "the flag cleared: back to his watch";
+  // The panic ends with the flag, and the agent takes it off the scene (the watch, updated
+  // here by hand under it, asked for one each update).
+  while (m_pxAgent->GetTopBehaviour() != m_pxScene) {
+    Zell_Behaviour* panic = m_pxAgent->GetTopBehaviour();
+    ASSERT_EQ(panic->GetType(), kBHBehaviourPanic);
+    panic->PerFrameUpdate(kQuarter);
+    EXPECT_TRUE(panic->HasFlags(kZellBehaviourFinished));
+    ASSERT_EQ(m_pxAgent->PopBehaviour(), panic);
+    m_pxAgent->DestroyBehaviour(&panic);
+  }
 
   // Investigating, he keeps to it rather than the flag, and once it is over he carries on.
   m_pxAgent->GetPerception().m_iAlarmLevel = 2;
