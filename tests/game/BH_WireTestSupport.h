@@ -22,6 +22,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_Seams.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_JoinedPlayers.h"
@@ -139,6 +140,9 @@ class HostTest : public ::testing::Test {
     Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
     BH_Seams_Reset();
     BH_JoinedPlayers_Clear();
+    // Joins are stepped only where a case turns the processing on (a flow test may have
+    // left it on).
+    BH_Connection_GetFlags().m_bJoinedPlayerProcessing = false;
     BH_Game_InstallNetLink();
     Kovan_NetMessaging_Install();
     Kovan_EngineServices_Install();

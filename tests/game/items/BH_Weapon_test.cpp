@@ -30,6 +30,8 @@ class BH_WeaponTest : public ItemsTest {
  protected:
   void SetUp() override {
     ItemsTest::SetUp();
+    // The visuals' definitions are read once from the property sets; this fixture writes its own.
+    BH_WeaponVisualDef_Clear();
     Damage().clear();
     BH_Weapon_SetDamageSink(RecordDamage);
     Kovan_Collision_SetEntityRayPass(&m_xPass);
