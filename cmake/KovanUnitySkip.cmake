@@ -126,6 +126,7 @@ set(KOVAN_UNITY_SKIP
     game/ai/BH_AISpeech.cpp
     game/ai/BH_Behaviour_NextLink.cpp
     game/ai/BH_Behaviour_NodeWatch.cpp
+    game/ai/BH_Behaviour_Shoot.cpp
     game/ai/BH_Behaviour_Type3014.cpp
     game/ai/BH_GamesceneActor.cpp
     game/characters/BH_ActorAimLimits.cpp

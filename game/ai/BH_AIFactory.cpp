@@ -10,6 +10,7 @@
 #include "game/ai/BH_Behaviour_Navigate.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_Behaviour_Shoot.h"
 #include "game/ai/BH_Behaviour_Type3014.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/ai/BH_GamesceneAttractor.h"
@@ -54,6 +55,8 @@ Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
       return new (element) BH_Behaviour_Combat(agent);
     case kBHBehaviourNavigate:
       return new (element) BH_Behaviour_Navigate(agent);
+    case kBHBehaviourShoot:
+      return new (element) BH_Behaviour_Shoot(agent);
     case kBHBehaviourFinishAtOnce:
       return new (element) BH_Behaviour_FinishAtOnce(agent);
     case kBHBehaviourAtNode:
@@ -108,5 +111,6 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
   return std::max({sizeof(BH_Behaviour_MoveTo), sizeof(BH_GamesceneActor), sizeof(BH_GamesceneNode),
                    sizeof(BH_GamesceneLink), sizeof(BH_GamesceneAttractor), sizeof(BH_Behaviour_NextLink),
                    sizeof(BH_Behaviour_NodeWatch), sizeof(BH_Behaviour_Type3014), sizeof(BH_Behaviour_Combat),
-                   sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate)});
+                   sizeof(BH_Behaviour_FinishAtOnce), sizeof(BH_Behaviour_Navigate),
+                   sizeof(BH_Behaviour_Shoot)});
 }
