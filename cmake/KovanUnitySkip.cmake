@@ -137,6 +137,7 @@ set(KOVAN_UNITY_SKIP
     game/ai/BH_Behaviour_NodeWatch.cpp
     game/ai/BH_Behaviour_Panic.cpp
     game/ai/BH_Behaviour_PatrolLink.cpp
+    game/ai/BH_Behaviour_Shoot.cpp
     game/ai/BH_GamesceneActor.cpp
     game/characters/BH_ActorAimLimits.cpp
     game/characters/BH_ActorPickups.cpp
