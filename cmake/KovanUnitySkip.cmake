@@ -278,6 +278,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_FxSurfaceImpact_test.cpp
     tests/game/BH_GameAILevel_test.cpp
     tests/game/BH_HumanEquipment_test.cpp
+    tests/game/BH_HumanAimSample_test.cpp
     tests/game/BH_HumanItems_test.cpp
     tests/game/BH_HumanKillMoves_test.cpp
     tests/game/BH_HumanLadders_test.cpp
@@ -295,6 +296,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_Human_test.cpp
     tests/game/BH_IncapacitatedMoves_test.cpp
     tests/game/BH_KillMoveExchange_test.cpp
+    tests/game/BH_KillMoveSample_test.cpp
     tests/game/BH_KillMoves_test.cpp
     tests/game/BH_LadderMoves_test.cpp
     tests/game/BH_LevelCheckpoint_test.cpp
