@@ -137,6 +137,7 @@ set(KOVAN_UNITY_SKIP
     game/ai/BH_Behaviour_NodeWatch.cpp
     game/ai/BH_Behaviour_Panic.cpp
     game/ai/BH_Behaviour_PatrolLink.cpp
+    game/ai/BH_Behaviour_Shoot.cpp
     game/ai/BH_GamesceneActor.cpp
     game/characters/BH_ActorAimLimits.cpp
     game/characters/BH_ActorPickups.cpp
@@ -236,6 +237,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_AIAgentPlacement_test.cpp
     tests/game/BH_AIAgent_test.cpp
     tests/game/BH_AIBehaviourPool_test.cpp
+    tests/game/BH_Behaviour_Combat_test.cpp
     tests/game/BH_Behaviour_CoverCombat_test.cpp
     tests/game/BH_Behaviour_FightFromCover_test.cpp
     tests/game/BH_Behaviour_HoldCover_test.cpp
@@ -277,6 +279,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_FxSurfaceImpact_test.cpp
     tests/game/BH_GameAILevel_test.cpp
     tests/game/BH_HumanEquipment_test.cpp
+    tests/game/BH_HumanAimSample_test.cpp
     tests/game/BH_HumanItems_test.cpp
     tests/game/BH_HumanKillMoves_test.cpp
     tests/game/BH_HumanLadders_test.cpp
@@ -294,6 +297,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_Human_test.cpp
     tests/game/BH_IncapacitatedMoves_test.cpp
     tests/game/BH_KillMoveExchange_test.cpp
+    tests/game/BH_KillMoveSample_test.cpp
     tests/game/BH_KillMoves_test.cpp
     tests/game/BH_LadderMoves_test.cpp
     tests/game/BH_LevelCheckpoint_test.cpp
@@ -320,6 +324,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_SamplePhysicsObject_test.cpp
     tests/game/BH_SampleProxy_test.cpp
     tests/game/BH_SampleShadows_test.cpp
+    tests/game/BH_SampleSoldierCover_test.cpp
     tests/game/BH_SampleTriggerBoxAndSpawnPoint_test.cpp
     tests/game/BH_SentryGunSample_test.cpp
     tests/game/BH_SentryGun_test.cpp

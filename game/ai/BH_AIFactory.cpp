@@ -29,6 +29,7 @@
 #include "game/ai/BH_Behaviour_Search.h"
 #include "game/ai/BH_Behaviour_SentryControl.h"
 #include "game/ai/BH_Behaviour_SentryGun.h"
+#include "game/ai/BH_Behaviour_Shoot.h"
 #include "game/ai/BH_Behaviour_SquadFight.h"
 #include "game/ai/BH_Behaviour_UseSentryGun.h"
 #include "game/ai/BH_GamesceneActor.h"
@@ -121,6 +122,8 @@ Zell_Behaviour* ConstructHuman(int32_t type, void* element, BH_AIAgent* agent) {
       return new (element) BH_Behaviour_Combat(agent);
     case kBHBehaviourNavigate:
       return new (element) BH_Behaviour_Navigate(agent);
+    case kBHBehaviourShoot:
+      return new (element) BH_Behaviour_Shoot(agent);
     case kBHBehaviourFinishAtOnce:
       return new (element) BH_Behaviour_FinishAtOnce(agent);
     case kBHBehaviourNodeWatch:
@@ -224,5 +227,5 @@ size_t BH_AIFactory_GetLargestBehaviourSize() {
                    sizeof(BH_Behaviour_AmbientRoot), sizeof(BH_Behaviour_WatchDisturbance),
                    sizeof(BH_Behaviour_FollowPath), sizeof(BH_Behaviour_AvoidThreat), sizeof(BH_Behaviour_Wander),
                    sizeof(BH_Behaviour_Incapacitated), sizeof(BH_Behaviour_Halt), sizeof(BH_Behaviour_Downed),
-                   sizeof(BH_Behaviour_Panic), sizeof(BH_Behaviour_PatrolLink)});
+                   sizeof(BH_Behaviour_Panic), sizeof(BH_Behaviour_PatrolLink), sizeof(BH_Behaviour_Shoot)});
 }

@@ -11,11 +11,6 @@ constexpr float kBentAngle = 135.0f * 3.14159265358979f / 180.0f;
 constexpr float kSlowApproachSquared = 6.0f;
 constexpr float kMediumApproachSquared = 16.0f;
 
-Kovan_Vector3 Unit(Kovan_Vector3 v) {
-  const float length = v.Length();
-  return length > 0.0f ? v * (1.0f / length) : Kovan_Vector3{};
-}
-
 // Rodrigues' rotation of v about the unit axis.
 Kovan_Vector3 Rotate(const Kovan_Vector3& v, const Kovan_Vector3& axis, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
@@ -31,14 +26,14 @@ Kovan_Vector3 BH_AINavigate_Avoidance(const Kovan_Vector3& d, const std::vector<
   for (const BH_AINavigateNeighbour& neighbour : neighbours) {
     const float weight = std::max(1.0f, std::sqrt(neighbour.m_fDistanceSquared));
     const Kovan_Vector3 away = neighbour.m_xOffset * -1.0f;
-    const Kovan_Vector3 flat = Unit(away - up * Kovan_Dot(away, up));
+    const Kovan_Vector3 flat = Kovan_Normalised(away - up * Kovan_Dot(away, up));
     sum = sum + flat * (kPushStrength / (weight * weight));
   }
   sum = sum * (kPushScale / static_cast<float>(neighbours.size()));
   const float strength = sum.Length();
   if (!(strength > 0.0f) || Kovan_Dot(sum * (-1.0f / strength), d) <= std::cos(kBentAngle)) return sum;
   const float side = Kovan_Dot(sum, right) < 0.0f ? -1.0f : 1.0f;
-  return Unit(Rotate(d * -1.0f, Unit(up), -side * kBentAngle)) * strength;
+  return Kovan_Normalised(Rotate(d * -1.0f, Kovan_Normalised(up), -side * kBentAngle)) * strength;
 }
 
 int32_t BH_AINavigate_ChooseGait(const BH_AIGaitInput& input, bool* hitReactionsOff) {

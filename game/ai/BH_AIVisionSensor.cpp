@@ -21,11 +21,6 @@ constexpr uint32_t kVisionTuningKeys[kBHVisionTuningValues] = {
 constexpr float kVisionCloseScore = 1000.0f;
 constexpr float kVisionMostSpeedScore = 100.0f;
 
-Kovan_Vector3 VisionUnitOrZero(const Kovan_Vector3& v) {
-  const float length = v.Length();
-  return length > 0.0f ? v * (1.0f / length) : Kovan_Vector3{};
-}
-
 }  // namespace
 
 BH_AIVisionSensor::BH_AIVisionSensor(void* owner) : Zell_VisionSensor(owner) {
@@ -147,7 +142,7 @@ float BH_AIVisionSensor::Score(const BH_AISensedCharacter& owner, const BH_AISen
   float distanceScore = kVisionCloseScore;
   if (distanceSquared > m_afTuning[kCloseDistanceSquared])
     distanceScore = range > 0.0f ? 100.0f - 100.0f * distanceSquared / (range * range) : -kVisionCloseScore;
-  const float facingScore = 100.0f * Kovan_Dot(owner.m_xLook, VisionUnitOrZero(offset));
+  const float facingScore = 100.0f * Kovan_Dot(owner.m_xLook, Kovan_Normalised(offset));
   const float speedScore = std::min(10.0f * target.m_fSpeed, kVisionMostSpeedScore);
   return speedScore + distanceScore + facingScore;
 }

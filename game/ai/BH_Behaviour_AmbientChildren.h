@@ -17,10 +17,10 @@
 #include <cstdint>
 
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIBehaviourTypes.h"
 #include "zell/agent/Zell_Behaviour.h"
 
-class BH_AIAgent;
 class BH_Actor;
 
 inline constexpr float kBHWatchNearSquared = 225.0f;

@@ -4,6 +4,7 @@
 
 #include "engine/core/stream/Kovan_Stream.h"
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIRouteNodes.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_StanceGraph.h"
 #include "zell/nav/Kovan_RouteGraph.h"
@@ -17,15 +18,6 @@ constexpr float kSteeringAhead = 1.0f;
 constexpr float kTargetAhead = 2.0f;
 constexpr float kArrivalHeight = 0.5f;
 constexpr uint32_t kStanceStopped = 3;
-
-int32_t NearestNode(const Kovan_Vector3& point) {
-  return Kovan_RouteGraph_FindNearestNode(point, kKovanRouteAnyRegion, false, true, true);
-}
-
-Kovan_Vector3 Unit(Kovan_Vector3 v) {
-  v.Normalise();
-  return v;
-}
 
 }  // namespace
 
@@ -61,8 +53,8 @@ bool BH_Behaviour_MoveTo::MoveTo(const Kovan_Vector3& point, int32_t routeMode, 
   const Kovan_Vector3 start = owner != nullptr ? owner->GetPosition() : Kovan_Vector3{};
   route.m_xStartPoint = start;
   route.m_xTargetPoint = point;
-  const int32_t goal = NearestNode(point);
-  const int32_t from = NearestNode(start);
+  const int32_t goal = BH_AI_NearestRouteNode(point);
+  const int32_t from = BH_AI_NearestRouteNode(start);
   if (owner == nullptr || goal < 0 || from < 0) {
     Finish(true);
     return false;
@@ -92,7 +84,7 @@ bool BH_Behaviour_MoveTo::IsOnLastLink() const {
 }
 
 void BH_Behaviour_MoveTo::Steer(const BH_Actor& owner, const Kovan_Vector3& toward) {
-  const Kovan_Vector3 direction = Unit(toward - owner.GetPosition());
+  const Kovan_Vector3 direction = Kovan_Normalised(toward - owner.GetPosition());
   BH_AIChannels& channels = m_pxAgent->GetChannels();
   channels.SetDesiredFacing(direction);
   channels.SetDesiredLookPoint(toward);

@@ -2,6 +2,7 @@
 
 #include "engine/core/stream/Kovan_Stream.h"
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIRouteNodes.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/characters/BH_StanceGraph.h"
@@ -22,15 +23,6 @@ constexpr uint32_t kStanceIdle = 3;
 constexpr uint32_t kStanceCrouchIdle = 11;
 constexpr uint32_t kStanceCrouchMove = 12;
 constexpr uint32_t kGaitStances[3] = {4, 5, 6};
-
-int32_t NodeNearest(const Kovan_Vector3& point) {
-  return Kovan_RouteGraph_FindNearestNode(point, kKovanRouteAnyRegion, false, true, true);
-}
-
-Kovan_Vector3 UnitAlong(Kovan_Vector3 v) {
-  v.Normalise();
-  return v;
-}
 
 }  // namespace
 
@@ -86,8 +78,8 @@ bool BH_Behaviour_Navigate::Plan(const BH_Actor& owner) {
     controller.m_bLookAheadReference = true;
     return false;
   }
-  const int32_t goal = NodeNearest(controller.m_xMoveTarget);
-  const int32_t from = NodeNearest(start);
+  const int32_t goal = BH_AI_NearestRouteNode(controller.m_xMoveTarget);
+  const int32_t from = BH_AI_NearestRouteNode(start);
   if (goal >= 0 && from >= 0) {
     route.Release();
     route.m_uStartNode = static_cast<uint16_t>(from);
@@ -143,17 +135,17 @@ void BH_Behaviour_Navigate::Steer(const BH_Actor& owner) {
   const Kovan_Vector3 position = owner.GetPosition();
   int32_t segment = 0;
   const bool atEnd = route.LookAhead(position, kLookAheadDistance, &m_xLookAhead, &segment);
-  const Kovan_Vector3 d = UnitAlong((atEnd ? route.m_xTargetPoint : m_xLookAhead) - position);
+  const Kovan_Vector3 d = Kovan_Normalised((atEnd ? route.m_xTargetPoint : m_xLookAhead) - position);
   const Kovan_Matrix33 frame = owner.GetOrientation();
   const Kovan_Vector3 push = BH_AINavigate_Avoidance(d, m_xNeighbours.Get(), frame.GetColumn(0), frame.GetColumn(1));
-  const Kovan_Vector3 move = UnitAlong(push.LengthSquared() > 0.0f ? (push + d) * 0.5f : d);
+  const Kovan_Vector3 move = Kovan_Normalised(push.LengthSquared() > 0.0f ? (push + d) * 0.5f : d);
   m_xSteerDirection = move;
   if (move.LengthSquared() == 0.0f) return;
   // The soldier walks the way he faces.
   BH_AIChannels& channels = m_pxAgent->GetChannels();
   channels.SetDesiredFacing(move);
   if (!m_pxAgent->GetController().m_bWalk) return;
-  const Kovan_Vector3 look = UnitAlong({move.x, 0.0f, move.z});
+  const Kovan_Vector3 look = Kovan_Normalised({move.x, 0.0f, move.z});
   if (look.LengthSquared() > 0.0f) channels.SetDesiredLookPoint(position + look * kLookPointAhead);
 }
 

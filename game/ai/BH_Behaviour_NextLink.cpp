@@ -4,6 +4,7 @@
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIRouteNodes.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr uint32_t kRecordVersion = 0;
 
 int32_t RouteNodeOf(const Kovan_NodeEntity& node) {
-  return Kovan_RouteGraph_FindNearestNode(node.GetPosition(), kKovanRouteAnyRegion, false, true, true);
+  return BH_AI_NearestRouteNode(node.GetPosition());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "game/ai/BH_AICeaseFire.h"
 #include "game/ai/BH_AIScore.h"
 #include "game/ai/BH_AISpeakers.h"
 #include "game/ai/BH_WaypointManager.h"
@@ -51,6 +52,7 @@ const BH_AIScoreWorld kActorWorld{FindScoredCharacter, FindActorPosition};
 
 void BH_GameAI_StartLevel() {
   LoadKeptWaypoints();
+  BH_AI_SetSpecialAttackGate(0);
   BH_AISpeakers_StartLevel();
   BH_AIScore_LoadRows();
   BH_AIScore_SetWorld(&kActorWorld);

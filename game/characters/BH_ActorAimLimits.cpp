@@ -12,11 +12,6 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kAimPointDistance = 10.0f;
 
-Kovan_Vector3 Normalised(Kovan_Vector3 v) {
-  v.Normalise();
-  return v;
-}
-
 // The rotation from `from` to `to` as an angle about an axis (the angle made positive).
 float ArcBetween(const Kovan_Vector3& from, const Kovan_Vector3& to, Kovan_Vector3* axis) {
   Kovan_Quaternion arc;
@@ -39,7 +34,7 @@ Kovan_Vector3 Turn(const Kovan_Vector3& v, float angle, const Kovan_Vector3& axi
 Kovan_Vector3 TurnTowards(const Kovan_Vector3& from, const Kovan_Vector3& to, float step) {
   Kovan_Vector3 axis;
   const float angle = ArcBetween(from, to, &axis);
-  return Normalised(Turn(from, std::min(angle, step), axis));
+  return Kovan_Normalised(Turn(from, std::min(angle, step), axis));
 }
 
 float Limit(float value, float bound) { return std::clamp(value, -bound, bound); }
@@ -65,8 +60,8 @@ YawPitch AnglesOf(const Kovan_Vector3& local) {
 Kovan_Vector3 TurnInYawAndPitch(const BH_AimLimits& limits, const Kovan_Matrix33& orientation, float step,
                                 const Kovan_Vector3& aim) {
   const Kovan_Matrix33 toLocal = orientation.Transposed();
-  const YawPitch from = AnglesOf(Normalised(toLocal.MultiplyVector(aim)));
-  const YawPitch to = AnglesOf(Normalised(toLocal.MultiplyVector(limits.m_xConeReference)));
+  const YawPitch from = AnglesOf(Kovan_Normalised(toLocal.MultiplyVector(aim)));
+  const YawPitch to = AnglesOf(Kovan_Normalised(toLocal.MultiplyVector(limits.m_xConeReference)));
   const float pitch = from.pitch + Limit(to.pitch - from.pitch, step);
   float yawDifference = std::fmod(to.yaw - from.yaw, 2.0f * kPi);
   if (yawDifference >= kPi) yawDifference -= 2.0f * kPi;
@@ -75,7 +70,7 @@ Kovan_Vector3 TurnInYawAndPitch(const BH_AimLimits& limits, const Kovan_Matrix33
   if (std::isnan(yaw) || std::isnan(pitch)) return aim;
   const Kovan_Vector3 local{std::cos(pitch) * std::sin(yaw), -std::sin(pitch),
                             std::cos(pitch) * std::cos(yaw)};
-  return Normalised(orientation.MultiplyVector(local));
+  return Kovan_Normalised(orientation.MultiplyVector(local));
 }
 
 Kovan_Vector3 Blend(const Kovan_Vector3& from, const Kovan_Vector3& to, float h) {
@@ -111,7 +106,7 @@ Kovan_Vector3 BH_Aim_LimitPoint(int32_t mode, const BH_AimLimits& limits, const 
     case 4: {
       const float length = point.Length();
       Kovan_Vector3 axis;
-      const float angle = ArcBetween(forward, Normalised(point), &axis);
+      const float angle = ArcBetween(forward, Kovan_Normalised(point), &axis);
       if (angle <= limits.m_fPointCone) return point;
       return Blend(point, Turn(forward, limits.m_fPointCone, axis) * length, h);
     }

@@ -17,6 +17,7 @@
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/volume/Kovan_Collision_Primitives.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorBody.h"
@@ -527,5 +528,31 @@ bool BH_CharacterClient::Land(uint32_t* firstPerson, uint32_t* thirdPerson) {
   if (!response.m_bLanded) return false;
   if (response.m_fDamage > 0.0f) BH_Landing_SendDamage(GetGuid(), position, response.m_fDamage);
   BH_Landing_Animations(*resource, response.m_iThreshold, firstPerson, thirdPerson);
+  return true;
+}
+
+bool BH_CharacterClient::TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) {
+  if (BH_ClientObject::TestRay(ray, result)) return true;
+  if (GetHealth() <= 0.0f || !IsVisible() || ray.m_uIgnoreEntityId == GetGuid()) return false;
+  // The world's up is -y: the box stands from the feet up to the head.
+  constexpr float kHalfWidth = 0.3f, kHeight = 1.8f;
+  const Kovan_Vector3& feet = GetPositionRef();
+  Kovan_Bounds box;
+  box.minX = feet.x - kHalfWidth;
+  box.maxX = feet.x + kHalfWidth;
+  box.minY = feet.y - kHeight;
+  box.maxY = feet.y;
+  box.minZ = feet.z - kHalfWidth;
+  box.maxZ = feet.z + kHalfWidth;
+  float distance = 0.0f;
+  Kovan_Vector3 point, normal;
+  bool inside = false;
+  if (!Kovan_Collision_RayBox(ray.m_xStart, ray.m_xDirection, box, &distance, &point, &inside, &normal) || inside ||
+      distance >= result.m_fDistance || distance > ray.m_fMaxLength)
+    return false;
+  result.m_fDistance = distance;
+  result.m_uEntityId = GetGuid();
+  result.m_xNormal = normal;
+  result.m_bHitEnvironment = 0;
   return true;
 }

@@ -69,6 +69,9 @@ class BH_CharacterClient : public BH_ActorClient {
   // The skin's instance goes to the skinned draw in the character's place; without one
   // the object draws as any model object.
   void Render() override;
+  // A live character's skinned figure is not in its model's ray test: a ray meets its
+  // box, 0.6 wide and 1.8 tall over its feet, where its model gives no hit.
+  bool TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) override;
   void OnKilled(const BH_DamageEvent& event) override;
   void OnHit(const BH_DamageEvent& event) override;
   Kovan_Animation_HierarchyInstance* GetAnimatedInstance() const override;

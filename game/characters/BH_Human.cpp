@@ -259,6 +259,10 @@ void BH_Human::ReduceHealth(float amount) {
   }
   if (lethal && CanBeIncapacitated()) return Incapacitate();
   BH_Character::ReduceHealth(amount);
+  if (amount > 0.0f) {
+    std::printf("characters: %u loses %.1f health, %.1f left\n", GetGuid(), amount, GetHealth());
+    std::fflush(stdout);
+  }
 }
 
 bool BH_Human::CanBeIncapacitated() {

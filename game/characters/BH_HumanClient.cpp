@@ -600,8 +600,9 @@ bool BH_HumanClient::DetachWeaponModel() {
   return true;
 }
 
-bool BH_HumanClient::IsBusy() const {
-  if (IsCoverBusy() || IsAiming()) return true;
+bool BH_HumanClient::IsBusy() const { return IsCoverBusy() || IsAiming() || IsMoveBusy(); }
+
+bool BH_HumanClient::IsMoveBusy() const {
   BH_ActorMoves* moves = GetMoves();
   const auto* move = moves != nullptr
                          ? dynamic_cast<const BH_Move_Human*>(moves->GetController().GetCurrentMove())

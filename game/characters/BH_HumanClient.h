@@ -146,6 +146,18 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   }
   bool IsCrouching() const override { return (m_uRequests & kBHRequestCrouch) != 0; }
   bool IsAiming() const { return (m_uRequests & kBHRequestAim) != 0; }
+  // Where a computer-controlled human's shots go while its AI fires, and the chance in
+  // percent that a shot goes there; null: along its aim, every shot.
+  void SetShotPoint(const Kovan_Vector3* point, float chance = 100.0f) {
+    m_bHasShotPoint = point != nullptr;
+    if (point != nullptr) m_xShotPoint = *point;
+    m_fShotChance = point != nullptr ? chance : 100.0f;
+  }
+  float GetShotChance() const { return m_fShotChance; }
+  bool GetShotPoint(Kovan_Vector3* point) const {
+    if (m_bHasShotPoint) *point = m_xShotPoint;
+    return m_bHasShotPoint;
+  }
 
   // Cover.
   bool IsInCover() const { return m_bInCover; }
@@ -288,6 +300,8 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   // Whether the human is in the middle of something play would have to wait for: a move
   // that says it is busy or blocks actions, a cover entry or exit, or its iron sights up.
   bool IsBusy() const;
+  // The current move is busy or blocks actions.
+  bool IsMoveBusy() const;
 
  protected:
   // A 122 or 123 of whatever type sent it: the human's 284-byte record, or the character's.
@@ -334,6 +348,9 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   BH_CoverControls m_xCoverControls;
   BH_SecondaryMotionRig m_xRig{false};
   uint32_t m_uAimTarget = 999;
+  Kovan_Vector3 m_xShotPoint;
+  bool m_bHasShotPoint = false;
+  float m_fShotChance = 100.0f;
   float m_fAimSlowDown = 0.0f;
   float m_afAimStartAngles[2] = {0.0f, 0.0f};
   float m_fPreviousBlend = 0.0f;

@@ -33,11 +33,6 @@ bool FacingOffset(const BH_CoverProbe& probe, const Kovan_LineSegment& segment, 
   return true;
 }
 
-Kovan_Vector3 Unit(const Kovan_Vector3& v) {
-  const float length = v.Length();
-  return length > 0.0f ? v * (1.0f / length) : v;
-}
-
 const Kovan_LineSegment* SegmentById(uint32_t id) {
   return id == 0 ? nullptr : Kovan_LineRegistry_Level().Find(id);
 }
@@ -92,12 +87,12 @@ bool BH_CoverProbe_TwoNearest(void* context, const Kovan_LineSegment& segment) {
     probe.m_uBestId = segment.m_uId;
     probe.m_fBestProjection = projection;
     probe.m_fBestDistance = offset.Length();
-    probe.m_xBestOffset = Unit(offset);
+    probe.m_xBestOffset = Kovan_Normalised(offset);
   } else if (projection < probe.m_fSecondProjection) {
     probe.m_uSecondId = segment.m_uId;
     probe.m_fSecondProjection = projection;
     probe.m_fSecondDistance = offset.Length();
-    probe.m_xSecondOffset = Unit(offset);
+    probe.m_xSecondOffset = Kovan_Normalised(offset);
   }
   return true;
 }
@@ -197,7 +192,7 @@ bool BH_HumanCover::FindExitPoint(const Kovan_Vector3& position, bool peeking, B
   };
   for (const Kovan_Vector3& start : starts) {
     if (!ray(start, kExitRayLength, point)) continue;
-    *basis = Kovan_Math_OrthonormalBasis(Unit({p.x - position.x, 0.0f, p.z - position.z}));
+    *basis = Kovan_Math_OrthonormalBasis(Kovan_Normalised({p.x - position.x, 0.0f, p.z - position.z}));
     return true;
   }
   return false;
@@ -248,7 +243,7 @@ Kovan_Vector3 BH_Cover_EntryPoint(const Kovan_LineSegment& segment, const Kovan_
 }
 
 Kovan_Matrix33 BH_Cover_EntryOrientation(const Kovan_LineSegment& segment) {
-  return Kovan_Math_OrthonormalBasis(Unit({-segment.m_xNormal.x, 0.0f, -segment.m_xNormal.z}));
+  return Kovan_Math_OrthonormalBasis(Kovan_Normalised({-segment.m_xNormal.x, 0.0f, -segment.m_xNormal.z}));
 }
 
 uint32_t BH_Cover_EntryVariant(bool crouched, bool right) {

@@ -68,9 +68,12 @@ bool BH_HumanItemHolder::GetMarker(uint32_t marker, Kovan_Vector3* position) con
 Kovan_Vector3 BH_HumanItemHolder::GetPosition() const { return m_xHuman.GetLatestPosition(); }
 
 bool BH_HumanItemHolder::GetTargetPoint(Kovan_Vector3* point) const {
+  if (m_xHuman.GetShotPoint(point)) return true;
   *point = Along(GetPosition(), m_xHuman.GetAimDirection(), kAimReach);
   return true;
 }
+
+float BH_HumanItemHolder::GetHitChance() const { return m_xHuman.GetShotChance(); }
 
 BH_LookKick* BH_HumanItemHolder::GetLookKick() { return &m_xHuman.GetLookKick(); }
 

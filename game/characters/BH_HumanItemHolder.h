@@ -25,6 +25,7 @@ class BH_HumanItemHolder final : public BH_ItemHolder {
   bool GetMarker(uint32_t marker, Kovan_Vector3* position) const override;
   Kovan_Vector3 GetPosition() const override;
   bool GetTargetPoint(Kovan_Vector3* point) const override;
+  float GetHitChance() const override;
   BH_LookKick* GetLookKick() override;
   Kovan_Vector3 GetVelocity() const override;
   Kovan_Vector3 GetFacing() const override;

@@ -49,6 +49,9 @@ class BH_ItemHolder {
     (void)point;
     return false;
   }
+  // The chance in percent that a computer-controlled holder's shot goes to its target
+  // point; a missed shot passes beside it.
+  virtual float GetHitChance() const { return 100.0f; }
   // The holder's draw and holster animations: whether it has one to play.
   virtual bool CanPlayDraw() const { return false; }
   // Told when an item has come out or gone away.

@@ -36,7 +36,7 @@ Kovan_Vector3 Scaled(const Kovan_Vector3& v, float s) { return {v.x * s, v.y * s
 
 }  // namespace
 
-void BH_SpawnRequest::Encode(uint8_t (&payload)[kBHSpawnRequestBytes]) const {
+void BH_ThrowSpawnRequest::Encode(uint8_t (&payload)[kBHSpawnRequestBytes]) const {
   const BH_ImageWriter w{payload};
   for (uint8_t& byte : payload) byte = 0;
   w.Word(0, kBHSpawnThrownObjectType);
@@ -194,7 +194,7 @@ void BH_ThrownExplosive::Release(BH_ItemHolder& holder) const {
   const BH_ThrownObjectTemplate* projectile =
       m_uProjectile != 0 ? BH_ThrownObjectTemplate_GetOrCreate(m_uProjectile) : nullptr;
   if (projectile == nullptr) return;
-  BH_SpawnRequest request;
+  BH_ThrowSpawnRequest request;
   request.m_uOwner = holder.GetOwnerId();
   // The models carry no hand markers: the throw leaves where a held weapon's muzzle would.
   if (!holder.GetMarker(kBHWeaponMuzzleMarker, &request.m_xPosition)) request.m_xPosition = holder.GetPosition();

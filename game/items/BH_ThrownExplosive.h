@@ -28,7 +28,7 @@ inline constexpr uint32_t kBHThrowMinReadyKey = 0x6791C8D1;
 inline constexpr uint32_t kBHThrowReleaseFlag = 0x8000000;
 inline constexpr int32_t kBHThrowSpeechLine = 15;
 
-struct BH_SpawnRequest {
+struct BH_ThrowSpawnRequest {
   uint32_t m_uOwner = 0;
   Kovan_Vector3 m_xPosition;
   Kovan_Quaternion m_xOrientation;

@@ -50,6 +50,17 @@ Kovan_Vector3 Towards(const Kovan_Vector3& from, const Kovan_Vector3& to, const 
   return direction.Normalise() > 1e-6f ? direction : fallback;
 }
 
+// A computer-controlled holder's missed shot: past the target's side (either, at random)
+// by a character's width, a little high or low, so that it clears a character's box.
+Kovan_Vector3 MissBeside(const Kovan_Vector3& origin, const Kovan_Vector3& target, const Kovan_Vector3& direction) {
+  constexpr float kCharacterWidth = 0.6f, kVerticalShare = 0.15f;
+  Kovan_Vector3 side = Kovan_Normalised(Kovan_Cross(direction, {0.0f, -1.0f, 0.0f}));
+  if (Kovan_Random_IntInRange(0, 1) == 0) side = -side;
+  const float rise = Kovan_Random_FloatInRange(-kVerticalShare, kVerticalShare) * kCharacterWidth;
+  const Kovan_Vector3 beside = target + side * kCharacterWidth + Kovan_Vector3{0.0f, rise, 0.0f};
+  return Towards(origin, beside, direction);
+}
+
 // The direction raised by `pitch` radians towards the vertical.
 Kovan_Vector3 Pitched(const Kovan_Vector3& direction, float pitch) {
   const float flat = std::sqrt(direction.x * direction.x + direction.z * direction.z);
@@ -386,6 +397,9 @@ bool BH_Weapon::GetShotRay(BH_ItemHolder& holder, Kovan_Vector3* origin, Kovan_V
   *origin = holder.GetPosition();
   holder.GetMarker(marker, origin);
   *direction = Towards(*origin, target, {0.0f, 0.0f, 1.0f});
+  const float chance = holder.GetHitChance();
+  if (chance < 100.0f && Kovan_Random_FloatInRange(0.0f, 100.0f) >= chance)
+    *direction = MissBeside(*origin, target, *direction);
   return true;
 }
 

@@ -129,11 +129,6 @@ Kovan_Vector3 PositionOf(const Kovan_Entity* object) {
   return physics != nullptr ? physics->GetPosition() : Kovan_Vector3{};
 }
 
-Kovan_Vector3 Normalised(Kovan_Vector3 v) {
-  v.Normalise();
-  return v;
-}
-
 // The first entity along a shot: the multi-hit entity pass with the level left out and
 // every entity blocking, so the table's first hit is the nearest entity.
 class FirstEntityFilter : public Kovan_Collision_MultiHitFilter {
@@ -305,10 +300,10 @@ bool BH_ShotRecord::Apply(const Kovan_Entity* object) const {
   if (known != kNone && known != 0) {
     // The origin of a shot with a known hit is relative to that target's position.
     const Kovan_Vector3 at = TargetPosition(known);
-    return Trace(m_xOrigin + at - m_xAim, Normalised(m_xAim), m_fRange, 1.0f, nullptr, &m_xKnownHit);
+    return Trace(m_xOrigin + at - m_xAim, Kovan_Normalised(m_xAim), m_fRange, 1.0f, nullptr, &m_xKnownHit);
   }
   Services().ReportShot(m_xOrigin - m_xAim, m_xAim * m_fRange);
-  return Trace(m_xOrigin - m_xAim, Normalised(m_xAim), m_fRange, 1.0f, nullptr, nullptr);
+  return Trace(m_xOrigin - m_xAim, Kovan_Normalised(m_xAim), m_fRange, 1.0f, nullptr, nullptr);
 }
 
 namespace {
@@ -532,7 +527,7 @@ bool Strike(const BH_BlastRecord& blast, const Kovan_Vector3& c, const Candidate
   request.m_fAmount = blast.m_fDamage * factor;
   request.m_fPush = blast.m_fPush * factor;
   request.m_xPosition = target.m_xPoint;
-  request.m_xDirection = Normalised(target.m_xPoint - c);
+  request.m_xDirection = Kovan_Normalised(target.m_xPoint - c);
   request.m_xSecond = -request.m_xDirection;
   request.m_iPassThrough = -1;
   request.m_uThirdId = self;

@@ -46,11 +46,6 @@ Kovan_Vector3 WithinCone(const Kovan_Vector3& direction, float coneDegrees) {
           frame.m[2][0] * local.x + frame.m[2][1] * local.y + frame.m[2][2] * local.z};
 }
 
-Kovan_Vector3 Unit(Kovan_Vector3 v) {
-  v.Normalise();
-  return v;
-}
-
 }  // namespace
 
 int32_t BH_ExplosionDebris_Count() { return g_iAlive; }
@@ -104,7 +99,7 @@ void BH_ExplosionDebris::FollowTrail() {
 
 void BH_ExplosionDebris::SpawnSecondaryEffect() {
   if (!m_bSecondary) return;
-  Kovan_Vector3 direction = Unit(m_xDirection);
+  Kovan_Vector3 direction = Kovan_Normalised(m_xDirection);
   if (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f) direction = {0.0f, -1.0f, 0.0f};
   BH_Explosion_SpawnDebris(m_xTemplate.m_uCollisionEffect, m_xPosition, direction, m_iGeneration + 1);
 }
@@ -132,7 +127,7 @@ void BH_ExplosionDebris::LayFlat() {
 bool BH_ExplosionDebris::OnHardContact(const Kovan_Vector3& before, const Kovan_Vector3& moved) {
   if (!m_bImpacted) {
     if (m_xTemplate.m_uDecal != 0) {
-      Kovan_Decal_Place(m_xPosition, Unit(Unit(m_xVelocity) - Unit(before)), m_xTemplate.m_uDecal, -1, 1.0f,
+      Kovan_Decal_Place(m_xPosition, Kovan_Normalised(Kovan_Normalised(m_xVelocity) - Kovan_Normalised(before)), m_xTemplate.m_uDecal, -1, 1.0f,
                         0.0f);
       ++m_iDecals;
     }

@@ -52,11 +52,6 @@ uint32_t GlassSurface() {
 // and advances the whole pane.
 int32_t ElementPath(int32_t surface) { return std::max(surface, 0); }
 
-Kovan_Vector3 Normalised(Kovan_Vector3 v) {
-  if (v.LengthSquared() > 0.0f) v.Normalise();
-  return v;
-}
-
 // A hit's place on the pane, held to it; a point that is not a number hits the centre.
 float PaneUnit(float coordinate) { return std::isfinite(coordinate) ? std::clamp(coordinate, 0.0f, 1.0f) : 0.5f; }
 
@@ -67,7 +62,7 @@ BH_DamageEvent OutcomeOf(const BH_DamageRecord& request, uint32_t glass, const K
   event.m_auIds[1] = 999;
   event.m_auIds[2] = request.m_uThirdId;
   event.m_xPosition = request.m_xPosition;
-  event.m_xDirection = Normalised(request.m_xDirection);
+  event.m_xDirection = Kovan_Normalised(request.m_xDirection);
   event.m_xSecond = request.m_xSecond;
   event.m_uVictim = glass;
   event.m_fHealth = advance.m_fNewValue;
@@ -145,7 +140,7 @@ bool BH_PenetrableGlass_ApplyBlast(const BH_DamageRecord& blast, float inner, fl
     request.m_fAmount = blast.m_fAmount * share;
     request.m_fPush = blast.m_fPush * share;
     request.m_xPosition = pane->GetPosition();
-    request.m_xDirection = Normalised(along);
+    request.m_xDirection = Kovan_Normalised(along);
     request.m_xSecond = -request.m_xDirection;
     request.m_iSurface = -1;
     any = pane->Shatter(request, false) || any;

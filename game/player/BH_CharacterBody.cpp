@@ -6,11 +6,6 @@
 
 namespace {
 
-Kovan_Vector3 Normalised(Kovan_Vector3 v) {
-  v.Normalise();
-  return v;
-}
-
 Kovan_Quaternion NormalisedQuaternion(const Kovan_Quaternion& q) {
   const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
   if (length <= 0.0f) return Kovan_Quaternion::Identity();
@@ -28,14 +23,14 @@ void BH_CharacterBody::Init(Kovan_Physics_Object* object) {
   m_bWalking = false;
   if (object == nullptr) return;
   const Kovan_Vector4& gravity = *object->GetGravityDirection();
-  m_xUp = Normalised({-gravity.x, -gravity.y, -gravity.z});
+  m_xUp = Kovan_Normalised({-gravity.x, -gravity.y, -gravity.z});
   m_iSavedMotionType = object->GetMotionType();
 }
 
 void BH_CharacterBody::SetOrientation(const Kovan_Quaternion& orientation) {
   m_xOrientation = NormalisedQuaternion(orientation).ToMatrix33();
   const Kovan_Vector3 localY = m_xOrientation.GetColumn(1);
-  m_xUp = Normalised({-localY.x, -localY.y, -localY.z});
+  m_xUp = Kovan_Normalised({-localY.x, -localY.y, -localY.z});
   m_xYaw = Kovan_Quaternion::Identity();
 }
 
@@ -61,15 +56,15 @@ Kovan_Quaternion BH_CharacterBody::KeepYaw(const Kovan_Quaternion& q) {
 }
 
 Kovan_Quaternion BH_CharacterBody::AlignToUp(const Kovan_Vector3& up) {
-  const Kovan_Vector3 u = Normalised({-up.x, -up.y, -up.z});
+  const Kovan_Vector3 u = Kovan_Normalised({-up.x, -up.y, -up.z});
   const Kovan_Vector3 right = m_xOrientation.GetColumn(0), forward = m_xOrientation.GetColumn(2);
   Kovan_Vector3 newRight, newForward;
   if (std::fabs(Kovan_Dot(right, u)) > 0.866f) {
-    newRight = Normalised(Kovan_Cross(u, forward));
-    newForward = Normalised(Kovan_Cross(newRight, u));
+    newRight = Kovan_Normalised(Kovan_Cross(u, forward));
+    newForward = Kovan_Normalised(Kovan_Cross(newRight, u));
   } else {
-    newForward = Normalised(Kovan_Cross(right, u));
-    newRight = Normalised(Kovan_Cross(u, newForward));
+    newForward = Kovan_Normalised(Kovan_Cross(right, u));
+    newRight = Kovan_Normalised(Kovan_Cross(u, newForward));
   }
   m_xOrientation.SetColumn(0, newRight);
   m_xOrientation.SetColumn(1, u);

@@ -39,6 +39,11 @@ inline float Kovan_Dot(const Kovan_Vector3& a, const Kovan_Vector3& b) {
 inline Kovan_Vector3 Kovan_Cross(const Kovan_Vector3& a, const Kovan_Vector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+// The unit copy of v (Kovan_Vector3::Normalise); a zero vector stays zero.
+inline Kovan_Vector3 Kovan_Normalised(Kovan_Vector3 v) {
+  v.Normalise();
+  return v;
+}
 
 struct alignas(16) Kovan_Vector4 {
   float x = 0.0f;
