@@ -89,6 +89,9 @@ class BH_AIAgent : public Zell_Agent {
   // Reads the owner's tuning from its property set and starts the kind's root behaviour;
   // the plain agent has no tuning.
   virtual void Configure(const Kovan_PropertySet& set) { (void)set; }
+  // Reads the owner's tuning only, keeping the behaviours running: a placed character's
+  // level record starts them, but carries no tuning.
+  virtual void TakeTuning(const Kovan_PropertySet& set) { (void)set; }
 
   // The attitude of the agent's rules toward the actor; false (value unchanged) for none.
   bool GetAttitude(uint32_t otherId, int32_t* value) const;

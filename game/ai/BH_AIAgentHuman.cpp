@@ -135,9 +135,13 @@ Zell_Behaviour* BH_AIAgent_Human::MakeBehaviour(int32_t type) {
 }
 
 void BH_AIAgent_Human::Configure(const Kovan_PropertySet& set) {
+  TakeTuning(set);
+  RestartWithRoot(kBHBehaviourCombat);
+}
+
+void BH_AIAgent_Human::TakeTuning(const Kovan_PropertySet& set) {
   m_xTuning.Configure(set);
   ApplyVisionTuning();
-  RestartWithRoot(kBHBehaviourCombat);
 }
 
 bool BH_AIAgent_Human::PlaceOnRouteGraph() {

@@ -74,6 +74,7 @@ class BH_AIAgent_Human : public BH_AIAgent {
   void Activate() override;
   void Deactivate() override;
   void Configure(const Kovan_PropertySet& set) override;
+  void TakeTuning(const Kovan_PropertySet& set) override;
   void PerFrameUpdate(float dt) override;
   bool HandleMessage(const Kovan_Message* message) override;
   void Load(Kovan_Stream& stream) override;

@@ -85,10 +85,12 @@ void BH_Actor::OnActivated() {
   ConfigureAgent();
 }
 
+BH_AIAgent* BH_Actor::GetTunableAgent() const {
+  return GetResource() != nullptr ? dynamic_cast<BH_AIAgent*>(m_pxAgent) : nullptr;
+}
+
 void BH_Actor::ConfigureAgent() {
-  auto* agent = dynamic_cast<BH_AIAgent*>(m_pxAgent);
-  if (const Kovan_PropertySet* resource = GetResource(); agent != nullptr && resource != nullptr)
-    agent->Configure(*resource);
+  if (BH_AIAgent* agent = GetTunableAgent()) agent->Configure(*GetResource());
 }
 
 void BH_Actor::PostLoad() {
@@ -96,6 +98,8 @@ void BH_Actor::PostLoad() {
   // A placed actor aims the way it faces until someone aims it: the aim is a direction in
   // the level, so the default forward would leave an actor placed turned aiming behind it.
   m_xAimDirection = GetOrientation().GetColumn(2);
+  // A placed actor's agent started with its level record, which carries no tuning.
+  if (BH_AIAgent* agent = GetTunableAgent()) agent->TakeTuning(*GetResource());
   if (GetHealth() <= 0.0f || m_pxInventory == nullptr) return;
   CreateStartingItems();
   for (BH_ActorItemGroup* group : {&m_pxInventory->Weapons(), &m_pxInventory->Explosives()}) {

@@ -80,6 +80,7 @@ struct BH_ActorLevelFields {
 };
 
 class BH_ActorBody;
+class BH_AIAgent;
 class BH_KillMoveRecord;
 class BH_StanceGraph;
 class BH_StanceOwner;
@@ -224,6 +225,8 @@ class BH_Actor : public BH_ServerObject {
   bool ReadVersionFields(Kovan_Stream& stream, uint32_t version);
   void ApplyReadFields(uint32_t version);
   void PostToAgent(const Kovan_Message* message);
+  // The game agent, when the actor also has a resource to tune it from; null otherwise.
+  BH_AIAgent* GetTunableAgent() const;
   // A sound the AI hears, made here.
   void MakeNoise(float radius, int32_t kind) const;
   void UpdateKillMove();

@@ -103,6 +103,7 @@
 #include "game/objects/BH_PathMover.h"
 #include "tools/sample/Kovan_SampleNav.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AICeaseFire.h"
 #include "game/ai/BH_ClientRootMotion.h"
@@ -868,18 +869,17 @@ TEST_F(LevelFrameTest, TheSoldiersSeeThePlayersSoldierAndTakeItAsTheirTarget) {
 
 // The soldiers who see the player's soldier turn on him and fire bursts through their
 // rifles: each shot is the weapon's ray, and the player's soldier loses health; while the
-// AI's cease-fire count is above 0 no soldier fires. The placed soldiers' records carry no
-// hit-chance curve (every shot of theirs would pass beside): they take their resource's
-// tuning first, as a spawned soldier does.
+// AI's cease-fire count is above 0 no soldier fires.
 struct SoldiersFire {
   static constexpr uint32_t kPlayersSoldier = 101000;
   static inline float healthFirst = -1.0f, healthLast = -1.0f;
   static inline int32_t shots[2] = {0, 0};
   static inline int32_t ceaseFire = 0;
+  static inline float closeHitChance = -1.0f;  // the placed soldier's at 1 m, on the first frame
   static void Look() {
-    if (LevelRun::frames.empty())
-      for (const uint32_t soldier : {100002u, 100003u})
-        if (BH_Actor* actor = BH_ServerActor_Find(soldier)) actor->ConfigureAgent();
+    if (const BH_Actor* soldier = BH_ServerActor_Find(100002); soldier != nullptr && closeHitChance < 0.0f)
+      if (const auto* agent = dynamic_cast<const BH_AIAgent_Human*>(soldier->GetAgent()))
+        closeHitChance = agent->GetHitChance(1.0f);
     SoldierSight::Look();
     BH_AI_SetSpecialAttackGate(ceaseFire);
     const BH_Actor* player = BH_ServerActor_Find(kPlayersSoldier);
@@ -896,7 +896,7 @@ struct SoldiersFire {
     }
   }
   static void Prepare(int32_t frames, int32_t ceaseFireCount) {
-    healthFirst = healthLast = -1.0f;
+    healthFirst = healthLast = closeHitChance = -1.0f;
     shots[0] = shots[1] = 0;
     ceaseFire = ceaseFireCount;
     LevelRun::frameCount = frames;
@@ -919,11 +919,24 @@ TEST_F(LevelFrameTest, TheSoldiersWhoSeeThePlayersSoldierShootHimThroughTheirRif
   // The soldier facing the player's soldier fires first: a burst, each shot's ray into him.
   EXPECT_NE(printed.find("ai: 100003 fires a "), std::string::npos) << printed;
   EXPECT_NE(printed.find("s burst at 101000\n"), std::string::npos);
-  EXPECT_NE(printed.find("characters: 100003 shot 1: 1 hits, 1 on characters, "), std::string::npos);
+  EXPECT_NE(printed.find("characters: 100003 shot 1: "), std::string::npos);
   EXPECT_NE(printed.find("characters: 101000 loses "), std::string::npos);
   EXPECT_GT(SoldiersFire::shots[1], 0);
   EXPECT_GT(SoldiersFire::healthFirst, 0.0f);
   EXPECT_LT(SoldiersFire::healthLast, SoldiersFire::healthFirst);
+}
+
+// The placed soldiers take their resource's tuning when the level starts, as spawned ones
+// do (their level records carry none: every shot would pass beside): with the sample's,
+// the player's soldier standing in the open is hit and still stands 5 s on.
+TEST_F(LevelFrameTest, ThePlacedSoldiersAimWithTheirResourcesTuningAndThePlayerSurvivesTheFirstBursts) {
+  SoldiersFire::Prepare(150, 0);
+  Run();
+  const std::string printed = SoldiersFire::Finish();
+  EXPECT_FLOAT_EQ(SoldiersFire::closeHitChance, kKovanSampleCloseHitChance);
+  EXPECT_NE(printed.find("characters: 101000 loses "), std::string::npos) << printed;
+  EXPECT_LT(SoldiersFire::healthLast, SoldiersFire::healthFirst);
+  EXPECT_GT(SoldiersFire::healthLast, 0.0f);
 }
 
 TEST_F(LevelFrameTest, WhileTheCeaseFireCountIsUpNoSoldierFires) {

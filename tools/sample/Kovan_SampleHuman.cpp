@@ -1,6 +1,7 @@
 #include "tools/sample/Kovan_SampleHuman.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Kovan_Hash.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
@@ -19,6 +20,22 @@ constexpr uint32_t kActorCategory = 0x766161D2;
 constexpr uint32_t kHumanModelKey = 0xbe7967bf;
 constexpr uint32_t kCollisionBoxKey = 0xFCEAB767;
 constexpr uint32_t kIdleKey = 0x6fdadae3;
+
+// A soldier's hit chance in percent against the distance to his target in metres (the
+// values past the first distance scaled by his aim, which climbs while he is engaged):
+// at the hall's few metres a soldier hits under one round in ten as he starts and about
+// one in three once his aim has settled, so a player caught in the open takes several
+// bursts before he falls.
+constexpr uint32_t kHitChanceKeys[4] = {0xc10979b5, 0x554de8b6, 0xe99257b7, 0x7dd6c6b8};
+constexpr uint32_t kHitDistanceKeys[4] = {0xe61480aa, 0x36be5eab, 0x87683cac, 0xd8121aad};
+constexpr float kHitChances[4] = {kKovanSampleCloseHitChance, 30.0f, 15.0f, 5.0f};
+constexpr float kHitDistances[4] = {3.0f, 10.0f, 25.0f, 40.0f};
+// Short bursts and longer pauses in seconds, each as base near, base far, random part
+// near, random part far (near is within 10 m, far 200 m).
+constexpr uint32_t kBurstKeys[4] = {0x9372f48e, 0xc7d9d5fc, 0xb4228c89, 0xdb4a4adb};
+constexpr float kBurstLengths[4] = {0.5f, 0.3f, 0.4f, 0.3f};
+constexpr uint32_t kPauseKeys[4] = {0xdd36a935, 0xc1368fd6, 0xbf18754e, 0x409ec72d};
+constexpr float kPauseLengths[4] = {1.0f, 1.5f, 0.5f, 1.0f};
 
 // Hips, chest, head, left arm, right arm, left leg, right leg.
 constexpr int32_t kParents[kKovanSampleHumanBones] = {-1, 0, 1, 1, 1, 0, 0};
@@ -289,6 +306,12 @@ void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& ca
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(H(item), Kovan_PropertyVariant::FromInt(1)));
   for (const uint32_t goggles : kKovanSampleGoggleKeys)
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(goggles, Kovan_PropertyVariant::FromInt(1)));
+  for (int i = 0; i < 4; ++i)
+    for (const auto& [key, value] : {std::pair{kHitChanceKeys[i], kHitChances[i]},
+                                     std::pair{kHitDistanceKeys[i], kHitDistances[i]},
+                                     std::pair{kBurstKeys[i], kBurstLengths[i]},
+                                     std::pair{kPauseKeys[i], kPauseLengths[i]}})
+      set.m_axEntries.push_back(Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromFloat(value)));
   // The body a machine that joins the session makes for a human it shows: the standing
   // figure's box, 0.6 wide and 1.8 tall from the feet.
   const uint32_t box = H(kKovanSampleHumanCollisionBox);

@@ -16,6 +16,8 @@ inline constexpr const char* kKovanSampleHumanSet = "Sample.Human";
 // The collision box definition the set names for the humans' client bodies.
 inline constexpr const char* kKovanSampleHumanCollisionBox = "Sample.Human.Box";
 inline constexpr int32_t kKovanSampleHumanBones = 7;
+// A soldier's hit chance in percent against a target within 3 m.
+inline constexpr float kKovanSampleCloseHitChance = 40.0f;
 // The two keys that together give a human night-vision goggles.
 inline constexpr uint32_t kKovanSampleGoggleKeys[2] = {0xbb6b3930, 0x759ec559};
 
