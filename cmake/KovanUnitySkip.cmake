@@ -324,7 +324,6 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_SamplePhysicsObject_test.cpp
     tests/game/BH_SampleProxy_test.cpp
     tests/game/BH_SampleShadows_test.cpp
-    tests/game/BH_SampleSoldierCover_test.cpp
     tests/game/BH_SampleTriggerBoxAndSpawnPoint_test.cpp
     tests/game/BH_SentryGunSample_test.cpp
     tests/game/BH_SentryGun_test.cpp

@@ -1,6 +1,7 @@
 // The soldier's combat controller over a squad view of its own: its movement and shooting
 // children from the start, the routine each place in a squad gets from the decision, a
-// missing squad keeping it undecided, and a finished routine sending it back to choosing.
+// missing squad keeping it undecided, a finished routine sending it back to choosing, and
+// a routine the factory cannot make leaving no child behind.
 #include "game/ai/BH_Behaviour_Combat.h"
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_AIFactory.h"
+#include "game/ai/BH_AIOrderRecord.h"
 #include "game/ai/BH_Behaviour_SquadFight.h"
 #include "tests/game/BH_CoverFighterTestSupport.h"
 #include "tests/game/BH_SquadViewTestSupport.h"
@@ -100,6 +102,22 @@ TEST_F(CombatControllerTest, AFinishedRoutineSendsItBackToChoosing) {
   EXPECT_FALSE(Has(kBHBehaviourSquadLeader));
   m_pxCombat->PerFrameUpdate(kFighterTick);
   EXPECT_EQ(m_pxCombat->GetMode(), kBHCombatSquadLeader) << "and it chooses again";
+}
+
+// A calm soldier without a squad follows his own order; a routine the factory makes none
+// of leaves no child, and the controller chooses again rather than wait on it.
+TEST_F(CombatControllerTest, ARoutineThatCannotBeMadeLeavesNoChildAndItChoosesAgain) {
+  m_xView.m_uSquad = 999;
+  BH_AIOrderDescription order;
+  order.m_auWords[0] = 2;
+  m_pxAgent->SetOrderRecord(order);
+  ASSERT_NE(m_pxAgent->GetOrder(), nullptr);
+  ASSERT_TRUE(m_pxCombat->Start());
+  m_pxCombat->PerFrameUpdate(kFighterTick);
+  EXPECT_EQ(m_pxCombat->GetMode(), kBHCombatSquadOrder);
+  m_pxCombat->PerFrameUpdate(kFighterTick);
+  EXPECT_EQ(m_pxCombat->GetMode(), kBHCombatDecide);
+  EXPECT_EQ(m_pxCombat->GetChildCount(), 2) << "movement and shooting only";
 }
 
 }  // namespace
