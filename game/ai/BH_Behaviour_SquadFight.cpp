@@ -37,7 +37,6 @@ class GameView : public BH_SquadFightView {
     out.m_bLeaderAlive = leader != nullptr && leader->GetHealth() > 0.0f;
     out.m_bHasOrder = squad->GetCurrentOrder().has_value();
     out.m_uOrderKind = out.m_bHasOrder ? squad->GetCurrentOrder()->m_uMode : 0;
-    out.m_uOrderPending = out.m_bHasOrder ? squad->GetCurrentOrder()->m_uFlagB : 1;
     out.m_uFlags = squad->GetSquadFlags();
     return out;
   }
