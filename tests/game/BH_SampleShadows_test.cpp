@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_Projector.h"
@@ -51,6 +52,8 @@ uint32_t ProjectorShadowFlagsOf(uint32_t guid) {
 
 bool ShadowFrame() {
   ShadowRun& run = g_xRun;
+  // The shadows' filtering is the options' default (an options case may have left it off).
+  Kovan_GraphicsOptions_Get() = Kovan_GraphicsUserOptions();
   BH_Hooks_Install();
   Kovan_NetSessionSettings settings;
   settings.m_pfnServerHandler = [](Kovan_Message*) { return true; };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -16,6 +17,9 @@
 namespace {
 
 TEST(PickupReachTest, HorizontalRadiusAndTheHeightLimit) {
+  // Nothing stands between the pickups and the sight point (a level an earlier case loaded
+  // may have left its geometry).
+  Kovan_Physics_GetEnvironment().Free();
   const Kovan_Vector3 actor{0, 0, 0};
   const struct {
     Kovan_Vector3 pickup;

@@ -2732,9 +2732,14 @@ TEST_F(LevelFrameTest, TheSampleSparksFlashALightTheLightQueriesFind) {
 // drawn differs from the same frame without it only in the screen's lower left quarter,
 // where the radar's square darkens the scene, and the level's characters in front of the
 // player, faded in over the frames before, show there as blips of a brighter colour.
+// The soldiers hold their fire, so that the two frames differ by the radar alone (a shot's
+// tracer, flash and hit differ from run to run).
 struct RadarShown {
   static inline bool render = true;
-  static void Look() { BH_GameVariables_Get().m_bHudRender = render; }
+  static void Look() {
+    BH_GameVariables_Get().m_bHudRender = render;
+    BH_AI_SetSpecialAttackGate(1);
+  }
 };
 
 TEST_F(LevelFrameTest, TheRadarShowsTheCharactersAroundThePlayerInTheLowerLeftCorner) {
@@ -2761,6 +2766,7 @@ TEST_F(LevelFrameTest, TheRadarShowsTheCharactersAroundThePlayerInTheLowerLeftCo
   }
   RadarShown::render = true;
   BH_GameVariables_Get().m_bHudRender = true;
+  BH_AI_SetSpecialAttackGate(0);
   EXPECT_GT(strongest, 4.0f) << "no character faded in on the radar";
   const Kovan_ScreenImage& off = shown[0];
   const Kovan_ScreenImage& on = shown[1];
