@@ -15,6 +15,7 @@
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIAgentHuman.h"
+#include "game/ai/BH_AIReactions.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorMoves.h"
@@ -58,28 +59,6 @@ void CollectNoticedSpot(void* user, const Kovan_Capsule* capsule) {
 
 Kovan_GamesceneNodeEntity* FindNode(uint32_t id) { return Kovan_GamesceneNodeTable().Find(id); }
 
-// What each perception level makes the soldier say (null: nothing) and do.
-struct Reaction {
-  const char* m_pszSpeech;
-  BH_NodeWatchState m_eNext;
-  bool m_bTargets;
-};
-const Reaction kReactions[kBHPerceptionLevels + 1] = {
-    {nullptr, BH_NodeWatchState::kContinue, false},
-    {"HEARD_MISC_SOUND", BH_NodeWatchState::kInvestigate, false},
-    {nullptr, BH_NodeWatchState::kInvestigate, false},
-    {"HEARD_MISC_SOUND", BH_NodeWatchState::kInvestigate, false},
-    {"HEARD_MISC_SOUND", BH_NodeWatchState::kInvestigate, false},
-    {"HEARD_WEAPON", BH_NodeWatchState::kEngage, false},
-    {"HEARD_WEAPON", BH_NodeWatchState::kEngage, false},
-    {"SOUND_ALARM", BH_NodeWatchState::kEngage, false},
-    {nullptr, BH_NodeWatchState::kInvestigate, false},
-    {"HEARD_WEAPON", BH_NodeWatchState::kEngage, false},
-    {"HEARD_WEAPON", BH_NodeWatchState::kEngage, false},
-    {"HEARD_ENEMY", BH_NodeWatchState::kEngage, true},
-    {"ENEMY_SPOTTED", BH_NodeWatchState::kEngage, true},
-    {"ENEMY_SPOTTED", BH_NodeWatchState::kEngage, true},
-};
 
 // The move a 163 (its first word) or a 164 (its second) names; 0 for a payload too short.
 uint32_t NamedMove(const Kovan_Message& message) {
@@ -88,12 +67,6 @@ uint32_t NamedMove(const Kovan_Message& message) {
   if (message.m_pPayload != nullptr && message.m_uLength >= offset + sizeof(move))
     std::memcpy(&move, static_cast<const uint8_t*>(message.m_pPayload) + offset, sizeof(move));
   return move;
-}
-
-int32_t SpeechCategory(const char* name) {
-  for (int32_t category = 0; category < kBHSpeechCategories; ++category)
-    if (std::strcmp(BH_Human_SpeechCategoryName(category), name) == 0) return category;
-  return -1;
 }
 
 }  // namespace
@@ -225,7 +198,7 @@ Kovan_Vector3 BH_Behaviour_NodeWatch::StimulusPosition(int32_t level) const {
 
 void BH_Behaviour_NodeWatch::Say(const char* category) const {
   BH_Human* human = OwnerHuman();
-  const int32_t index = SpeechCategory(category);
+  const int32_t index = BH_Human_SpeechCategoryOf(category);
   if (human != nullptr && index >= 0) human->Say(index);
 }
 
@@ -245,10 +218,11 @@ int32_t BH_Behaviour_NodeWatch::CheckPerception(bool queryOnly, bool force) {
 
 void BH_Behaviour_NodeWatch::React(int32_t level) {
   if (OwnerHuman() == nullptr) return SwitchTo(BH_NodeWatchState::kInvestigate);
-  const Reaction& reaction = kReactions[level];
+  const BH_AIReaction& reaction = BH_AIReaction_ForLevel(level);
   if (reaction.m_pszSpeech != nullptr) Say(reaction.m_pszSpeech);
   if (reaction.m_bTargets) TargetLocalPlayer();
-  SwitchTo(reaction.m_eNext);
+  if (level == 0) return SwitchTo(BH_NodeWatchState::kContinue);
+  SwitchTo(reaction.m_bEngages ? BH_NodeWatchState::kEngage : BH_NodeWatchState::kInvestigate);
 }
 
 void BH_Behaviour_NodeWatch::TargetLocalPlayer() {

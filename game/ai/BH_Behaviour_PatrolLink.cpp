@@ -11,6 +11,7 @@
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_AIParamsBlocks.h"
+#include "game/ai/BH_AIReactions.h"
 #include "game/ai/BH_Behaviour_Incapacitated.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/characters/BH_Human.h"
@@ -32,41 +33,6 @@ Kovan_GamesceneNodeEntity* FindNode(uint32_t id) { return Kovan_GamesceneNodeTab
 
 void Store(uint8_t* at, const void* value, size_t bytes) { std::memcpy(at, value, bytes); }
 
-// What a reaction code makes him say (-1 nothing) and do, and whether he takes the local
-// player as his target.
-struct Reaction {
-  const char* m_pszSpeech;
-  BH_PatrolState m_eNext;
-  bool m_bTargets;
-};
-Reaction ReactionTo(int32_t code) {
-  switch (code) {
-    case 1:
-    case 3:
-    case 4:
-      return {"HEARD_MISC_SOUND", BH_PatrolState::kInvestigate, false};
-    case 5:
-    case 6:
-    case 9:
-    case 10:
-      return {"HEARD_WEAPON", BH_PatrolState::kCombat, false};
-    case 7:
-      return {"SOUND_ALARM", BH_PatrolState::kCombat, false};
-    case 11:
-      return {"HEARD_ENEMY", BH_PatrolState::kCombat, true};
-    case 12:
-    case 13:
-      return {"ENEMY_SPOTTED", BH_PatrolState::kCombat, true};
-    default:
-      return {nullptr, BH_PatrolState::kInvestigate, false};
-  }
-}
-
-int32_t SpeechCategory(const char* name) {
-  for (int32_t category = 0; category < kBHSpeechCategories; ++category)
-    if (std::strcmp(BH_Human_SpeechCategoryName(category), name) == 0) return category;
-  return -1;
-}
 
 }  // namespace
 
@@ -271,15 +237,15 @@ int32_t BH_Behaviour_PatrolLink::React(bool force) {
     SwitchToState(BH_PatrolState::kInvestigate);
     return code;
   }
-  const Reaction reaction = ReactionTo(code);
-  if (reaction.m_pszSpeech != nullptr) human->Say(SpeechCategory(reaction.m_pszSpeech));
+  const BH_AIReaction& reaction = BH_AIReaction_ForLevel(code);
+  if (reaction.m_pszSpeech != nullptr) human->Say(BH_Human_SpeechCategoryOf(reaction.m_pszSpeech));
   if (reaction.m_bTargets) {
     BH_AIMoveController& controller = m_pxAgent->GetController();
     controller.m_uFlags |= kBHControllerHasTarget;
     controller.SetTargetId(BH_Game_GetLocalPlayerCharacterId());
     controller.m_uTrackId = BH_Game_GetLocalPlayerCharacterId();
   }
-  SwitchToState(reaction.m_eNext);
+  SwitchToState(reaction.m_bEngages ? BH_PatrolState::kCombat : BH_PatrolState::kInvestigate);
   return code;
 }
 

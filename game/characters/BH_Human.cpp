@@ -129,6 +129,12 @@ const char* BH_Human_SpeechCategoryName(int32_t category) {
   return category >= 0 && category < kBHSpeechCategories ? kSpeechNames[category] : "";
 }
 
+int32_t BH_Human_SpeechCategoryOf(const char* name) {
+  for (int32_t category = 0; category < kBHSpeechCategories; ++category)
+    if (std::strcmp(kSpeechNames[category], name) == 0) return category;
+  return -1;
+}
+
 BH_Human* BH_ServerHuman_Find(uint32_t guid) { return g_xHumans.Find(guid); }
 int32_t BH_ServerHuman_Count() { return g_xHumans.Count(); }
 std::vector<BH_Human*> BH_ServerHuman_All() { return g_xHumans.All(); }

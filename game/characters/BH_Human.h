@@ -84,6 +84,8 @@ inline constexpr int32_t kBHSpeechEnemySpotted = 14;
 inline constexpr int32_t kBHSpeechCategories = 31;
 // The category's name in the speech bank ("" outside 0..30).
 const char* BH_Human_SpeechCategoryName(int32_t category);
+// The category of that name, -1 for none.
+int32_t BH_Human_SpeechCategoryOf(const char* name);
 
 // The console variables the human reads.
 inline constexpr const char* kBHResurrectOnDeathVar = "BH.Player.ResurrectOnDeath";
