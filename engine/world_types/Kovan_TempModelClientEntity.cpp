@@ -19,13 +19,14 @@ Kovan_TempModelClientEntity::Kovan_TempModelClientEntity(uint32_t modelId, uint3
 
 Kovan_TempModelClientEntity::~Kovan_TempModelClientEntity() { StopUpdating(); }
 
-// The timer runs only while the animation stands at its end.
+// The timer runs only while the animation stands at its end, on the frame's own time:
+// a pause or a slowed game does not hold an effect's leftover model on the screen.
 void Kovan_TempModelClientEntity::FrameUpdate() {
   Kovan_Animation_HierarchyInstance* animated = m_xObject.m_pxAnimated;
   if (animated == nullptr || animated->Play().GetCurrentAnimation() == 0) {
     m_fFadeTimer = 0.0f;
   } else if (animated->Play().GetTime(0) == 1.0f) {
-    m_fFadeTimer = std::max(m_fFadeTimer - Kovan_Time_GetClock().gameDelta, 0.0f);
+    m_fFadeTimer = std::max(m_fFadeTimer - Kovan_Time_GetClock().frameTime, 0.0f);
   }
   if (m_fFadeTimer > 0.0f) {
     m_xObject.m_fAlpha = std::min(m_fFadeTimer, 1.0f);

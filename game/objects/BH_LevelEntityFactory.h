@@ -1,10 +1,9 @@
 #pragma once
 // The level entity factory: every entity record of a level is offered to the game first
 // (the dispatcher's record filter). The game makes its own classes for its type ids and
-// for the engine ids whose classes it replaces; a type of the game's table whose class
-// is not in this program yet is skipped and logged, and every other id is left to the
-// engine. The client side never makes anything from a level record: client objects come
-// from the network records (messages 122 and 123), in single player too.
+// for the engine ids whose classes it replaces; every other id is left to the engine.
+// The client side never makes anything from a level record: client objects come from
+// the network records (messages 122 and 123), in single player too.
 
 #include <cstddef>
 #include <cstdint>

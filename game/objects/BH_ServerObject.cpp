@@ -168,6 +168,43 @@ void BH_ServerObject::OnKilled(const BH_DamageEvent& event) {
     SetHealth(0.0f);
     FireEventLinks(kKovanLinkDestroyed);
   }
+  if (m_pxBody == nullptr) return;
+  m_xCachedPosition = *m_pxBody->GetPosition();
+  m_xCachedOrientation = *m_pxBody->GetOrientation();
+}
+
+Kovan_Vector3 BH_ServerObject::GetPosition() const {
+  return m_pxBody != nullptr ? Kovan_RigidBodyEntity::GetPosition() : m_xCachedPosition;
+}
+
+Kovan_Matrix33 BH_ServerObject::GetOrientation() const {
+  return m_pxBody != nullptr ? Kovan_RigidBodyEntity::GetOrientation() : m_xCachedOrientation;
+}
+
+Kovan_Vector3 BH_ServerObject::GetVelocity() const {
+  return m_pxBody != nullptr ? Kovan_RigidBodyEntity::GetVelocity() : m_xCachedVelocity;
+}
+
+void BH_ServerObject::SetPosition(const Kovan_Vector3& position) {
+  Kovan_RigidBodyEntity::SetPosition(position);
+  m_xCachedPosition = position;
+}
+
+void BH_ServerObject::SetOrientation(const Kovan_Matrix33& orientation) {
+  Kovan_RigidBodyEntity::SetOrientation(orientation);
+  m_xCachedOrientation = orientation;
+}
+
+void BH_ServerObject::SetVelocity(const Kovan_Vector3& velocity) {
+  Kovan_RigidBodyEntity::SetVelocity(velocity);
+  m_xCachedVelocity = velocity;
+}
+
+void BH_ServerObject::SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                                   bool broadcast) {
+  Kovan_RigidBodyEntity::SetTransform(position, orientation, broadcast);
+  m_xCachedPosition = position;
+  m_xCachedOrientation = orientation;
 }
 
 void BH_ServerObject::OnDamaged(const BH_DamageEvent& event) {

@@ -86,6 +86,17 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
   }
   void Update() override {}
 
+  // The transform is the body's while there is one; the object keeps its own copy of
+  // every transform it is given, and of where its body stood when it was killed, for
+  // the time it has no body (a broken or gone body leaves it where it was).
+  Kovan_Vector3 GetPosition() const override;
+  Kovan_Matrix33 GetOrientation() const override;
+  Kovan_Vector3 GetVelocity() const override;
+  void SetPosition(const Kovan_Vector3& position) override;
+  void SetOrientation(const Kovan_Matrix33& orientation) override;
+  void SetVelocity(const Kovan_Vector3& velocity) override;
+  void SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, bool broadcast) override;
+
   // The 92-byte record of message 122 (derived types send it, some with more after it).
   void FillNetworkRecord(uint8_t* record) const;
   // Sends the record (and `extraBytes` more, filled by the caller's `extra`) to route
@@ -119,6 +130,9 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
   void ReadDamageMultipliers(const Kovan_PropertySet& properties);
   bool HandleDamageMessage(Kovan_Message* message);
 
+  Kovan_Vector3 m_xCachedPosition;
+  Kovan_Matrix33 m_xCachedOrientation = Kovan_Matrix33::Identity();
+  Kovan_Vector3 m_xCachedVelocity;
   uint32_t m_uAcceptedMask = kBHAllDamageTypes;
   BH_CollisionProxies m_xProxies;
   int32_t m_iSurfaceType = 0;

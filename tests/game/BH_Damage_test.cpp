@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/objects/BH_ServerObject.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 
@@ -154,6 +155,32 @@ TEST_F(DamageTest, ARequestDeliveredAsAMessageIsTheSameHit) {
   m_pxObject->SetHealth(20.0f);
   Send(kBHMsgDamageRequest, kGuid, kKovanRouteServer, 0, cut);
   EXPECT_FLOAT_EQ(m_pxObject->GetHealth(), 20.0f);
+}
+
+// Where the physics left the body when the object was killed is where it stays once the
+// body is gone; a transform given without a body is kept as given.
+TEST_F(DamageTest, AKilledObjectKeepsWhereItsBodyStoodOnceTheBodyIsGone) {
+  auto expectAt = [](const Kovan_Vector3& got, const Kovan_Vector3& want) {
+    EXPECT_FLOAT_EQ(got.x, want.x);
+    EXPECT_FLOAT_EQ(got.y, want.y);
+    EXPECT_FLOAT_EQ(got.z, want.z);
+  };
+  Kovan_Physics_Object* body = m_pxObject->GetBody();
+  ASSERT_NE(body, nullptr);
+  const Kovan_Matrix33 turned = Kovan_Matrix33::FromDirection({1.0f, 0.0f, 0.0f});
+  body->Teleport({3.0f, 4.0f, 5.0f});
+  body->SetOrientation(turned, false);
+  m_pxObject->ApplyDamageAmount(30.0f);
+  ASSERT_EQ(m_pxObject->calls.back(), "killed");
+  m_pxObject->AdoptBody(nullptr);
+  Kovan_Physics_DestroyObject(body);
+  expectAt(m_pxObject->GetPosition(), {3.0f, 4.0f, 5.0f});
+  expectAt(m_pxObject->GetOrientation().MultiplyVector({0.0f, 0.0f, 1.0f}),
+           turned.MultiplyVector({0.0f, 0.0f, 1.0f}));
+  m_pxObject->SetTransform({-1.0f, 2.0f, 0.5f}, Kovan_Matrix33::Identity(), false);
+  m_pxObject->SetVelocity({0.0f, 1.0f, 0.0f});
+  expectAt(m_pxObject->GetPosition(), {-1.0f, 2.0f, 0.5f});
+  expectAt(m_pxObject->GetVelocity(), {0.0f, 1.0f, 0.0f});
 }
 
 // The client's half: the outcome sets the shown health; falling to 0 kills, once.

@@ -127,4 +127,16 @@ TEST_F(Kovan_ClockTest, MinuteHandTurnsAboutItsOwnAxisKeepingItsPlacement) {
   for (int row = 0; row < 3; ++row) EXPECT_NEAR(turned.m[row][2], atCreation.m[row][2], 1e-5f) << row;
 }
 
+// The clock keeps the local time's pace, whatever the game's clock does.
+TEST_F(Kovan_ClockTest, APausedGameStillHearsTheHourStruck) {
+  Now() = {2, 59, 59};
+  MakeClock(kKovanClockHour);
+  Frame(0.2);
+  Kovan_Time_SetPaused(true);
+  Now() = {3, 0, 0};
+  Run(1.0f + 0.5f * 3.0f + 0.2f);
+  EXPECT_EQ(Fired(), (Ids{993, 994, 994, 994}));
+  Kovan_Time_SetPaused(false);
+}
+
 }  // namespace

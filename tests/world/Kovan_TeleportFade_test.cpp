@@ -112,6 +112,38 @@ TEST_F(Kovan_TeleportFadeTest, ShortPayloadsAndNoObjectMoveNothing) {
   EXPECT_TRUE(Moves().empty());
 }
 
+// The game's hook is offered the host's move first; what it declines the movers make.
+TEST_F(Kovan_TeleportFadeTest, TheGamesHookTakesTheHostsMoveBeforeTheMovers) {
+  static std::vector<uint32_t> offered;
+  struct Case {
+    const char* what;
+    Kovan_TeleportGameHook hook;
+    size_t moverMoves;
+  };
+  const Case cases[] = {
+      {"the hook takes it", [](uint32_t guid, const Kovan_Vector3&, const Kovan_Quaternion&) {
+         offered.push_back(guid);
+         return true;
+       }, 0},
+      {"the hook declines", [](uint32_t guid, const Kovan_Vector3&, const Kovan_Quaternion&) {
+         offered.push_back(guid);
+         return false;
+       }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    offered.clear();
+    Moves().clear();
+    Kovan_Teleport_SetGameHook(c.hook);
+    Start(Payload(1, 4.0f, 0.0f, 0));
+    Kovan_TeleportFade_Update(0.0f);
+    Kovan_TeleportFade_Update(0.0f);
+    EXPECT_EQ(offered, std::vector<uint32_t>{kObject});
+    EXPECT_EQ(Moves().size(), c.moverMoves);
+  }
+  Kovan_Teleport_SetGameHook(nullptr);
+}
+
 class Kovan_TeleporterTest : public Kovan_LevelLogicTest {
  protected:
   void SetUp() override {

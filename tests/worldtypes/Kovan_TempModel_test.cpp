@@ -80,4 +80,21 @@ TEST_F(TempModelTest, TheModelFadesOnlyOnceItsAnimationHasEnded) {
   }
 }
 
+// The fade runs on the frame's time: a paused or slowed game still sees the model go.
+TEST_F(TempModelTest, TheFadeRunsOnFrameTimeWhileTheGameIsPausedOrSlowed) {
+  const uint32_t walk = Kovan_Hash_NameNoCase("Walk");
+  for (const bool paused : {true, false}) {
+    SCOPED_TRACE(paused ? "paused" : "at half speed");
+    Kovan_Time_SetPaused(paused);
+    Kovan_Time_SetTimeScale(paused ? 1.0f : 0.5f);
+    auto* model = new Kovan_TempModelClientEntity(walk, walk, {}, Kovan_Matrix33::Identity());
+    model->GetObject().m_pxAnimated->Play().SetTime(1.0f);
+    StepClock(0.2);
+    model->FrameUpdate();
+    EXPECT_FLOAT_EQ(model->GetFadeTimer(), 0.8f);
+  }
+  Kovan_Time_SetPaused(false);
+  Kovan_Time_SetTimeScale(1.0f);
+}
+
 }  // namespace

@@ -121,9 +121,11 @@ void Kovan_ClockEntity::Chime(float seconds) {
   m_fChimeTimer += m_fChimeInterval;
 }
 
+// The clock follows the machine's local time, so it looks and chimes on the frame's own
+// time, whether the game is paused or slowed.
 void Kovan_ClockEntity::FrameUpdate() {
   if (IsGone()) return;
-  const float seconds = Kovan_Time_GetClock().gameDelta;
+  const float seconds = Kovan_Time_GetClock().frameTime;
   m_fCheckTimer -= seconds;
   if (m_fCheckTimer <= 0.0f) {
     m_fCheckTimer += 1.0f;

@@ -29,6 +29,7 @@ struct Teleport {
 
 Teleport g_xTeleport;
 const Kovan_TeleportMovers* g_pxMovers = nullptr;
+Kovan_TeleportGameHook g_pfnGameHook = nullptr;
 
 float LoadFloat(const uint8_t* bytes) {
   const uint32_t word = Kovan_LoadLittleEndian32(bytes);
@@ -49,9 +50,12 @@ void MoveObject() {
   std::printf("teleport: object %u to (%.2f, %.2f, %.2f)\n", t.m_uObject, t.m_xPosition.x, t.m_xPosition.y,
               t.m_xPosition.z);
   std::fflush(stdout);
-  if (g_pxMovers == nullptr || t.m_uObject == kKovanGuidNone) return;
-  const auto move = Kovan_Net_IsHost() ? g_pxMovers->MoveServer : g_pxMovers->MoveClient;
-  if (move != nullptr) move(t.m_uObject, t.m_xPosition, t.m_xOrientation);
+  if (t.m_uObject == kKovanGuidNone) return;
+  if (Kovan_Net_IsHost()) {
+    Kovan_Teleport_MoveServerObject(t.m_uObject, t.m_xPosition, t.m_xOrientation);
+  } else if (g_pxMovers != nullptr && g_pxMovers->MoveClient != nullptr) {
+    g_pxMovers->MoveClient(t.m_uObject, t.m_xPosition, t.m_xOrientation);
+  }
 }
 
 // The fraction of the overlay's cover in the current state, or a negative value for a
@@ -82,8 +86,11 @@ float StepState() {
 
 void Kovan_TeleportFade_SetMovers(const Kovan_TeleportMovers* movers) { g_pxMovers = movers; }
 
+void Kovan_Teleport_SetGameHook(Kovan_TeleportGameHook hook) { g_pfnGameHook = hook; }
+
 bool Kovan_Teleport_MoveServerObject(uint32_t guid, const Kovan_Vector3& position,
                                      const Kovan_Quaternion& orientation) {
+  if (g_pfnGameHook != nullptr && g_pfnGameHook(guid, position, orientation)) return true;
   return g_pxMovers != nullptr && g_pxMovers->MoveServer != nullptr &&
          g_pxMovers->MoveServer(guid, position, orientation);
 }

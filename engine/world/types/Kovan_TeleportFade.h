@@ -32,7 +32,13 @@ struct Kovan_TeleportMovers {
   bool (*MoveClient)(uint32_t guid, const Kovan_Vector3& position, const Kovan_Quaternion& orientation);
 };
 void Kovan_TeleportFade_SetMovers(const Kovan_TeleportMovers* movers);
-// The host's move of a server object; false when nothing was moved.
+// The game's own move of a server object, offered every host move first: true when it
+// took the move, false to leave it to the movers. Installed by the game; null removes it.
+using Kovan_TeleportGameHook = bool (*)(uint32_t guid, const Kovan_Vector3& position,
+                                        const Kovan_Quaternion& orientation);
+void Kovan_Teleport_SetGameHook(Kovan_TeleportGameHook hook);
+// The host's move of a server object: the game's hook, then the movers; false when
+// nothing was moved.
 bool Kovan_Teleport_MoveServerObject(uint32_t guid, const Kovan_Vector3& position,
                                      const Kovan_Quaternion& orientation);
 
