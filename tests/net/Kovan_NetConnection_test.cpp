@@ -798,6 +798,50 @@ TEST_F(NetWindow, TenThousandRenumberedCopiesFromAClientsAddressLoseNothing) {
   EXPECT_EQ(arrived, sent);
 }
 
+// Over the wire: 10,000 copies of the client's own engine datagrams, renumbered at random
+// (a fixed seed), reach the host from the client's address while the two play on in both
+// directions. Every copy is dropped, neither side closes, and each real message arrives
+// once, in order.
+TEST_F(NetWindow, TenThousandRenumberedDatagramsOverTheWireLeaveTheClientPlaying) {
+  OpenPair();
+  Relay relay(host->LocalPort(), 86);
+  Kovan_NetConnection* connection = Connect(&relay);
+  ASSERT_EQ(SessionDouble::admitted.size(), 1u);
+  Kovan_NetConnection* hostSide = SessionDouble::admitted[0];
+  SessionDouble::delivered.clear();
+  const uint32_t badBefore = Kovan_Net_BadChecksumCount();
+  std::mt19937 random(86);
+  constexpr int kFrames = 200, kForgedPerFrame = 50;
+  std::vector<uint32_t> toHost, toClient;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    toHost.push_back(static_cast<uint32_t>(frame));
+    ASSERT_TRUE(SendEngine(connection, toHost.back(), true));
+    if (frame % 10 == 0) {
+      toClient.push_back(static_cast<uint32_t>(frame));
+      ASSERT_TRUE(SendEngine(hostSide, toClient.back(), true));
+    }
+    Frame(10, &relay);
+    ASSERT_FALSE(relay.lastEngineToHost.empty());
+    std::vector<uint8_t> forged = relay.lastEngineToHost;
+    for (int i = 0; i < kForgedPerFrame; ++i) {
+      Kovan_Net_Store16(static_cast<uint16_t>(random()), forged.data());
+      relay.SendToHostAsClient(forged);
+    }
+  }
+  for (int frame = 0; frame < 100; ++frame) Frame(10, &relay);
+  EXPECT_EQ(hostSide->GetState(), Kovan_NetConnection::kConnected);
+  EXPECT_EQ(connection->GetState(), Kovan_NetConnection::kHandshake) << "the connecting side keeps state 0";
+  EXPECT_EQ(host->ActiveCount(), 1);
+  EXPECT_TRUE(SessionDouble::lost.empty());
+  EXPECT_TRUE(SessionDouble::gone.empty());
+  EXPECT_GE(Kovan_Net_BadChecksumCount() - badBefore, uint32_t{kFrames * kForgedPerFrame - 10});
+  std::vector<uint32_t> arrivedAtHost, arrivedAtClient;
+  for (const Delivered& message : SessionDouble::delivered)
+    (message.machine == 0 ? arrivedAtClient : arrivedAtHost).push_back(message.payloadWord);
+  EXPECT_EQ(arrivedAtHost, toHost);
+  EXPECT_EQ(arrivedAtClient, toClient);
+}
+
 // An acknowledgement naming a number this side never sent is forged: it is dropped whole
 // and the packets it names among the real ones stay to be resent.
 TEST_F(NetWindow, AnAcknowledgementOfPacketsNeverSentRemovesNothing) {
