@@ -245,6 +245,27 @@ TEST_F(TcpServerCase, SendingTooMuchClosesWithEightAndSendsNothing) {
   EXPECT_TRUE(peer->ReadWaiting().empty());
 }
 
+// A peer that stops reading fills the stream: the frame the socket takes only part of
+// closes the connection, so the peer reads whole frames, one for each send that reported
+// success, and the stream ends before anything could follow the torn one.
+TEST_F(TcpServerCase, AFrameTheSocketTakesOnlyPartOfClosesTheConnection) {
+  auto peer = Peer();
+  ASSERT_EQ(heard.connected.size(), 1u);
+  const std::vector<uint8_t> payload(kKovanTcpMaxPayload, 0x3C);
+  size_t whole = 0;
+  while (whole < 100000 && server->SendTo(heard.connected[0], 9, payload.size(), payload.data())) ++whole;
+  ASSERT_LT(whole, 100000u) << "the stream never filled";
+  EXPECT_EQ(heard.closedReasons, std::vector<uint32_t>{5});
+  server->Update();
+  EXPECT_EQ(server->GetCount(), 0);
+  const std::vector<uint8_t> frame = Frame(9, payload);
+  const std::vector<uint8_t> stream = peer->ReadWaiting();
+  ASSERT_GE(stream.size(), whole * frame.size());
+  for (size_t i = 0; i < whole; ++i)
+    ASSERT_TRUE(std::equal(frame.begin(), frame.end(), stream.begin() + static_cast<long>(i * frame.size()))) << i;
+  EXPECT_LT(stream.size() - whole * frame.size(), frame.size()) << "at most the torn frame's head follows";
+}
+
 TEST_F(TcpServerCase, AnEstablishedConnectionSendsKeepAlivesAndTimesOut) {
   auto peer = Peer();
   Kovan_FakeClock::Advance(5001);
