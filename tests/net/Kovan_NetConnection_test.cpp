@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/net/Kovan_NetSendQueue.h"
 #include "tests/net/Kovan_NetTestSupport.h"
@@ -913,6 +914,57 @@ TEST_F(NetBatch, AJunkDatagramInABatchIsDroppedAlone) {
     }
     EXPECT_EQ(Kovan_Net_DroppedDatagramCount() - droppedBefore, row.counted) << row.name;
     EXPECT_EQ(host->ActiveCount(), 0) << row.name;
+  }
+}
+
+std::vector<std::u16string> g_dropLines;
+
+// Each kind of drop prints one line the first time in a link session and is counted
+// every time: a flood of forgeries is seen in the log without filling it.
+TEST_F(NetBatch, TheFirstDropOfEachKindIsToldAndEveryOneCounted) {
+  host = OpenLink(2);
+  host->SetAccepting(true);
+  RawPeer peer;
+  Kovan_NetConnectRequest request;
+  request.version = kKovanNetDefaultVersion;
+  request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
+  peer.Send(SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request)),
+            host->LocalPort());
+  Frame(1);
+  ASSERT_EQ(host->ActiveCount(), 1);
+  std::vector<uint8_t> badChecksum = SystemDatagram(0, kKovanNetKeepAlive, kKovanNetDefaultVersion, {});
+  badChecksum[2] ^= 0xFF;
+  const struct {
+    const char* why;
+    std::vector<uint8_t> datagram;
+    uint16_t fromPort;
+  } rows[] = {
+      {"its checksum failed", badChecksum, peer.Port()},
+      {"beyond the receive window", SystemDatagram(200, kKovanNetKeepAlive, kKovanNetDefaultVersion, {}),
+       peer.Port()},
+      {"acknowledges packets never sent",
+       SystemDatagram(0, kKovanNetAcknowledge, kKovanNetDefaultVersion, {0x50, 0x00}), peer.Port()},
+      {"nothing takes its id", SystemDatagram(0, 0xF0FF, kKovanNetDefaultVersion, {}), uint16_t(peer.Port() + 1)},
+  };
+  g_dropLines.clear();
+  Kovan_Console_SetOutputRedirect([](const char16_t* text) { g_dropLines.emplace_back(text); });
+  const uint32_t dropped = Kovan_Net_BadChecksumCount() + Kovan_Net_DroppedDatagramCount();
+  for (const auto& row : rows)
+    for (int copy = 0; copy < 3; ++copy)
+      host->ReceiveDatagram(row.datagram.data(), row.datagram.size(), kLoopback, row.fromPort);
+  EXPECT_EQ(host->ActiveCount(), 1) << "the peer's connection stays";
+  // A new link session tells again.
+  host.reset();
+  Kovan_Net_EndLinkSession();
+  host = OpenLink(2);
+  const std::vector<uint8_t>& junk = rows[3].datagram;
+  for (int copy = 0; copy < 3; ++copy) host->ReceiveDatagram(junk.data(), junk.size(), kLoopback, rows[3].fromPort);
+  Kovan_Console_SetOutputRedirect(nullptr);
+  EXPECT_EQ(Kovan_Net_BadChecksumCount() + Kovan_Net_DroppedDatagramCount() - dropped, 15u);
+  ASSERT_EQ(g_dropLines.size(), 5u) << "one line a kind in each session";
+  for (size_t i = 0; i < g_dropLines.size(); ++i) {
+    const std::string line(g_dropLines[i].begin(), g_dropLines[i].end());
+    EXPECT_NE(line.find(rows[std::min<size_t>(i, 3)].why), std::string::npos) << line;
   }
 }
 
