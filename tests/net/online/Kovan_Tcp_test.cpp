@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/online/Kovan_TcpClient.h"
 #include "engine/net/online/Kovan_TcpServer.h"
@@ -191,9 +192,12 @@ TEST_F(TcpServerCase, AnyFirstFrameButTheHelloClosesTheConnectionAndIsCounted) {
       {"a keep-alive", Frame(kKovanTcpKeepAlive, {})},
       {"a lobby message", Frame(42, {1, 2, 3, 4, 5})},
   };
+  static int s_lines = 0;
+  Kovan_Console_SetOutputRedirect([](const char16_t*) { ++s_lines; });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     heard = Heard{};
+    s_lines = 0;
     const uint32_t before = Kovan_Tcp_RefusedFirstFrameCount();
     auto peer = Peer(false);
     std::vector<uint8_t> stream = c.frame;
@@ -202,10 +206,12 @@ TEST_F(TcpServerCase, AnyFirstFrameButTheHelloClosesTheConnectionAndIsCounted) {
     peer->Send(stream);
     server->Update();
     EXPECT_EQ(Kovan_Tcp_RefusedFirstFrameCount() - before, 1u);
+    EXPECT_EQ(s_lines, 1) << "told with one line";
     EXPECT_TRUE(heard.connected.empty());
     EXPECT_TRUE(heard.messageIds.empty()) << "nothing reaches the owner";
     EXPECT_EQ(server->GetCount(), 0);
   }
+  Kovan_Console_SetOutputRedirect(nullptr);
   heard = Heard{};
   auto member = Peer();
   EXPECT_EQ(heard.connected.size(), 1u);
