@@ -63,6 +63,15 @@ std::vector<uint8_t> ConnectRecord(const Kovan_NetConnectRequest& request) {
   return record;
 }
 
+// The peer's connect request with this host's current challenge answered, as a client
+// that heard the challenge sends it.
+std::vector<uint8_t> AnsweredConnectRequest() {
+  Kovan_NetConnectRequest request;
+  request.version = kKovanNetDefaultVersion;
+  request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
+  return SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request));
+}
+
 class NetConnection : public NetFixture {};
 
 bool Contains(const std::vector<uint16_t>& ids, std::vector<uint16_t> wanted) {
@@ -414,11 +423,7 @@ TEST_F(NetConnection, AClosedConnectionAnswersWithTimeOutClose) {
   host = OpenLink(4);
   host->SetAccepting(true);
   RawPeer peer;
-  Kovan_NetConnectRequest request;
-  request.version = kKovanNetDefaultVersion;
-  request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
-  peer.Send(SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request)),
-            host->LocalPort());
+  peer.Send(AnsweredConnectRequest(), host->LocalPort());
   Frame(1);
   peer.Receive();
   ASSERT_EQ(host->ActiveCount(), 1);
@@ -729,11 +734,7 @@ TEST_F(NetWindow, APacket64AheadIsKeptAndOneFurtherIsDroppedAlone) {
     host->SetAccepting(true);
     SessionDouble::Install();
     RawPeer peer;
-    Kovan_NetConnectRequest request;
-    request.version = kKovanNetDefaultVersion;
-    request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
-    peer.Send(SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request)),
-              host->LocalPort());
+    peer.Send(AnsweredConnectRequest(), host->LocalPort());
     Frame(1);
     ASSERT_EQ(host->ActiveCount(), 1);
     const Kovan_NetConnection* hostSide = host->Connection(0);
@@ -925,11 +926,7 @@ TEST_F(NetBatch, TheFirstDropOfEachKindIsToldAndEveryOneCounted) {
   host = OpenLink(2);
   host->SetAccepting(true);
   RawPeer peer;
-  Kovan_NetConnectRequest request;
-  request.version = kKovanNetDefaultVersion;
-  request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
-  peer.Send(SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request)),
-            host->LocalPort());
+  peer.Send(AnsweredConnectRequest(), host->LocalPort());
   Frame(1);
   ASSERT_EQ(host->ActiveCount(), 1);
   std::vector<uint8_t> badChecksum = SystemDatagram(0, kKovanNetKeepAlive, kKovanNetDefaultVersion, {});
