@@ -254,7 +254,7 @@ bool Kovan_NetConnection::Receive(const uint8_t* datagram, size_t size) {
     const Kovan_NetReceiveWindow::Result result = window_.Record(sequence);
     if (result == Kovan_NetReceiveWindow::Result::Overflow) {
       Log("Dropping a datagram numbered beyond the receive window");
-      Kovan_Net_CountDroppedDatagram();
+      Kovan_Net_CountDrop(Kovan_NetDrop::kBeyondWindow);
       return true;
     }
     Acknowledge(sequence);
@@ -267,7 +267,7 @@ bool Kovan_NetConnection::Receive(const uint8_t* datagram, size_t size) {
     }
   } else if (id == kKovanNetAcknowledge && !AcknowledgesSentOnly(body, bodySize)) {
     Log("Dropping an acknowledgement of packets never sent");
-    Kovan_Net_CountDroppedDatagram();
+    Kovan_Net_CountDrop(Kovan_NetDrop::kUnsentAcknowledged);
     return true;
   }
   lastReceive_ = now;

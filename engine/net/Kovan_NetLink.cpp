@@ -158,7 +158,7 @@ bool Kovan_NetLink::ReceiveOnConnection(Kovan_NetConnection* connection, const u
   // Anyone can forge a datagram from a peer's address: a bad one is dropped, and the
   // connection stays as it was.
   if (!Kovan_Net_ChecksumMatches(datagram, size)) {
-    Kovan_Net_CountBadChecksum();
+    Kovan_Net_CountDrop(Kovan_NetDrop::kBadChecksum);
     return true;
   }
   if (connection->GetState() == Kovan_NetConnection::kClosed) {
@@ -190,7 +190,7 @@ bool Kovan_NetLink::ReceiveWithoutConnection(uint16_t id, const uint8_t* datagra
     default:
       // Nothing here takes it (the platform's system message hook is empty); a stranger's
       // junk never stops the reading of what came with it.
-      Kovan_Net_CountDroppedDatagram();
+      Kovan_Net_CountDrop(Kovan_NetDrop::kNothingTakes);
       return true;
   }
 }

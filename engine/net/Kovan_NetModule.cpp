@@ -1,9 +1,12 @@
 #include "engine/net/Kovan_NetModule.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
@@ -55,6 +58,7 @@ struct ModuleState {
   uint32_t outsideSent = 0;
   uint32_t badChecksums = 0;
   uint32_t droppedDatagrams = 0;
+  bool toldDrop[static_cast<int32_t>(Kovan_NetDrop::kCount)] = {};
   uint32_t outsideReceived = 0;
   float accumulated = 0.0f;
   uint32_t sentRate = 0;
@@ -133,6 +137,8 @@ bool Kovan_Net_StartLink(int32_t machines) {
 
 void Kovan_Net_EndLinkSession() {
   g.sessionId = 0;
+  // The next session tells of its first drops again.
+  std::fill(std::begin(g.toldDrop), std::end(g.toldDrop), false);
   Kovan_NetSim_Stop();
   g.connectState = kKovanNetConnectNone;
   g.connectTarget = 0;
@@ -216,9 +222,20 @@ void Kovan_Net_RenewChallenges() {
 
 uint32_t Kovan_Net_SessionId() { return g.sessionId; }
 void Kovan_Net_SetSessionId(uint32_t id) { g.sessionId = id; }
-void Kovan_Net_CountBadChecksum() { ++g.badChecksums; }
+void Kovan_Net_CountDrop(Kovan_NetDrop kind) {
+  ++(kind == Kovan_NetDrop::kBadChecksum ? g.badChecksums : g.droppedDatagrams);
+  static constexpr const char* kWhy[] = {
+      "its checksum failed",
+      "its sequence number lies beyond the receive window",
+      "it acknowledges packets never sent",
+      "nothing takes its id",
+  };
+  const auto index = static_cast<size_t>(kind);
+  if (g.toldDrop[index]) return;
+  g.toldDrop[index] = true;
+  Kovan_Console_PrintfA("Network: a datagram was dropped: %s (more like it are only counted)\n", kWhy[index]);
+}
 uint32_t Kovan_Net_BadChecksumCount() { return g.badChecksums; }
-void Kovan_Net_CountDroppedDatagram() { ++g.droppedDatagrams; }
 uint32_t Kovan_Net_DroppedDatagramCount() { return g.droppedDatagrams; }
 
 void Kovan_Net_NoteChallengeSent(uint32_t address, uint16_t port) {

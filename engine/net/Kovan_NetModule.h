@@ -68,12 +68,19 @@ void Kovan_Net_StartHosting(bool keepLinkSettings);
 void Kovan_Net_RenewChallenges();
 uint32_t Kovan_Net_SessionId();
 void Kovan_Net_SetSessionId(uint32_t id);
-// Datagrams from a connected peer's address whose checksum failed (dropped).
-void Kovan_Net_CountBadChecksum();
+// Why a datagram was dropped without touching any connection.
+enum class Kovan_NetDrop : int32_t {
+  kBadChecksum,         // from a connected peer's address, the checksum failed
+  kBeyondWindow,        // a sequence number the peer cannot have sent yet
+  kUnsentAcknowledged,  // an acknowledgement of packets never sent
+  kNothingTakes,        // from a stranger, an id nothing here handles
+  kCount,
+};
+// Counts a dropped datagram; the first of each kind in a link session also prints one
+// line, the rest (a flood of them may come) are only counted.
+void Kovan_Net_CountDrop(Kovan_NetDrop kind);
+// Bad checksums, and every other kind together, since the module started.
 uint32_t Kovan_Net_BadChecksumCount();
-// Datagrams dropped without touching any connection: a sequence number or an
-// acknowledgement the peer cannot have sent, an id nothing handles.
-void Kovan_Net_CountDroppedDatagram();
 uint32_t Kovan_Net_DroppedDatagramCount();
 // The host notes when it challenged a peer; the peer's connect request then gives the
 // round trip (milliseconds; 999 for a peer it never challenged). Taking it forgets it.

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/net/Kovan_NetSendQueue.h"
 #include "tests/net/Kovan_NetTestSupport.h"
@@ -60,6 +61,15 @@ std::vector<uint8_t> ConnectRecord(const Kovan_NetConnectRequest& request) {
   std::vector<uint8_t> record(kKovanNetConnectRecordBytes);
   Kovan_NetConnectRequest_Write(request, record.data());
   return record;
+}
+
+// The peer's connect request with this host's current challenge answered, as a client
+// that heard the challenge sends it.
+std::vector<uint8_t> AnsweredConnectRequest() {
+  Kovan_NetConnectRequest request;
+  request.version = kKovanNetDefaultVersion;
+  request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
+  return SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request));
 }
 
 class NetConnection : public NetFixture {};
@@ -413,11 +423,7 @@ TEST_F(NetConnection, AClosedConnectionAnswersWithTimeOutClose) {
   host = OpenLink(4);
   host->SetAccepting(true);
   RawPeer peer;
-  Kovan_NetConnectRequest request;
-  request.version = kKovanNetDefaultVersion;
-  request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
-  peer.Send(SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request)),
-            host->LocalPort());
+  peer.Send(AnsweredConnectRequest(), host->LocalPort());
   Frame(1);
   peer.Receive();
   ASSERT_EQ(host->ActiveCount(), 1);
@@ -728,11 +734,7 @@ TEST_F(NetWindow, APacket64AheadIsKeptAndOneFurtherIsDroppedAlone) {
     host->SetAccepting(true);
     SessionDouble::Install();
     RawPeer peer;
-    Kovan_NetConnectRequest request;
-    request.version = kKovanNetDefaultVersion;
-    request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
-    peer.Send(SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request)),
-              host->LocalPort());
+    peer.Send(AnsweredConnectRequest(), host->LocalPort());
     Frame(1);
     ASSERT_EQ(host->ActiveCount(), 1);
     const Kovan_NetConnection* hostSide = host->Connection(0);
@@ -796,6 +798,50 @@ TEST_F(NetWindow, TenThousandRenumberedCopiesFromAClientsAddressLoseNothing) {
   std::vector<uint32_t> arrived;
   for (const Delivered& message : SessionDouble::delivered) arrived.push_back(message.payloadWord);
   EXPECT_EQ(arrived, sent);
+}
+
+// Over the wire: 10,000 copies of the client's own engine datagrams, renumbered at random
+// (a fixed seed), reach the host from the client's address while the two play on in both
+// directions. Every copy is dropped, neither side closes, and each real message arrives
+// once, in order.
+TEST_F(NetWindow, TenThousandRenumberedDatagramsOverTheWireLeaveTheClientPlaying) {
+  OpenPair();
+  Relay relay(host->LocalPort(), 86);
+  Kovan_NetConnection* connection = Connect(&relay);
+  ASSERT_EQ(SessionDouble::admitted.size(), 1u);
+  Kovan_NetConnection* hostSide = SessionDouble::admitted[0];
+  SessionDouble::delivered.clear();
+  const uint32_t badBefore = Kovan_Net_BadChecksumCount();
+  std::mt19937 random(86);
+  constexpr int kFrames = 200, kForgedPerFrame = 50;
+  std::vector<uint32_t> toHost, toClient;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    toHost.push_back(static_cast<uint32_t>(frame));
+    ASSERT_TRUE(SendEngine(connection, toHost.back(), true));
+    if (frame % 10 == 0) {
+      toClient.push_back(static_cast<uint32_t>(frame));
+      ASSERT_TRUE(SendEngine(hostSide, toClient.back(), true));
+    }
+    Frame(10, &relay);
+    ASSERT_FALSE(relay.lastEngineToHost.empty());
+    std::vector<uint8_t> forged = relay.lastEngineToHost;
+    for (int i = 0; i < kForgedPerFrame; ++i) {
+      Kovan_Net_Store16(static_cast<uint16_t>(random()), forged.data());
+      relay.SendToHostAsClient(forged);
+    }
+  }
+  for (int frame = 0; frame < 100; ++frame) Frame(10, &relay);
+  EXPECT_EQ(hostSide->GetState(), Kovan_NetConnection::kConnected);
+  EXPECT_EQ(connection->GetState(), Kovan_NetConnection::kHandshake) << "the connecting side keeps state 0";
+  EXPECT_EQ(host->ActiveCount(), 1);
+  EXPECT_TRUE(SessionDouble::lost.empty());
+  EXPECT_TRUE(SessionDouble::gone.empty());
+  EXPECT_GE(Kovan_Net_BadChecksumCount() - badBefore, uint32_t{kFrames * kForgedPerFrame - 10});
+  std::vector<uint32_t> arrivedAtHost, arrivedAtClient;
+  for (const Delivered& message : SessionDouble::delivered)
+    (message.machine == 0 ? arrivedAtClient : arrivedAtHost).push_back(message.payloadWord);
+  EXPECT_EQ(arrivedAtHost, toHost);
+  EXPECT_EQ(arrivedAtClient, toClient);
 }
 
 // An acknowledgement naming a number this side never sent is forged: it is dropped whole
@@ -869,6 +915,53 @@ TEST_F(NetBatch, AJunkDatagramInABatchIsDroppedAlone) {
     }
     EXPECT_EQ(Kovan_Net_DroppedDatagramCount() - droppedBefore, row.counted) << row.name;
     EXPECT_EQ(host->ActiveCount(), 0) << row.name;
+  }
+}
+
+std::vector<std::u16string> g_dropLines;
+
+// Each kind of drop prints one line the first time in a link session and is counted
+// every time: a flood of forgeries is seen in the log without filling it.
+TEST_F(NetBatch, TheFirstDropOfEachKindIsToldAndEveryOneCounted) {
+  host = OpenLink(2);
+  host->SetAccepting(true);
+  RawPeer peer;
+  peer.Send(AnsweredConnectRequest(), host->LocalPort());
+  Frame(1);
+  ASSERT_EQ(host->ActiveCount(), 1);
+  std::vector<uint8_t> badChecksum = SystemDatagram(0, kKovanNetKeepAlive, kKovanNetDefaultVersion, {});
+  badChecksum[2] ^= 0xFF;
+  const struct {
+    const char* why;
+    std::vector<uint8_t> datagram;
+    uint16_t fromPort;
+  } rows[] = {
+      {"its checksum failed", badChecksum, peer.Port()},
+      {"beyond the receive window", SystemDatagram(200, kKovanNetKeepAlive, kKovanNetDefaultVersion, {}),
+       peer.Port()},
+      {"acknowledges packets never sent",
+       SystemDatagram(0, kKovanNetAcknowledge, kKovanNetDefaultVersion, {0x50, 0x00}), peer.Port()},
+      {"nothing takes its id", SystemDatagram(0, 0xF0FF, kKovanNetDefaultVersion, {}), uint16_t(peer.Port() + 1)},
+  };
+  g_dropLines.clear();
+  Kovan_Console_SetOutputRedirect([](const char16_t* text) { g_dropLines.emplace_back(text); });
+  const uint32_t dropped = Kovan_Net_BadChecksumCount() + Kovan_Net_DroppedDatagramCount();
+  for (const auto& row : rows)
+    for (int copy = 0; copy < 3; ++copy)
+      host->ReceiveDatagram(row.datagram.data(), row.datagram.size(), kLoopback, row.fromPort);
+  EXPECT_EQ(host->ActiveCount(), 1) << "the peer's connection stays";
+  // A new link session tells again.
+  host.reset();
+  Kovan_Net_EndLinkSession();
+  host = OpenLink(2);
+  const std::vector<uint8_t>& junk = rows[3].datagram;
+  for (int copy = 0; copy < 3; ++copy) host->ReceiveDatagram(junk.data(), junk.size(), kLoopback, rows[3].fromPort);
+  Kovan_Console_SetOutputRedirect(nullptr);
+  EXPECT_EQ(Kovan_Net_BadChecksumCount() + Kovan_Net_DroppedDatagramCount() - dropped, 15u);
+  ASSERT_EQ(g_dropLines.size(), 5u) << "one line a kind in each session";
+  for (size_t i = 0; i < g_dropLines.size(); ++i) {
+    const std::string line(g_dropLines[i].begin(), g_dropLines[i].end());
+    EXPECT_NE(line.find(rows[std::min<size_t>(i, 3)].why), std::string::npos) << line;
   }
 }
 

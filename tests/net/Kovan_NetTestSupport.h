@@ -169,7 +169,15 @@ class Relay {
     }
   }
 
+  // A datagram to the host from the relay's host-facing socket: the host takes it as the
+  // client's own, as it would a forgery of the client's address.
+  void SendToHostAsClient(const std::vector<uint8_t>& datagram) {
+    Kovan_Sock_SendTo(toHost_, datagram.data(), datagram.size(), kLoopback, hostPort_);
+  }
+
   std::vector<uint16_t> idsToHost, idsToClient;
+  // The last engine message the client sent the host, whole, as a forger would capture it.
+  std::vector<uint8_t> lastEngineToHost;
 
  private:
   struct Pending {
@@ -196,8 +204,9 @@ class Relay {
       const int size = Kovan_Sock_ReceiveFrom(socket, buffer, sizeof(buffer), &address, &port);
       if (size < 0) continue;
       if (fromClient) clientPort_ = port;
-      (fromClient ? idsToHost : idsToClient)
-          .push_back(Kovan_Net_DatagramId(buffer, static_cast<size_t>(size)));
+      const uint16_t id = Kovan_Net_DatagramId(buffer, static_cast<size_t>(size));
+      (fromClient ? idsToHost : idsToClient).push_back(id);
+      if (fromClient && id != 0 && id < kKovanNetFirstSystemId) lastEngineToHost.assign(buffer, buffer + size);
       if (Draw(100) < faults_.dropPercent) continue;
       const int copies = Draw(100) < faults_.duplicatePercent ? 2 : 1;
       for (int i = 0; i < copies; ++i)

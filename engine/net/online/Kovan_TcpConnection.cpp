@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -242,6 +243,8 @@ bool Kovan_TcpConnection::RefusedBeforeHello(uint16_t id) {
   // one at once) closes it.
   if (state_ != kKovanTcpAwaitingHello || id == kKovanTcpHello || id == kKovanTcpClose) return false;
   ++g_uRefusedFirstFrames;
+  Kovan_Console_PrintfA("Online: connection %u closed: its first frame 0x%04X was not the hello\n",
+                        static_cast<unsigned>(id_), static_cast<unsigned>(id));
   CloseNow(kKovanTcpReasonVersion);
   return true;
 }

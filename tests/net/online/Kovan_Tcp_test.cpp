@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/online/Kovan_TcpClient.h"
 #include "engine/net/online/Kovan_TcpServer.h"
@@ -191,9 +192,12 @@ TEST_F(TcpServerCase, AnyFirstFrameButTheHelloClosesTheConnectionAndIsCounted) {
       {"a keep-alive", Frame(kKovanTcpKeepAlive, {})},
       {"a lobby message", Frame(42, {1, 2, 3, 4, 5})},
   };
+  static int s_lines = 0;
+  Kovan_Console_SetOutputRedirect([](const char16_t*) { ++s_lines; });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     heard = Heard{};
+    s_lines = 0;
     const uint32_t before = Kovan_Tcp_RefusedFirstFrameCount();
     auto peer = Peer(false);
     std::vector<uint8_t> stream = c.frame;
@@ -202,10 +206,12 @@ TEST_F(TcpServerCase, AnyFirstFrameButTheHelloClosesTheConnectionAndIsCounted) {
     peer->Send(stream);
     server->Update();
     EXPECT_EQ(Kovan_Tcp_RefusedFirstFrameCount() - before, 1u);
+    EXPECT_EQ(s_lines, 1) << "told with one line";
     EXPECT_TRUE(heard.connected.empty());
     EXPECT_TRUE(heard.messageIds.empty()) << "nothing reaches the owner";
     EXPECT_EQ(server->GetCount(), 0);
   }
+  Kovan_Console_SetOutputRedirect(nullptr);
   heard = Heard{};
   auto member = Peer();
   EXPECT_EQ(heard.connected.size(), 1u);
@@ -243,6 +249,27 @@ TEST_F(TcpServerCase, SendingTooMuchClosesWithEightAndSendsNothing) {
   EXPECT_FALSE(server->SendTo(heard.connected[0], 9, big.size(), big.data()));
   EXPECT_EQ(heard.closedReasons, std::vector<uint32_t>{1});  // connection reason 8 has no owner number
   EXPECT_TRUE(peer->ReadWaiting().empty());
+}
+
+// A peer that stops reading fills the stream: the frame the socket takes only part of
+// closes the connection, so the peer reads whole frames, one for each send that reported
+// success, and the stream ends before anything could follow the torn one.
+TEST_F(TcpServerCase, AFrameTheSocketTakesOnlyPartOfClosesTheConnection) {
+  auto peer = Peer();
+  ASSERT_EQ(heard.connected.size(), 1u);
+  const std::vector<uint8_t> payload(kKovanTcpMaxPayload, 0x3C);
+  size_t whole = 0;
+  while (whole < 100000 && server->SendTo(heard.connected[0], 9, payload.size(), payload.data())) ++whole;
+  ASSERT_LT(whole, 100000u) << "the stream never filled";
+  EXPECT_EQ(heard.closedReasons, std::vector<uint32_t>{5});
+  server->Update();
+  EXPECT_EQ(server->GetCount(), 0);
+  const std::vector<uint8_t> frame = Frame(9, payload);
+  const std::vector<uint8_t> stream = peer->ReadWaiting();
+  ASSERT_GE(stream.size(), whole * frame.size());
+  for (size_t i = 0; i < whole; ++i)
+    ASSERT_TRUE(std::equal(frame.begin(), frame.end(), stream.begin() + static_cast<long>(i * frame.size()))) << i;
+  EXPECT_LT(stream.size() - whole * frame.size(), frame.size()) << "at most the torn frame's head follows";
 }
 
 TEST_F(TcpServerCase, AnEstablishedConnectionSendsKeepAlivesAndTimesOut) {
