@@ -170,10 +170,10 @@ void Kovan_Audio_Reset() {
   if (!g_xManager.initialised) return;
   Kovan_Mixer_Reset();
   Kovan_Dialogue_Reset();
-  Kovan_Music_Reset();
   Kovan_Phonon_Shutdown();
   Kovan_AudioStream_Shutdown();
   Kovan_AudioStream_Init();
+  Kovan_Music_Reset();
   Kovan_AudioZone_ResetSet();
   Kovan_SoundEvent_StopAll();
   Kovan_XAudio2_EmptyPools();
@@ -182,17 +182,16 @@ void Kovan_Audio_Reset() {
 
 void Kovan_Audio_Shutdown() {
   if (!g_xManager.initialised) return;
-  Kovan_Dialogue_Shutdown();
+  Kovan_AudioZone_DestroySet();
   Kovan_Music_FreeLists();
-  Kovan_Phonon_Shutdown();
   Kovan_AudioStream_Shutdown();
+  Kovan_Phonon_Shutdown();
+  Kovan_Dialogue_Shutdown();
   Kovan_SoundEvent_Shutdown();
   Kovan_Mixer_Shutdown();
   Kovan_Audio_StopPlatform();
-  Kovan_EffectChain_DestroyAll();
-  Kovan_AudioModuleTable_Free();
-  Kovan_AudioZone_DestroySet();
   Kovan_AudioStores_Get().reverbPresets.ReleaseAll();
+  Kovan_EffectChain_DestroyAll();
   Kovan_StreamingSounds_ReleaseTable();
   g_xManager.initialised = false;
 }

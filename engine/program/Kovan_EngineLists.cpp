@@ -13,6 +13,7 @@
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/audio/Kovan_SoundWindowLink.h"
 #include "engine/audio/lipsync/Kovan_LipSync.h"
+#include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/cutscene/Kovan_CutsceneLifecycle.h"
@@ -225,7 +226,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Deferred_Shutdown", Kovan_Deferred_Shutdown},    // 6
     {"Kovan_Shadow_Shutdown", Kovan_Shadow_Shutdown},        // 7
     {"Kovan_GUIMenu_Shutdown", Kovan_GUIMenu_Shutdown},      // 8
-    // 9 Kovan_AudioEnvironment_Shutdown
+    {"Kovan_AudioModuleTable_Free", Kovan_AudioModuleTable_Free},  // 9 the audio environment's module values
     {"Kovan_Localisation_ReleaseStore", Kovan_Localisation_ReleaseStore},  // 10
     {"Kovan_FXGroup_Shutdown", Kovan_FXGroup_Shutdown},                    // 11
     // 12 Kovan_MeshRegistry_Shutdown
@@ -325,7 +326,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Fsfx_Reset", Kovan_Fsfx_Reset},                  // 31
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
     {"Zell_System_ResetLevel", Zell_System_ResetLevel},      // 33
-    // 34 Kovan_AudioEnvironment_Reset
+    {"Kovan_AudioModuleTable_Free", Kovan_AudioModuleTable_Free},  // 34 the audio environment's module values
     {"Kovan_Physics_Reset", Kovan_Physics_Reset},  // 35
     {"Kovan_LineRegistry_Reset", Kovan_LineRegistry_Reset},
     {"Kovan_Env_ModuleSet_Reset", Kovan_Env_ModuleSet_Reset},  // 36 Kovan_Visibility_Free

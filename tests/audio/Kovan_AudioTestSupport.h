@@ -8,6 +8,7 @@
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Sound.h"
 #include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/core/math/Kovan_Random.h"
@@ -39,6 +40,7 @@ class Kovan_AudioTest : public Kovan_ChunkTest {
   }
   void TearDown() override {
     Kovan_Audio_Shutdown();
+    Kovan_AudioModuleTable_Free();  // the engine's lists free it beside the audio shutdown
     Kovan_AudioTime_SetSource(nullptr);
     Kovan_XAudio2Control_Reset();
     Kovan_Sound_UnmuteAll();

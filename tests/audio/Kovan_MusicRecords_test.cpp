@@ -131,6 +131,30 @@ TEST(MusicRecords, RecordsAreMadeAtTheHeadOfTheirListsAndRemovedByNameOrKey) {
   Kovan_Music_DestroyRecords();
 }
 
+// The default fades step at 20 s (their two points there); a 4-point curve at 0 takes the
+// last point at 0; a rising layer preset is linear between its points.
+TEST(MusicRecords, TheCurvesStepAndRunAsTheirPointsSay) {
+  const Kovan_MusicCrossFade fade;
+  const struct {
+    float x;
+    float fadeIn, fadeOut;
+  } fades[] = {{0.0f, 0.0f, 1.0f}, {19.5f, 0.0f, 1.0f}, {20.5f, 1.0f, 0.0f}, {70.0f, 1.0f, 0.0f}};
+  for (const auto& c : fades) {
+    EXPECT_FLOAT_EQ(Kovan_MusicFade_Evaluate(fade.m_axFadeIn, c.x, true), c.fadeIn) << "fade-in at " << c.x;
+    EXPECT_FLOAT_EQ(Kovan_MusicFade_Evaluate(fade.m_axFadeOut, c.x, false), c.fadeOut) << "fade-out at " << c.x;
+  }
+  const Kovan_MusicPoint fadeOut[4] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {20.0f, 0.0f}, {30.0f, 0.0f}};
+  const Kovan_MusicPoint rising[4] = {{0.0f, 0.0f}, {10.0f, 0.0f}, {20.0f, 1.0f}, {30.0f, 1.0f}};
+  const struct {
+    const Kovan_MusicPoint (&curve)[4];
+    float x, y;
+  } curves[] = {{fadeOut, 0.0f, 0.0f}, {rising, 0.0f, 0.0f}, {rising, 15.0f, 0.5f}, {rising, 25.0f, 1.0f}};
+  for (const auto& c : curves) EXPECT_FLOAT_EQ(Kovan_MusicCurve_Evaluate(c.curve, c.x), c.y) << c.x;
+  EXPECT_FLOAT_EQ(Kovan_MusicFade_End(fade.m_axFadeOut), 20.0f);
+  const Kovan_MusicPoint flatEnd[3] = {{0.0f, 1.0f}, {8.0f, 0.02f}, {30.0f, 0.0f}};
+  EXPECT_FLOAT_EQ(Kovan_MusicFade_End(flatEnd), 8.0f) << "the last segment changes too little to count";
+}
+
 TEST(MusicRecords, ALayerMixIsEvaluatedOnTheLayersOwnCurve) {
   const Kovan_MusicLayerMix mix = Edited(kKovanMusicLayerMix).m_xLayerMix;
   const struct {

@@ -7,6 +7,8 @@
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/world/message/Kovan_Message.h"
 #include "tests/audio/Kovan_AudioTestSupport.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
 #include "tools/audio/Kovan_MusicChunkWriter.h"
@@ -135,6 +137,56 @@ TEST_F(Music, QueuedTransitionsPlayPauseAndFadeOut) {
   EXPECT_FALSE(Kovan_Music_IsPlaying()) << "the default fade-out ends at once";
 }
 
+// What the messages leave queued, front first; every request waits to begin.
+TEST_F(Music, RequestsQueueInOrderAndOneThatMayNotQueueBehindEmptiesTheQueue) {
+  struct Asked {
+    uint16_t id;
+    const char* transition;
+    uint32_t length = 4;
+  };
+  const struct {
+    const char* name;
+    std::vector<Asked> asked;
+    bool taken;  // by the music, the last message
+    std::vector<uint32_t> queued;
+  } cases[] = {
+      {"one", {{107, "quiet"}}, true, {H("quiet")}},
+      {"in order", {{107, "quiet"}, {107, "battle"}}, true, {H("quiet"), H("battle")}},
+      {"emptied by one that may not queue behind", {{107, "quiet"}, {107, "battle"}, {107, "silence"}}, true,
+       {H("silence")}},
+      {"queued behind it", {{107, "silence"}, {107, "quiet"}}, true, {H("silence"), H("quiet")}},
+      {"a key without a transition", {{107, "nothing"}}, true, {}},
+      {"a payload too short for a key", {{107, "quiet", 3}}, true, {}},
+      {"another message", {{106, "quiet"}}, false, {}},
+  };
+  for (const auto& c : cases) {
+    Kovan_Music_ClearRequests();
+    bool taken = false;
+    for (const Asked& asked : c.asked) {
+      uint8_t payload[4] = {};
+      Kovan_StoreLittleEndian32(H(asked.transition), payload);
+      Kovan_Message message{};
+      message.m_uId = asked.id;
+      message.m_uLength = asked.length;
+      message.m_pPayload = payload;
+      taken = Kovan_Music_HandleMessage(&message);
+    }
+    EXPECT_EQ(taken, c.taken) << c.name;
+    std::vector<uint32_t> queued;
+    for (const Kovan_MusicRequest& request : Kovan_Music_GetRequests()) {
+      queued.push_back(request.m_uKey);
+      EXPECT_FLOAT_EQ(request.m_fElapsed, -1.0f) << c.name;
+    }
+    EXPECT_EQ(queued, c.queued) << c.name;
+  }
+  Kovan_Music_ClearRequests();
+  ASSERT_TRUE(Kovan_Music_QueueTrack(H("quiet")));
+  ASSERT_TRUE(Kovan_Music_QueueTrack(H("battle")));
+  EXPECT_EQ(Kovan_Music_PopRequest()->m_uKey, H("quiet")) << "the oldest first";
+  EXPECT_EQ(Kovan_Music_PopRequest()->m_uKey, H("battle"));
+  EXPECT_FALSE(Kovan_Music_PopRequest().has_value());
+}
+
 // A player may hold the track: removing it stops the music first.
 TEST_F(Music, RemovingATrackStopsTheMusicAndDropsOnlyThatTrack) {
   ASSERT_TRUE(Kovan_Music_QueueTrack(H("battle")));
@@ -170,7 +222,7 @@ TEST_F(Music, TheSnapshotRestoresPlayersAndQueue) {
   ASSERT_TRUE(Kovan_Music_ReadState(in));
   EXPECT_EQ(Kovan_Music_GetLoadingState(), 2);
   ASSERT_EQ(Kovan_Music_GetRequests().size(), 1u);
-  EXPECT_EQ(Kovan_Music_GetRequests().front(), H("quiet"));
+  EXPECT_EQ(Kovan_Music_GetRequests().front().m_uKey, H("quiet"));
   Kovan_Music_ClearRequests();  // so that the restored player stays to be looked at
   for (int i = 0; i < 20 && Kovan_Music_GetLoadingState() != 0; ++i) Step();
   EXPECT_EQ(Kovan_Music_GetLoadingState(), 0);

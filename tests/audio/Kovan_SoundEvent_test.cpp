@@ -176,6 +176,40 @@ TEST_F(SoundEvents, StopWithFadeIsALinearRampOverRealTime) {
   EXPECT_EQ(Frame()[0], 0.0f);
 }
 
+// A 2D event whose container overrides the pan is heard through that pan on the stereo
+// pair at +-60 degrees (spread 0.9 pi): ahead both sides 1 - (pi/3)/(0.9 pi), to the right
+// the right side 1 - (pi/6)/(0.9 pi) and the left one 1 - (5 pi/6)/(0.9 pi).
+TEST_F(SoundEvents, ATwoDimensionalEventIsHeardThroughItsContainersPan) {
+  constexpr uint32_t kPanOverride = 0x20;
+  const struct {
+    const char* name;
+    uint32_t flags;
+    float panX, panY;
+    float left, right;  // of the wave's 0.5
+  } cases[] = {
+      {"no pan: the front pair", 0x5E, 0.5f, 1.0f, 1.0f, 1.0f},
+      {"panned ahead", 0x5E | kPanOverride, 0.5f, 1.0f, 0.6296f, 0.6296f},
+      {"panned to the right", 0x5E | kPanOverride, 1.0f, 0.5f, 0.0741f, 0.8148f},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    Kovan_SoundEventDesc desc = Desc(("panned" + std::to_string(index++)).c_str());
+    desc.m_iPositionMode = 3;
+    desc.m_uFlags = c.flags;
+    desc.m_afPan[0] = c.panX;
+    desc.m_afPan[1] = c.panY;
+    int32_t handle = -1;
+    Kovan_SoundEvent_Play(AddEvent(desc), &handle, nullptr, 1.0f, 999);
+    ASSERT_NE(handle, -1) << c.name;
+    Frame();
+    const std::vector<float> out = Frame();
+    EXPECT_NEAR(out[0], 0.5f * c.left, 1e-3f) << c.name;
+    EXPECT_NEAR(out[1], 0.5f * c.right, 1e-3f) << c.name;
+    Kovan_SoundEvent_Stop(&handle, 0.0f);
+    Frame();
+  }
+}
+
 TEST_F(SoundEvents, HeldHandlesSurviveAReset) {
   Kovan_SoundEvent* event = AddEvent(Desc("held"));
   int32_t held = -1;

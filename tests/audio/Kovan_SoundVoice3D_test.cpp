@@ -82,6 +82,37 @@ TEST_F(SoundVoice3D, AFixedPanIsHeardOnAVoiceWithoutAPosition) {
   EXPECT_GT(voice_->GetSpeakerGain(1), voice_->GetSpeakerGain(0));
 }
 
+// A voice without a position is heard in every panning mode, unattenuated: to the left it
+// stands 45 degrees from the left pair of 5.1, a pan to the right 45 degrees from the right
+// pair, a pan ahead 45 degrees from the front pair and square on the centre.
+TEST_F(SoundVoice3D, EveryPanningModeIsHeardOnAVoiceWithoutAPosition) {
+  const struct {
+    const char* name;
+    Kovan_PanningMode mode;
+    Kovan_Vector2 pan;
+    float frontLeft, frontRight, centre, backLeft, backRight;
+  } cases[] = {
+      {"the front pair", Kovan_PanningMode::kFrontPair, {}, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+      {"by where it stands, on the left", Kovan_PanningMode::kByPosition, {}, 0.5f, 0.0f, 0.0f, 0.5f, 0.0f},
+      {"a pan to the right", Kovan_PanningMode::kFixedPan, {1.0f, 0.0f}, 0.0f, 0.5f, 0.0f, 0.0f, 0.5f},
+      {"a pan ahead", Kovan_PanningMode::kFixedPan, {0.0f, 1.0f}, 0.5f, 0.5f, 1.0f, 0.0f, 0.0f},
+  };
+  voice_->m_bPositional = 0;
+  voice_->SetDistanceParams(0.0f, 20.0f);
+  voice_->SetPosition({-10.0f, 0.0f, 0.0f});  // would attenuate by half, were it positional
+  for (const auto& c : cases) {
+    voice_->m_ePanningMode = c.mode;
+    if (c.mode == Kovan_PanningMode::kFixedPan) voice_->SetPan(c.pan);
+    voice_->Update(true);
+    EXPECT_NEAR(voice_->GetSpeakerGain(0), c.frontLeft, 1e-3f) << c.name;
+    EXPECT_NEAR(voice_->GetSpeakerGain(1), c.frontRight, 1e-3f) << c.name;
+    EXPECT_NEAR(voice_->GetSpeakerGain(2), c.centre, 1e-3f) << c.name;
+    EXPECT_FLOAT_EQ(voice_->GetSpeakerGain(3), 0.0f) << c.name << ": low frequency is never panned";
+    EXPECT_NEAR(voice_->GetSpeakerGain(4), c.backLeft, 1e-3f) << c.name;
+    EXPECT_NEAR(voice_->GetSpeakerGain(5), c.backRight, 1e-3f) << c.name;
+  }
+}
+
 TEST_F(SoundVoice3D, DopplerFollowsTheMotions) {
   voice_->m_bPositional = 1;
   voice_->m_ePanningMode = Kovan_PanningMode::kByPosition;

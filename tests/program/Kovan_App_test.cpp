@@ -10,6 +10,7 @@
 #include "engine/app/Kovan_AppCommandLine.h"
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/audio/Kovan_Sound.h"
+#include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/fx/Kovan_ScreenGlow.h"
@@ -162,6 +163,7 @@ const Steps kShutdown = {"Kovan_Entity_TeardownAll",
                          "Kovan_Deferred_Shutdown",
                          "Kovan_Shadow_Shutdown",
                          "Kovan_GUIMenu_Shutdown",
+                         "Kovan_AudioModuleTable_Free",
                          "Kovan_Localisation_ReleaseStore",
                          "Kovan_FXGroup_Shutdown",
                          "Kovan_Time_Shutdown",
@@ -475,6 +477,16 @@ TEST_F(AppTest, ASecondPositionalArgumentLeavesLaterOptionsOut) {
   Kovan_App_Main(nullptr, nullptr, "-usecwd a b -mute", win::SW_SHOWNORMAL);
   EXPECT_STREQ(Kovan_App_GetCommandLineFile(), "a");
   EXPECT_FALSE(Kovan_Sound_IsMuted());
+}
+
+// A level's module values do not outlive it: the next level's modules are others.
+TEST_F(AppTest, TheResetListFreesTheAudioModuleValues) {
+  Kovan_AudioModuleTable_Resize(2);
+  Kovan_AudioModuleTable_Set(0, 7);
+  Kovan_AudioModuleTable_SetDefault(5);
+  Kovan_Engine_Reset();
+  EXPECT_EQ(Kovan_AudioModuleTable_Get(0), -1);
+  EXPECT_EQ(Kovan_AudioModuleTable_GetDefault(), 0);
 }
 
 TEST_F(AppTest, ResetListTwiceMatchesOnce) {

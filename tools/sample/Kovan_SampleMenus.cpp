@@ -20,6 +20,7 @@ constexpr uint32_t kMenuTextTable = 0x33155F;
 constexpr uint32_t kSoundResourceClass = 3;  // "RSCF" class 3: an embedded sound
 constexpr int32_t kSampleVersion = 5, kEventVersion = 11;
 constexpr int32_t kNotPositioned = 3;
+constexpr uint32_t kPanOverride = 0x20;  // the event's container gives its voices its pan
 constexpr uint32_t kToneRate = 22050;
 constexpr size_t kToneFrames = kToneRate / 12;  // about 80 ms
 
@@ -38,6 +39,7 @@ void AddGuiSoundBank(Kovan_ChunkWriter& chunks) {
     Kovan_SoundEventDesc played;
     played.m_sName = event;
     played.m_iPositionMode = kNotPositioned;
+    played.m_uFlags |= kPanOverride;  // heard through its own pan, ahead of the player
     played.m_axChildren = {{Kovan_Hash_NameNoCase(sample.c_str()), 0}};
     Kovan_AudioChunk_AddEvent(chunks, kEventVersion, played);
     period += 8;

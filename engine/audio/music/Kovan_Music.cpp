@@ -8,7 +8,10 @@
 #include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/music/Kovan_MusicTransitions.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/types/Kovan_MusicTrigger.h"
 
 namespace {
 
@@ -17,9 +20,7 @@ constexpr uint8_t kPlayerVersion = 1;
 
 struct MusicState {
   std::unique_ptr<Kovan_MusicPlayer> players[2];
-  bool hasRequest = false;
-  uint32_t requestKey = 0;
-  float elapsed = -1.0f;
+  std::optional<Kovan_MusicRequest> request;  // the one being run
   int32_t loading = 0;
   float volume = 1.0f;
   bool paused = false;
@@ -100,15 +101,12 @@ bool FinishLoading() {
 }
 
 void RunRequest() {
-  if (!g_xMusic.hasRequest) {
-    g_xMusic.hasRequest = Kovan_Music_PopRequest(&g_xMusic.requestKey);
-    g_xMusic.elapsed = -1.0f;
-  }
-  if (!g_xMusic.hasRequest) return;
-  const Kovan_MusicTransition* transition = Kovan_Music_FindTransition(g_xMusic.requestKey);
-  Kovan_MusicRun run{g_xMusic.players[0], g_xMusic.players[1], g_xMusic.elapsed, g_xMusic.volume,
+  if (!g_xMusic.request) g_xMusic.request = Kovan_Music_PopRequest();
+  if (!g_xMusic.request) return;
+  const Kovan_MusicTransition* transition = Kovan_Music_FindTransition(g_xMusic.request->m_uKey);
+  Kovan_MusicRun run{g_xMusic.players[0], g_xMusic.players[1], g_xMusic.request->m_fElapsed, g_xMusic.volume,
                      Kovan_AudioTime_Get().realDelta};
-  if (transition == nullptr || Kovan_MusicTransition_Run(*transition, run)) g_xMusic.hasRequest = false;
+  if (transition == nullptr || Kovan_MusicTransition_Run(*transition, run)) g_xMusic.request.reset();
 }
 
 }  // namespace
@@ -135,7 +133,7 @@ void Kovan_Music_StopAll() {
   if (!g_xMusic.initialised) return;
   for (std::unique_ptr<Kovan_MusicPlayer>& player : g_xMusic.players) player.reset();
   Kovan_Music_ClearRequests();
-  g_xMusic.hasRequest = false;
+  g_xMusic.request.reset();
   g_xMusic.paused = false;
 }
 
@@ -185,13 +183,20 @@ bool Kovan_Music_QueueTrack(uint32_t key) {
   return true;
 }
 
+bool Kovan_Music_HandleMessage(const Kovan_Message* message) {
+  if (message == nullptr || message->m_uId != kKovanMsgQueueMusic) return false;
+  if (message->m_pPayload != nullptr && message->m_uLength >= sizeof(uint32_t))
+    Kovan_Music_QueueTrack(Kovan_LoadLittleEndian32(message->m_pPayload));
+  return true;
+}
+
 Kovan_MusicPlayer* Kovan_Music_GetPlayer(int32_t index) {
   return index == 0 || index == 1 ? g_xMusic.players[index].get() : nullptr;
 }
 
-uint32_t Kovan_Music_GetRequestKey() { return g_xMusic.hasRequest ? g_xMusic.requestKey : 0; }
+uint32_t Kovan_Music_GetRequestKey() { return g_xMusic.request ? g_xMusic.request->m_uKey : 0; }
 
-float Kovan_Music_GetRequestElapsed() { return g_xMusic.elapsed; }
+float Kovan_Music_GetRequestElapsed() { return g_xMusic.request ? g_xMusic.request->m_fElapsed : -1.0f; }
 
 int32_t Kovan_Music_GetLoadingState() { return g_xMusic.loading; }
 
@@ -201,11 +206,11 @@ bool Kovan_Music_WriteState(Kovan_Stream& stream) {
     stream.WriteBool(player != nullptr);
     if (player != nullptr) WritePlayer(stream, *player);
   }
-  stream.WriteBool(g_xMusic.hasRequest);
-  if (g_xMusic.hasRequest) stream.WriteUInt32(g_xMusic.requestKey).WriteFloat(g_xMusic.elapsed);
-  const std::deque<uint32_t>& queue = Kovan_Music_GetRequests();
+  stream.WriteBool(g_xMusic.request.has_value());
+  if (g_xMusic.request) stream.WriteUInt32(g_xMusic.request->m_uKey).WriteFloat(g_xMusic.request->m_fElapsed);
+  const std::deque<Kovan_MusicRequest>& queue = Kovan_Music_GetRequests();
   stream.WriteUInt32(static_cast<uint32_t>(queue.size()));
-  for (uint32_t key : queue) stream.WriteUInt32(key);
+  for (const Kovan_MusicRequest& queued : queue) stream.WriteUInt32(queued.m_uKey);
   return !stream.IsInError();
 }
 
@@ -220,8 +225,10 @@ bool Kovan_Music_ReadState(Kovan_Stream& stream) {
     player = std::make_unique<Kovan_MusicPlayer>();
     if (!ReadPlayer(stream, player.get())) return false;
   }
-  g_xMusic.hasRequest = ReadFlag(stream);
-  if (g_xMusic.hasRequest) stream.ReadUInt32(g_xMusic.requestKey).ReadFloat(g_xMusic.elapsed);
+  if (ReadFlag(stream)) {
+    g_xMusic.request.emplace();
+    stream.ReadUInt32(g_xMusic.request->m_uKey).ReadFloat(g_xMusic.request->m_fElapsed);
+  }
   uint32_t queued = 0;
   stream.ReadUInt32(queued);
   // Each key takes 4 bytes: a count beyond what the stream holds stops at its end.

@@ -9,6 +9,7 @@
 #include "engine/audio/music/Kovan_MusicPlayer.h"
 
 class Kovan_Stream;
+struct Kovan_Message;
 
 void Kovan_Music_Init();
 void Kovan_Music_Update();
@@ -27,6 +28,9 @@ bool Kovan_Music_IsPlaying();
 // False when the music is not running or no transition has the key; a transition that
 // may not queue behind others empties the queue first.
 bool Kovan_Music_QueueTrack(uint32_t key);
+// Message 107 queues the transition keyed by its payload's first word (a payload too short
+// for it queues nothing); false for any other message, which is not the music's.
+bool Kovan_Music_HandleMessage(const Kovan_Message* message);
 // 0 current, 1 incoming; null when none.
 Kovan_MusicPlayer* Kovan_Music_GetPlayer(int32_t index);
 // The transition being run (0 none) and its elapsed time (-1 while it waits to begin).

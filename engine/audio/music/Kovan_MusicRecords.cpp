@@ -22,7 +22,7 @@ constexpr int64_t kSmallestName = 4;
 struct Records {
   std::list<Kovan_MusicTrack> tracks;
   std::list<Kovan_MusicTransition> transitions;
-  std::deque<uint32_t> requests;
+  std::deque<Kovan_MusicRequest> requests;
   std::string layerNames[kKovanMusicLayers];
 };
 
@@ -343,19 +343,19 @@ void Kovan_Music_ResetLayerNames() {
 
 void Kovan_Music_PushRequest(uint32_t key, bool queueBehind) {
   if (!queueBehind) R().requests.clear();
-  R().requests.push_back(key);
+  R().requests.push_back({key});
 }
 
-bool Kovan_Music_PopRequest(uint32_t* key) {
-  if (R().requests.empty()) return false;
-  *key = R().requests.front();
+std::optional<Kovan_MusicRequest> Kovan_Music_PopRequest() {
+  if (R().requests.empty()) return std::nullopt;
+  const Kovan_MusicRequest oldest = R().requests.front();
   R().requests.pop_front();
-  return true;
+  return oldest;
 }
 
 void Kovan_Music_ClearRequests() { R().requests.clear(); }
 
-const std::deque<uint32_t>& Kovan_Music_GetRequests() { return R().requests; }
+const std::deque<Kovan_MusicRequest>& Kovan_Music_GetRequests() { return R().requests; }
 
 float Kovan_MusicFade_Evaluate(const Kovan_MusicPoint (&curve)[3], float x, bool fadeIn) {
   if (x <= curve[0].x) return fadeIn ? 0.0f : 1.0f;

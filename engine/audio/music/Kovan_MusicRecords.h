@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
 struct Kovan_ChunkHeader;
@@ -118,11 +119,19 @@ void Kovan_Music_DestroyRecords();
 const std::string& Kovan_Music_GetLayerName(int32_t index);
 void Kovan_Music_ResetLayerNames();
 
-// The request queue of transition keys.
+// A requested transition: its key and how long it has run (-1 while it waits to begin).
+struct Kovan_MusicRequest {
+  uint32_t m_uKey = 0;
+  float m_fElapsed = -1.0f;
+};
+
+// The request queue, first in first out; a request that may not queue behind others
+// empties it first. Every request joins it waiting.
 void Kovan_Music_PushRequest(uint32_t key, bool queueBehind);
-bool Kovan_Music_PopRequest(uint32_t* key);
+// The oldest request, taken off the queue; none when it is empty.
+std::optional<Kovan_MusicRequest> Kovan_Music_PopRequest();
 void Kovan_Music_ClearRequests();
-const std::deque<uint32_t>& Kovan_Music_GetRequests();
+const std::deque<Kovan_MusicRequest>& Kovan_Music_GetRequests();
 
 // The fade-in curve is 0 before its first point and 1 after its last; the fade-out
 // curve 1 before and 0 after; linear between.

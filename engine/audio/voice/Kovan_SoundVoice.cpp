@@ -245,15 +245,15 @@ void Kovan_SoundVoice::Update3D(bool force) {
       }
       break;
     }
-    case Kovan_PanningMode::kByPosition:
-      if (m_bPositional) {
-        const float floor = (m_bNearFill && attenuation <= 0.2f) ? 1.0f - 5.0f * attenuation : 0.0f;
-        ComputePannedGains(m_xPosition, 1.0f - attenuation, floor, m_afGains);
-      }
+    // A voice without a position (a 2D sound panned by its owner) is not attenuated, but
+    // it is still heard through its pan: left at zero gains it would be silent.
+    case Kovan_PanningMode::kByPosition: {
+      const float floor =
+          (m_bPositional && m_bNearFill && attenuation <= 0.2f) ? 1.0f - 5.0f * attenuation : 0.0f;
+      ComputePannedGains(m_xPosition, m_bPositional ? 1.0f - attenuation : 1.0f, floor, m_afGains);
       break;
+    }
     case Kovan_PanningMode::kFixedPan: {
-      // A voice without a position (a 2D sound panned by its event) is not attenuated, but
-      // it is heard through its pan: left at zero gains it would be silent.
       const float gain = m_bPositional ? 1.0f - attenuation : 1.0f;
       for (int32_t id = 0; id < kKovanSpeakerCount; ++id) m_afGains[id] = m_afPanGains[id] * gain;
       break;
