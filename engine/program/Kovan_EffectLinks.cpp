@@ -60,6 +60,8 @@ void Kovan_EffectLinks_Install() {
   Kovan_FoliageInputs_SetLink(&Kovan_FoliageInputLinks_Link());
   Kovan_LightClient_SetCoronaLink(&kLightCoronas);
   Kovan_FXCompositeEntity_Register();
+  // A shape's effect group is the one registered under the shape's id, as a model's break
+  // effect is the group under the model's.
   Kovan_Physics_SetEffectGroupShapeFinder(Kovan_FXGroup_FindFlagged);
 }
 
