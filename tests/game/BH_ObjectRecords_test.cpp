@@ -3,13 +3,13 @@
 // versions, and what a killed physics object leaves on both sides.
 #include <vector>
 
-#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/fx/Kovan_FXGroup.h"
 #include "engine/physics/shapes/Kovan_ShapeRegistry.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/objects/BH_StateModelObject.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/physics/Kovan_ShapeTestSupport.h"
 
 namespace {
 
@@ -240,11 +240,7 @@ TEST_F(KilledPropTest, ItsModelsBreakEffectScattersItsFragmentsWhereItStood) {
 // a prop of a registered shape has no group and its shape's bounds as the box.
 TEST_F(ObjectRecordTest, APropsEffectResourceIsItsModelsGroupWithinItsShapesBox) {
   constexpr uint32_t kShape = 0x22220001, kShapeGuid = kGuid + 1;
-  const uint8_t noParts[4] = {};
-  Kovan_BufferStream data(noParts, sizeof(noParts));
-  ASSERT_NE(Kovan_ShapeRegistry_Add(kShape, data, sizeof(noParts)), nullptr);
-  const Kovan_Bounds bounds{-1.5f, 1.5f, -0.5f, 0.5f, -0.1f, 0.1f};
-  Kovan_ShapeRegistry_SetData(kShape, 0, &bounds);
+  ASSERT_TRUE(Kovan_Test_AddBoundsShape(kShape, {-1.5f, 1.5f, -0.5f, 0.5f, -0.1f, 0.1f}));
   Kovan_ChunkWriter chunks;
   Kovan_ServerObjectRecordDesc modelProp = BH_Test_ServerRecord(2.0f, 10.0f);
   modelProp.m_xPhysics.m_uModelId = kModel;
