@@ -22,6 +22,7 @@ struct Registry {
   Kovan_IndexTreeMap m_xTree;
   std::vector<std::unique_ptr<Kovan_FXGroup>> m_axGroups;
   Kovan_FXGroup_SpawnLink m_xLink;
+  Kovan_FXGroup_EntityResourceLookup m_pfnResourceLookup = nullptr;
 };
 
 Registry& TheRegistry() {
@@ -80,6 +81,12 @@ bool Refuse(const char* why) {
 
 void Kovan_FXGroup_SetSpawnLink(const Kovan_FXGroup_SpawnLink& link) { TheRegistry().m_xLink = link; }
 
+void Kovan_FXGroup_SetEntityResourceLookup(Kovan_FXGroup_EntityResourceLookup lookup) {
+  TheRegistry().m_pfnResourceLookup = lookup;
+}
+
+bool Kovan_FXGroup_HasEntityResourceLookup() { return TheRegistry().m_pfnResourceLookup != nullptr; }
+
 void Kovan_FXGroup_Init() {
   Kovan_FXGroup_Reset();
   Kovan_ChunkTypeTable_Install(kFrag, Kovan_Frag_Load);
@@ -129,6 +136,14 @@ int32_t Kovan_FXGroup_Spawn(uint32_t id, const Kovan_Vector3& point, const Kovan
   if (!group->m_bModel) return SpawnEntries(*group, point, orientation, box, direction, speed);
   if (TheRegistry().m_xLink.spawnModel != nullptr) TheRegistry().m_xLink.spawnModel(id, point, orientation);
   return 1;
+}
+
+int32_t Kovan_FXGroup_SpawnForEntity(uint32_t guid, const Kovan_Vector3* direction, float speed) {
+  const Kovan_FXGroup_EntityResourceLookup lookup = TheRegistry().m_pfnResourceLookup;
+  Kovan_FXGroup_EntityResource resource;
+  if (lookup == nullptr || !lookup(guid, &resource) || resource.m_uGroupId == 0) return 0;
+  return Kovan_FXGroup_Spawn(resource.m_uGroupId, resource.m_xPosition, resource.m_xOrientation,
+                             resource.m_bHasBox ? &resource.m_xBox : nullptr, direction, speed);
 }
 
 bool Kovan_Frag_Read(Kovan_Stream& stream, size_t bodySize, uint32_t headerFlags) {

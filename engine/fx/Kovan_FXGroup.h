@@ -46,6 +46,20 @@ struct Kovan_FXGroup_SpawnLink {
 };
 void Kovan_FXGroup_SetSpawnLink(const Kovan_FXGroup_SpawnLink& link);
 
+// What the game's table of world objects says of an entity: the group its resource names,
+// the box (in the entity's own space) its copies scatter in, and where the entity stands.
+struct Kovan_FXGroup_EntityResource {
+  uint32_t m_uGroupId = 0;
+  bool m_bHasBox = false;  // without one, unfixed offsets take the loose range
+  Kovan_FXGroupBox m_xBox{};
+  Kovan_Vector3 m_xPosition;
+  Kovan_Matrix33 m_xOrientation;
+};
+// False for an entity the table does not know. The game installs it with its hooks.
+using Kovan_FXGroup_EntityResourceLookup = bool (*)(uint32_t guid, Kovan_FXGroup_EntityResource* out);
+void Kovan_FXGroup_SetEntityResourceLookup(Kovan_FXGroup_EntityResourceLookup lookup);
+bool Kovan_FXGroup_HasEntityResourceLookup();
+
 void Kovan_FXGroup_Init();
 // Frees every group (engine reset and shutdown).
 void Kovan_FXGroup_Reset();
@@ -64,6 +78,10 @@ uint32_t Kovan_FXGroup_FindFlagged(uint32_t id);
 // the copies handed to the game (a model group's one model among them), 0 when missing.
 int32_t Kovan_FXGroup_Spawn(uint32_t id, const Kovan_Vector3& point, const Kovan_Matrix33& orientation,
                             const Kovan_FXGroupBox* box, const Kovan_Vector3* direction, float speed);
+// Spawns the group of the entity's resource within its box, at the entity's position and
+// orientation. 0 (nothing spawned) without a lookup, for an entity it does not know or
+// whose resource names no group.
+int32_t Kovan_FXGroup_SpawnForEntity(uint32_t guid, const Kovan_Vector3* direction, float speed);
 
 // The "FRAG" body after its 16-byte header; `headerFlags` is the header's fourth word
 // (bit 0: a model group). A known id leaves the group as it was. False (logged) when the

@@ -4,6 +4,7 @@
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_FXCompositeEntity.h"
+#include "engine/fx/Kovan_FXGroup.h"
 #include "engine/program/Kovan_CompositeModelLinks.h"
 #include "engine/program/Kovan_EmitterLinks.h"
 #include "engine/program/Kovan_FogZoneLinks.h"
@@ -11,6 +12,7 @@
 #include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/world_types/Kovan_LightEntity.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 
 namespace {
 
@@ -58,6 +60,9 @@ void Kovan_EffectLinks_Install() {
   Kovan_FoliageInputs_SetLink(&Kovan_FoliageInputLinks_Link());
   Kovan_LightClient_SetCoronaLink(&kLightCoronas);
   Kovan_FXCompositeEntity_Register();
+  // A shape's effect group is the one registered under the shape's id, as a model's break
+  // effect is the group under the model's.
+  Kovan_Physics_SetEffectGroupShapeFinder(Kovan_FXGroup_FindFlagged);
 }
 
 void Kovan_EffectLinks_Remove() {
@@ -68,6 +73,7 @@ void Kovan_EffectLinks_Remove() {
   Kovan_FoliageInputs_SetLink(nullptr);
   Kovan_LightClient_SetCoronaLink(nullptr);
   Kovan_FXCompositeEntity_Unregister();
+  Kovan_Physics_SetEffectGroupShapeFinder(nullptr);
 }
 
 const Kovan_Model_EffectsLink& Kovan_EffectLinks_ModelLink() { return kLink; }

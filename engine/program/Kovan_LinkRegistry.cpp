@@ -10,6 +10,7 @@
 #include "engine/anim/chains/Kovan_Animation_ChainWorldLink.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/cutscene/Kovan_CutsceneServices.h"
+#include "engine/fx/Kovan_FXGroup.h"
 #include "engine/gui/Kovan_GUIMenuDraw.h"
 #include "engine/gui/Kovan_GUIMenuModelElement.h"
 #include "engine/model/Kovan_ModelServices.h"
@@ -172,6 +173,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
      nullptr},
     {"Kovan_FoliageInputLink", "kovan_program", "Kovan_EffectLinks_Install", FoliageInputLinkFilled, nullptr},
     {"Kovan_LightCoronaLink", "kovan_program", "Kovan_EffectLinks_Install", LightCoronaLinkFilled, nullptr},
+    {"Kovan_Physics_EffectGroupShapeFinder", "kovan_program", "Kovan_EffectLinks_Install",
+     Kovan_Physics_HasEffectGroupShapeFinder, nullptr},
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
     {"Kovan_BehaviourParamsLink", "kovan_zell", "Zell_Params_InstallEngineLink", ParamsLinkFilled, nullptr},
     {"Kovan_TeleportMovers", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
@@ -195,6 +198,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Anim_MessageLink", kGame, "BH_Game_Boot", MoveMessagesFilled, nullptr},
     {"BH_PlayerServices", kGame, "BH_Game_Init", nullptr, nullptr},
     {"Kovan_FXGroup_SpawnLink", kGame, "BH_Game_Boot", nullptr, nullptr},
+    {"Kovan_FXGroup_EntityResourceLookup", kGame, "BH_Game_Boot", Kovan_FXGroup_HasEntityResourceLookup, nullptr},
     {"Kovan_Physics_SetCollisionShapeHook", kGame, "BH_Game_Boot", Kovan_Physics_HasCollisionShapeHook, nullptr},
     {"Zell_RouteEntityLink_Install", kGame, "BH_Game_Boot", RouteEntityLinkFilled, nullptr},
     {"Kovan_GraphicsOptionHooks", kGame, "BH_Game_Boot", nullptr, nullptr},

@@ -46,6 +46,7 @@ constexpr uint32_t kKeyOuterValue = 0x87F0969E;
 
 Kovan_PhysicsEntityMap g_xTable;
 Kovan_CollisionShapeHook g_pfnShapeHook = nullptr;
+Kovan_Physics_EffectGroupShapeFinder g_pfnGroupShapeFinder = nullptr;
 const Kovan_BoxVolume g_xDefaultBox(-0.3f, 0.3f, -1.8f, 0.0f, -0.3f, 0.3f);
 
 // A payload read field by field; short payloads are refused before this is made.
@@ -190,6 +191,11 @@ void Kovan_PhysicsServerEntity_RefreshAllBodies() {
 
 void Kovan_Physics_SetCollisionShapeHook(Kovan_CollisionShapeHook hook) { g_pfnShapeHook = hook; }
 bool Kovan_Physics_HasCollisionShapeHook() { return g_pfnShapeHook != nullptr; }
+
+void Kovan_Physics_SetEffectGroupShapeFinder(Kovan_Physics_EffectGroupShapeFinder finder) {
+  g_pfnGroupShapeFinder = finder;
+}
+bool Kovan_Physics_HasEffectGroupShapeFinder() { return g_pfnGroupShapeFinder != nullptr; }
 
 const Kovan_BoxVolume& Kovan_Physics_GetDefaultBox() { return g_xDefaultBox; }
 
@@ -359,6 +365,17 @@ void Kovan_PhysicsServerEntity::SetShape(uint32_t shapeId) {
   m_uAnimationId = 0;
   m_uModelExtra = 0;
   RefreshBody();
+}
+
+bool Kovan_PhysicsServerEntity::SetShapeFromEffectGroup() {
+  if (m_uModelId != 0 || m_uShapeId == 0 || (m_uPhysicsFlags & kKovanPhysFrozen) != 0 ||
+      g_pfnGroupShapeFinder == nullptr)
+    return false;
+  const uint32_t shape = g_pfnGroupShapeFinder(m_uShapeId);
+  if (shape == 0) return false;
+  SetShape(shape);
+  ScheduleUpdate();
+  return true;
 }
 
 void Kovan_PhysicsServerEntity::SetModel(uint32_t modelId) {

@@ -143,6 +143,10 @@ class Kovan_PhysicsServerEntity : public virtual Kovan_ServerEntity {
 
   void RefreshBody();
   void SetShape(uint32_t shapeId);
+  // A shape prop that is not frozen takes the shape its shape's effect group names
+  // (Kovan_Physics_SetEffectGroupShapeFinder) and is scheduled for an update; false, and
+  // nothing changed, with a model, without a shape or finder, frozen, or when none is named.
+  bool SetShapeFromEffectGroup();
   void SetModel(uint32_t modelId);
   // A new look: the model (flag 0x400 follows it, as with SetModel) and its animation.
   void SetModelAndAnimation(uint32_t modelId, uint32_t animationId);
@@ -269,6 +273,11 @@ void Kovan_PhysicsServerEntity_RefreshAllBodies();
 using Kovan_CollisionShapeHook = const Kovan_BoxVolume* (*)(int32_t collisionKey, uint32_t shapeId, uint32_t guid);
 void Kovan_Physics_SetCollisionShapeHook(Kovan_CollisionShapeHook hook);
 bool Kovan_Physics_HasCollisionShapeHook();
+// The shape the effect group of a shape names (its flagged entry), 0 for none. The effect
+// groups sit above this library; the program installs their answer.
+using Kovan_Physics_EffectGroupShapeFinder = uint32_t (*)(uint32_t shapeId);
+void Kovan_Physics_SetEffectGroupShapeFinder(Kovan_Physics_EffectGroupShapeFinder finder);
+bool Kovan_Physics_HasEffectGroupShapeFinder();
 // Fills the route scratch's pairs with the links a body stands across: the nodes in its
 // world box widened by 1.5 node radii, each link tested by two rays (from the node and half
 // a facing ahead) against `localBox` in the body's frame, a blocked link with its way back.

@@ -66,7 +66,7 @@ uint32_t BH_ActorClient::GetBodyPartSurfaceType(int32_t part, bool alternate) co
 
 void BH_ActorClient::PlayHitEffect(const BH_DamageEvent& event) {
   const uint32_t surface = BH_ActorHit_SurfaceOf(event, GetBodyPartSurfaceType(event.m_iPassThrough, false));
-  const Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
   if (instance == nullptr) {
     BH_ImpactEffects_OnDamageOutcome(event, surface, GetGuid(), nullptr);
     return;

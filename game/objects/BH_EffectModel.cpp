@@ -5,6 +5,7 @@
 #include "engine/fx/Kovan_FXGroup.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/world_types/Kovan_TempModelClientEntity.h"
+#include "game/objects/BH_PhysicsObject.h"
 
 void BH_Hooks_SpawnEffectModel(uint32_t modelId, const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
   // The entity lives in the client tables and deletes itself once faded.
@@ -26,6 +27,10 @@ void BH_EffectModel_Install() {
   link.spawnEntry = BH_FXGroup_SpawnEntryHook;
   link.spawnModel = BH_Hooks_SpawnEffectModel;
   Kovan_FXGroup_SetSpawnLink(link);
+  Kovan_FXGroup_SetEntityResourceLookup(BH_PhysicsObject_FindEffectResource);
 }
 
-void BH_EffectModel_Remove() { Kovan_FXGroup_SetSpawnLink(Kovan_FXGroup_SpawnLink{}); }
+void BH_EffectModel_Remove() {
+  Kovan_FXGroup_SetSpawnLink(Kovan_FXGroup_SpawnLink{});
+  Kovan_FXGroup_SetEntityResourceLookup(nullptr);
+}

@@ -13,6 +13,7 @@
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_LightFixture.h"
 #include "game/objects/BH_RunReport.h"
@@ -116,21 +117,45 @@ void BH_PhysicsObject::FrameUpdate() {
   BH_ServerObject::FrameUpdate();
 }
 
-// A prop whose model has a destroyed form stays, in that form (so that the records it
-// sends afterwards show it too); any other is deleted on every machine. A prop with a
-// body whose model has a break-effect group scatters it; an animated prop has none.
+// A prop whose model, or without a model whose shape, has a destroyed form stays, in that
+// form (so that the records it sends afterwards show it too); any other is deleted on every
+// machine. A prop with a body scatters the group of its resource (its model's break effect;
+// an animated prop has none) within its shape's box.
 void BH_PhysicsObject::OnKilled(const BH_DamageEvent& event) {
-  const uint32_t model = GetModelId();
-  const uint32_t destroyed = BH_BreakEffect_DestroyedForm(model);
-  const uint32_t breakGroup = m_uAnimationId == 0 ? model : 0;
-  if (destroyed == 0) DeleteAndBroadcast();
-  if (m_pxBody != nullptr && breakGroup != 0 && Kovan_FXGroup_Find(breakGroup) != nullptr) {
+  const uint32_t destroyed = BH_BreakEffect_DestroyedForm(GetModelId());
+  if (m_pxBody != nullptr) {
     const Kovan_Vector3 velocity = GetVelocity();
-    Kovan_FXGroup_Spawn(breakGroup, GetPosition(), GetOrientation(), nullptr, &velocity, kBreakStrength);
-    BH_RunReport("objects: %u breaks, effect group 0x%08x\n", GetGuid(), breakGroup);
+    if (Kovan_FXGroup_SpawnForEntity(GetGuid(), &velocity, kBreakStrength) > 0)
+      BH_RunReport("objects: %u breaks, effect group 0x%08x\n", GetGuid(), GetEffectResource().m_uGroupId);
   }
-  if (destroyed != 0) SetModel(destroyed);
+  if (destroyed != 0) {
+    SetModel(destroyed);
+  } else if (!SetShapeFromEffectGroup()) {
+    DeleteAndBroadcast();
+  }
   BH_ServerObject::OnKilled(event);
+}
+
+Kovan_FXGroup_EntityResource BH_PhysicsObject::GetEffectResource() const {
+  Kovan_FXGroup_EntityResource resource;
+  resource.m_uGroupId = m_uAnimationId == 0 ? GetModelId() : 0;
+  const Kovan_BoxVolume* shape =
+      Kovan_Physics_GetCollisionShape(m_iCollisionKey, GetModelId() == 0 ? m_uShapeId : 0, GetGuid());
+  resource.m_bHasBox = shape != &Kovan_Physics_GetDefaultBox();
+  if (resource.m_bHasBox) {
+    const Kovan_Bounds& b = shape->GetBounds();
+    resource.m_xBox = {b.minX, b.maxX, b.minY, b.maxY, b.minZ, b.maxZ};
+  }
+  resource.m_xPosition = GetPosition();
+  resource.m_xOrientation = GetOrientation();
+  return resource;
+}
+
+bool BH_PhysicsObject_FindEffectResource(uint32_t guid, Kovan_FXGroup_EntityResource* out) {
+  const BH_PhysicsObject* object = BH_PhysicsObject_Find(guid);
+  if (object == nullptr) return false;
+  *out = object->GetEffectResource();
+  return true;
 }
 
 void BH_PhysicsObject_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
@@ -144,12 +169,14 @@ BH_PhysicsObjectClient::~BH_PhysicsObjectClient() { g_xClients.Remove(this); }
 
 void BH_PhysicsObjectClient::OnKilled(const BH_DamageEvent& event) {
   (void)event;
-  const uint32_t destroyed = BH_BreakEffect_DestroyedForm(GetRenderObject().m_uModel);
-  if (destroyed == 0) {
+  const Kovan_ModelRenderObject& render = GetRenderObject();
+  if (const uint32_t destroyed = BH_BreakEffect_DestroyedForm(render.m_uModel)) {
+    SetAnimationTimed(destroyed, 0, render.m_iAnimationFlags, 0.0f, Kovan_Message_GetGameTime());
+  } else if (const uint32_t shape = render.m_uModel == 0 ? BH_BreakEffect_DestroyedForm(render.m_uShape) : 0) {
+    SetShapeTimed(shape, Kovan_Message_GetGameTime());
+  } else {
     Delete();
-    return;
   }
-  SetAnimationTimed(destroyed, 0, GetRenderObject().m_iAnimationFlags, 0.0f, Kovan_Message_GetGameTime());
 }
 
 void BH_PhysicsObjectClient::OnHit(const BH_DamageEvent& event) {

@@ -2,14 +2,15 @@
 // Engine type 7 as the game builds it: BH_PhysicsObject, a placed prop with a body that
 // can be shot, pushed and broken and announces itself to its clients with the 92-byte
 // record of message 122; and BH_PhysicsObjectClient, its client object, made from that
-// record. A killed prop whose model has a destroyed form stays (its client switches to
-// that form); one without is deleted on every machine.
+// record. A killed prop whose model (or, without a model, whose shape) has a destroyed form
+// stays (its client switches to that form); one without is deleted on every machine.
 //
 // Level record: version word (3 written; 1 and 2 carry one more word at the end, read
 // and dropped), the rigid body's body parameter record, then the BH_ServerObject record.
 
 #include <cstdint>
 
+#include "engine/fx/Kovan_FXGroup.h"
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_ServerObject.h"
 
@@ -35,6 +36,9 @@ class BH_PhysicsObject : public BH_ServerObject {
   void FrameUpdate() override;
   void OnKilled(const BH_DamageEvent& event) override;
   void OnFrozenChanged() override { m_bRecordSent = false; }
+  // The prop's line of the world objects' resource table: its model's break-effect group
+  // (none while it plays an animation), the box of its collision shape and its pose.
+  Kovan_FXGroup_EntityResource GetEffectResource() const;
 
  private:
   void ApplyPush(const Kovan_Message* message);
@@ -52,12 +56,14 @@ class BH_PhysicsObjectClient : public BH_ClientObject {
 };
 
 BH_PhysicsObject* BH_PhysicsObject_Find(uint32_t guid);
+// The effect groups' entity lookup: the resource of the prop of the guid; false for no prop.
+bool BH_PhysicsObject_FindEffectResource(uint32_t guid, Kovan_FXGroup_EntityResource* out);
 // The level creator (argument 1 of the rigid-body part: the body is made by the record).
 void BH_PhysicsObject_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 // The client of a 92-byte message 122 from a type-7 source (pending guid); null otherwise.
 Kovan_Entity* BH_PhysicsObjectClient_Create(Kovan_Message* message);
 
-// A model's break effect is the effect group registered under the model's id; the value
-// of its flagged entry is the model's destroyed form, in which a killed object is kept
-// and shown. 0 when the model has none.
+// A model's (or shape's) break effect is the effect group registered under its id; the
+// value of its flagged entry is the destroyed form, in which a killed object is kept and
+// shown. 0 when it has none.
 uint32_t BH_BreakEffect_DestroyedForm(uint32_t model);

@@ -50,6 +50,8 @@ class BH_ImpactModel {
   virtual ~BH_ImpactModel() = default;
   virtual Kovan_Transform GetPlacement() = 0;
   virtual bool SolveForBone(int32_t bone, const Kovan_Transform& local, Kovan_Transform* out) = 0;
+  // The animated instance an effect is attached to; none by default.
+  virtual Kovan_Animation_HierarchyInstance* GetInstance() { return nullptr; }
 };
 
 // The particle effect of a damage outcome (0x808B, 92 bytes: the owner at 8, the hit at
@@ -65,13 +67,14 @@ bool BH_ImpactEffects_SpawnOnModel(const uint8_t* record, uint32_t length, uint3
 // is the instance's offset from the bone's current pose.
 class BH_HierarchyImpactModel final : public BH_ImpactModel {
  public:
-  BH_HierarchyImpactModel(const Kovan_Animation_HierarchyInstance& instance, const Kovan_Transform& placement)
+  BH_HierarchyImpactModel(Kovan_Animation_HierarchyInstance& instance, const Kovan_Transform& placement)
       : m_xInstance(instance), m_xPlacement(placement) {}
   Kovan_Transform GetPlacement() override { return m_xPlacement; }
   bool SolveForBone(int32_t bone, const Kovan_Transform& local, Kovan_Transform* out) override;
+  Kovan_Animation_HierarchyInstance* GetInstance() override { return &m_xInstance; }
 
  private:
-  const Kovan_Animation_HierarchyInstance& m_xInstance;
+  Kovan_Animation_HierarchyInstance& m_xInstance;
   Kovan_Transform m_xPlacement;
 };
 

@@ -1,7 +1,10 @@
 #include "game/options/BH_SurfaceEffects.h"
 
 #include <cstdio>
+#include <new>
 
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/audio/events/Kovan_SoundEventDefs.h"
 #include "engine/core/Kovan_Hash.h"
@@ -10,11 +13,13 @@
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/fx/Kovan_Decal.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
+#include "engine/model/Kovan_ModelAttachments.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_PropertyValues.h"
+#include "game/options/BH_ImpactEffects.h"
 #include "game/options/BH_VibrationEffects.h"
 #include "game/persistence/BH_Profile.h"
 
@@ -83,8 +88,18 @@ int32_t BH_SurfaceEffectSink::SpawnAttachable(uint32_t effect, const Kovan_Vecto
       Kovan_PFX_SpawnEffectFacing(position, normal, effect, nullptr, static_cast<uint16_t>(flags), user);
   return handle != 0 ? static_cast<int32_t>(handle) : -1;
 }
-// The particle system has no bone attachment: the effect stays where it was spawned.
-bool BH_SurfaceEffectSink::AttachToBone(int32_t, BH_ImpactModel&, int32_t, const Kovan_Transform&) { return false; }
+// The model owns the attachment, which ends the effect when the model goes and goes itself
+// once the effect has ended. The bone is checked first: a refused attachment would end the
+// effect it owns, and the effect of a bone the model lacks stays where it was spawned.
+bool BH_SurfaceEffectSink::AttachToBone(int32_t spawned, BH_ImpactModel& model, int32_t bone,
+                                        const Kovan_Transform& placement) {
+  Kovan_Animation_HierarchyInstance* instance = model.GetInstance();
+  const Kovan_Animation_Hierarchy* skeleton = instance != nullptr ? instance->GetHierarchy(0) : nullptr;
+  if (spawned < 0 || skeleton == nullptr || bone < 0 || bone >= skeleton->GetBoneCount()) return false;
+  auto* attachment = new (std::nothrow) Kovan_Animation_BoneEffectAttachment(static_cast<uint32_t>(spawned), true);
+  return attachment != nullptr &&
+         attachment->AttachAtTransform(instance, placement.position, placement.rotation, bone, true);
+}
 
 void BH_SurfaceEffects_SetSink(BH_SurfaceEffectSink* sink) { g_pxSink = sink; }
 

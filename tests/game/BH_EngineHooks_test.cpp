@@ -78,6 +78,7 @@ TEST(BH_EngineHooks, TheGamesLinksAreFilledOnlyWhileInstalled) {
   EXPECT_EQ(Kovan_Links_FindEmpty(game, booted, true), std::vector<std::string>{});
   BH_Game_RemoveEngineHooks();
   const std::vector<std::string> asked = {"Kovan_Anim_GameLink", "Kovan_Anim_MessageLink",
+                                          "Kovan_FXGroup_EntityResourceLookup",
                                           "Kovan_Physics_SetCollisionShapeHook", "Zell_RouteEntityLink_Install"};
   EXPECT_EQ(Kovan_Links_FindEmpty(game, booted, true), asked);
 }

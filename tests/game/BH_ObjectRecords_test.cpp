@@ -5,8 +5,11 @@
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/fx/Kovan_FXGroup.h"
+#include "engine/physics/shapes/Kovan_ShapeRegistry.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/objects/BH_StateModelObject.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/physics/Kovan_ShapeTestSupport.h"
 
 namespace {
 
@@ -155,10 +158,11 @@ TEST_F(ObjectRecordTest, StateMessagesSwitchTheShownModelAndStateZeroShowsNone) 
 class KilledPropTest : public ObjectRecordTest {
  protected:
   static constexpr int kSliceRound = 4;
-  void LoadProp() {
+  void LoadProp(uint32_t model = kModel, uint32_t shape = 0) {
     Kovan_ServerObjectRecordDesc server = BH_Test_ServerRecord(0.0f, 10.0f);
-    server.m_xPhysics.m_uModelId = kModel;
-    server.m_xPhysics.m_uPhysicsFlags = kKovanPhysHasModel;
+    server.m_xPhysics.m_uModelId = model;
+    server.m_xPhysics.m_uShapeId = shape;
+    server.m_xPhysics.m_uPhysicsFlags = model != 0 ? kKovanPhysHasModel : 0;
     Kovan_ChunkWriter chunks;
     Kovan_EntityChunk_Add(chunks, 0, kGuid, kKovanTypeRigidBody, Kovan_PhysicsObjectRecord_Write({}, server));
     Load(chunks.Finish());
@@ -190,6 +194,22 @@ TEST_F(KilledPropTest, WithADestroyedFormBothSidesStayAndTheClientShowsTheForm) 
   EXPECT_EQ(BH_GameClientObject_Find(kGuid)->GetRenderObject().m_uModel, kDestroyedModel);
 }
 
+// A prop without a model takes the destroyed form its shape's group names (the program
+// installs the effect groups as the physics entities' shape finder).
+TEST_F(KilledPropTest, AShapePropStaysInTheDestroyedShapeItsGroupNamesOnBothSides) {
+  constexpr uint32_t kShape = 0x22220001, kBrokenShape = 0x22220002;
+  bool created = false;
+  Kovan_FXGroup_Register(kShape, &created).m_axEntries = {{kBrokenShape, {}, kKovanFXGroupEntryFlagged, 1}};
+  Kovan_Physics_SetEffectGroupShapeFinder(Kovan_FXGroup_FindFlagged);
+  LoadProp(0, kShape);
+  Kovan_Physics_SetEffectGroupShapeFinder(nullptr);
+  ASSERT_NE(BH_PhysicsObject_Find(kGuid), nullptr);
+  EXPECT_EQ(BH_PhysicsObject_Find(kGuid)->GetShapeId(), kBrokenShape);
+  ASSERT_NE(BH_GameClientObject_Find(kGuid), nullptr);
+  EXPECT_EQ(BH_GameClientObject_Find(kGuid)->GetRenderObject().m_uShape, kBrokenShape);
+  Kovan_FXGroup_Reset();
+}
+
 TEST_F(KilledPropTest, WithoutOneItIsDeletedOnBothSides) {
   LoadProp();
   EXPECT_EQ(BH_PhysicsObject_Find(kGuid), nullptr);
@@ -213,6 +233,45 @@ TEST_F(KilledPropTest, ItsModelsBreakEffectScattersItsFragmentsWhereItStood) {
     Kovan_Entity_DestroyAll();
     Kovan_FXGroup_Reset();
   }
+}
+
+// The props' lines of the world objects' resource table, which the effect groups look up:
+// a model prop's group is its model's break effect and its shape the default box (no box);
+// a prop of a registered shape has no group and its shape's bounds as the box.
+TEST_F(ObjectRecordTest, APropsEffectResourceIsItsModelsGroupWithinItsShapesBox) {
+  constexpr uint32_t kShape = 0x22220001, kShapeGuid = kGuid + 1;
+  ASSERT_TRUE(Kovan_Test_AddBoundsShape(kShape, {-1.5f, 1.5f, -0.5f, 0.5f, -0.1f, 0.1f}));
+  Kovan_ChunkWriter chunks;
+  Kovan_ServerObjectRecordDesc modelProp = BH_Test_ServerRecord(2.0f, 10.0f);
+  modelProp.m_xPhysics.m_uModelId = kModel;
+  modelProp.m_xPhysics.m_uPhysicsFlags = kKovanPhysHasModel;
+  Kovan_EntityChunk_Add(chunks, 0, kGuid, kKovanTypeRigidBody, Kovan_PhysicsObjectRecord_Write({}, modelProp));
+  Kovan_ServerObjectRecordDesc shapeProp = BH_Test_ServerRecord(4.0f, 10.0f);
+  shapeProp.m_xPhysics.m_uShapeId = kShape;
+  Kovan_EntityChunk_Add(chunks, 0, kShapeGuid, kKovanTypeRigidBody, Kovan_PhysicsObjectRecord_Write({}, shapeProp));
+  Load(chunks.Finish());
+  const struct {
+    uint32_t guid;
+    uint32_t group;
+    bool hasBox;
+    float x;
+  } kCases[] = {{kGuid, kModel, false, 2.0f}, {kShapeGuid, 0, true, 4.0f}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.guid);
+    Kovan_FXGroup_EntityResource resource;
+    ASSERT_TRUE(BH_PhysicsObject_FindEffectResource(c.guid, &resource));
+    EXPECT_EQ(resource.m_uGroupId, c.group);
+    EXPECT_EQ(resource.m_bHasBox, c.hasBox);
+    EXPECT_FLOAT_EQ(resource.m_xPosition.x, c.x);
+    if (c.hasBox) {
+      EXPECT_FLOAT_EQ(resource.m_xBox.m_fMinX, -1.5f);
+      EXPECT_FLOAT_EQ(resource.m_xBox.m_fMaxZ, 0.1f);
+    }
+  }
+  Kovan_FXGroup_EntityResource resource;
+  EXPECT_FALSE(BH_PhysicsObject_FindEffectResource(kGuid + 2, &resource)) << "no prop of that guid";
+  Kovan_Entity_DestroyAll();
+  Kovan_ShapeRegistry_Clear();
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/model/Kovan_ModelShapes.h"
 #include "engine/physics/shapes/Kovan_ShapeRegistry.h"
 #include "engine/render/Kovan_Render.h"
@@ -22,6 +21,7 @@
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
+#include "tests/physics/Kovan_ShapeTestSupport.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -46,11 +46,7 @@ class ModelShapesTest : public RenderFixture {
     camera->m_uViewId = 0;
     Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchObjects] = true;
     Kovan_ModelShapes_Install();
-    const uint8_t noParts[4] = {};
-    Kovan_BufferStream data(noParts, sizeof(noParts));
-    ASSERT_NE(Kovan_ShapeRegistry_Add(kShapeId, data, sizeof(noParts)), nullptr);
-    const Kovan_Bounds bounds{-1.5f, 1.5f, -0.5f, 0.5f, -0.1f, 0.1f};
-    Kovan_ShapeRegistry_SetData(kShapeId, 0, &bounds);
+    ASSERT_TRUE(Kovan_Test_AddBoundsShape(kShapeId, {-1.5f, 1.5f, -0.5f, 0.5f, -0.1f, 0.1f}));
     MakeMesh();
     object_.ConstructWithShape(kShapeId);
     object_.m_uFlags = kKovanObjectSkipVisibility;
@@ -230,11 +226,7 @@ TEST_F(ModelShapesTest, ABlendedShapeDrawsInTheSecondPassAloneAndLaysItsDepthFir
   Kovan_RenderMaterial* material = Kovan_RenderMaterial_Create(kAdditive);
   ASSERT_NE(material, nullptr);
   material->m_iBlendMode = 1;  // source alpha / one
-  const uint8_t noParts[4] = {};
-  Kovan_BufferStream data(noParts, sizeof(noParts));
-  ASSERT_NE(Kovan_ShapeRegistry_Add(kLayeredId, data, sizeof(noParts)), nullptr);
-  const Kovan_Bounds bounds{-1.5f, 1.5f, -0.5f, 0.5f, -0.1f, 0.6f};
-  Kovan_ShapeRegistry_SetData(kLayeredId, 0, &bounds);
+  ASSERT_TRUE(Kovan_Test_AddBoundsShape(kLayeredId, {-1.5f, 1.5f, -0.5f, 0.5f, -0.1f, 0.6f}));
   Kovan_Render_ObjectInstance layered;
   layered.ConstructWithShape(kLayeredId);
   layered.m_uFlags = kKovanObjectSkipVisibility;

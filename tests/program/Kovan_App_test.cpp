@@ -449,7 +449,7 @@ TEST_F(AppTest, AStartUpThatLeavesAnInstallOutNamesTheLinksLeftEmpty) {
       {"Kovan_AudioCameraLink_Install", {"Kovan_Audio_InstallCameras"}},
       {"Kovan_EffectLinks_Install",
        {"Kovan_Model_EffectsLink", "Kovan_EffectEmitterLink", "Kovan_EnvFade_ZoneLink", "Kovan_FoliageInputLink",
-        "Kovan_LightCoronaLink"}},
+        "Kovan_LightCoronaLink", "Kovan_Physics_EffectGroupShapeFinder"}},
       {"Kovan_FsfxLinks_Install", {"Kovan_SpecialFX full-screen effect steps", "Kovan_Fsfx_ScreenTintLink"}},
   };
   for (const Case& c : cases) {

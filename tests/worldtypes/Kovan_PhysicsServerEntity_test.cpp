@@ -232,6 +232,39 @@ TEST_F(PhysicsEntityTest, ABodysBoxBlocksTheLinksThatCrossItAndTheirWaysBack) {
   }
 }
 
+// The effect groups' answer in these cases: shape 0x100's group names shape 0x200.
+uint32_t FindGroupShape(uint32_t shapeId) { return shapeId == 0x100 ? 0x200 : 0; }
+
+TEST_F(PhysicsEntityTest, AShapePropTakesTheShapeItsEffectGroupNames) {
+  const struct {
+    const char* what;
+    uint32_t shape, model, flags;
+    bool withFinder, taken;
+  } kCases[] = {
+      {"a shape whose group names one", 0x100, 0, 0, true, true},
+      {"a shape whose group names none", 0x101, 0, 0, true, false},
+      {"no shape", 0, 0, 0, true, false},
+      {"a model", 0x100, 0x55, 0, true, false},
+      {"frozen", 0x100, 0, kKovanPhysFrozen, true, false},
+      {"no finder installed", 0x100, 0, 0, false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Physics_SetEffectGroupShapeFinder(c.withFinder ? FindGroupShape : nullptr);
+    auto* entity = new Kovan_RigidBodyEntity(kObjectGuid);
+    entity->SetShape(c.shape);
+    if (c.model != 0) entity->SetModel(c.model);
+    entity->SetFlags(entity->GetPhysicsFlags() | c.flags);
+    entity->RemoveFromUpdateList();
+    EXPECT_EQ(entity->SetShapeFromEffectGroup(), c.taken);
+    EXPECT_EQ(entity->GetShapeId(), c.taken ? 0x200u : c.shape);
+    EXPECT_EQ(entity->GetModelId(), c.model);
+    EXPECT_EQ(entity->GetUpdateMode() == kKovanUpdateCountdown, c.taken) << "scheduled for an update";
+    Kovan_Entity_DestroyAll();
+  }
+  Kovan_Physics_SetEffectGroupShapeFinder(nullptr);
+}
+
 TEST_F(PhysicsEntityTest, ShortPayloadsAreRefused) {
   auto* entity = new Kovan_RigidBodyEntity(kObjectGuid);
   entity->SetBodyMotionType(kKovanMotionDynamic, false);

@@ -109,6 +109,43 @@ TEST_F(FXGroups, AFixedOffsetAndItsOutwardVelocityTurnWithTheOrientation) {
   EXPECT_LE(std::fabs(v.x), 0.3f);
 }
 
+// The world objects' table of the entity case below: guid 1 a prop of group 1 with a box
+// about its corner, guid 2 one of group 1 without a box, guid 3 a prop of no group.
+bool FindResource(uint32_t guid, Kovan_FXGroup_EntityResource* out) {
+  if (guid < 1 || guid > 3) return false;
+  out->m_uGroupId = guid == 3 ? 0 : 1;
+  out->m_bHasBox = guid == 1;
+  out->m_xBox = {2.0f, 3.0f, 2.0f, 3.0f, 2.0f, 3.0f};
+  out->m_xPosition = {100.0f, 0.0f, 0.0f};
+  return true;
+}
+
+TEST_F(FXGroups, AnEntityScattersTheGroupOfItsResourceWithinItsBoxWhereItStands) {
+  ASSERT_TRUE(LoadGroups({{1, {Entry(3, 0, 2)}, false}}));
+  const struct {
+    uint32_t guid;
+    bool withLookup;
+    int32_t copies;
+    float nearest, farthest;  // of each offset axis from the entity
+  } kCases[] = {{1, true, 2, 2.0f, 3.0f},  {2, true, 2, -0.2f, 0.2f}, {3, true, 0, 0, 0},
+                {99, true, 0, 0, 0},       {1, false, 0, 0, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "guid " << c.guid << (c.withLookup ? "" : " without the lookup"));
+    Entries().clear();
+    Kovan_FXGroup_SetEntityResourceLookup(c.withLookup ? FindResource : nullptr);
+    EXPECT_EQ(Kovan_FXGroup_SpawnForEntity(c.guid, nullptr, 1.0f), c.copies);
+    ASSERT_EQ(Entries().size(), static_cast<size_t>(c.copies));
+    for (const Spawned& s : Entries()) {
+      const Kovan_Vector3 offset = s.m_xPosition - Kovan_Vector3{100.0f, 0.0f, 0.0f};
+      for (float axis : {offset.x, offset.y, offset.z}) {
+        EXPECT_GE(axis, c.nearest);
+        EXPECT_LT(axis, c.farthest);
+      }
+    }
+  }
+  Kovan_FXGroup_SetEntityResourceLookup(nullptr);
+}
+
 TEST_F(FXGroups, ABodyWhoseEntriesRunPastItIsRefusedAndRegistersNothing) {
   const Kovan_Bytes body = Kovan_EnvChunk_FragBody({8, {Entry(1, 0, 1), Entry(2, 0, 1)}, false});
   for (size_t cut : {size_t{0}, size_t{4}, size_t{8}, size_t{31}, body.size() - 1}) {
