@@ -1899,6 +1899,10 @@ uint64_t DrawLine(const Pipeline& pipeline, const DrawSetup& setup, const Screen
 // projected and drawn as a fan (whose inner edges the fill rule draws once).
 uint64_t DrawClippedTriangle(const Pipeline& pipeline, const PixelSetup& setup, SpanRows& rows,
                              const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+  // Wholly behind the near plane (as a volume around the eye has half its faces), the clip
+  // would keep no vertex and cut no edge: nothing is copied to find that out.
+  const auto behind = [](const ScreenVertex& v) { return !(NearPlaneDistance(v.attributes) >= 0); };
+  if (behind(a) && behind(b) && behind(c)) return 0;
   ClipPolygon polygon;
   polygon.vertex[0] = a.attributes;
   polygon.vertex[1] = b.attributes;
