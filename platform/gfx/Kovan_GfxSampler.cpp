@@ -686,7 +686,8 @@ struct HalfTaps {
 // The texels converted by the processor's F16C instructions, which give the portable conversion's
 // floats except that they quiet a signalling NaN: a sample reading any NaN is left to the SSE2
 // form, so that its NaN is the one that form gives.
-[[KOVAN_GFX_AVX2]] void SampleHalvesF16c(const Kovan_GfxTextureView& view, float u, float v, float out[4]) {
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline void HalfSampleF16c(const Kovan_GfxTextureView& view, float u, float v,
+                                                               float out[4]) {
   const HalfTaps taps = HalfTapsOf(view, u, v);
   if (!view.linear) {
     const __m128 texel = HalfTexelF16c(taps.texels[0]);
@@ -698,6 +699,10 @@ struct HalfTaps {
   const __m128 t01 = HalfTexelF16c(taps.texels[2]), t11 = HalfTexelF16c(taps.texels[3]);
   if (HasNaN(_mm_add_ps(_mm_add_ps(t00, t10), _mm_add_ps(t01, t11)))) return SampleHalvesSse2(view, u, v, out);
   Bilerp(t00, t10, t01, t11, taps.wu, taps.wv, out);
+}
+
+[[KOVAN_GFX_AVX2]] void SampleHalvesF16c(const Kovan_GfxTextureView& view, float u, float v, float out[4]) {
+  HalfSampleF16c(view, u, v, out);
 }
 
 [[gnu::always_inline]] inline void StoreChannels(const float texel[4], int32_t i, float* const out[4]) {
@@ -718,7 +723,7 @@ void SampleHalvesAtSse2(const Kovan_GfxTextureView& view, const float* u, const 
                                            size_t step, int32_t count, float* const out[4]) {
   for (int32_t i = 0; i < count; ++i) {
     float texel[4];
-    SampleHalvesF16c(view, u[static_cast<size_t>(i) * step], v[static_cast<size_t>(i) * step], texel);
+    HalfSampleF16c(view, u[static_cast<size_t>(i) * step], v[static_cast<size_t>(i) * step], texel);
     StoreChannels(texel, i, out);
   }
 }
