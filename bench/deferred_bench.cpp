@@ -27,6 +27,15 @@
 // before, 23.4 / 14.1 ms after; BM_ToneMapPass 25.5 / 13.4 ms before, 16.4 / 11.6 ms after;
 // BM_FogPass unchanged at 17 / 8.4 ms (its time is the output stage's blend and the half-float
 // reads); the fill 2.2-2.7 / 1.0 ms throughout.
+// Measured side by side again (taskset -c 8-14, load 32-40 on 15 processors, two rounds interleaved,
+// wall / CPU of the drawing thread), before and after the half-float samples convert through F16C
+// (a row of them in one call), the light row reads its G-buffer a stretch at a time through each
+// stage's view, and a triangle wholly behind the near plane is dropped before clipping: BM_LightPass
+// 25.5-33.0 / 7.9-8.6 ms before, 21.9-27.4 / 6.8-6.9 ms after (callgrind: 459 M instructions a run
+// before, 364 M after); BM_LightPass_OwnCube/1 72-76 / 19-23 ms before, 63-65 / 17-18 ms after;
+// BM_FogPass 10.7 / 2.7 ms before, 8.3-9.2 / 2.2-2.3 ms after; BM_ToneMapPass 14.5-19.1 / 5.5-5.8 ms
+// before, 13.6-14.1 / 4.2-4.8 ms after; BM_ProjectorPass unchanged (15-19 / 4.5-5.5 ms); the fill
+// 1.3-1.7 / 0.35-0.54 ms throughout.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -280,7 +280,7 @@ void BM_LevelFrameThroughTheCard(benchmark::State& state) {
     return;
   }
   std::string line;
-  if (!Kovan_GlChoice_Start(Kovan_GfxChoice::OpenGl, false, &line)) {
+  if (!Kovan_GlChoice_Start(Kovan_GfxChoice::OpenGl, &line)) {
     state.SkipWithError(line.c_str());
     return;
   }

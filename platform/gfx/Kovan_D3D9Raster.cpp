@@ -1173,6 +1173,7 @@ struct RoutineViews {
   Kovan_GfxTextureView floats[Kovan_D3D_SamplerCount];  // Kovan_Gfx_FloatViewOfStage's
   Kovan_GfxDepthView depths[Kovan_D3D_SamplerCount][Kovan_Gfx_CubeFaces];
   Kovan_GfxTextureView faces[Kovan_D3D_SamplerCount][Kovan_Gfx_CubeFaces];
+  Kovan_GfxTextureView loose;  // a float reader's view made outside a routine's draw, for one sample
 
   const Kovan_GfxTextureView& Of(uint32_t stage) {
     if ((made & (1u << stage)) == 0) {
@@ -1730,11 +1731,13 @@ Kovan_GfxTextureView RoutineView(const IDirect3DDevice9::Pipeline& pipeline, uin
   return Kovan_Gfx_ViewOfStage(pipeline, stage);
 }
 
-// The same for a reader of floats (Kovan_Gfx_FloatViewOfStage).
-Kovan_GfxTextureView RoutineFloatView(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
+// The same for a reader of floats (Kovan_Gfx_FloatViewOfStage), where it is kept rather than
+// copied: a routine samples one pixel at a time through it.
+const Kovan_GfxTextureView& RoutineFloatView(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
   RoutineViews& views = ThreadRoutineViews();
   if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount) return views.FloatsOf(stage);
-  return Kovan_Gfx_FloatViewOfStage(pipeline, stage);
+  views.loose = Kovan_Gfx_FloatViewOfStage(pipeline, stage);
+  return views.loose;
 }
 
 }  // namespace
@@ -1742,7 +1745,7 @@ Kovan_GfxTextureView RoutineFloatView(const IDirect3DDevice9::Pipeline& pipeline
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
   // A half-float level is read as it is stored; its 8-bit copy would cut the values to 8 bits.
-  const Kovan_GfxTextureView view = RoutineFloatView(pipeline, stage);
+  const Kovan_GfxTextureView& view = RoutineFloatView(pipeline, stage);
   if (view.halves != nullptr) return Kovan_Gfx_SampleHalves(view, u, v, out);
   Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleOne(view, u, v), out);
 }
@@ -1821,16 +1824,7 @@ void Kovan_Gfx_SampleFloats(const IDirect3DDevice9::Pipeline& pipeline, uint32_t
   const float* u = coordinates.values[uComponent];
   const float* v = coordinates.values[vComponent];
   const auto step = static_cast<size_t>(coordinates.step);
-  if (view.halves != nullptr) {
-    for (int32_t i = 0; i < count; ++i) {
-      float texel[4];
-      const size_t at = static_cast<size_t>(i) * step;
-      Kovan_Gfx_SampleHalves(view, u[at], v[at], texel);
-      for (int32_t c = 0; c < 4; ++c)
-        if (out[c] != nullptr) out[c][i] = texel[c];
-    }
-    return;
-  }
+  if (view.halves != nullptr) return Kovan_Gfx_SampleHalvesAt(view, u, v, step, count, out);
   thread_local std::vector<uint32_t> words;
   words.resize(static_cast<size_t>(std::max(count, 0)));
   Kovan_Gfx_SampleEachAt(view, u, v, coordinates.step, count, words.data());
@@ -1905,6 +1899,10 @@ uint64_t DrawLine(const Pipeline& pipeline, const DrawSetup& setup, const Screen
 // projected and drawn as a fan (whose inner edges the fill rule draws once).
 uint64_t DrawClippedTriangle(const Pipeline& pipeline, const PixelSetup& setup, SpanRows& rows,
                              const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+  // Wholly behind the near plane (as a volume around the eye has half its faces), the clip
+  // would keep no vertex and cut no edge: nothing is copied to find that out.
+  const auto behind = [](const ScreenVertex& v) { return !(NearPlaneDistance(v.attributes) >= 0); };
+  if (behind(a) && behind(b) && behind(c)) return 0;
   ClipPolygon polygon;
   polygon.vertex[0] = a.attributes;
   polygon.vertex[1] = b.attributes;

@@ -632,7 +632,15 @@ Kovan_GfxTextureView Kovan_Gfx_FloatViewOfStage(const IDirect3DDevice9::Pipeline
   return ViewOfStage(pipeline, stage, 0, false);
 }
 
-void Kovan_Gfx_SampleHalves(const Kovan_GfxTextureView& view, float u, float v, float out[4]) {
+namespace {
+
+// Where a half-float level's sample reads: its texels (the one a point sample reads, or the
+// four a bilinear one weighs) and the weights across and down.
+struct HalfTaps {
+  const uint8_t* texels[4];
+  float wu, wv;
+};
+[[gnu::always_inline]] inline HalfTaps HalfTapsOf(const Kovan_GfxTextureView& view, float u, float v) {
   const int64_t tu = Held(FixedTexels(static_cast<double>(u) * view.width));
   const int64_t tv = Held(FixedTexels(static_cast<double>(v) * view.height));
   const auto row = [&view](int64_t y) {
@@ -641,19 +649,98 @@ void Kovan_Gfx_SampleHalves(const Kovan_GfxTextureView& view, float u, float v, 
   const auto column = [&view](int64_t x) {
     return static_cast<size_t>(AddressIndex(x, view.width, view.addressU)) * kKovanGfxHalfTexelBytes;
   };
-  if (!view.linear) return Kovan_Gfx_ReadHalfTexel(row(tv >> kFraction) + column(tu >> kFraction), out);
+  if (!view.linear) return {{row(tv >> kFraction) + column(tu >> kFraction)}, 0.0f, 0.0f};
   // From the centre of the texel below each coordinate towards the next one's.
   const int64_t su = tu - kOne / 2, sv = tv - kOne / 2;
   const int64_t x = su >> kFraction, y = sv >> kFraction;
-  const float wu = static_cast<float>(su & (kOne - 1)) / static_cast<float>(kOne);
-  const float wv = static_cast<float>(sv & (kOne - 1)) / static_cast<float>(kOne);
   const uint8_t *row0 = row(y), *row1 = row(y + 1);
   const size_t column0 = column(x), column1 = column(x + 1);
-  const V4 t00 = Kovan_Gfx_HalfTexelFloats(row0 + column0), t10 = Kovan_Gfx_HalfTexelFloats(row0 + column1);
-  const V4 t01 = Kovan_Gfx_HalfTexelFloats(row1 + column0), t11 = Kovan_Gfx_HalfTexelFloats(row1 + column1);
+  return {{row0 + column0, row0 + column1, row1 + column0, row1 + column1},
+          static_cast<float>(su & (kOne - 1)) / static_cast<float>(kOne),
+          static_cast<float>(sv & (kOne - 1)) / static_cast<float>(kOne)};
+}
+
+[[gnu::always_inline]] inline void Bilerp(V4 t00, V4 t10, V4 t01, V4 t11, float wu, float wv, float out[4]) {
   const V4 top = t00 + (t10 - t00) * wu, bottom = t01 + (t11 - t01) * wu;
   const V4 sample = top + (bottom - top) * wv;
   std::memcpy(out, &sample, sizeof(sample));
+}
+
+// Kept out of line: the processor's variant falls back to it, and must run the very operations
+// the SSE2 device runs (inlined there, a NaN's operands could be taken in another order).
+[[gnu::noinline]] void SampleHalvesSse2(const Kovan_GfxTextureView& view, float u, float v, float out[4]) {
+  const HalfTaps taps = HalfTapsOf(view, u, v);
+  if (!view.linear) return Kovan_Gfx_ReadHalfTexel(taps.texels[0], out);
+  Bilerp(Kovan_Gfx_HalfTexelFloats(taps.texels[0]), Kovan_Gfx_HalfTexelFloats(taps.texels[1]),
+         Kovan_Gfx_HalfTexelFloats(taps.texels[2]), Kovan_Gfx_HalfTexelFloats(taps.texels[3]), taps.wu, taps.wv, out);
+}
+
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline __m128 HalfTexelF16c(const uint8_t* texel) {
+  return _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texel)));
+}
+
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline bool HasNaN(__m128 floats) {
+  return _mm_movemask_ps(_mm_cmpunord_ps(floats, floats)) != 0;
+}
+
+// The texels converted by the processor's F16C instructions, which give the portable conversion's
+// floats except that they quiet a signalling NaN: a sample reading any NaN is left to the SSE2
+// form, so that its NaN is the one that form gives.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline void HalfSampleF16c(const Kovan_GfxTextureView& view, float u, float v,
+                                                               float out[4]) {
+  const HalfTaps taps = HalfTapsOf(view, u, v);
+  if (!view.linear) {
+    const __m128 texel = HalfTexelF16c(taps.texels[0]);
+    if (HasNaN(texel)) return SampleHalvesSse2(view, u, v, out);
+    _mm_storeu_ps(out, texel);
+    return;
+  }
+  const __m128 t00 = HalfTexelF16c(taps.texels[0]), t10 = HalfTexelF16c(taps.texels[1]);
+  const __m128 t01 = HalfTexelF16c(taps.texels[2]), t11 = HalfTexelF16c(taps.texels[3]);
+  if (HasNaN(_mm_add_ps(_mm_add_ps(t00, t10), _mm_add_ps(t01, t11)))) return SampleHalvesSse2(view, u, v, out);
+  Bilerp(t00, t10, t01, t11, taps.wu, taps.wv, out);
+}
+
+[[KOVAN_GFX_AVX2]] void SampleHalvesF16c(const Kovan_GfxTextureView& view, float u, float v, float out[4]) {
+  HalfSampleF16c(view, u, v, out);
+}
+
+[[gnu::always_inline]] inline void StoreChannels(const float texel[4], int32_t i, float* const out[4]) {
+  for (int32_t c = 0; c < 4; ++c)
+    if (out[c] != nullptr) out[c][i] = texel[c];
+}
+
+void SampleHalvesAtSse2(const Kovan_GfxTextureView& view, const float* u, const float* v, size_t step,
+                        int32_t count, float* const out[4]) {
+  for (int32_t i = 0; i < count; ++i) {
+    float texel[4];
+    SampleHalvesSse2(view, u[static_cast<size_t>(i) * step], v[static_cast<size_t>(i) * step], texel);
+    StoreChannels(texel, i, out);
+  }
+}
+
+[[KOVAN_GFX_AVX2]] void SampleHalvesAtF16c(const Kovan_GfxTextureView& view, const float* u, const float* v,
+                                           size_t step, int32_t count, float* const out[4]) {
+  for (int32_t i = 0; i < count; ++i) {
+    float texel[4];
+    HalfSampleF16c(view, u[static_cast<size_t>(i) * step], v[static_cast<size_t>(i) * step], texel);
+    StoreChannels(texel, i, out);
+  }
+}
+
+bool ConvertsHalvesByF16c() { return Kovan_GfxVectors_Chosen() == Kovan_GfxVectors::Avx2; }
+
+}  // namespace
+
+void Kovan_Gfx_SampleHalves(const Kovan_GfxTextureView& view, float u, float v, float out[4]) {
+  if (ConvertsHalvesByF16c()) return SampleHalvesF16c(view, u, v, out);
+  SampleHalvesSse2(view, u, v, out);
+}
+
+void Kovan_Gfx_SampleHalvesAt(const Kovan_GfxTextureView& view, const float* u, const float* v, size_t step,
+                              int32_t count, float* const out[4]) {
+  if (ConvertsHalvesByF16c()) return SampleHalvesAtF16c(view, u, v, step, count, out);
+  SampleHalvesAtSse2(view, u, v, step, count, out);
 }
 
 int64_t Kovan_Gfx_FixedTexels(double texels) { return FixedTexels(texels); }

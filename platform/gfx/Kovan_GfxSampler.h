@@ -55,6 +55,10 @@ uint32_t Kovan_Gfx_SampleOne(const Kovan_GfxTextureView& view, float u, float v)
 // The four channels at (u, v) of a view with halves, at their full precision: the texels
 // and weights Kovan_Gfx_SampleAt takes (the weights to 16 bits rather than 7), in floats.
 void Kovan_Gfx_SampleHalves(const Kovan_GfxTextureView& view, float u, float v, float out[4]);
+// The same for pixels 0 .. count-1, pixel i at (u[i * step], v[i * step]), channel c into
+// out[c][i] (a null out[c] leaves channel c out).
+void Kovan_Gfx_SampleHalvesAt(const Kovan_GfxTextureView& view, const float* u, const float* v, size_t step,
+                              int32_t count, float* const out[4]);
 
 // Pixel i of count sampled at (u[i * step], v[i * step]), 0..1 over the level: the words
 // Kovan_Gfx_SampleAt gives, with the view's checks made once.

@@ -291,6 +291,25 @@ bool ReachInRow(const Kovan_GfxPixelRow& row, int32_t i, const RowScene& scene,
   return out->term > 0.0f;
 }
 
+// The texels of sampler `stage` at the first `count` of `texels`, channel by channel.
+void SampleTexels(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const Texels& texels, int32_t count,
+                  float (&out)[4][kStretch]) {
+  Kovan_GfxRowAttribute at;
+  at.values[0] = texels.u;
+  at.values[1] = texels.v;
+  at.step = 1;
+  float* const channels[4] = {out[0], out[1], out[2], out[3]};
+  Kovan_Gfx_SampleFloats(pipeline, stage, at, 0, 1, count, channels);
+}
+
+// Texel k of channel rows, as one pixel's four floats.
+struct Texel {
+  float c[4];
+};
+Texel TexelOf(const float (&channels)[4][kStretch], int32_t k) {
+  return {{channels[0][k], channels[1][k], channels[2][k], channels[3][k]}};
+}
+
 template <bool kVolume>
 void LightStretch(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, const RowScene& scene,
                   int32_t first, int32_t count, float* const out[4]) {
@@ -304,23 +323,23 @@ void LightStretch(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline
     texels.v[live] = reached[live].texel[1];
     pixelOf[live++] = i;
   }
-  // Sampled one by one as LightPixel samples them: the G-buffer holds floats, which the
-  // samplers' word rows would cut to eight bits.
-  float albedo[kStretch][4];
+  // The G-buffer's texels as LightPixel samples them (floats, which the samplers' word rows would
+  // cut to eight bits), each stage's view read once for the stretch.
+  float albedo[4][kStretch], encoded[4][kStretch];
+  SampleTexels(pipeline, kKovanPhotonDrawAlbedoStage, texels, live, albedo);
   int32_t surfaced = 0;
   for (int32_t k = 0; k < live; ++k) {
-    Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawAlbedoStage, texels.u[k], texels.v[k], albedo[surfaced]);
-    if (!HasSurface(albedo[surfaced])) continue;
+    if (!HasSurface(TexelOf(albedo, k).c)) continue;
+    for (int32_t c = 0; c < 4; ++c) albedo[c][surfaced] = albedo[c][k];
     reached[surfaced] = reached[k];
     pixelOf[surfaced] = pixelOf[k];
     texels.u[surfaced] = texels.u[k];
     texels.v[surfaced++] = texels.v[k];
   }
+  SampleTexels(pipeline, kKovanPhotonDrawNormalDepthStage, texels, surfaced, encoded);
   for (int32_t k = 0; k < surfaced; ++k) {
-    float encoded[4];
-    Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawNormalDepthStage, texels.u[k], texels.v[k], encoded);
     Surface surface;
-    SurfaceFrom(pipeline, albedo[k], encoded, &surface);
+    SurfaceFrom(pipeline, TexelOf(albedo, k).c, TexelOf(encoded, k).c, &surface);
     Shade(pipeline, surface, reached[k], out, pixelOf[k]);
   }
 }

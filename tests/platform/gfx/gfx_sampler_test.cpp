@@ -4,12 +4,15 @@
 // wrap by masks, sizes that wrap by division, clamped, point and bilinear, one word, no
 // texture) and seeded coordinates inside, around and far outside the level, negative,
 // infinite and NaN, read side by side or as one shared value, every word must be the same;
-// and so must Kovan_Gfx_SampleTapsAt's words at taps around those coordinates.
+// and so must Kovan_Gfx_SampleTapsAt's words at taps around those coordinates, and a half-float
+// level's samples through the processor's conversion and the portable one.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -161,6 +164,68 @@ TEST(GfxSamplerTest, OneSampleThroughTheLevelsOwnSamplerGivesTheWordOfTheOnePixe
       differing += Kovan_Gfx_SampleOne(samples.view, u, v) != Kovan_Gfx_SampleAt(samples.view, u, v);
     }
     EXPECT_EQ(differing, 0) << level.name;
+  }
+}
+
+// A half-float level of the table's size, filtering and addressing, its halves seeded with
+// every kind the conversions treat apart mixed in: subnormal, infinite, quiet and signalling NaN.
+std::vector<uint8_t> SeededHalves(const Level& level, std::mt19937& random, Kovan_GfxTextureView* view) {
+  const uint16_t special[] = {0x0001, 0x03FF, 0x8200, 0x7C00, 0xFC00, 0x7E00, 0x7C01, 0xFD55};
+  std::vector<uint8_t> halves(static_cast<size_t>(level.width) * static_cast<size_t>(level.height) * 8);
+  for (size_t i = 0; i < halves.size(); i += 2) {
+    const auto half = static_cast<uint16_t>(random() % 16 == 0 ? special[random() % 8] : random());
+    halves[i] = static_cast<uint8_t>(half);
+    halves[i + 1] = static_cast<uint8_t>(half >> 8);
+  }
+  view->width = level.width;
+  view->height = level.height;
+  view->addressU = level.addressU;
+  view->addressV = level.addressV;
+  view->linear = level.linear;
+  view->halves = halves.data();
+  view->halfPitch = static_cast<size_t>(level.width) * 8;
+  return halves;
+}
+
+// The level's samples at (u[i], v[i]) as rows of channels: a row at a time, or one at a time.
+using ChannelRows = std::array<std::vector<float>, 4>;
+ChannelRows SampledRow(const Kovan_GfxTextureView& view, const std::vector<float>& u, const std::vector<float>& v) {
+  ChannelRows rows;
+  for (std::vector<float>& row : rows) row.resize(u.size());
+  float* const out[4] = {rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data()};
+  Kovan_Gfx_SampleHalvesAt(view, u.data(), v.data(), 1, static_cast<int32_t>(u.size()), out);
+  return rows;
+}
+ChannelRows SampledOneByOne(const Kovan_GfxTextureView& view, const std::vector<float>& u,
+                            const std::vector<float>& v) {
+  ChannelRows rows;
+  for (std::vector<float>& row : rows) row.resize(u.size());
+  for (size_t i = 0; i < u.size(); ++i) {
+    float texel[4];
+    Kovan_Gfx_SampleHalves(view, u[i], v[i], texel);
+    for (size_t c = 0; c < 4; ++c) rows[c][i] = texel[c];
+  }
+  return rows;
+}
+bool SameBits(const ChannelRows& a, const ChannelRows& b) {
+  for (size_t c = 0; c < 4; ++c)
+    if (std::memcmp(a[c].data(), b[c].data(), a[c].size() * sizeof(float)) != 0) return false;
+  return true;
+}
+
+TEST(GfxSamplerTest, HalfSamplesGiveTheSameFloatsBitForBitAtEitherWidthOneByOneOrInRows) {
+  std::mt19937 random(83);
+  for (const Level& level : kLevels) {
+    if (level.width == 0 || level.uniform) continue;
+    Kovan_GfxTextureView view;
+    const std::vector<uint8_t> halves = SeededHalves(level, random, &view);
+    const std::vector<float> u = Coordinates(random, 2000), v = Coordinates(random, 2000);
+    Kovan_GfxVectors_Choose(true);
+    const ChannelRows portable = SampledRow(view, u, v);
+    EXPECT_TRUE(SameBits(portable, SampledOneByOne(view, u, v))) << level.name << ", SSE2 one by one";
+    Kovan_GfxVectors_Choose(false);
+    EXPECT_TRUE(SameBits(portable, SampledRow(view, u, v))) << level.name << ", the processor's widest rows";
+    EXPECT_TRUE(SameBits(portable, SampledOneByOne(view, u, v))) << level.name << ", the widest one by one";
   }
 }
 
