@@ -45,7 +45,7 @@ struct SearchState {
   std::unique_ptr<SearchRecord[]> m_pxRecords;
   std::unique_ptr<NodeState[]> m_pxStates;
   std::unique_ptr<OpenEntry[]> m_pxOpenList;
-  // Places in the open list with their keys, ordered as a binary heap on (key, place);
+  // Places in the open list with their keys, ordered as a heap on (key, place);
   // the keys are kept beside the places so that ordering reads no list entry.
   std::unique_ptr<HeapItem[]> m_pxHeap;
   uint32_t m_uCapacity = 0;
@@ -96,11 +96,15 @@ void PutInHeap(uint32_t slot, const HeapItem& item) {
 
 HeapItem ItemAt(uint32_t place) { return {g_xSearch.m_pxOpenList[place].m_fKey, place}; }
 
+// Four children a slot: a pop's sift down, most of a search's heap work, takes half the
+// levels of a binary heap, and the four keys it compares lie in one cache line.
+constexpr uint32_t kHeapArity = 4;
+
 void SiftUp(uint32_t slot) {
   HeapItem* heap = g_xSearch.m_pxHeap.get();
   const HeapItem item = heap[slot];
   while (slot > 0) {
-    const uint32_t parent = (slot - 1) / 2;
+    const uint32_t parent = (slot - 1) / kHeapArity;
     if (!Before(item, heap[parent])) break;
     PutInHeap(slot, heap[parent]);
     slot = parent;
@@ -112,9 +116,13 @@ void SiftDown(uint32_t slot, uint32_t count) {
   HeapItem* heap = g_xSearch.m_pxHeap.get();
   const HeapItem item = heap[slot];
   for (;;) {
-    uint32_t child = 2 * slot + 1;
-    if (child >= count) break;
-    if (child + 1 < count && Before(heap[child + 1], heap[child])) ++child;
+    const uint32_t first = kHeapArity * slot + 1;
+    if (first >= count) break;
+    uint32_t child = first;
+    const uint32_t end = first + kHeapArity < count ? first + kHeapArity : count;
+    for (uint32_t other = first + 1; other < end; ++other) {
+      if (Before(heap[other], heap[child])) child = other;
+    }
     if (!Before(heap[child], item)) break;
     PutInHeap(slot, heap[child]);
     slot = child;
@@ -134,7 +142,7 @@ void DropStale() {
   }
   s.m_uOpenCount = kept;
   for (uint32_t place = 0; place < kept; ++place) PutInHeap(place, ItemAt(place));
-  for (uint32_t slot = kept / 2; slot-- > 0;) SiftDown(slot, kept);
+  for (uint32_t slot = kept / kHeapArity + 1; slot-- > 0;) SiftDown(slot, kept);
 }
 
 void Push(float key, uint32_t node) {
