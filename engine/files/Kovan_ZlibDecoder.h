@@ -1,12 +1,14 @@
 #pragma once
 // Decoder of "KovanZlb" containers through zlib, with an 8 KB window (window bits 13):
 // a stream deflated with a larger window fails at its first block. Input comes from a
-// platform file slot in slices of 16 KiB, or from memory all at once; reads below 4 KiB
-// decode into a staging buffer whose leftover serves later reads, larger ones straight
-// into the caller's buffer. Slices that size keep inflate in its fast loop, which needs
-// plenty of input and output room; pieces of a few dozen bytes leave it in its slow
-// byte-by-byte path. A read stops at the first inflate error, at the end of the stream,
-// or at the header's uncompressed size, and returns the bytes delivered.
+// platform file slot in slices of 64 KiB, or from memory all at once; reads below 64 KiB
+// decode into a staging buffer of that size whose leftover serves later reads, larger
+// ones straight into the caller's buffer. Inflate runs its fast loop only while it has
+// more than 258 bytes of output room and decodes the rest of each call byte by byte, so
+// a call into a 4 KiB piece spends its last 6 % in the slow path: staging costs one copy
+// of what it holds and keeps that share below half a percent. A read stops at the first
+// inflate error, at the end of the stream, or at the header's uncompressed size, and
+// returns the bytes delivered.
 
 #include <zlib.h>
 
@@ -42,8 +44,8 @@ class Kovan_ZlibDecoder {
   uint32_t GetUncompressedSize() const { return m_xHeader.m_uUncompressedSize; }
 
  private:
-  static constexpr uint32_t kInputSize = 16384;
-  static constexpr uint32_t kStagingSize = 4096;
+  static constexpr uint32_t kInputSize = 65536;
+  static constexpr uint32_t kStagingSize = 65536;
 
   bool BeginInflate();
   bool RefillInput();

@@ -233,6 +233,28 @@ TEST(Kovan_Zlib, OneByteReadsGiveTheSameBytesAsOneWholeRead) {
   EXPECT_EQ(byteRead, data);
 }
 
+// Reads below the staging size are served from what the decoder decoded ahead, larger
+// ones go straight to the caller; any mix of the two gives the stream's bytes in order.
+TEST(Kovan_Zlib, ReadsAroundTheStagingSizeGiveTheSameBytesAsOneWholeRead) {
+  const std::vector<uint8_t> data = Kovan_Test_SkewedBytes(300000, 9);
+  const std::vector<uint8_t> container = Kovan_ContainerWriter_MakeZlib(data);
+  const std::vector<std::vector<uint32_t>> patterns = {
+      {4096}, {65535}, {65536}, {70001}, {1, 65536, 3, 100000, 4095}};
+  for (const std::vector<uint32_t>& pattern : patterns) {
+    Kovan_ZlibDecoder decoder;
+    ASSERT_TRUE(decoder.StartFromMemory(ZlibBlock(container)));
+    std::vector<uint8_t> read;
+    std::vector<uint8_t> piece;
+    for (size_t i = 0;; ++i) {
+      piece.resize(pattern[i % pattern.size()]);
+      const uint32_t got = decoder.Read(piece.data(), static_cast<uint32_t>(piece.size()));
+      if (got == 0) break;
+      read.insert(read.end(), piece.begin(), piece.begin() + got);
+    }
+    EXPECT_EQ(read, data) << "pieces of " << pattern.front() << " first";
+  }
+}
+
 TEST(Kovan_Zlib, AWindowAboveEightKilobytesFails) {
   const std::vector<uint8_t> data = Kovan_Test_SkewedBytes(20000, 7);
   const std::vector<uint8_t> container = Kovan_ContainerWriter_MakeZlib(data, 15);

@@ -28,6 +28,11 @@ struct OpenEntry {
   uint32_t m_uHeapSlot;
 };
 
+struct HeapItem {
+  float m_fKey;
+  uint32_t m_uPlace;
+};
+
 // A node's search state is valid for the search whose number it carries, so a search
 // starts without clearing every node's state.
 struct NodeState {
@@ -40,8 +45,9 @@ struct SearchState {
   std::unique_ptr<SearchRecord[]> m_pxRecords;
   std::unique_ptr<NodeState[]> m_pxStates;
   std::unique_ptr<OpenEntry[]> m_pxOpenList;
-  // Places in the open list, ordered as a binary heap on (key, place).
-  std::unique_ptr<uint32_t[]> m_puHeap;
+  // Places in the open list with their keys, ordered as a heap on (key, place);
+  // the keys are kept beside the places so that ordering reads no list entry.
+  std::unique_ptr<HeapItem[]> m_pxHeap;
   uint32_t m_uCapacity = 0;
   uint32_t m_uOpenCount = 0;
   uint32_t m_uPeakOpen = 0;
@@ -78,41 +84,50 @@ bool IsStale(const OpenEntry& entry) {
 // The pop order is the linear scan's over the open list: the smallest key, and of equal
 // keys the entry earliest in the list. The heap orders places by (key, place) and
 // follows every entry that changes place, so it pops exactly that entry.
-bool Before(uint32_t placeA, uint32_t placeB) {
-  const OpenEntry* list = g_xSearch.m_pxOpenList.get();
-  if (list[placeA].m_fKey != list[placeB].m_fKey) return list[placeA].m_fKey < list[placeB].m_fKey;
-  return placeA < placeB;
+bool Before(const HeapItem& a, const HeapItem& b) {
+  if (a.m_fKey != b.m_fKey) return a.m_fKey < b.m_fKey;
+  return a.m_uPlace < b.m_uPlace;
 }
 
-void PutInHeap(uint32_t slot, uint32_t place) {
-  g_xSearch.m_puHeap[slot] = place;
-  g_xSearch.m_pxOpenList[place].m_uHeapSlot = slot;
+void PutInHeap(uint32_t slot, const HeapItem& item) {
+  g_xSearch.m_pxHeap[slot] = item;
+  g_xSearch.m_pxOpenList[item.m_uPlace].m_uHeapSlot = slot;
 }
+
+HeapItem ItemAt(uint32_t place) { return {g_xSearch.m_pxOpenList[place].m_fKey, place}; }
+
+// Four children a slot: a pop's sift down, most of a search's heap work, takes half the
+// levels of a binary heap, and the four keys it compares lie in one cache line.
+constexpr uint32_t kHeapArity = 4;
 
 void SiftUp(uint32_t slot) {
-  uint32_t* heap = g_xSearch.m_puHeap.get();
-  const uint32_t place = heap[slot];
+  HeapItem* heap = g_xSearch.m_pxHeap.get();
+  const HeapItem item = heap[slot];
   while (slot > 0) {
-    const uint32_t parent = (slot - 1) / 2;
-    if (!Before(place, heap[parent])) break;
+    const uint32_t parent = (slot - 1) / kHeapArity;
+    if (!Before(item, heap[parent])) break;
     PutInHeap(slot, heap[parent]);
     slot = parent;
   }
-  PutInHeap(slot, place);
+  PutInHeap(slot, item);
 }
 
 void SiftDown(uint32_t slot, uint32_t count) {
-  uint32_t* heap = g_xSearch.m_puHeap.get();
-  const uint32_t place = heap[slot];
+  HeapItem* heap = g_xSearch.m_pxHeap.get();
+  const HeapItem item = heap[slot];
   for (;;) {
-    uint32_t child = 2 * slot + 1;
-    if (child >= count) break;
-    if (child + 1 < count && Before(heap[child + 1], heap[child])) ++child;
-    if (!Before(heap[child], place)) break;
+    const uint32_t first = kHeapArity * slot + 1;
+    if (first >= count) break;
+    uint32_t child = first;
+    const uint32_t end = first + kHeapArity < count ? first + kHeapArity : count;
+    for (uint32_t other = first + 1; other < end; ++other) {
+      if (Before(heap[other], heap[child])) child = other;
+    }
+    if (!Before(heap[child], item)) break;
     PutInHeap(slot, heap[child]);
     slot = child;
   }
-  PutInHeap(slot, place);
+  PutInHeap(slot, item);
 }
 
 // A full list drops its stale entries (closed nodes, or keys above the node's g + h),
@@ -126,8 +141,8 @@ void DropStale() {
     if (!IsStale(s.m_pxOpenList[i])) s.m_pxOpenList[kept++] = s.m_pxOpenList[i];
   }
   s.m_uOpenCount = kept;
-  for (uint32_t place = 0; place < kept; ++place) PutInHeap(place, place);
-  for (uint32_t slot = kept / 2; slot-- > 0;) SiftDown(slot, kept);
+  for (uint32_t place = 0; place < kept; ++place) PutInHeap(place, ItemAt(place));
+  for (uint32_t slot = kept / kHeapArity + 1; slot-- > 0;) SiftDown(slot, kept);
 }
 
 void Push(float key, uint32_t node) {
@@ -137,27 +152,27 @@ void Push(float key, uint32_t node) {
   if (s.m_uOpenCount == s.m_uCapacity) return;
   const uint32_t place = s.m_uOpenCount++;
   s.m_pxOpenList[place] = {key, node, place};
-  s.m_puHeap[place] = place;
+  s.m_pxHeap[place] = {key, place};
   SiftUp(place);
   if (s.m_uOpenCount > s.m_uPeakOpen) s.m_uPeakOpen = s.m_uOpenCount;
 }
 
 // The entry with the smallest key, the first of equal keys; the last entry takes its place.
-bool Pop(uint32_t* node) {
+bool Pop(OpenEntry* entry) {
   SearchState& s = g_xSearch;
   if (s.m_uOpenCount == 0) return false;
-  const uint32_t best = s.m_puHeap[0];
-  *node = s.m_pxOpenList[best].m_uNode;
+  const uint32_t best = s.m_pxHeap[0].m_uPlace;
+  *entry = s.m_pxOpenList[best];
   const uint32_t last = --s.m_uOpenCount;
   if (last > 0) {
-    PutInHeap(0, s.m_puHeap[last]);
+    PutInHeap(0, s.m_pxHeap[last]);
     SiftDown(0, last);
   }
   if (best != last) {
     // The last entry moves to an earlier place, which can only bring it forward.
     s.m_pxOpenList[best] = s.m_pxOpenList[last];
     const uint32_t slot = s.m_pxOpenList[best].m_uHeapSlot;
-    s.m_puHeap[slot] = best;
+    s.m_pxHeap[slot].m_uPlace = best;
     SiftUp(slot);
   }
   return true;
@@ -175,10 +190,12 @@ void Relax(const SearchRecord& from, int32_t fromIndex, const Kovan_RouteNode& n
     SearchRecord& record = s.m_pxRecords[target];
     const float g = from.m_fG + cost;
     NodeState& state = StateOf(target);
-    if ((state.m_uOpen != 0 || state.m_uClosed != 0) && g >= record.m_fG) continue;
+    const bool reached = state.m_uOpen != 0 || state.m_uClosed != 0;
+    if (reached && g >= record.m_fG) continue;
     record.m_iParent = fromIndex;
     record.m_fG = g;
-    record.m_fH = callbacks.heuristic(target, context);
+    // A node's estimate depends on the node alone, so one reached before keeps its own.
+    if (!reached) record.m_fH = callbacks.heuristic(target, context);
     state.m_uOpen = 1;
     state.m_uClosed = 0;
     Push(record.Key(), target);
@@ -196,8 +213,14 @@ int32_t Expand(uint16_t start, uint32_t flags, void* context, const Kovan_RouteC
   int32_t best = start;
   StateOf(start).m_uOpen = 1;
   Push(first.Key(), start);
-  uint32_t node = 0;
-  while (Pop(&node)) {
+  OpenEntry entry{};
+  while (Pop(&entry)) {
+    // An improved node leaves its older, higher entry behind. Expanding the node again
+    // from that entry would change nothing (its record and its neighbours' costs are
+    // what they were), so it is passed over, as the goal test would have ended the
+    // search at the node's first pop.
+    if (IsStale(entry)) continue;
+    const uint32_t node = entry.m_uNode;
     if (callbacks.isGoal(static_cast<uint16_t>(node), context)) return static_cast<int32_t>(node);
     const SearchRecord& record = s.m_pxRecords[node];
     Relax(record, static_cast<int32_t>(node), *Kovan_RouteGraph_GetNode(static_cast<int32_t>(node)), flags,
@@ -284,8 +307,8 @@ bool Kovan_RouteSearch_AllocBuffers(uint32_t nodeCount) {
   s.m_pxRecords.reset(new (std::nothrow) SearchRecord[nodeCount]);
   s.m_pxStates.reset(new (std::nothrow) NodeState[nodeCount]);
   s.m_pxOpenList.reset(new (std::nothrow) OpenEntry[nodeCount]);
-  s.m_puHeap.reset(new (std::nothrow) uint32_t[nodeCount]);
-  if (!s.m_pxRecords || !s.m_pxStates || !s.m_pxOpenList || !s.m_puHeap) {
+  s.m_pxHeap.reset(new (std::nothrow) HeapItem[nodeCount]);
+  if (!s.m_pxRecords || !s.m_pxStates || !s.m_pxOpenList || !s.m_pxHeap) {
     Kovan_RouteSearch_FreeBuffers();
     return false;
   }
@@ -299,7 +322,7 @@ void Kovan_RouteSearch_FreeBuffers() {
   s.m_pxRecords.reset();
   s.m_pxStates.reset();
   s.m_pxOpenList.reset();
-  s.m_puHeap.reset();
+  s.m_pxHeap.reset();
   s.m_uCapacity = 0;
   s.m_uOpenCount = 0;
   s.m_uSearch = 0;

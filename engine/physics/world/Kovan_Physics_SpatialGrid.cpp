@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
 #include "engine/physics/dynamics/Kovan_Physics_Contact.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
@@ -68,9 +69,17 @@ void Kovan_Physics_SpatialGrid::Init(int poolKind) {
   Clear();
 }
 
+void Kovan_Physics_SpatialGrid::SizeToBodies() {
+  const uint32_t bodies = static_cast<uint32_t>(std::max(Kovan_Physics_GetBodyCount(), 0));
+  m_uEntryCapacity = std::max(kKovanGridMostEntries, kKovanGridEntriesPerBody * bodies);
+  if (m_axEntries.size() < m_uEntryCapacity) m_axEntries.resize(m_uEntryCapacity);
+  while ((1u << m_uMostCellBits) < 2 * m_uEntryCapacity) ++m_uMostCellBits;
+  if (m_apCells.size() < (1u << m_uMostCellBits)) m_apCells.resize(1u << m_uMostCellBits, nullptr);
+}
+
 void Kovan_Physics_SpatialGrid::Clear() {
-  std::fill_n(m_apCells, 1u << m_uCellBits, nullptr);
-  m_uCursor = 0;
+  SizeToBodies();
+  std::fill_n(m_apCells.begin(), 1u << m_uCellBits, nullptr);
   m_uStored = 0;
   m_uCells = 0;
   m_fInverseCellSize = kKovanGridInverseCellSize;
@@ -88,9 +97,8 @@ uint32_t Kovan_Physics_SpatialGrid::CellIndexOf(int32_t hash) const {
 }
 
 void Kovan_Physics_SpatialGrid::GrowCells() {
-  std::fill_n(m_apCells, 1u << m_uCellBits, nullptr);
   ++m_uCellBits;
-  std::fill_n(m_apCells, 1u << m_uCellBits, nullptr);
+  std::fill_n(m_apCells.begin(), 1u << m_uCellBits, nullptr);
   // Oldest to newest, so each hash's slot ends at its newest entry; the chains stay.
   for (uint32_t i = 0; i < m_uStored; ++i) m_apCells[CellIndexOf(m_axEntries[i].hash)] = &m_axEntries[i];
 }
@@ -120,20 +128,17 @@ void Kovan_Physics_SpatialGrid::AddToCell(int32_t hash, Kovan_Physics_RigidBody*
     }
   }
   if (!store) return;
-  const uint32_t start = m_uCursor;
-  m_uCursor += kKovanGridEntryBytes;
-  if (m_uCursor >= kKovanGridPoolBytes) {
-    m_uCursor = kKovanGridPoolBytes;  // stays full until the next clear
+  if (m_uStored == m_uEntryCapacity) {  // stays full until the next clear
     Kovan_Physics_PoolLog_Loss(static_cast<Kovan_Physics_PoolKind>(m_iPoolKind));
     return;
   }
   Entry*& slot = m_apCells[CellIndexOf(hash)];
-  Entry& entry = m_axEntries[start / kKovanGridEntryBytes];
+  Entry& entry = m_axEntries[m_uStored];
   entry = {body, hash, slot};
   const bool newCell = slot == nullptr;
   slot = &entry;
   ++m_uStored;
-  if (newCell && ++m_uCells * 2 > (1u << m_uCellBits) && m_uCellBits < kKovanGridMostCellBits) GrowCells();
+  if (newCell && ++m_uCells * 2 > (1u << m_uCellBits) && m_uCellBits < m_uMostCellBits) GrowCells();
 }
 
 void Kovan_Physics_SpatialGrid::GatherInBox(const Kovan_Bounds& box, Kovan_Physics_BodyList& list,

@@ -10,8 +10,14 @@
 // therefore the cell's own entries, newest first; so each hash keeps its own chain in that
 // order, found through an open-addressed table sized to the entries stored (a power of two
 // at least twice as large), and a visit costs the cell's entries, not its bucket's.
+//
+// The entry pool holds 10922 entries, or eight a body when the world has more bodies than
+// that covers: a body no wider than a cell covers at most eight cells, so a crowd of
+// small bodies loses no pairs however large it grows. The pool is sized at a clear and
+// only ever grows, so a step allocates nothing once the body count has settled.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math/Kovan_Bounds.h"
 
@@ -19,13 +25,13 @@ struct Kovan_Physics_RigidBody;
 
 inline constexpr int kKovanGridBuckets = 31;
 inline constexpr uint32_t kKovanGridPoolBytes = 131072;
-// An entry is three 32-bit words of the pool's budget: at most 10922 per clear.
+// An entry is three 32-bit words of the pool's budget: at least 10922 per clear.
 inline constexpr uint32_t kKovanGridEntryBytes = 12;
 inline constexpr uint32_t kKovanGridMostEntries = kKovanGridPoolBytes / kKovanGridEntryBytes;
-// The cell table's smallest and largest sizes (the largest is the first power of two at
-// least twice the pool's entries).
+inline constexpr uint32_t kKovanGridEntriesPerBody = 8;
+// The cell table's smallest size; it grows to the first power of two at least twice the
+// pool's entries.
 inline constexpr uint32_t kKovanGridFirstCellBits = 6;
-inline constexpr uint32_t kKovanGridMostCellBits = 15;
 inline constexpr float kKovanGridInverseCellSize = 0.25f;
 // Bodies wider than this on any axis are kept out of the grids.
 inline constexpr float kKovanGridLargestBody = 257.0f;
@@ -52,6 +58,8 @@ class Kovan_Physics_SpatialGrid {
 
   // Entries stored since the last clear (dropped ones not counted).
   uint32_t StoredCount() const { return m_uStored; }
+  // The most entries this clear's pool holds.
+  uint32_t EntryCapacity() const { return m_uEntryCapacity; }
 
   static int32_t CellIndex(float coordinate);
   static int32_t CellHash(int32_t x, int32_t y, int32_t z);
@@ -65,16 +73,19 @@ class Kovan_Physics_SpatialGrid {
   uint32_t CellHome(int32_t hash) const;
   // Doubles the cell table and enters every stored entry's hash again.
   void GrowCells();
+  // Grows the pool and the cell table to the body count's needs.
+  void SizeToBodies();
 
-  uint32_t m_uCursor = 0;  // budget bytes used
   uint32_t m_uStored = 0;
+  uint32_t m_uEntryCapacity = 0;
   uint32_t m_uCells = 0;  // distinct hashes stored
   uint32_t m_uCellBits = kKovanGridFirstCellBits;
+  uint32_t m_uMostCellBits = kKovanGridFirstCellBits;
   float m_fInverseCellSize = kKovanGridInverseCellSize;
   int m_iPoolKind = 0;
-  Entry m_axEntries[kKovanGridMostEntries];
+  std::vector<Entry> m_axEntries;
   // Only the first 2^m_uCellBits slots are in use; a clear empties just those.
-  Entry* m_apCells[1u << kKovanGridMostCellBits] = {};
+  std::vector<Entry*> m_apCells;
 };
 
 // A list of bodies, each at most once, newest first. Nodes come from a fixed pool of the

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class Kovan_PlacedClientEntity;
 class Kovan_Stream;
 class Kovan_PropertySet;
 struct Kovan_Message;
@@ -59,6 +60,10 @@ class Kovan_Entity {
   virtual void OnPlayStart() {}
   // Which registries the sweep and the teardowns look in.
   virtual bool IsServerEntity() const { return false; }
+  // The placed client entity this is, or null. Client entities reach this part through a
+  // virtual base, so a downcast would otherwise be a dynamic_cast, whose class-tree
+  // search costs the render pass more than drawing a simple entity.
+  virtual Kovan_PlacedClientEntity* AsPlacedClient() { return nullptr; }
 
   uint32_t GetGuid() const { return m_uGuid; }
   void SetGuid(uint32_t guid) { m_uGuid = guid; }

@@ -133,7 +133,7 @@ void Kovan_Entity_RenderPass() {
   {
     Kovan_EntityTypeList::Walk walk(Tables().m_xRenderableSet);
     while (Kovan_Entity* entity = walk.Next()) {
-      if (!CountsAsDeleted(entity)) dynamic_cast<Kovan_PlacedClientEntity*>(entity)->Render();
+      if (!CountsAsDeleted(entity)) entity->AsPlacedClient()->Render();
     }
   }
   if (g_pxRender != nullptr && g_pxRender->FlushSortedList != nullptr) g_pxRender->FlushSortedList();
@@ -143,7 +143,7 @@ void Kovan_Entity_RenderPass() {
 void Kovan_Entity_ShadowPass() {
   Kovan_EntityTypeList::Walk walk(Tables().m_xRenderableSet);
   while (Kovan_Entity* entity = walk.Next()) {
-    if (!CountsAsDeleted(entity)) dynamic_cast<Kovan_PlacedClientEntity*>(entity)->RequestShadows();
+    if (!CountsAsDeleted(entity)) entity->AsPlacedClient()->RequestShadows();
   }
 }
 

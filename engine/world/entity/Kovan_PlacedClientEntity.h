@@ -31,6 +31,7 @@ class Kovan_PlacedClientEntity : public Kovan_ClientEntity {
   void Activate() override;
   void Deactivate() override;
   bool GetPosition(Kovan_Vector3* position) override;
+  Kovan_PlacedClientEntity* AsPlacedClient() override { return this; }
 
   virtual const Kovan_Vector3& GetPositionRef();
   virtual const Kovan_Matrix33& GetOrientationRef();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
 #include "tests/physics/world/Kovan_PhysicsTestScene.h"
 
@@ -84,6 +85,22 @@ TEST_F(SpatialGridTest, FullPoolDropsEntriesAndLogsOncePerFrame) {
   m_pGrid->Clear();
   m_pGrid->Insert(other, other->m_xWorldBox, false, true);
   EXPECT_EQ(m_pGrid->StoredCount(), 1u);
+}
+
+// 1,500 small boxes, each across a corner of eight cells: 12,000 entries, more than the
+// smallest pool holds, all stored, so none of their pairs is lost.
+TEST_F(SpatialGridTest, ThePoolHoldsEightEntriesABodyForACrowdOfSmallBodies) {
+  std::vector<Kovan_Physics_RigidBody*> bodies;
+  for (int i = 0; i < 1500; ++i) {
+    bodies.push_back(Body({0.5f, 0.5f, 0.5f}, {2.0f + 8.0f * static_cast<float>(i % 40), 2.0f,
+                                               2.0f + 8.0f * static_cast<float>(i / 40)}));
+  }
+  m_pGrid->Init(kKovanPoolMovingGrid);
+  Kovan_Physics_PoolLog_Clear();
+  for (Kovan_Physics_RigidBody* body : bodies) m_pGrid->Insert(body, body->m_xWorldBox, false, true);
+  EXPECT_EQ(m_pGrid->EntryCapacity(), 8u * static_cast<uint32_t>(Kovan_Physics_GetBodyCount()));
+  EXPECT_EQ(m_pGrid->StoredCount(), 12000u);
+  EXPECT_TRUE(Kovan_Physics_PoolLog_Lines().empty());
 }
 
 TEST_F(SpatialGridTest, OverfullSceneStepsWithoutCrashing) {
