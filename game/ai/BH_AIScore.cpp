@@ -19,6 +19,7 @@ constexpr float kOpenNodeRadius = 0.5f;
 constexpr float kLevelHeight = 0.1f;
 constexpr float kLeaderFrontDistance = 3.0f;
 constexpr float kLeaderSquaredReach = 100.0f;
+constexpr float kFriendSquaredReach = 16.0f;
 
 // The property keys of the row's words 1..22; the last two have names of their own
 // (reading them with the keys of their weights put a weight's bits into a float).
@@ -157,7 +158,14 @@ int32_t BH_AIScore_Evaluate(const BH_AIScoreQuery& query, uint32_t rowKey) {
       [&](int32_t w) { return BH_AIScore_ClearLine(c, n, row->Parameter(kBHScoreClearLineRadius), w); });
   add(kBHScoreNearLeaderFront, [&](int32_t w) { return BH_AIScore_NearLeaderFront(c, n, w); });
   add(kBHScoreNearLeaderGoal, [&](int32_t w) { return BH_AIScore_NearLeaderGoal(c, n, w); });
+  add(kBHScoreNoFriendNear, [&](int32_t w) { return BH_AIScore_NoFriendNear(c, n, w); });
   add(kBHScoreCoveredFromThreats, [&](int32_t w) { return BH_AIScore_CoveredFromThreats(c, n, w); });
+  // The point the character is sent to faces its target anyway; the others must.
+  add(kBHScoreZoneFacingPoint, [&](int32_t w) {
+    const uint32_t moveTarget = BH_AIScore_GetMoveTarget(c);
+    return moveTarget == kBHAIScoreNone ? BH_AIScore_ZoneFacingPoint(c, n, w)
+                                        : BH_AIScore_ZoneFacingPointExcept(c, n, w, moveTarget);
+  });
   return sum;
 }
 
@@ -280,6 +288,64 @@ int32_t BH_AIScore_CoveredFromThreats(const BH_AIScoreCharacter& c, uint16_t nod
     if (ActorPosition(threat, &at) && IsCoveredFrom(node, n->m_xPosition, at)) ++covered;
   }
   return covered == c.m_auThreats.size() ? weight : 0;
+}
+
+int32_t BH_AIScore_SquadFacing(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight) {
+  const Kovan_RouteNode* n = UsableNode(c, node);
+  if (n == nullptr) return 0;
+  Kovan_Vector3 sum;
+  int32_t found = 0;
+  for (uint32_t member : c.m_auSquadMembers) {
+    BH_AIScoreCharacter other;
+    if (!FindCharacter(member, &other)) continue;
+    sum = sum + other.m_xForward;
+    ++found;
+  }
+  if (found == 0) return 0;
+  const float dot = DotToward(c, n->m_xPosition, sum * (1.0f / static_cast<float>(found)));
+  return dot >= kFrontCosine && dot <= 1.0f ? weight : 0;
+}
+
+int32_t BH_AIScore_NoFriendNear(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight) {
+  const Kovan_RouteNode* n = UsableNode(c, node);
+  if (n == nullptr) return 0;
+  if (g_xWorld.m_pfnAllCharacters == nullptr) return weight;
+  const auto near = [n](const Kovan_Vector3& point) {
+    return (point - n->m_xPosition).LengthSquared() <= kFriendSquaredReach;
+  };
+  for (uint32_t guid : g_xWorld.m_pfnAllCharacters()) {
+    BH_AIScoreCharacter friendly;
+    if (guid == c.m_uGuid || !FindCharacter(guid, &friendly) || !friendly.m_bUsable || friendly.m_uType != c.m_uType)
+      continue;
+    if (near(friendly.m_xPosition) || (friendly.m_bHasMoveDestination && near(friendly.m_xMoveDestination)))
+      return 0;
+  }
+  return weight;
+}
+
+int32_t BH_AIScore_ZoneFacingPoint(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight) {
+  return BH_AIScore_ZoneFacingPointExcept(c, node, weight, kBHAIScoreNone);
+}
+
+int32_t BH_AIScore_ZoneFacingPointExcept(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight,
+                                         uint32_t excluded) {
+  Kovan_Vector3 target;
+  if (UsableNode(c, node) == nullptr || g_xWorld.m_pfnZoneFacingAccepts == nullptr ||
+      !ActorPosition(c.m_uTarget, &target))
+    return 0;
+  return g_xWorld.m_pfnZoneFacingAccepts(node, target, excluded) ? weight : 0;
+}
+
+uint32_t BH_AIScore_GetAgentTarget(const BH_AIScoreCharacter& c) {
+  return c.m_bUsable ? c.m_uTarget : kBHAIScoreNone;
+}
+
+uint32_t BH_AIScore_GetMoveTarget(const BH_AIScoreCharacter& c) {
+  return c.m_bUsable ? c.m_uMoveTarget : kBHAIScoreNone;
+}
+
+uint32_t BH_AIScore_GetAgentValidTarget(const BH_AIScoreCharacter& c) {
+  return c.m_bUsable ? c.m_uValidTarget : kBHAIScoreNone;
 }
 
 bool BH_Math_IsPointNearSegment(const Kovan_Vector3& a, const Kovan_Vector3& b, const Kovan_Vector3& point,
