@@ -9,7 +9,10 @@
 #include "game/ai/BH_WaypointManager.h"
 #include "game/maths/BH_Math.h"
 #include "zell/nav/Kovan_RouteGraph.h"
+#include "zell/nav/Kovan_RouteSearch.h"
+#include "zell/route/Zell_Route.h"
 #include "zell/route/Zell_RouteNodeFilter.h"
+#include "zell/route/Zell_RouteNodeScoring.h"
 
 namespace {
 
@@ -167,6 +170,33 @@ int32_t BH_AIScore_Evaluate(const BH_AIScoreQuery& query, uint32_t rowKey) {
                                         : BH_AIScore_ZoneFacingPointExcept(c, n, w, moveTarget);
   });
   return sum;
+}
+
+namespace {
+
+struct FloodQuery {
+  BH_AIScoreQuery m_xQuery;
+  uint32_t m_uRow;
+};
+
+float ScoreVisited(uint16_t node, const float (&)[kZellNodeScoringParameters], void* context) {
+  auto* flood = static_cast<FloodQuery*>(context);
+  flood->m_xQuery.m_uNode = node;
+  return static_cast<float>(BH_AIScore_Evaluate(flood->m_xQuery, flood->m_uRow));
+}
+
+}  // namespace
+
+uint16_t BH_AIScore_FindBestNode(const BH_AIScoreQuery& query, uint32_t rowKey, const Kovan_Vector3& centre,
+                                 float radius) {
+  BH_AIScoreCharacter c;
+  if (!FindCharacter(query.m_uGuid, &c)) return kKovanRouteNoNode;
+  const int32_t start = Kovan_RouteGraph_FindNearestNode(c.m_xPosition, kKovanRouteAnyRegion, false, true, true);
+  if (start < 0) return kKovanRouteNoNode;
+  FloodQuery flood{query, rowKey};
+  Zell_RoutePolicy_NodeScoring policy(static_cast<uint16_t>(start), centre, radius * radius, ScoreVisited, &flood);
+  Zell_Route_Explore(kKovanRouteFlood, policy);
+  return policy.m_uBestNode;
 }
 
 int32_t BH_AIScore_DistanceFalloff(const BH_AIScoreCharacter& c, uint16_t node, float range, float weight) {

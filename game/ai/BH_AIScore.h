@@ -106,6 +106,12 @@ int32_t BH_AIScore_GetRowCount();
 const BH_AIScoreRow* BH_AIScore_FindRow(uint32_t key);
 
 int32_t BH_AIScore_Evaluate(const BH_AIScoreQuery& query, uint32_t rowKey);
+// Where the character does best by the row among the nodes it can reach within `radius`
+// of `centre`, flooding the graph from the node nearest to it (the first of equal
+// scores); kKovanRouteNoNode (0xFFFF) for a character off the graph or not known. The
+// query's node is the one scored at each step.
+uint16_t BH_AIScore_FindBestNode(const BH_AIScoreQuery& query, uint32_t rowKey, const Kovan_Vector3& centre,
+                                 float radius);
 
 // The terms.
 int32_t BH_AIScore_DistanceFalloff(const BH_AIScoreCharacter& c, uint16_t node, float range, float weight);

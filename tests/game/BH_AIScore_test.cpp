@@ -13,6 +13,7 @@
 #include "tools/nav/Kovan_Nav1Writer.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 #include "zell/nav/Kovan_RouteGraphReader.h"
+#include "zell/route/Zell_RoutePools.h"
 
 namespace {
 
@@ -340,6 +341,48 @@ TEST_F(AIScoreTest, TheEvaluatorAddsTheFriendAndZoneFacingWords) {
   g_xCharacters[kScored] = m_xScored;
   EXPECT_EQ(BH_AIScore_Evaluate(query, kBHAIScoreRowCover), 3);
   EXPECT_EQ(g_auFacingExclusions, (std::vector<uint32_t>{kBHAIScoreNone, kFacingPoint}));
+}
+
+// The flood from the character's node scores every node it reaches within the radius by
+// the row: on a line of linked nodes ahead, the nearest node in front wins.
+TEST_F(AIScoreTest, TheFloodFindsTheBestNodeWithinItsRadius) {
+  Kovan_RouteGraph_Shutdown();
+  Kovan_RouteGraph_InitLate();
+  Kovan_ToolNav1 line;
+  for (uint16_t i = 0; i < 4; ++i) {
+    Kovan_ToolRouteNode node;
+    node.m_xPosition = {0, 0, 4.0f * i};
+    for (int32_t next : {i - 1, i + 1}) {
+      if (next < 0 || next > 3) continue;
+      Kovan_ToolRouteLink link;
+      link.m_uTarget = static_cast<uint16_t>(next);
+      node.m_axLinks.push_back(link);
+    }
+    line.m_axNodes.push_back(node);
+  }
+  const Kovan_Bytes body = Kovan_Nav1Writer_Body(line);
+  Kovan_RouteGraphData data;
+  ASSERT_TRUE(Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, 4, 0}, body.data(), body.size(), &data).m_bRead);
+  ASSERT_TRUE(Kovan_RouteGraph_Publish(std::move(data)));
+  const bool hadPools = Zell_Route_PoolsExist();
+  ASSERT_TRUE(hadPools || Zell_Route_CreatePools());
+  Kovan_AIScoreRowDesc row;
+  row.m_uKey = kBHAIScoreRowAttack;
+  row.m_xWeights = {{kBHScoreDistanceFalloff, 1}, {kBHScoreInFront, 5}};
+  LoadRows({row});
+  BH_AIScoreQuery query;
+  query.m_uGuid = kScored;
+  query.m_fFalloffRange = 20.0f;
+  struct Case {
+    float radius;
+    uint16_t best;  // scores 10, 13, 11, 9 along the line
+  };
+  for (const Case& c : {Case{9.0f, 1}, Case{3.0f, 0}}) {
+    EXPECT_EQ(BH_AIScore_FindBestNode(query, kBHAIScoreRowAttack, {0, 0, 0}, c.radius), c.best) << c.radius;
+  }
+  query.m_uGuid = 555;
+  EXPECT_EQ(BH_AIScore_FindBestNode(query, kBHAIScoreRowAttack, {0, 0, 0}, 9.0f), kKovanRouteNoNode);
+  if (!hadPools) Zell_Route_DestroyPools();
 }
 
 }  // namespace
