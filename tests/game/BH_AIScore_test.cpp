@@ -85,12 +85,7 @@ class AIScoreTest : public testing::Test {
       node.m_xPosition = NodePosition(i);
       nav1.m_axNodes.push_back(node);
     }
-    const Kovan_Bytes body = Kovan_Nav1Writer_Body(nav1);
-    Kovan_RouteGraphData data;
-    ASSERT_TRUE(
-        Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, kNodeCount, 0}, body.data(), body.size(), &data)
-            .m_bRead);
-    ASSERT_TRUE(Kovan_RouteGraph_Publish(std::move(data)));
+    Publish(nav1);
     m_xScored.m_uGuid = kScored;
     m_xScored.m_bUsable = true;
     m_xScored.m_bSquadHuman = true;
@@ -108,6 +103,15 @@ class AIScoreTest : public testing::Test {
     g_xCharacters.clear();
     g_xActors.clear();
     g_auFacingExclusions.clear();
+  }
+
+  static void Publish(const Kovan_ToolNav1& nav1) {
+    const Kovan_Bytes body = Kovan_Nav1Writer_Body(nav1);
+    const uint32_t count = static_cast<uint32_t>(nav1.m_axNodes.size());
+    Kovan_RouteGraphData data;
+    ASSERT_TRUE(
+        Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, count, 0}, body.data(), body.size(), &data).m_bRead);
+    ASSERT_TRUE(Kovan_RouteGraph_Publish(std::move(data)));
   }
 
   // Every node's cover and sight ranges the same in every octant.
@@ -360,10 +364,7 @@ TEST_F(AIScoreTest, TheFloodFindsTheBestNodeWithinItsRadius) {
     }
     line.m_axNodes.push_back(node);
   }
-  const Kovan_Bytes body = Kovan_Nav1Writer_Body(line);
-  Kovan_RouteGraphData data;
-  ASSERT_TRUE(Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, 4, 0}, body.data(), body.size(), &data).m_bRead);
-  ASSERT_TRUE(Kovan_RouteGraph_Publish(std::move(data)));
+  Publish(line);
   const bool hadPools = Zell_Route_PoolsExist();
   ASSERT_TRUE(hadPools || Zell_Route_CreatePools());
   Kovan_AIScoreRowDesc row;
