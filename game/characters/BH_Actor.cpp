@@ -276,6 +276,9 @@ void BH_Actor::SetControllingPlayer(uint32_t player) {
   m_uControllingPlayer = player;
   // The player drives the stances now; a release gives the AI form a fresh graph.
   m_pxStanceGraph.reset();
+  // The body is made again as the player's, not dropped: the pose records place the
+  // character through its object, which holds where the server has him.
+  if (m_pxActorBody != nullptr) RemakeActorBody(kBHBodyKindPlayer);
 }
 
 // The AI form walks again in its own body; a dead actor's ragdoll keeps what it has.

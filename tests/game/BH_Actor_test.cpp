@@ -755,22 +755,30 @@ TEST_F(ActorTest, APlayersCharacterInAFinishingMoveDoesNotRegenerate) {
   EXPECT_GT(actor->GetHealth(), 50.0f);
 }
 
-// Releasing control gives the AI form its body back in the actor's own kind (a body the
-// level record made kinematic moves as a character again), where it stood.
-TEST_F(ActorTest, ReleasingControlMakesTheBodyAgainWhereTheActorStood) {
-  Kovan_ActorRecordDesc record = Soldier(4.0f, 1001);
-  record.m_bKinematic = true;
-  BH_Actor* actor = Place(kGuid, record);
-  ASSERT_NE(actor, nullptr);
-  ASSERT_NE(actor->GetBody(), nullptr);
-  ASSERT_EQ(actor->GetBody()->GetMotionType(), kKovanMotionKinematic);
-  actor->ReleaseFromPlayer();
-  EXPECT_FALSE(actor->IsPlayerControlled());
-  ASSERT_NE(actor->GetActorBody(), nullptr);
-  EXPECT_EQ(actor->GetBody(), actor->GetActorBody()->GetObject());
-  EXPECT_EQ(actor->GetBody()->GetMotionType(), kKovanMotionCharacter);
-  EXPECT_FALSE(actor->GetBody()->IsDisabled());
-  EXPECT_EQ(actor->GetPosition().x, 4.0f);
+// Taking and releasing control make the body again, the player's and then the AI
+// form's (a body the level record made kinematic moves as a character again), where the
+// actor stands.
+TEST_F(ActorTest, TakingAndReleasingControlMakeTheBodyAgainWhereTheActorStood) {
+  for (const bool take : {true, false}) {
+    SCOPED_TRACE(take ? "taken by a player" : "released");
+    Kovan_ActorRecordDesc record = Soldier(4.0f, take ? kBHNoPlayer : 1001);
+    record.m_bKinematic = true;
+    BH_Actor* actor = Place(take ? kGuid : kGuid + 1, record);
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(actor->GetBody(), nullptr);
+    ASSERT_EQ(actor->GetBody()->GetMotionType(), kKovanMotionKinematic);
+    if (take) {
+      actor->SetControllingPlayer(1002);
+    } else {
+      actor->ReleaseFromPlayer();
+    }
+    EXPECT_EQ(actor->IsPlayerControlled(), take);
+    ASSERT_NE(actor->GetActorBody(), nullptr);
+    EXPECT_EQ(actor->GetBody(), actor->GetActorBody()->GetObject());
+    EXPECT_EQ(actor->GetBody()->GetMotionType(), kKovanMotionCharacter);
+    EXPECT_FALSE(actor->GetBody()->IsDisabled());
+    EXPECT_EQ(actor->GetPosition().x, 4.0f);
+  }
 }
 
 }  // namespace
