@@ -9,7 +9,10 @@
 #include "game/ai/BH_WaypointManager.h"
 #include "game/maths/BH_Math.h"
 #include "zell/nav/Kovan_RouteGraph.h"
+#include "zell/nav/Kovan_RouteSearch.h"
+#include "zell/route/Zell_Route.h"
 #include "zell/route/Zell_RouteNodeFilter.h"
+#include "zell/route/Zell_RouteNodeScoring.h"
 
 namespace {
 
@@ -19,6 +22,7 @@ constexpr float kOpenNodeRadius = 0.5f;
 constexpr float kLevelHeight = 0.1f;
 constexpr float kLeaderFrontDistance = 3.0f;
 constexpr float kLeaderSquaredReach = 100.0f;
+constexpr float kFriendSquaredReach = 16.0f;
 
 // The property keys of the row's words 1..22; the last two have names of their own
 // (reading them with the keys of their weights put a weight's bits into a float).
@@ -157,8 +161,42 @@ int32_t BH_AIScore_Evaluate(const BH_AIScoreQuery& query, uint32_t rowKey) {
       [&](int32_t w) { return BH_AIScore_ClearLine(c, n, row->Parameter(kBHScoreClearLineRadius), w); });
   add(kBHScoreNearLeaderFront, [&](int32_t w) { return BH_AIScore_NearLeaderFront(c, n, w); });
   add(kBHScoreNearLeaderGoal, [&](int32_t w) { return BH_AIScore_NearLeaderGoal(c, n, w); });
+  add(kBHScoreNoFriendNear, [&](int32_t w) { return BH_AIScore_NoFriendNear(c, n, w); });
   add(kBHScoreCoveredFromThreats, [&](int32_t w) { return BH_AIScore_CoveredFromThreats(c, n, w); });
+  // The point the character is sent to faces its target anyway; the others must.
+  add(kBHScoreZoneFacingPoint, [&](int32_t w) {
+    const uint32_t moveTarget = BH_AIScore_GetMoveTarget(c);
+    return moveTarget == kBHAIScoreNone ? BH_AIScore_ZoneFacingPoint(c, n, w)
+                                        : BH_AIScore_ZoneFacingPointExcept(c, n, w, moveTarget);
+  });
   return sum;
+}
+
+namespace {
+
+struct FloodQuery {
+  BH_AIScoreQuery m_xQuery;
+  uint32_t m_uRow;
+};
+
+float ScoreVisited(uint16_t node, const float (&)[kZellNodeScoringParameters], void* context) {
+  auto* flood = static_cast<FloodQuery*>(context);
+  flood->m_xQuery.m_uNode = node;
+  return static_cast<float>(BH_AIScore_Evaluate(flood->m_xQuery, flood->m_uRow));
+}
+
+}  // namespace
+
+uint16_t BH_AIScore_FindBestNode(const BH_AIScoreQuery& query, uint32_t rowKey, const Kovan_Vector3& centre,
+                                 float radius) {
+  BH_AIScoreCharacter c;
+  if (!FindCharacter(query.m_uGuid, &c)) return kKovanRouteNoNode;
+  const int32_t start = Kovan_RouteGraph_FindNearestNode(c.m_xPosition, kKovanRouteAnyRegion, false, true, true);
+  if (start < 0) return kKovanRouteNoNode;
+  FloodQuery flood{query, rowKey};
+  Zell_RoutePolicy_NodeScoring policy(static_cast<uint16_t>(start), centre, radius * radius, ScoreVisited, &flood);
+  Zell_Route_Explore(kKovanRouteFlood, policy);
+  return policy.m_uBestNode;
 }
 
 int32_t BH_AIScore_DistanceFalloff(const BH_AIScoreCharacter& c, uint16_t node, float range, float weight) {
@@ -280,6 +318,64 @@ int32_t BH_AIScore_CoveredFromThreats(const BH_AIScoreCharacter& c, uint16_t nod
     if (ActorPosition(threat, &at) && IsCoveredFrom(node, n->m_xPosition, at)) ++covered;
   }
   return covered == c.m_auThreats.size() ? weight : 0;
+}
+
+int32_t BH_AIScore_SquadFacing(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight) {
+  const Kovan_RouteNode* n = UsableNode(c, node);
+  if (n == nullptr) return 0;
+  Kovan_Vector3 sum;
+  int32_t found = 0;
+  for (uint32_t member : c.m_auSquadMembers) {
+    BH_AIScoreCharacter other;
+    if (!FindCharacter(member, &other)) continue;
+    sum = sum + other.m_xForward;
+    ++found;
+  }
+  if (found == 0) return 0;
+  const float dot = DotToward(c, n->m_xPosition, sum * (1.0f / static_cast<float>(found)));
+  return dot >= kFrontCosine && dot <= 1.0f ? weight : 0;
+}
+
+int32_t BH_AIScore_NoFriendNear(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight) {
+  const Kovan_RouteNode* n = UsableNode(c, node);
+  if (n == nullptr) return 0;
+  if (g_xWorld.m_pfnAllCharacters == nullptr) return weight;
+  const auto near = [n](const Kovan_Vector3& point) {
+    return (point - n->m_xPosition).LengthSquared() <= kFriendSquaredReach;
+  };
+  for (uint32_t guid : g_xWorld.m_pfnAllCharacters()) {
+    BH_AIScoreCharacter friendly;
+    if (guid == c.m_uGuid || !FindCharacter(guid, &friendly) || !friendly.m_bUsable || friendly.m_uType != c.m_uType)
+      continue;
+    if (near(friendly.m_xPosition) || (friendly.m_bHasMoveDestination && near(friendly.m_xMoveDestination)))
+      return 0;
+  }
+  return weight;
+}
+
+int32_t BH_AIScore_ZoneFacingPoint(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight) {
+  return BH_AIScore_ZoneFacingPointExcept(c, node, weight, kBHAIScoreNone);
+}
+
+int32_t BH_AIScore_ZoneFacingPointExcept(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight,
+                                         uint32_t excluded) {
+  Kovan_Vector3 target;
+  if (UsableNode(c, node) == nullptr || g_xWorld.m_pfnZoneFacingAccepts == nullptr ||
+      !ActorPosition(c.m_uTarget, &target))
+    return 0;
+  return g_xWorld.m_pfnZoneFacingAccepts(node, target, excluded) ? weight : 0;
+}
+
+uint32_t BH_AIScore_GetAgentTarget(const BH_AIScoreCharacter& c) {
+  return c.m_bUsable ? c.m_uTarget : kBHAIScoreNone;
+}
+
+uint32_t BH_AIScore_GetMoveTarget(const BH_AIScoreCharacter& c) {
+  return c.m_bUsable ? c.m_uMoveTarget : kBHAIScoreNone;
+}
+
+uint32_t BH_AIScore_GetAgentValidTarget(const BH_AIScoreCharacter& c) {
+  return c.m_bUsable ? c.m_uValidTarget : kBHAIScoreNone;
 }
 
 bool BH_Math_IsPointNearSegment(const Kovan_Vector3& a, const Kovan_Vector3& b, const Kovan_Vector3& point,

@@ -64,6 +64,7 @@ struct BH_AIScoreQuery {
 
 struct BH_AIScoreCharacter {
   uint32_t m_uGuid = kBHAIScoreNone;
+  uint16_t m_uType = 0;        // its entity type: friends near are of the same
   bool m_bUsable = false;      // alive, enabled and in range, not busy
   bool m_bSquadHuman = false;  // a squad soldier (the ramp, height and clear-line terms)
   Kovan_Vector3 m_xPosition;
@@ -71,8 +72,12 @@ struct BH_AIScoreCharacter {
   uint32_t m_uTarget = kBHAIScoreNone;
   uint32_t m_uValidTarget = kBHAIScoreNone;
   uint32_t m_uMoveTarget = kBHAIScoreNone;
+  // Where its movement controller is taking it, when it has one.
+  bool m_bHasMoveDestination = false;
+  Kovan_Vector3 m_xMoveDestination;
   std::vector<uint32_t> m_auThreats;
   uint32_t m_uSquadLeader = kBHAIScoreNone;  // none without a squad
+  std::vector<uint32_t> m_auSquadMembers;    // empty without a squad
   bool m_bHasRouteTarget = false;
   Kovan_Vector3 m_xRouteTarget;
 };
@@ -82,6 +87,12 @@ struct BH_AIScoreWorld {
   bool (*m_pfnFindCharacter)(uint32_t guid, BH_AIScoreCharacter* out) = nullptr;
   // The position of any actor.
   bool (*m_pfnFindActorPosition)(uint32_t guid, Kovan_Vector3* out) = nullptr;
+  // Every scored kind of character (the humans), in table order.
+  std::vector<uint32_t> (*m_pfnAllCharacters)() = nullptr;
+  // Whether a usable facing point of the zone holding the node, inside the node, faces
+  // the target; the excepting form (excluded not kBHAIScoreNone) passes over that point
+  // and over points kept out of the AI's scans.
+  bool (*m_pfnZoneFacingAccepts)(uint16_t node, const Kovan_Vector3& target, uint32_t excluded) = nullptr;
 };
 // Null puts back a world with no characters.
 void BH_AIScore_SetWorld(const BH_AIScoreWorld* world);
@@ -95,6 +106,12 @@ int32_t BH_AIScore_GetRowCount();
 const BH_AIScoreRow* BH_AIScore_FindRow(uint32_t key);
 
 int32_t BH_AIScore_Evaluate(const BH_AIScoreQuery& query, uint32_t rowKey);
+// Where the character does best by the row among the nodes it can reach within `radius`
+// of `centre`, flooding the graph from the node nearest to it (the first of equal
+// scores); kKovanRouteNoNode (0xFFFF) for a character off the graph or not known. The
+// query's node is the one scored at each step.
+uint16_t BH_AIScore_FindBestNode(const BH_AIScoreQuery& query, uint32_t rowKey, const Kovan_Vector3& centre,
+                                 float radius);
 
 // The terms.
 int32_t BH_AIScore_DistanceFalloff(const BH_AIScoreCharacter& c, uint16_t node, float range, float weight);
@@ -113,6 +130,17 @@ int32_t BH_AIScore_ClearLine(const BH_AIScoreCharacter& c, uint16_t node, float 
 int32_t BH_AIScore_NearLeaderFront(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight);
 int32_t BH_AIScore_NearLeaderGoal(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight);
 int32_t BH_AIScore_CoveredFromThreats(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight);
+int32_t BH_AIScore_SquadFacing(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight);
+int32_t BH_AIScore_NoFriendNear(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight);
+int32_t BH_AIScore_ZoneFacingPoint(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight);
+int32_t BH_AIScore_ZoneFacingPointExcept(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight,
+                                         uint32_t excluded);
+
+// The character's agent target, movement target and valid target; kBHAIScoreNone when
+// it is not usable.
+uint32_t BH_AIScore_GetAgentTarget(const BH_AIScoreCharacter& c);
+uint32_t BH_AIScore_GetMoveTarget(const BH_AIScoreCharacter& c);
+uint32_t BH_AIScore_GetAgentValidTarget(const BH_AIScoreCharacter& c);
 
 // Whether the point lies within the squared radius of the segment a..b (strictly), its
 // projection falling on the segment.

@@ -5,9 +5,9 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "game/ai/BH_AICeaseFire.h"
 #include "game/ai/BH_AIScore.h"
+#include "game/ai/BH_AIScoreGame.h"
 #include "game/ai/BH_AISpeakers.h"
 #include "game/ai/BH_WaypointManager.h"
-#include "game/characters/BH_Actor.h"
 #include "game/objects/BH_GameChunks.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 #include "zell/route/Zell_RouteNodeFilter.h"
@@ -24,30 +24,6 @@ void LoadKeptWaypoints() {
   BH_WaypointManager_Load(stream);
 }
 
-constexpr uint16_t kSquadHumanType = 0x8033;
-
-bool FindActorPosition(uint32_t guid, Kovan_Vector3* out) {
-  const BH_Actor* actor = BH_ServerActor_Find(guid);
-  if (actor == nullptr) return false;
-  *out = actor->GetPosition();
-  return true;
-}
-
-// The actor as the node scoring sees it; its agent names no targets or threats yet.
-bool FindScoredCharacter(uint32_t guid, BH_AIScoreCharacter* out) {
-  const BH_Actor* actor = BH_ServerActor_Find(guid);
-  if (actor == nullptr) return false;
-  *out = BH_AIScoreCharacter{};
-  out->m_uGuid = guid;
-  out->m_bUsable = actor->GetHealth() > 0.0f && actor->IsActive();
-  out->m_bSquadHuman = actor->GetType() == kSquadHumanType;
-  out->m_xPosition = actor->GetPosition();
-  out->m_xForward = actor->GetOrientation().GetColumn(2);
-  return true;
-}
-
-const BH_AIScoreWorld kActorWorld{FindScoredCharacter, FindActorPosition};
-
 }  // namespace
 
 void BH_GameAI_StartLevel() {
@@ -55,7 +31,7 @@ void BH_GameAI_StartLevel() {
   BH_AI_SetSpecialAttackGate(0);
   BH_AISpeakers_StartLevel();
   BH_AIScore_LoadRows();
-  BH_AIScore_SetWorld(&kActorWorld);
+  BH_AIScore_SetWorld(&BH_AIScoreGame_World());
   // Concealed routes judge a node seen by the waypoints' sight ranges; ropes join regions.
   Zell_RoutePolicy_Concealed::SetSightRange(BH_WaypointManager_GetSightRange);
   Zell_Route_BuildRegionConnections();

@@ -16,11 +16,13 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIAgentKinds.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorPickups.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/characters/BH_ActorStance.h"
+#include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanKillMoves.h"
 #include "game/characters/BH_KillMoveRecord.h"
 #include "game/characters/BH_SentryGun.h"
@@ -60,13 +62,7 @@ BH_Actor::BH_Actor(uint32_t guid, uint16_t typeWord)
   SetObjectFlags(GetObjectFlags() | kKovanObjDestructible);
   SetHealth(kStartingHealth);
   SetMaxHealth(kStartingHealth);
-  // The body drives the object; the entity holds and destroys it.
-  m_pxActorBody = new (std::nothrow) BH_ActorBody(guid, kBHBodyKindServer, &Kovan_Physics_GetDefaultBox(), 0);
-  if (m_pxActorBody != nullptr && m_pxActorBody->GetObject() != nullptr) {
-    AdoptBody(m_pxActorBody->GetObject());
-    m_pxActorBody->GetObject()->SetDisabled(false);
-    RefreshBody();
-  }
+  RemakeActorBody(kBHBodyKindServer);
   // Snapshots go every frame, not in the sliced list's turn.
   SetUpdateEveryFrame(true);
   g_xActors.Insert(this);
@@ -118,6 +114,28 @@ bool BH_Actor::CreateStartingItems() {
 }
 
 Kovan_EntityAgent* BH_Actor::CreateAgent() { return BH_AIAgent_Make(kBHAgentKindPlain, GetGuid()); }
+
+// The body drives the object; the entity holds and destroys it.
+void BH_Actor::RemakeActorBody(int32_t kind) {
+  const Kovan_BoxVolume* box = &Kovan_Physics_GetDefaultBox();
+  if (m_pxActorBody != nullptr) {
+    m_pxActorBody->CreatePhysicsObject(kind, box);
+  } else {
+    auto body = std::unique_ptr<BH_ActorBody>(new (std::nothrow) BH_ActorBody(GetGuid(), kind, box, 0));
+    if (body == nullptr || body->GetObject() == nullptr) return;
+    // A body dropped earlier left its object with the entity: the new one takes its place.
+    const Kovan_Vector3 position = GetPosition();
+    const Kovan_Matrix33 orientation = GetOrientation();
+    if (Kovan_Physics_Object* old = GetBody()) Kovan_Physics_DestroyObject(old);
+    m_pxActorBody = body.release();
+    AdoptBody(m_pxActorBody->GetObject());
+    SetPosition(position);
+    SetOrientation(orientation);
+  }
+  if (m_pxActorBody->GetObject() == nullptr) return;
+  m_pxActorBody->GetObject()->SetDisabled(false);
+  RefreshBody();
+}
 
 void BH_Actor::DropActorBody() {
   if (m_pxActorBody == nullptr) return;
@@ -258,9 +276,16 @@ void BH_Actor::SetControllingPlayer(uint32_t player) {
   m_uControllingPlayer = player;
   // The player drives the stances now; a release gives the AI form a fresh graph.
   m_pxStanceGraph.reset();
+  // The body is made again as the player's, not dropped: the pose records place the
+  // character through its object, which holds where the server has him.
+  if (m_pxActorBody != nullptr) RemakeActorBody(kBHBodyKindPlayer);
 }
 
-void BH_Actor::ReleaseFromPlayer() { m_uActorFlags &= ~kBHActorPlayerControlled; }
+// The AI form walks again in its own body; a dead actor's ragdoll keeps what it has.
+void BH_Actor::ReleaseFromPlayer() {
+  m_uActorFlags &= ~kBHActorPlayerControlled;
+  if (GetHealth() > 0.0f) RemakeActorBody(kBHBodyKindServer);
+}
 
 // Messages ----------------------------------------------------------------------------
 
@@ -366,7 +391,14 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
 
 // The frame ----------------------------------------------------------------------------
 
-void BH_Actor::UpdateRegeneration(float dt) { SetHealth(m_xHealth.Regenerate(dt, GetHealth(), GetMaxHealth())); }
+void BH_Actor::UpdateRegeneration(float dt) {
+  // A single player's character regains nothing while it performs a finishing move.
+  const BH_ActorClient* twin = IsPlayerControlled() && !BH_ActorRules_Get().IsMultiplayer()
+                                   ? BH_ClientActor_Find(GetGuid())
+                                   : nullptr;
+  if (twin != nullptr && (twin->GetStateFlags() & kBHClientKillMoveAttacker) != 0) return;
+  SetHealth(m_xHealth.Regenerate(dt, GetHealth(), GetMaxHealth()));
+}
 
 void BH_Actor::FrameUpdate() {
   BH_ServerObject::FrameUpdate();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/characters/BH_ActorDefinition.h"
 #include "game/characters/BH_ActorHealth.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorNetState.h"
@@ -85,9 +86,11 @@ class BH_KillMoveRecord;
 class BH_StanceGraph;
 class BH_StanceOwner;
 
-// The body kinds: the server actor's, the client actor's.
+// The body kinds: the AI form's, a player's, the client actor's, a mounted actor's.
 inline constexpr int32_t kBHBodyKindServer = 0;
+inline constexpr int32_t kBHBodyKindPlayer = 1;
 inline constexpr int32_t kBHBodyKindClient = 2;
+inline constexpr int32_t kBHBodyKindMounted = 3;
 
 class BH_Actor : public BH_ServerObject {
  public:
@@ -120,6 +123,24 @@ class BH_Actor : public BH_ServerObject {
   // The resource's weapons, and its explosives unless the kind carries none; false
   // without a resource. A kind carrying more adds it after these.
   virtual bool CreateStartingItems();
+
+  // The definition set, after the object's keys (see BH_ActorDefinition.h); lock bits of
+  // the level record keep its allegiance, fraction and vision angles.
+  void ApplyProperties(const Kovan_PropertySet& properties) override;
+  const BH_ActorTuning& GetTuning() const { return m_xTuning; }
+  float GetTuningC() const { return m_xTuning.m_afValues[2]; }
+  // Where the model's markers are ("eyes", the aim marker, the chest marker); without the
+  // client model or its marker, the actor's place raised along its up axis by the eye or
+  // aim height. True when the marker gave it.
+  bool GetEyePosition(Kovan_Vector3* point) const;
+  bool GetAimOrigin(Kovan_Vector3* point) const;
+  bool GetChestPosition(Kovan_Vector3* point) const;
+  virtual float GetEyeHeight() const { return -0.5f; }
+  virtual float GetAimHeight() const { return -0.5f; }
+  // The selected weapon's reach with the definition's bonus (a bare hand's is 50).
+  float GetWeaponRange() const;
+  // The first live actor whose definition gives the tag; 999 when none.
+  static uint32_t FindByTag(uint32_t tag);
 
   bool IsHostileTo(const BH_Actor* other) const;
   bool IsHostileToGuid(uint32_t guid) const;
@@ -225,6 +246,12 @@ class BH_Actor : public BH_ServerObject {
   bool ReadVersionFields(Kovan_Stream& stream, uint32_t version);
   void ApplyReadFields(uint32_t version);
   void PostToAgent(const Kovan_Message* message);
+  void ReadHealthTuning(const Kovan_PropertySet& properties, uint32_t delayKey, uint32_t rateKey, uint32_t healthKey);
+  bool MarkerOrRaised(uint32_t marker, float height, Kovan_Vector3* point) const;
+  // The body made again in that kind with the default box (made anew when there is none).
+  void RemakeActorBody(int32_t kind);
+  // The level record's kinematic flag.
+  bool IsWrittenKinematic() const;
   // The game agent, when the actor also has a resource to tune it from; null otherwise.
   BH_AIAgent* GetTunableAgent() const;
   // A sound the AI hears, made here.
@@ -255,6 +282,7 @@ class BH_Actor : public BH_ServerObject {
   float m_fMotionSpeed = 0.0f;
   float m_fMotionHeading = 0.0f;
   BH_ActorHealth m_xHealth;
+  BH_ActorTuning m_xTuning;
   float m_fLastDamageAmount = 0.0f;
   float m_fTimeSinceDamage = 0.0f;
   float m_fNoiseTimer = 0.0f;

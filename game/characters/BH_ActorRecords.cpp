@@ -7,9 +7,12 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "game/ai/BH_AIBehaviourTypes.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/objects/BH_StreamLimits.h"
+#include "zell/agent/Zell_Agent.h"
+#include "zell/agent/Zell_Behaviour.h"
 
 namespace {
 
@@ -110,14 +113,28 @@ void BH_Actor::ApplyReadFields(uint32_t version) {
   } else {
     ReleaseFromPlayer();
   }
-  if (m_xFields.m_bKinematic && m_pxActorBody != nullptr) m_pxActorBody->MakeKinematic();
+  if (m_pxActorBody == nullptr) return;
+  // The record's mode: the player's, a mounted actor's or the AI form's own.
+  const int32_t kind = IsPlayerControlled() ? kBHBodyKindPlayer
+                                            : (m_xFields.m_uMountObject == kBHNoPlayer ? kBHBodyKindServer
+                                                                                      : kBHBodyKindMounted);
+  RemakeActorBody(kind);
+  if (m_xFields.m_bKinematic) m_pxActorBody->MakeKinematic();
+}
+
+bool BH_Actor::IsWrittenKinematic() const {
+  if (GetBody() == nullptr || GetBody()->GetMotionType() != kKovanMotionKinematic) return false;
+  // A soldier under the combat root is held kinematic by his moves, not by the level.
+  const auto* agent = dynamic_cast<const Zell_Agent*>(GetAgent());
+  const Zell_Behaviour* root = agent != nullptr ? agent->GetTopBehaviour() : nullptr;
+  return root == nullptr || root->GetType() != kBHBehaviourCombat;
 }
 
 void BH_Actor::Write(Kovan_Stream& stream) const {
   const BH_ActorLevelFields& f = m_xFields;
   stream.WriteUInt32(kBHActorRecordVersion);
   BH_ServerObject::Write(stream);
-  const bool kinematic = GetBody() != nullptr && GetBody()->GetMotionType() == kKovanMotionKinematic;
+  const bool kinematic = IsWrittenKinematic();
   stream.WriteInt32(f.m_iAllegiance).WriteFloat(f.m_fFraction).WriteUInt32(m_uActorFlags);
   stream.WriteUInt32(f.m_uThirdGuid).WriteUInt32(f.m_uMountObject).WriteUInt32(f.m_uDeathWatcher);
   stream.WriteUInt32(m_uControllingPlayer).WriteBool(kinematic);

@@ -22,9 +22,11 @@ void ScoreKill(uint32_t victim, const BH_DamageEvent& report) {
   BH_Seams_Get().m_pxMultiplayer->ScoreKill(victim, report);
 }
 
+int32_t Difficulty() { return BH_Game_GetSetup().m_iDifficulty; }
+
 constexpr BH_ActorRules kDefaults = {
-    IsMultiplayer, IsMatchInProgress, IsFriendlyFireOn, IsTeamGame,
-    TeamOf,        MatchTypeIndex,    BH_Game_IsServer, BH_Game_IsLocalPlayerId, ScoreKill};
+    IsMultiplayer, IsMatchInProgress, IsFriendlyFireOn,        IsTeamGame, TeamOf,
+    MatchTypeIndex, BH_Game_IsServer, BH_Game_IsLocalPlayerId, ScoreKill,  Difficulty};
 BH_ActorRules g_xRules = kDefaults;
 
 template <typename Entry>
@@ -45,5 +47,6 @@ void BH_ActorRules_Set(const BH_ActorRules* rules) {
   Keep(g_xRules.RunsServer, r.RunsServer, kDefaults.RunsServer);
   Keep(g_xRules.IsLocalPlayerActor, r.IsLocalPlayerActor, kDefaults.IsLocalPlayerActor);
   Keep(g_xRules.ScoreKill, r.ScoreKill, kDefaults.ScoreKill);
+  Keep(g_xRules.Difficulty, r.Difficulty, kDefaults.Difficulty);
 }
 const BH_ActorRules& BH_ActorRules_Get() { return g_xRules; }

@@ -25,6 +25,8 @@ struct BH_ActorRules {
   bool (*RunsServer)() = nullptr;
   bool (*IsLocalPlayerActor)(uint32_t actorGuid) = nullptr;
   void (*ScoreKill)(uint32_t victim, const BH_DamageEvent& report) = nullptr;
+  // The game's difficulty, 0 to 2; an actor's definition gives health by it.
+  int32_t (*Difficulty)() = nullptr;
 };
 
 // Null puts the defaults back.

@@ -20,6 +20,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_AIAgentKinds.h"
 #include "game/ai/BH_AIPerceptionGameWorld.h"
+#include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_FastRopeProp.h"
 #include "game/characters/BH_HumanItems.h"
@@ -295,7 +296,13 @@ bool BH_Human::CheckIncapacitatedSpace(const Kovan_Vector3& position, const Kova
 void BH_Human::Incapacitate() {
   m_uPosture |= kBHPostureIncapacitated;
   SetHealth(kIncapacitatedHealth);
-  if (Kovan_Physics_Object* body = GetBody()) body->SetDisabled(true);
+  // The wounded body on the ground neither pushes nor is pushed by bodies and movers.
+  for (Kovan_Physics_Object* body : {GetActorBody() != nullptr ? GetActorBody()->GetObject() : nullptr, GetBody()}) {
+    if (body == nullptr) continue;
+    body->SetDisabled(true);
+    body->SetFlag(Kovan_Physics_BodyFlag::kIgnoreBodies, true);
+    body->SetFlag(Kovan_Physics_BodyFlag::kIgnoreKinematic, true);
+  }
   SetNoCollisions(true);
 }
 

@@ -7,7 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/anim/Kovan_Animation_Template.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
+#include "game/characters/BH_ActorClient.h"
 
 namespace {
 
@@ -248,13 +252,25 @@ bool BH_StanceGraph::FindPath(uint32_t from, uint32_t to, uint32_t (&path)[kBHMo
   return true;
 }
 
+const Kovan_Animation_Hierarchy* BH_StanceOwner::GetClientModel() const {
+  const BH_ActorClient* client = BH_ClientActor_Find(GetGuid());
+  const Kovan_Animation_HierarchyInstance* model = client != nullptr ? client->GetAnimatedInstance() : nullptr;
+  return model != nullptr ? model->GetHierarchy() : nullptr;
+}
+
 float BH_StanceGraph::GetPathDistance(uint32_t from, uint32_t to) const {
   uint32_t path[kBHMostPathSteps];
   uint32_t length = 0;
   if (!FindPath(from, to, path, &length)) return 0.0f;
+  const Kovan_Animation_Hierarchy* model = m_pxOwner->GetClientModel();
   float distance = 0.0f;
   for (uint32_t i = 0; i < length; ++i) {
-    if (const BH_StanceAnimation* set = GetStanceAnimation(path[i])) distance += set->GetRootTravel();
+    const BH_StanceAnimation* set = GetStanceAnimation(path[i]);
+    if (set == nullptr) continue;
+    // The animation carries a model of another size as far as it plays faster or slower.
+    const Kovan_Animation_Template* locomotion =
+        model != nullptr ? Kovan_Animation_GetRegistry().FindTemplate(set->GetRandomLocomotion()) : nullptr;
+    distance += set->GetRootTravel() * (locomotion != nullptr ? locomotion->GetHierarchyScale(model) : 1.0f);
   }
   return distance;
 }

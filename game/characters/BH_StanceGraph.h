@@ -12,6 +12,7 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 
+class Kovan_Animation_Hierarchy;
 struct Kovan_ReceivedMessage;
 
 inline constexpr uint32_t kBHStanceDead = 0;
@@ -80,6 +81,9 @@ class BH_StanceOwner {
   // The skin's region players run or hold, and loop or play once.
   virtual void PlayClientRegions(bool play) { (void)play; }
   virtual void LoopClientRegions(bool loop) { (void)loop; }
+  // The skeleton of the client object's model (the twin of the owner's guid); null
+  // without a model.
+  virtual const Kovan_Animation_Hierarchy* GetClientModel() const;
 };
 
 class BH_StanceGraph {
@@ -111,7 +115,8 @@ class BH_StanceGraph {
   int32_t Update(float dt);
   // The cheapest path of at most 10 changes, the start left out; false when none.
   bool FindPath(uint32_t from, uint32_t to, uint32_t (&path)[kBHMostPathSteps], uint32_t* length) const;
-  // The root travel of the stances along the path (0 without one).
+  // The root travel of the stances along the path (0 without one), each scaled to the
+  // client's model as its locomotion animation plays on it.
   float GetPathDistance(uint32_t from, uint32_t to) const;
 
   uint32_t GetCurrentStance() const { return m_uCurrent; }

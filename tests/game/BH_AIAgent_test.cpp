@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/ai/BH_AIAgentKinds.h"
 #include "game/characters/BH_Actor.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -45,9 +46,10 @@ Kovan_Bytes Changes(std::initializer_list<BH_AIAttitudeRule> entries) {
 
 class AIAgentTest : public BH_ObjectsTest {
  protected:
-  static BH_Actor* Place(uint32_t guid, float x, bool withAgent) {
+  static BH_Actor* Place(uint32_t guid, float x, bool withAgent, bool kinematic = false) {
     Kovan_ActorRecordDesc record;
     record.m_xServer = BH_Test_ServerRecord(x, 100.0f);
+    record.m_bKinematic = kinematic;
     if (withAgent) {
       record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
       record.m_xServer.m_xPhysics.m_xAgentBlock =
@@ -240,6 +242,33 @@ TEST_F(AIAgentRouteTest, ARouteTooLongForItsBytesOrABufferOrFollowedPastItsEndIs
     EXPECT_EQ(loaded.GetRoute().m_uNodeCount, c.m_uNodes);
     EXPECT_EQ(logged.empty(), c.m_uNodes != 0) << logged;
     EXPECT_EQ(Zell_Route_GetFreeBlocks(2), freeBefore - (c.m_uNodes != 0 ? 1 : 0)) << "no buffer kept for nothing";
+  }
+}
+
+// A body the level made kinematic is written so again, unless the soldier stands under
+// the combat root, whose moves hold the body themselves.
+TEST_F(AIAgentTest, ASoldierUnderTheCombatRootIsNotWrittenKinematic) {
+  struct Case {
+    const char* what;
+    bool withAgent;
+    bool written;
+  };
+  uint32_t guid = kSoldierGuid;
+  for (const Case& c : {Case{"no agent", false, true}, Case{"the combat root", true, false}}) {
+    SCOPED_TRACE(c.what);
+    BH_Actor* soldier = Place(guid, 0.0f, c.withAgent, true);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_EQ(soldier->GetBody()->GetMotionType(), kKovanMotionKinematic);
+    Kovan_BufferStream written(8192);
+    soldier->Write(written);
+    const Kovan_Bytes bytes(written.GetData(), written.GetData() + written.Tell());
+    Kovan_ChunkWriter chunks;
+    Kovan_EntityChunk_Add(chunks, 0, guid + 1, kSoldier, bytes);
+    Load(chunks.Finish());
+    const BH_Actor* copy = BH_ServerActor_Find(guid + 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetLevelFields().m_bKinematic, c.written);
+    guid += 2;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "tools/nav/Kovan_Nav1Writer.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 #include "zell/nav/Kovan_RouteGraphReader.h"
+#include "zell/route/Zell_RoutePools.h"
 
 namespace {
 
@@ -59,6 +60,21 @@ bool FindActorPosition(uint32_t guid, Kovan_Vector3* out) {
   return true;
 }
 
+std::vector<uint32_t> AllCharacters() {
+  std::vector<uint32_t> guids;
+  for (const auto& [guid, character] : g_xCharacters) guids.push_back(guid);
+  return guids;
+}
+
+// The zone's one facing point (guid 400) lies in node kNearTarget and faces +x from it;
+// the calls are recorded.
+constexpr uint32_t kFacingPoint = 400;
+std::vector<uint32_t> g_auFacingExclusions;
+bool ZoneFacingAccepts(uint16_t node, const Kovan_Vector3& target, uint32_t excluded) {
+  g_auFacingExclusions.push_back(excluded);
+  return node == kNearTarget && excluded != kFacingPoint && target.x > 20.0f;
+}
+
 class AIScoreTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -69,18 +85,13 @@ class AIScoreTest : public testing::Test {
       node.m_xPosition = NodePosition(i);
       nav1.m_axNodes.push_back(node);
     }
-    const Kovan_Bytes body = Kovan_Nav1Writer_Body(nav1);
-    Kovan_RouteGraphData data;
-    ASSERT_TRUE(
-        Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, kNodeCount, 0}, body.data(), body.size(), &data)
-            .m_bRead);
-    ASSERT_TRUE(Kovan_RouteGraph_Publish(std::move(data)));
+    Publish(nav1);
     m_xScored.m_uGuid = kScored;
     m_xScored.m_bUsable = true;
     m_xScored.m_bSquadHuman = true;
     m_xScored.m_xForward = {0, 0, 1};
     g_xCharacters[kScored] = m_xScored;
-    static const BH_AIScoreWorld world{FindCharacter, FindActorPosition};
+    static const BH_AIScoreWorld world{FindCharacter, FindActorPosition, AllCharacters, ZoneFacingAccepts};
     BH_AIScore_SetWorld(&world);
   }
   void TearDown() override {
@@ -91,6 +102,16 @@ class AIScoreTest : public testing::Test {
     Kovan_RouteGraph_Shutdown();
     g_xCharacters.clear();
     g_xActors.clear();
+    g_auFacingExclusions.clear();
+  }
+
+  static void Publish(const Kovan_ToolNav1& nav1) {
+    const Kovan_Bytes body = Kovan_Nav1Writer_Body(nav1);
+    const uint32_t count = static_cast<uint32_t>(nav1.m_axNodes.size());
+    Kovan_RouteGraphData data;
+    ASSERT_TRUE(
+        Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, count, 0}, body.data(), body.size(), &data).m_bRead);
+    ASSERT_TRUE(Kovan_RouteGraph_Publish(std::move(data)));
   }
 
   // Every node's cover and sight ranges the same in every octant.
@@ -244,6 +265,125 @@ TEST_F(AIScoreTest, RowsAreReadFromTheDerivedSetsAndSummedByTheEvaluator) {
   EXPECT_EQ(BH_AIScore_Evaluate(query, kBHAIScoreRowAttack), 0);
   BH_AIScore_FreeRows();
   EXPECT_EQ(BH_AIScore_GetRowCount(), 0);
+}
+
+// Friends of the scored kind standing, or sent, within 4 m of a node take it; a squad's
+// mean facing and the zone's facing points decide the rest.
+TEST_F(AIScoreTest, FriendsSquadFacingAndZoneFacingPoints) {
+  m_xScored.m_uType = 0x802C;
+  g_xCharacters[kScored] = m_xScored;
+  struct Friend {
+    const char* what;
+    uint16_t type;
+    bool usable;
+    Kovan_Vector3 position;
+    bool sent;
+    Kovan_Vector3 destination;
+    int32_t score;
+  };
+  const Friend friends[] = {
+      {"none near", 0x802C, true, {0, 0, -20}, false, {}, 6},
+      {"one standing 3 m off", 0x802C, true, {0, 0, 11}, false, {}, 0},
+      {"one sent there", 0x802C, true, {0, 0, -20}, true, {0, 0, 14}, 0},
+      {"another kind", 0x8032, true, {0, 0, 14}, false, {}, 6},
+      {"a dead one", 0x802C, false, {0, 0, 14}, false, {}, 6},
+  };
+  for (const Friend& f : friends) {
+    SCOPED_TRACE(f.what);
+    BH_AIScoreCharacter other;
+    other.m_uGuid = kLeader;
+    other.m_uType = f.type;
+    other.m_bUsable = f.usable;
+    other.m_xPosition = f.position;
+    other.m_bHasMoveDestination = f.sent;
+    other.m_xMoveDestination = f.destination;
+    g_xCharacters[kLeader] = other;
+    EXPECT_EQ(BH_AIScore_NoFriendNear(m_xScored, kAhead14, 6), f.score);
+  }
+
+  BH_AIScoreCharacter turned = g_xCharacters[kLeader];
+  turned.m_xForward = {1, 0, 0};
+  g_xCharacters[kLeader] = turned;
+  m_xScored.m_auSquadMembers = {kScored, kLeader, 777};  // 777 is no one: left out
+  EXPECT_EQ(BH_AIScore_SquadFacing(m_xScored, kAt45, 4), 4) << "the mean of +z and +x is 45 degrees";
+  EXPECT_EQ(BH_AIScore_SquadFacing(m_xScored, kBehind, 4), 0);
+  m_xScored.m_auSquadMembers = {777};
+  EXPECT_EQ(BH_AIScore_SquadFacing(m_xScored, kAt45, 4), 0) << "no member found";
+
+  EXPECT_EQ(BH_AIScore_ZoneFacingPoint(m_xScored, kNearTarget, 5), 0) << "no target";
+  m_xScored.m_uTarget = kTarget;
+  g_xActors[kTarget] = {30, 0, 0};
+  EXPECT_EQ(BH_AIScore_ZoneFacingPoint(m_xScored, kNearTarget, 5), 5);
+  EXPECT_EQ(BH_AIScore_ZoneFacingPointExcept(m_xScored, kNearTarget, 5, kFacingPoint), 0);
+  EXPECT_EQ(BH_AIScore_ZoneFacingPoint(m_xScored, kAhead14, 5), 0);
+  EXPECT_EQ(g_auFacingExclusions, (std::vector<uint32_t>{kBHAIScoreNone, kFacingPoint, kBHAIScoreNone}));
+
+  BH_AIScoreCharacter dead = m_xScored;
+  dead.m_bUsable = false;
+  dead.m_uMoveTarget = kFacingPoint;
+  EXPECT_EQ(BH_AIScore_GetAgentTarget(dead), kBHAIScoreNone);
+  EXPECT_EQ(BH_AIScore_GetMoveTarget(dead), kBHAIScoreNone);
+  EXPECT_EQ(BH_AIScore_GetAgentValidTarget(m_xScored), kBHAIScoreNone);
+  EXPECT_EQ(BH_AIScore_GetAgentTarget(m_xScored), kTarget);
+}
+
+// Words 16 and 18 count too; a character sent to a facing point has that point passed
+// over in word 18.
+TEST_F(AIScoreTest, TheEvaluatorAddsTheFriendAndZoneFacingWords) {
+  Kovan_AIScoreRowDesc row;
+  row.m_uKey = kBHAIScoreRowCover;
+  row.m_xWeights = {{kBHScoreNoFriendNear, 3}, {kBHScoreZoneFacingPoint, 20}};
+  LoadRows({row});
+  m_xScored.m_uTarget = kTarget;
+  g_xActors[kTarget] = {30, 0, 0};
+  g_xCharacters[kScored] = m_xScored;
+  BH_AIScoreQuery query;
+  query.m_uGuid = kScored;
+  query.m_uNode = kNearTarget;
+  EXPECT_EQ(BH_AIScore_Evaluate(query, kBHAIScoreRowCover), 23);
+  m_xScored.m_uMoveTarget = kFacingPoint;
+  g_xCharacters[kScored] = m_xScored;
+  EXPECT_EQ(BH_AIScore_Evaluate(query, kBHAIScoreRowCover), 3);
+  EXPECT_EQ(g_auFacingExclusions, (std::vector<uint32_t>{kBHAIScoreNone, kFacingPoint}));
+}
+
+// The flood from the character's node scores every node it reaches within the radius by
+// the row: on a line of linked nodes ahead, the nearest node in front wins.
+TEST_F(AIScoreTest, TheFloodFindsTheBestNodeWithinItsRadius) {
+  Kovan_RouteGraph_Shutdown();
+  Kovan_RouteGraph_InitLate();
+  Kovan_ToolNav1 line;
+  for (uint16_t i = 0; i < 4; ++i) {
+    Kovan_ToolRouteNode node;
+    node.m_xPosition = {0, 0, 4.0f * i};
+    for (int32_t next : {i - 1, i + 1}) {
+      if (next < 0 || next > 3) continue;
+      Kovan_ToolRouteLink link;
+      link.m_uTarget = static_cast<uint16_t>(next);
+      node.m_axLinks.push_back(link);
+    }
+    line.m_axNodes.push_back(node);
+  }
+  Publish(line);
+  const bool hadPools = Zell_Route_PoolsExist();
+  ASSERT_TRUE(hadPools || Zell_Route_CreatePools());
+  Kovan_AIScoreRowDesc row;
+  row.m_uKey = kBHAIScoreRowAttack;
+  row.m_xWeights = {{kBHScoreDistanceFalloff, 1}, {kBHScoreInFront, 5}};
+  LoadRows({row});
+  BH_AIScoreQuery query;
+  query.m_uGuid = kScored;
+  query.m_fFalloffRange = 20.0f;
+  struct Case {
+    float radius;
+    uint16_t best;  // scores 10, 13, 11, 9 along the line
+  };
+  for (const Case& c : {Case{9.0f, 1}, Case{3.0f, 0}}) {
+    EXPECT_EQ(BH_AIScore_FindBestNode(query, kBHAIScoreRowAttack, {0, 0, 0}, c.radius), c.best) << c.radius;
+  }
+  query.m_uGuid = 555;
+  EXPECT_EQ(BH_AIScore_FindBestNode(query, kBHAIScoreRowAttack, {0, 0, 0}, 9.0f), kKovanRouteNoNode);
+  if (!hadPools) Zell_Route_DestroyPools();
 }
 
 }  // namespace

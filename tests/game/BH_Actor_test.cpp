@@ -8,10 +8,12 @@
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "game/ai/BH_AISystem.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorPickups.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_ActorSenderChecks.h"
+#include "game/characters/BH_HumanClient.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/player/BH_UseTargets.h"
@@ -620,6 +622,163 @@ TEST_F(ActorTest, ALevelRecordWithAnAgentBlockBringsARunningAgent) {
   auto* copied = dynamic_cast<Zell_Agent*>(copy->GetAgent());
   ASSERT_NE(copied, nullptr);
   EXPECT_TRUE(copied->IsActive());
+}
+
+// A definition set of category kBHActorCategory, with raw keys (the name hashes).
+uint32_t LoadDefinition(const char* name, const std::vector<Kovan_PropertyEntryDesc>& entries) {
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = Kovan_Hash_NameNoCase(name);
+  set.m_axEntries = entries;
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kBHActorCategory;
+  category.m_axSets = {set};
+  BH_Test_LoadProperties({category});
+  return set.m_uSetHash;
+}
+Kovan_PropertyEntryDesc Float(uint32_t key, float value) {
+  return Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromFloat(value));
+}
+Kovan_PropertyEntryDesc Int(uint32_t key, int32_t value) {
+  return Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromInt(value));
+}
+
+int32_t g_iDifficulty = 0;
+bool Never() { return false; }
+int32_t Difficulty() { return g_iDifficulty; }
+
+// Each case binds one definition: which health keys count depends on who controls the
+// actor and on the difficulty; the tunings, the tag and the angles are read alike, and
+// what the level record locked stays.
+TEST_F(ActorTest, AnActorsDefinitionTunesItsHealthAndWhatTheAIReadsOfIt) {
+  const BH_ActorRules singlePlayer{.IsMultiplayer = Never, .Difficulty = Difficulty};
+  BH_ActorRules_Set(&singlePlayer);
+  const uint32_t set = LoadDefinition(
+      "Grunt", {Float(0x60975A8F, 4.0f), Float(0xCCC27863, 8.0f), Float(0xB735025C, 150.0f),
+                Float(0xA9460325, 1.0f), Float(0xCF496ED1, 3.0f), Float(0x2B9F6AB8, 300.0f), Int(0x8C764F7A, 3),
+                Float(0x8EDB1D56, 1.5f), Float(0x53F5EBF6, 2.5f), Float(0x86E211B0, 60.0f), Int(0xCDFBAAF5, 50),
+                Int(0x843F8D15, 2), Float(0x197DC45B, 1.5f), Int(0xE20D5188, 77), Float(0xBF16E6C1, 45.0f)});
+  struct Case {
+    const char* what;
+    uint32_t player;
+    uint32_t locks;
+    int32_t difficulty;
+    float health, delay, rate, segmentSize, difficultyScale;
+    int32_t allegiance;
+    float fraction, secondAngle;
+  };
+  const Case cases[] = {
+      {"an AI soldier at difficulty 1", kBHNoPlayer, 0, 1, 150.0f, 4.0f, 8.0f, 50.0f, 1.5f, 2, 1.0f, 45.0f},
+      {"an AI soldier at difficulty 2 has no scale", kBHNoPlayer, 0, 2, 150.0f, 4.0f, 8.0f, 50.0f, 1.0f, 2, 1.0f,
+       45.0f},
+      {"the player's character at difficulty 1", 1001, 0, 1, 300.0f, 1.0f, 3.0f, 100.0f, 1.0f, 2, 1.0f, 45.0f},
+      {"the player's character at difficulty 0 has the object's health", 1001, 0, 0, 150.0f, 2.0f, 2.0f, 50.0f,
+       1.0f, 2, 1.0f, 45.0f},
+      {"locked by the level record", kBHNoPlayer,
+       kBHActorAllegianceLocked | kBHActorFractionLocked | (kBHActorConeLockedFirst << 1), 1, 150.0f, 4.0f, 8.0f,
+       50.0f, 1.5f, 0, 0.5f, 60.0f},
+  };
+  uint32_t guid = 100200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_iDifficulty = c.difficulty;
+    Kovan_ActorRecordDesc record = Soldier(0.0f, c.player);
+    record.m_uActorFlags |= c.locks;
+    BH_Actor* actor = Place(guid++, record);
+    ASSERT_NE(actor, nullptr);
+    actor->SetPropertyHashes(set, kBHActorCategory);
+    actor->BindResource();
+    EXPECT_EQ(actor->GetHealth(), c.health);
+    EXPECT_EQ(actor->GetMaxHealth(), c.health);
+    const BH_ActorHealthTuning& health = actor->GetHealthModel().GetTuning();
+    EXPECT_EQ(health.m_fRegenerationDelay, c.delay);
+    EXPECT_EQ(health.m_fRegenerationRate, c.rate);
+    EXPECT_EQ(health.m_uSegments, 3u);
+    EXPECT_FLOAT_EQ(health.m_fSegmentSize, c.segmentSize);
+    EXPECT_EQ(actor->GetSegmentsLeft(), 3u);
+    EXPECT_EQ(actor->GetTuning().m_fDifficultyScale, c.difficultyScale);
+    EXPECT_EQ(actor->GetTuningC(), 2.5f);
+    EXPECT_EQ(actor->GetTuning().m_afValues[kBHTuningFarLimit], 60.0f);
+    EXPECT_EQ(actor->GetTuning().m_afValues[kBHTuningNearLimit], 20.0f) << "an absent key keeps its default";
+    EXPECT_EQ(actor->GetAllegiance(), c.allegiance);
+    EXPECT_EQ(actor->GetLevelFields().m_fFraction, c.fraction);
+    EXPECT_EQ(actor->GetLevelFields().m_afVision[0], 178.0f);
+    EXPECT_EQ(actor->GetLevelFields().m_afVision[1], c.secondAngle);
+    EXPECT_EQ(actor->GetWeaponRange(), 75.0f) << "a bare hand's 50 and half again";
+    EXPECT_EQ(BH_Actor::FindByTag(77), 100200u) << "the first tagged actor";
+  }
+  EXPECT_EQ(BH_Actor::FindByTag(78), kBHNoPlayer);
+}
+
+TEST_F(ActorTest, ADefinitionWithNoHealthSegmentsKeepsTheCountItHad) {
+  const uint32_t set = LoadDefinition("Broken", {Int(0x8C764F7A, 0), Float(0xB735025C, 80.0f)});
+  BH_Actor* actor = Place(kGuid, Soldier(0.0f));
+  ASSERT_NE(actor, nullptr);
+  actor->SetPropertyHashes(set, kBHActorCategory);
+  actor->BindResource();
+  EXPECT_EQ(actor->GetHealthModel().GetTuning().m_uSegments, 5u);
+  EXPECT_EQ(actor->GetHealthModel().GetTuning().m_fSegmentSize, 16.0f);
+}
+
+// Without a client model the eyes and the aim are half a unit along the actor's up axis
+// (its second column, which the level's gravity points along).
+TEST_F(ActorTest, WithoutAModelTheEyesAndAimAreRaisedFromThePlace) {
+  BH_Actor* actor = Place(kGuid, Soldier(3.0f));
+  ASSERT_NE(actor, nullptr);
+  Kovan_Vector3 eyes, aim, chest;
+  EXPECT_FALSE(actor->GetEyePosition(&eyes));
+  EXPECT_FALSE(actor->GetAimOrigin(&aim));
+  EXPECT_FALSE(actor->GetChestPosition(&chest));
+  const Kovan_Vector3 expected = actor->GetPosition() + actor->GetOrientation().GetColumn(1) * -0.5f;
+  for (const Kovan_Vector3& point : {eyes, aim, chest}) {
+    EXPECT_EQ(point.x, expected.x);
+    EXPECT_EQ(point.y, expected.y);
+    EXPECT_EQ(point.z, expected.z);
+  }
+}
+
+// A single player's character performing a finishing move regains nothing; once it has
+// finished, the quiet spell counts again.
+TEST_F(ActorTest, APlayersCharacterInAFinishingMoveDoesNotRegenerate) {
+  const BH_ActorRules singlePlayer{.IsMultiplayer = Never};
+  BH_ActorRules_Set(&singlePlayer);
+  BH_Actor* actor = Place(kGuid, Soldier(0.0f, 1001));
+  ASSERT_NE(actor, nullptr);
+  Frames(2);
+  BH_ActorClient* twin = BH_ClientActor_Find(kGuid);
+  ASSERT_NE(twin, nullptr);
+  actor->ApplyDamage(Hit(999, 50.0f), false);
+  twin->SetStateFlags(twin->GetStateFlags() | kBHClientKillMoveAttacker);
+  Frames(150);
+  EXPECT_EQ(actor->GetHealth(), 50.0f);
+  twin->SetStateFlags(twin->GetStateFlags() & ~kBHClientKillMoveAttacker);
+  Frames(150);
+  EXPECT_GT(actor->GetHealth(), 50.0f);
+}
+
+// Taking and releasing control make the body again, the player's and then the AI
+// form's (a body the level record made kinematic moves as a character again), where the
+// actor stands.
+TEST_F(ActorTest, TakingAndReleasingControlMakeTheBodyAgainWhereTheActorStood) {
+  for (const bool take : {true, false}) {
+    SCOPED_TRACE(take ? "taken by a player" : "released");
+    Kovan_ActorRecordDesc record = Soldier(4.0f, take ? kBHNoPlayer : 1001);
+    record.m_bKinematic = true;
+    BH_Actor* actor = Place(take ? kGuid : kGuid + 1, record);
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(actor->GetBody(), nullptr);
+    ASSERT_EQ(actor->GetBody()->GetMotionType(), kKovanMotionKinematic);
+    if (take) {
+      actor->SetControllingPlayer(1002);
+    } else {
+      actor->ReleaseFromPlayer();
+    }
+    EXPECT_EQ(actor->IsPlayerControlled(), take);
+    ASSERT_NE(actor->GetActorBody(), nullptr);
+    EXPECT_EQ(actor->GetBody(), actor->GetActorBody()->GetObject());
+    EXPECT_EQ(actor->GetBody()->GetMotionType(), kKovanMotionCharacter);
+    EXPECT_FALSE(actor->GetBody()->IsDisabled());
+    EXPECT_EQ(actor->GetPosition().x, 4.0f);
+  }
 }
 
 }  // namespace

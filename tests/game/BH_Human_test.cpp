@@ -206,6 +206,8 @@ TEST_F(HumanTest, ExactlyTheDrawsUpToTwentyIncapacitateAndTheLineOfDeathIsSaidOn
       ++incapacitated;
       EXPECT_FLOAT_EQ(human->GetHealth(), 1.0f);
       EXPECT_TRUE(human->GetBody()->GetBody()->IsDisabled());
+      EXPECT_TRUE(human->GetBody()->GetFlag(Kovan_Physics_BodyFlag::kIgnoreBodies));
+      EXPECT_TRUE(human->GetBody()->GetFlag(Kovan_Physics_BodyFlag::kIgnoreKinematic));
     } else {
       ++killed;
       EXPECT_LE(human->GetHealth(), 0.0f);

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
+#include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/anim/Kovan_Animation_Template.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
+#include "engine/core/Kovan_Hash.h"
 
 namespace {
 
@@ -39,6 +44,8 @@ class Owner : public BH_StanceOwner {
   void FollowClientMovement() override { m_sRegions += 'F'; }
   void PlayClientRegions(bool play) override { m_sRegions += play ? 'P' : 'H'; }
   void LoopClientRegions(bool loop) override { m_sRegions += loop ? 'L' : 'O'; }
+  const Kovan_Animation_Hierarchy* GetClientModel() const override { return m_pxModel; }
+  const Kovan_Animation_Hierarchy* m_pxModel = nullptr;
   bool m_bSkin = true;
   bool m_bMoves = true;
   float m_fBlendOut = 0.0f;
@@ -66,7 +73,10 @@ constexpr uint32_t kAnimatedStance = 20;
 class StanceAnimation : public BH_StanceAnimation {
  public:
   uint32_t GetPostureAnimation() const override { return 0x1234; }
-  float GetRootTravel() const override { return 0.0f; }
+  float GetRootTravel() const override { return m_fTravel; }
+  uint32_t GetRandomLocomotion() const override { return m_uLocomotion; }
+  float m_fTravel = 0.0f;
+  uint32_t m_uLocomotion = 0;
 };
 
 class TestGraph : public BH_StanceGraph {
@@ -297,6 +307,39 @@ TEST_F(StanceGraphTest, AStanceWaitingForItsAnimationPlaysItOnceAndASettledOneLo
   m_xGraph.Update(0.1f);
   EXPECT_EQ(m_xGraph.GetCurrentStance(), 5u);
   EXPECT_EQ(m_xOwner.m_sRegions, "LP") << "stance 5 is settled and the path done";
+}
+
+// The stance's root travel is measured on the animation's own skeleton: on a model twice
+// its size (the reference bone twice as long) the same animation carries twice as far.
+TEST_F(StanceGraphTest, ThePathDistanceScalesTheRootTravelToTheClientsModel) {
+  m_xGraph.Link(kBHStanceIdle, kAnimatedStance);
+  m_xGraph.m_xAnimation.m_fTravel = 1.5f;
+  bool created = false;
+  Kovan_Animation_Template* walk = Kovan_Animation_GetRegistry().GetOrCreateTemplate("stance test walk", &created);
+  ASSERT_NE(walk, nullptr);
+  walk->m_afReferenceLengths = {1.0f};
+  walk->m_iReferenceTrack = 0;
+  std::unique_ptr<Kovan_Animation_Hierarchy> model = Kovan_Animation_Hierarchy::Create();
+  model->Allocate(1);
+  model->Skeleton().m_axBindPose[0] = Kovan_Transform{{0.0f, 2.0f, 0.0f}, {}};
+  struct Case {
+    const char* what;
+    const Kovan_Animation_Hierarchy* model;
+    uint32_t locomotion;
+    float distance;
+  };
+  const Case cases[] = {
+      {"no model: unscaled", nullptr, Kovan_Hash_NameNoCase("stance test walk"), 1.5f},
+      {"an animation not registered: unscaled", model.get(), 0x5150, 1.5f},
+      {"scaled to the model", model.get(), Kovan_Hash_NameNoCase("stance test walk"), 3.0f},
+  };
+  for (const Case& c : cases) {
+    m_xOwner.m_pxModel = c.model;
+    m_xGraph.m_xAnimation.m_uLocomotion = c.locomotion;
+    EXPECT_FLOAT_EQ(m_xGraph.GetPathDistance(kBHStanceIdle, kAnimatedStance), c.distance) << c.what;
+  }
+  EXPECT_EQ(m_xGraph.GetPathDistance(kAnimatedStance, kBHStanceIdle), 0.0f) << "no path";
+  Kovan_Animation_GetRegistry().RemoveTemplate(Kovan_Hash_NameNoCase("stance test walk"));
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+#include <vector>
+
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "tests/zell/Kovan_RouteTestSupport.h"
 #include "tools/nav/Kovan_AxatWriter.h"
+#include "zell/anim/Zell_AnimChoice.h"
 
 namespace {
 
@@ -185,6 +190,102 @@ TEST_F(AnimTemplatesTest, RefusedChunksKeepWhatCameBefore) {
     EXPECT_EQ(Zell_AnimTemplates_FindSequence(1) != nullptr, readsTheFirst) << c.name;
     EXPECT_EQ(Zell_AnimTemplates_FindSequence(3), nullptr) << c.name;
   }
+}
+
+// A choice whose variants each accept the selectors sharing a bit with their mask.
+class MaskVariant : public Zell_AnimChoiceVariant {
+ public:
+  void Read(Kovan_Stream& stream) override { stream.ReadUInt32(m_uMask).ReadUInt32(m_uName).ReadUInt32(m_uExtra); }
+  bool Accepts(uint32_t selector) const override { return (selector & m_uMask) != 0; }
+
+ private:
+  uint32_t m_uMask = 0;
+};
+
+class MaskChoice : public Zell_AnimChoice {
+ protected:
+  std::unique_ptr<Zell_AnimChoiceVariant> CreateVariant() override { return std::make_unique<MaskVariant>(); }
+};
+
+std::unique_ptr<Zell_AnimChoice> MakeMaskChoice() { return std::make_unique<MaskChoice>(); }
+
+struct ChoiceRecord {
+  uint32_t id;
+  std::vector<std::array<uint32_t, 3>> variants;  // mask, name, extra
+};
+
+// A version 1 body: one sequence whose entry names choice 9, then the choice records.
+Kovan_Bytes ChoiceChunkBody(const Kovan_ToolAxatEntry& entry, const std::vector<ChoiceRecord>& records) {
+  Kovan_ToolAxat axat;
+  axat.m_iVersion = 1;
+  Kovan_ToolAxatSequence sequence;
+  sequence.m_uId = 5;
+  sequence.m_axEntries = {entry};
+  axat.m_axSequences = {sequence};
+  Kovan_Bytes body = Kovan_AxatWriter_Body(axat);
+  body.resize(body.size() - 4);  // the writer's empty choice part
+  Kovan_BufferStream out(4096);
+  out.WriteInt32(static_cast<int32_t>(records.size()));
+  for (const ChoiceRecord& record : records) {
+    out.WriteInt32(0).WriteUInt32(record.id).WriteUInt32(static_cast<uint32_t>(record.variants.size()));
+    for (const auto& [mask, name, extra] : record.variants) out.WriteUInt32(mask).WriteUInt32(name).WriteUInt32(extra);
+    out.WritePaddedText("choice").WritePaddedText("");
+  }
+  body.insert(body.end(), out.GetData(), out.GetData() + out.Tell());
+  return body;
+}
+
+bool ReadBody(const Kovan_Bytes& body) {
+  Kovan_BufferStream stream(body.data(), body.size());
+  return Zell_AnimTemplates_ReadChunk(stream, 1, static_cast<int64_t>(body.size()));
+}
+
+// An entry naming choice record 9 plays the variant its selector picks; the first of an
+// id stays. Without a maker (the game's) the records are left and the sequences load.
+TEST_F(AnimTemplatesTest, AVersionOneChunkNamingAChoiceLoadsAndTheSelectorPicksTheVariant) {
+  const Kovan_ToolAxatEntry entry = Entry(9, 0);
+  const Kovan_Bytes body =
+      ChoiceChunkBody(entry, {{9, {{0x1, m_uOne, 11}, {0x2, m_uHalf, 22}}}, {9, {{0x1, m_uHalf, 33}}}});
+  ASSERT_TRUE(ReadBody(body));
+  EXPECT_NE(Zell_AnimTemplates_FindSequence(5), nullptr) << "the game makes no records: they are left";
+  EXPECT_EQ(Zell_AnimChoice_Count(), 0);
+
+  Zell_AnimTemplates_Clear();
+  Zell_AnimChoice_SetMaker(MakeMaskChoice);
+  ASSERT_TRUE(ReadBody(body));
+  Zell_AnimChoice_SetMaker(nullptr);
+  ASSERT_NE(Zell_AnimChoice_Find(9), nullptr);
+  EXPECT_EQ(Zell_AnimChoice_Count(), 1);
+  const Zell_AnimTemplateSequence* sequence = Zell_AnimTemplates_FindSequence(5);
+  ASSERT_NE(sequence, nullptr);
+  const Zell_AnimTemplateEntry& loaded = sequence->m_axEntries.at(0);
+  struct Case {
+    uint32_t selector;
+    uint32_t name, extra;
+    float duration;
+  };
+  for (const Case& c : {Case{0, m_uOne, 11, 1.0f}, Case{2, m_uHalf, 22, 0.5f}, Case{4, m_uOne, 11, 1.0f}}) {
+    uint32_t extra = 0;
+    EXPECT_EQ(Zell_AnimTemplates_ResolveName(loaded, c.selector, &extra), c.name) << c.selector;
+    EXPECT_EQ(extra, c.extra) << c.selector;
+    EXPECT_EQ(Zell_AnimTemplates_GetEntryDuration(loaded, c.selector), c.duration) << c.selector;
+  }
+  Zell_AnimTemplates_Clear();
+  EXPECT_EQ(Zell_AnimChoice_Find(9), nullptr) << "the choices go with the sequences";
+}
+
+TEST_F(AnimTemplatesTest, AChoiceRecordOfAnotherVersionOrCutShortFailsTheChunk) {
+  Kovan_Bytes body = ChoiceChunkBody(Entry(9, 0), {{9, {{0x1, m_uOne, 11}}}});
+  Zell_AnimChoice_SetMaker(MakeMaskChoice);
+  Kovan_Bytes cut = body;
+  cut.resize(cut.size() - 16);  // into the variant
+  EXPECT_FALSE(ReadBody(cut));
+  Kovan_Bytes versioned = body;
+  const size_t version = body.size() - (4 + 4 + 4 + 12 + 8 + 4);  // the record's first word
+  versioned[version] = 1;
+  EXPECT_FALSE(ReadBody(versioned));
+  Zell_AnimChoice_SetMaker(nullptr);
+  EXPECT_EQ(Zell_AnimChoice_Count(), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_FileInputStream.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "zell/anim/Zell_AnimChoice.h"
 
 namespace {
 
@@ -29,12 +30,7 @@ class AxatReader {
  public:
   AxatReader(Kovan_Stream& stream, int64_t bytes) : m_xStream(stream), m_iEnd(stream.Tell() + bytes) {}
   bool ReadSequences();
-  // The game's choice factory makes no records: a chunk that lists any cannot be read on.
-  bool ReadChoices() {
-    int32_t count = -1;
-    m_xStream.ReadInt32(count);
-    return count == 0 && !m_xStream.IsInError();
-  }
+  bool ReadChoices();
 
  private:
   bool Holds(int64_t count, int64_t bytes) const {
@@ -108,6 +104,25 @@ bool AxatReader::ReadSequences() {
   return true;
 }
 
+// The records the installed maker makes, each reading its own body. With no maker to
+// make them the records cannot be stepped over one by one: the rest of the chunk is
+// left, the sequences already read stay.
+bool AxatReader::ReadChoices() {
+  int32_t count = -1;
+  m_xStream.ReadInt32(count);
+  if (m_xStream.IsInError() || count < 0) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    std::unique_ptr<Zell_AnimChoice> choice = Zell_AnimChoice_Make();
+    if (choice == nullptr) {
+      m_xStream.Skip(m_iEnd - m_xStream.Tell());
+      return true;
+    }
+    if (!choice->Read(m_xStream, m_iEnd - m_xStream.Tell())) return false;
+    Zell_AnimChoice_Add(std::move(choice));
+  }
+  return true;
+}
+
 float Length(uint32_t nameHash) {
   const Kovan_Animation_Template* animation = Kovan_Animation_GetRegistry().FindTemplate(nameHash);
   return animation != nullptr ? animation->m_fLength : 0.0f;
@@ -135,12 +150,24 @@ bool Zell_AnimTemplates_Add(std::unique_ptr<Zell_AnimTemplateSequence> sequence)
   return Sequences().emplace(id, std::move(sequence)).second;
 }
 
-void Zell_AnimTemplates_Clear() { Sequences().clear(); }
+void Zell_AnimTemplates_Clear() {
+  Sequences().clear();
+  Zell_AnimChoice_Clear();
+}
 
-uint32_t Zell_AnimTemplates_ResolveName(const Zell_AnimTemplateEntry& entry, uint32_t, uint32_t* extra) {
-  const bool named = (entry.m_uFlags & kZellEntryNameIsHash) != 0;
-  if (extra != nullptr) *extra = named ? entry.m_uExtra : 0;
-  return named ? entry.m_uName : 0;
+uint32_t Zell_AnimTemplates_ResolveName(const Zell_AnimTemplateEntry& entry, uint32_t selector, uint32_t* extra) {
+  uint32_t name = 0, word = 0;
+  if ((entry.m_uFlags & kZellEntryNameIsHash) != 0) {
+    name = entry.m_uName;
+    word = entry.m_uExtra;
+  } else if (const Zell_AnimChoice* choice = Zell_AnimChoice_Find(entry.m_uName)) {
+    if (const Zell_AnimChoiceVariant* variant = choice->Choose(selector)) {
+      name = variant->m_uName;
+      word = variant->m_uExtra;
+    }
+  }
+  if (extra != nullptr) *extra = word;
+  return name;
 }
 
 float Zell_AnimTemplates_GetEntryDuration(const Zell_AnimTemplateEntry& entry, uint32_t selector) {

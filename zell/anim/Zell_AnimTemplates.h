@@ -48,10 +48,11 @@ const Zell_AnimTemplateSequence* Zell_AnimTemplates_FindSequence(int32_t id);
 int32_t Zell_AnimTemplates_GetSequenceCount();
 // Takes the sequence; false (deleted) when its id is loaded already: the first stays.
 bool Zell_AnimTemplates_Add(std::unique_ptr<Zell_AnimTemplateSequence> sequence);
+// Empties the sequences and the choice records.
 void Zell_AnimTemplates_Clear();
 
-// The entry's animation name hash and extra word (entries naming a choice record have
-// none here: the game's choice factory makes no records); 0 for none.
+// The entry's animation name hash and extra word, or those of the variant the selector
+// picks of the choice record the entry names; 0 for none.
 uint32_t Zell_AnimTemplates_ResolveName(const Zell_AnimTemplateEntry& entry, uint32_t selector,
                                         uint32_t* extra);
 // The resolved animation's length in the animation registry; 0 when it is not there.

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "engine/core/math/Kovan_Vector.h"
+#include "zell/Zell_NoEntity.h"
 
-inline constexpr uint32_t kZellNoEntity = 999;
 inline constexpr int32_t kZellStimulusHeard = 1;
 inline constexpr int32_t kZellStimulusEvent = 2;
 

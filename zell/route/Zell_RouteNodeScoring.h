@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
+#include "zell/Zell_NoEntity.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 #include "zell/route/Zell_RoutePolicies.h"
 
 inline constexpr int32_t kZellNodeScoringParameters = 8;
-inline constexpr uint32_t kZellNoEntity = 999;
 
 // How an entity of the level answers whether a point lies inside it; installed from above
 // by the game. False also when no entity has the id.

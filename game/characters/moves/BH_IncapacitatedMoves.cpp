@@ -20,7 +20,7 @@ constexpr float kShotHeightScale = 0.1f;
 
 // The animation names are spelled as the animations are.
 // name, id, animation, interruptible, persistent, fires, dies at its end, ragdoll on death
-constexpr BH_IncapacitatedRow kRows[] = {
+constexpr BH_IncapacitatedRow kIncapacitatedRows[] = {
     {"BH_Move_Human_EnterIncapacitated", kBHMoveEnterIncapacitated, "TP_Pistol_Incapicitated_Fall01", false, false,
      false, false, true},
     {"BH_Move_Human_IncapacitatedLoop", kBHMoveIncapacitatedLoop, "TP_Pistol_Incapicitated_Loop", true, true, false,
@@ -44,7 +44,7 @@ constexpr uint32_t kKeepPlayer = kKovanMoveAnimWait | kKovanMoveAnimLeaveRunning
 }  // namespace
 
 const BH_IncapacitatedRow* BH_IncapacitatedMoves_Row(uint32_t id) {
-  for (const BH_IncapacitatedRow& row : kRows) {
+  for (const BH_IncapacitatedRow& row : kIncapacitatedRows) {
     if (row.m_uId == id) return &row;
   }
   return nullptr;
