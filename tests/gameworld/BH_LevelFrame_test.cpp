@@ -107,6 +107,7 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AICeaseFire.h"
 #include "game/ai/BH_ClientRootMotion.h"
+#include "game/ai/BH_CoverFighterGamePort.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorRules.h"
@@ -839,16 +840,23 @@ TEST_F(LevelFrameTest, TheSoldiersWearTheHumanSkinOfTheSamplesFigure) {
 // front (the run prints each new sighting) and their perception takes it as their target.
 struct SoldierSight {
   static inline uint32_t targets[2] = {999, 999};
-  // The game's world services run the AI system (the game's init installs them, this run's
-  // init does not).
+  // The game's world services run the AI system and its cover fighter's port carries the
+  // soldiers' cover fight (the game's world link installs them, this run's init does not).
   static void Look() {
-    if (LevelRun::frames.empty()) BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+    if (LevelRun::frames.empty()) {
+      BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+      BH_CoverFighterPort_Install(&BH_CoverFighterGamePort_Get());
+    }
     const uint32_t soldiers[2] = {100002, 100003};
     for (int i = 0; i < 2; ++i) {
       const BH_Actor* actor = BH_ServerActor_Find(soldiers[i]);
       BH_AIAgent* agent = actor != nullptr ? dynamic_cast<BH_AIAgent*>(actor->GetAgent()) : nullptr;
       if (agent != nullptr) targets[i] = agent->GetPerception().m_uPrimaryTarget;
     }
+  }
+  static void Remove() {
+    BH_CoverFighterPort_Install(nullptr);
+    BH_WorldServices_Install(nullptr);
   }
 };
 
@@ -859,7 +867,7 @@ TEST_F(LevelFrameTest, TheSoldiersSeeThePlayersSoldierAndTakeItAsTheirTarget) {
   LevelRun::drawFrom = LevelRun::kNeverDrawn;
   ::testing::internal::CaptureStdout();
   Run();
-  BH_WorldServices_Install(nullptr);
+  SoldierSight::Remove();
   const std::string printed = ::testing::internal::GetCapturedStdout();
   for (int i = 0; i < 2; ++i) EXPECT_EQ(SoldierSight::targets[i], 101000u) << i;
   EXPECT_NE(printed.find("ai: 100002 sees 101000\n"), std::string::npos);
@@ -906,17 +914,19 @@ struct SoldiersFire {
     ::testing::internal::CaptureStdout();
   }
   static std::string Finish() {
-    BH_WorldServices_Install(nullptr);
+    SoldierSight::Remove();
     BH_AI_SetSpecialAttackGate(0);
     return ::testing::internal::GetCapturedStdout();
   }
 };
 
+// A soldier who throws a grenade keeps his rifle quiet for the next 5 s, and each chance
+// to attack is a grenade's one time in two: the run is long enough for his rifle's turn.
 TEST_F(LevelFrameTest, TheSoldiersWhoSeeThePlayersSoldierShootHimThroughTheirRifles) {
-  SoldiersFire::Prepare(90, 0);
+  SoldiersFire::Prepare(900, 0);
   Run();
   const std::string printed = SoldiersFire::Finish();
-  // The soldier facing the player's soldier fires first: a burst, each shot's ray into him.
+  // The soldier facing the player's soldier fires: a burst, each shot's ray into him.
   EXPECT_NE(printed.find("ai: 100003 fires a "), std::string::npos) << printed;
   EXPECT_NE(printed.find("s burst at 101000\n"), std::string::npos);
   EXPECT_NE(printed.find("characters: 100003 shot 1: "), std::string::npos);
