@@ -117,6 +117,7 @@
 #include "game/player/BH_CharacterCamera.h"
 #include "game/objects/BH_AttackRecords.h"
 #include "game/characters/BH_Human.h"
+#include "game/objects/BH_ObjectivePoint.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PlayerSight.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -957,6 +958,40 @@ TEST_F(LevelFrameTest, WhileTheCeaseFireCountIsUpNoSoldierFires) {
   EXPECT_EQ(printed.find(" burst at "), std::string::npos);
   EXPECT_EQ(SoldiersFire::shots[0] + SoldiersFire::shots[1], 0);
   EXPECT_FLOAT_EQ(SoldiersFire::healthLast, SoldiersFire::healthFirst);
+}
+
+// A soldier who sees the player's soldier beyond his engage distance (20 m: a nearer one
+// makes him hold his ground and fire) leads himself (he has no squad), fights and picks
+// one of the near zone's cover points, on his side of the player's soldier, for his own:
+// the point names him its occupant and he is sent to it. The run prints each change of
+// his behaviours (type, from, to).
+struct SoldierChoosesCover {
+  static inline const Kovan_Vector3 kPlayerFarAway = {7.0f, 0.0f, -13.5f};
+  static inline uint32_t occupants[2] = {999, 999};
+  static void Look() {
+    if (BH_Actor* player = BH_ServerActor_Find(SoldiersFire::kPlayersSoldier)) player->SetPosition(kPlayerFarAway);
+    SoldiersFire::Look();
+    for (uint32_t i = 0; i < 2; ++i)
+      if (const BH_ObjectivePoint* point = BH_ObjectivePoint_Table().Find(kKovanSampleCoverPointGuid + i))
+        occupants[i] = point->GetOccupant();
+  }
+};
+
+TEST_F(LevelFrameTest, ASoldierWhoSeesThePlayersSoldierFarOffTakesACoverPointOfTheNearZone) {
+  SoldiersFire::Prepare(60, 0);
+  LevelRun::beforeRender = SoldierChoosesCover::Look;
+  Run();
+  const std::string printed = SoldiersFire::Finish();
+  size_t from = 0;
+  for (const char* line : {"ai: 100003 behaviour 3000 1 -> 4\n", "ai: 100003 behaviour 3005 1 -> 2\n",
+                           "ai: 100003 behaviour 3004 1 -> 2\n"}) {
+    const size_t at = printed.find(line, from);
+    ASSERT_NE(at, std::string::npos) << "missing, in order: " << line << printed;
+    from = at + 1;
+  }
+  EXPECT_EQ(printed.find("ai: 100003 behaviour 3004 2 -> 4\n"), std::string::npos) << "too far to fall back";
+  EXPECT_TRUE(SoldierChoosesCover::occupants[0] == 100003u || SoldierChoosesCover::occupants[1] == 100003u)
+      << SoldierChoosesCover::occupants[0] << " " << SoldierChoosesCover::occupants[1];
 }
 
 // Each of the three humans' inventories, the server's made when the level is loaded and
