@@ -237,6 +237,7 @@ set(KOVAN_UNITY_SKIP
     tests/game/BH_AIAgentPlacement_test.cpp
     tests/game/BH_AIAgent_test.cpp
     tests/game/BH_AIBehaviourPool_test.cpp
+    tests/game/BH_Behaviour_Combat_test.cpp
     tests/game/BH_Behaviour_CoverCombat_test.cpp
     tests/game/BH_Behaviour_FightFromCover_test.cpp
     tests/game/BH_Behaviour_HoldCover_test.cpp

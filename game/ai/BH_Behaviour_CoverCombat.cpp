@@ -9,6 +9,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_AIMoveController.h"
+#include "game/ai/BH_BehaviourChanges.h"
 #include "game/ai/BH_Behaviour_FightFromCover.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_ObjectivePoint.h"
@@ -188,6 +189,7 @@ void BH_Behaviour_CoverCombat::Release(uint32_t id) const {
 }
 
 void BH_Behaviour_CoverCombat::SwitchToState(BH_CoverCombatState state) {
+  BH_Behaviour_PrintChange(*this, static_cast<int32_t>(m_eState), static_cast<int32_t>(state));
   Leave(state);
   m_eState = state;
   Enter(state);

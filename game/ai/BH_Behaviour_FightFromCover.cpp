@@ -149,6 +149,15 @@ const std::array<BH_CoverActionRow, kBHCoverActionCount> kBHCoverActionTable = {
     {Action::kReload, 22, Action::kWaitInCover, kKeep, kKeep},
 }};
 
+const char* BH_CoverAction_Name(BH_CoverAction action) {
+  static const char* const kNames[kBHCoverActionCount] = {
+      "enter-cover", "wait",     "peek",      "hold-peek",  "return-from-peek", "emerge",  "fire-emerged",
+      "return-from-emerge", "leave-cover", "rise-over", "hold-look-over", "fire-over", "duck-back",
+      "blind-fire-or-grenade", "reload"};
+  const auto index = static_cast<int32_t>(action);
+  return index >= 0 && index < kBHCoverActionCount ? kNames[index] : "unknown";
+}
+
 BH_CoverAction BH_CoverAction_Redirect(BH_CoverAction current, BH_CoverInterrupt reason, BH_CoverAction requested) {
   const BH_CoverActionRow& row = kBHCoverActionTable[static_cast<size_t>(current)];
   int32_t to = kKeep;
@@ -1034,6 +1043,20 @@ bool BH_Behaviour_FightFromCover::WatchTarget(bool* threat) {
 }
 
 void BH_Behaviour_FightFromCover::TimedUpdate(float dt) {
+  TimedStep(dt);
+  if (g_pxPort != nullptr && !HasFlags(kZellBehaviourFinished)) ReportAction();
+}
+
+void BH_Behaviour_FightFromCover::ReportAction() {
+  const bool token = Controller().HasAttackToken();
+  if (m_iReportedAction == static_cast<int32_t>(m_eAction) && m_bReportedToken == token) return;
+  m_iReportedAction = static_cast<int32_t>(m_eAction);
+  m_bReportedToken = token;
+  std::printf("ai: %u cover %u %s%s\n", Guid(), m_uCoverPoint, BH_CoverAction_Name(m_eAction),
+               token ? " holding the attack token" : "");
+}
+
+void BH_Behaviour_FightFromCover::TimedStep(float dt) {
   if (g_pxPort == nullptr) return;
   if (!g_pxPort->IsAlive(Guid())) {
     SetFlags(GetFlags() | kZellBehaviourFinished);

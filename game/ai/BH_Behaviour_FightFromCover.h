@@ -73,6 +73,8 @@ struct BH_CoverActionRow {
 extern const std::array<BH_CoverActionRow, kBHCoverActionCount> kBHCoverActionTable;
 // The action a switch request from `current` lands on with the interrupt pending.
 BH_CoverAction BH_CoverAction_Redirect(BH_CoverAction current, BH_CoverInterrupt reason, BH_CoverAction requested);
+// The action's name in the soldier's printed lines.
+const char* BH_CoverAction_Name(BH_CoverAction action);
 
 // Move ids and payload sizes of the cover moves (message 161 header included).
 inline constexpr uint32_t kBHCoverMoveEnter = 0x5405B27Bu;
@@ -231,6 +233,9 @@ class BH_Behaviour_FightFromCover : public Zell_Behaviour {
   float DistanceFactor() const;
   bool TokensAtMost() const;
   void Run(float dt);
+  void TimedStep(float dt);
+  // Prints "ai: <id> cover <point> <action>" whenever the action or the attack token changed.
+  void ReportAction();
   const BH_ObjectivePoint* Point() const;
   BH_ObjectivePoint* MutablePoint() const;
   Target FindTarget() const;
@@ -284,6 +289,8 @@ class BH_Behaviour_FightFromCover : public Zell_Behaviour {
   BH_CoverAction m_eAction = BH_CoverAction::kEnterCover;
   float m_fActionTime = 0.0f;
   uint32_t m_uSwitches = 0;
+  int32_t m_iReportedAction = -1;
+  bool m_bReportedToken = false;
   float m_fReassessT = 0.0f;
   int32_t m_iStep = 0;
   int32_t m_iEdge = 0;

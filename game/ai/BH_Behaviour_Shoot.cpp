@@ -223,10 +223,7 @@ void BH_Behaviour_Shoot::Aim() {
   }
   if ((CanFireAtPosition() || CanFireAtTarget(0.0f)) && m_fTimeSinceGrenade > kBHShootGrenadeInterval) {
     m_eState = BH_ShootState::kFire;
-    BH_HumanClient* client = Client();
-    const bool grenades = client != nullptr && client->GetInventory() != nullptr &&
-                          !client->GetInventory()->Explosives().IsEmpty();
-    if (grenades && GrenadeReady() && Kovan_Random_IntInRange(0, 99) >= kGrenadeChance) m_eState = BH_ShootState::kGrenade;
+    if (GrenadeInHand() != kBHNoItem && GrenadeReady() && Kovan_Random_IntInRange(0, 99) >= kGrenadeChance) m_eState = BH_ShootState::kGrenade;
   }
 }
 
@@ -256,8 +253,15 @@ void BH_Behaviour_Shoot::FireStep(float dt) {
     FireBurst();
     Say(kSayAttacking);
   } else if (GrenadeReady()) {
-    ThrowGrenade();
-    Say(kSayThrowGrenade);
+    // With none left in hand he would wait on a throw that never comes: he fires instead.
+    if (ThrowGrenade()) {
+      Say(kSayThrowGrenade);
+    } else {
+      m_eState = BH_ShootState::kAim;
+    }
+  } else if (m_fBurstTime <= 0.0f) {
+    // The throw is over: back to aiming, or he would throw again 5 s on and never fire.
+    m_eState = BH_ShootState::kAim;
   }
   if (Controller().m_bReloading) m_eState = BH_ShootState::kReload;
 }
@@ -469,13 +473,19 @@ void BH_Behaviour_Shoot::StopFiring() {
   Controller().m_bBurstInProgress = false;
 }
 
-void BH_Behaviour_Shoot::ThrowGrenade() {
+uint32_t BH_Behaviour_Shoot::GrenadeInHand() const {
   BH_HumanClient* client = Client();
   BH_ActorInventory* inventory = client != nullptr ? client->GetInventory() : nullptr;
-  if (inventory == nullptr || inventory->Explosives().GetCurrentId() == kBHNoItem) return;
-  client->AskToThrowGrenade(inventory->Explosives().GetCurrentId());
+  return inventory != nullptr ? inventory->Explosives().GetCurrentId() : kBHNoItem;
+}
+
+bool BH_Behaviour_Shoot::ThrowGrenade() {
+  const uint32_t grenade = GrenadeInHand();
+  if (grenade == kBHNoItem) return false;
+  Client()->AskToThrowGrenade(grenade);
   m_fTimeSinceGrenade = 0.0f;
   m_fBurstTime = Kovan_Random_FloatInRange(kGrenadeBurstLeast, kGrenadeBurstMost);
+  return true;
 }
 
 bool BH_Behaviour_Shoot::GrenadeReady() const {

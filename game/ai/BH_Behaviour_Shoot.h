@@ -104,7 +104,10 @@ class BH_Behaviour_Shoot : public Zell_Behaviour {
   void SuppressAround(const Kovan_Vector3& body, float dt);
   float ComputeLength(const BH_ShootTimingSet& set, const Kovan_Vector3& point) const;
   void FireBurst();
-  void ThrowGrenade();
+  // The explosive the soldier would throw (kBHNoItem: none in hand).
+  uint32_t GrenadeInHand() const;
+  // Whether one was asked to be thrown.
+  bool ThrowGrenade();
   void Reload();
   void Say(int32_t category) const;
 

@@ -6,6 +6,7 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "game/ai/BH_AIAgentHuman.h"
 #include "game/ai/BH_AIMoveController.h"
+#include "game/ai/BH_BehaviourChanges.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_Human.h"
 #include "game/flow/BH_GameSetup.h"
@@ -37,6 +38,7 @@ class GameView : public BH_SquadFightView {
     out.m_bLeaderAlive = leader != nullptr && leader->GetHealth() > 0.0f;
     out.m_bHasOrder = squad->GetCurrentOrder().has_value();
     out.m_uOrderKind = out.m_bHasOrder ? squad->GetCurrentOrder()->m_uMode : 0;
+    out.m_uOrderPending = out.m_bHasOrder ? squad->GetCurrentOrder()->m_uFlagB : 1;
     out.m_uFlags = squad->GetSquadFlags();
     return out;
   }
@@ -87,6 +89,7 @@ bool BH_Behaviour_SquadFight::FitsSquad(uint32_t squadId, const BH_SquadFightSqu
 void BH_Behaviour_SquadFight::SwitchMode(BH_SquadFightMode mode) {
   if (m_eMode == BH_SquadFightMode::kFight) RemoveChildByType(kBHBehaviourCoverCombat, true, false);
   if (m_eMode == BH_SquadFightMode::kSearch) RemoveChildByType(kBHBehaviourSearch, true, false);
+  BH_Behaviour_PrintChange(*this, static_cast<int32_t>(m_eMode), static_cast<int32_t>(mode));
   m_eMode = mode;
   if (m_bMember) m_pxAgent->GetController().m_bOwnPositionReference = false;
   if (mode == BH_SquadFightMode::kChoose && m_bMember) m_fLookTimer = Kovan_Random_FloatInRange(3.8f, 4.5f);

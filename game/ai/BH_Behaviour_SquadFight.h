@@ -29,6 +29,8 @@ struct BH_SquadFightSquad {
   bool m_bHasOrder = false;
   uint32_t m_uOrderKind = 0;
   uint32_t m_uFlags = 0;
+  // 0 while the squad's order still waits to be carried out.
+  uint32_t m_uOrderPending = 1;
 };
 
 class BH_SquadFightView {

@@ -50,6 +50,7 @@ int32_t ThrowerBody(uint32_t thrower) {
 
 BH_ThrownObject* BH_ThrownObject_Find(uint32_t guid) { return g_xThrown.Find(guid); }
 int32_t BH_ThrownObject_Count() { return g_xThrown.Count(); }
+std::vector<BH_ThrownObject*> BH_ThrownObject_All() { return g_xThrown.All(); }
 
 BH_ThrownObject::BH_ThrownObject(uint32_t guid) : Kovan_ServerEntity(guid), BH_ServerObject(guid) {
   SetBodyMotionType(kKovanMotionDynamic, false);

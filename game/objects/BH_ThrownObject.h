@@ -8,6 +8,7 @@
 // and landed bytes (108 bytes). The live throws are in one table by guid for the AI.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
@@ -90,3 +91,5 @@ class BH_ThrownObject : public BH_ServerObject {
 
 BH_ThrownObject* BH_ThrownObject_Find(uint32_t guid);
 int32_t BH_ThrownObject_Count();
+// The live throws in table order.
+std::vector<BH_ThrownObject*> BH_ThrownObject_All();

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
@@ -188,6 +189,28 @@ TEST_F(FightFromCoverTest, RunningDryDuringAnExposureDucksBack) {
   EXPECT_EQ(m_pxFight->GetInterrupt(), BH_CoverInterrupt::kOutOfAmmunition);
   EXPECT_FALSE(Controller().HasAttackToken()) << "given back with the burst";
   EXPECT_EQ(BH_AIMoveController_GetAttackTokenCount(), 0);
+}
+
+// Each change of action prints one line, and so does taking or giving back the token;
+// updates that change neither print nothing.
+TEST_F(FightFromCoverTest, PrintsALineForEachChangeOfActionOrToken) {
+  testing::internal::CaptureStdout();
+  IntoCover();
+  m_xPort.m_fUnit = 0.99f;
+  for (int i = 0; i < 20 && m_pxFight->GetAction() != BH_CoverAction::kFireOverCover; ++i) Tick();
+  Controller().m_bOutOfAmmunition = true;
+  Tick();
+  Tick();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::string who = "ai: " + std::to_string(kFighterGuid) + " cover " + std::to_string(kFighterPoint) + " ";
+  size_t from = 0;
+  for (const char* line : {"wait\n", "fire-over holding the attack token\n", "duck-back\n"}) {
+    const size_t at = printed.find(who + line, from);
+    ASSERT_NE(at, std::string::npos) << "missing, in order: " << line << " in\n" << printed;
+    from = at + 1;
+  }
+  const size_t attack = printed.find(who + "fire-over");
+  EXPECT_EQ(printed.rfind(who + "wait\n", attack), printed.find(who + "wait\n")) << "a wait that goes on prints once";
 }
 
 TEST_F(FightFromCoverTest, RunningDryInCoverGoesStraightToReload) {

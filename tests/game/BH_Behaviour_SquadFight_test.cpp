@@ -11,19 +11,11 @@
 #include "game/ai/BH_AIBehaviourPool.h"
 #include "game/ai/BH_AIFactory.h"
 #include "tests/game/BH_CoverFighterTestSupport.h"
+#include "tests/game/BH_SquadViewTestSupport.h"
 
 namespace {
 
 constexpr uint32_t kSquadSoldier = 840001, kSquadLeader = 840002, kSquadGuid = 840010, kSquadFoe = 840003;
-
-class FakeSquadView : public BH_SquadFightView {
- public:
-  uint32_t GetSquadId(uint32_t) override { return m_uSquad; }
-  BH_SquadFightSquad GetSquad(uint32_t) override { return m_xSquad; }
-  bool IsHostile(uint32_t, uint32_t other) override { return other == kSquadFoe; }
-  uint32_t m_uSquad = kSquadGuid;
-  BH_SquadFightSquad m_xSquad{true, false, kSquadLeader, true, false, 0, 0};
-};
 
 class SquadFightTest : public BH_ObjectsTest {
  protected:
@@ -50,7 +42,7 @@ class SquadFightTest : public BH_ObjectsTest {
   static bool Has(const Zell_Behaviour& routine, int32_t type) { return routine.FindChildByType(type, false) != nullptr; }
 
   BH_CoverFighterRecordingPort m_xPort;
-  FakeSquadView m_xView;
+  BH_FakeSquadView m_xView{kSquadGuid, kSquadLeader, kSquadFoe};
   std::unique_ptr<BH_AIAgent_Human> m_pxAgent;
   bool m_bOwnPool = false;
 };

@@ -107,6 +107,7 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AICeaseFire.h"
 #include "game/ai/BH_ClientRootMotion.h"
+#include "game/ai/BH_CoverFighterGamePort.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorRules.h"
@@ -116,6 +117,7 @@
 #include "game/player/BH_CharacterCamera.h"
 #include "game/objects/BH_AttackRecords.h"
 #include "game/characters/BH_Human.h"
+#include "game/objects/BH_ObjectivePoint.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PlayerSight.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -839,16 +841,23 @@ TEST_F(LevelFrameTest, TheSoldiersWearTheHumanSkinOfTheSamplesFigure) {
 // front (the run prints each new sighting) and their perception takes it as their target.
 struct SoldierSight {
   static inline uint32_t targets[2] = {999, 999};
-  // The game's world services run the AI system (the game's init installs them, this run's
-  // init does not).
+  // The game's world services run the AI system and its cover fighter's port carries the
+  // soldiers' cover fight (the game's world link installs them, this run's init does not).
   static void Look() {
-    if (LevelRun::frames.empty()) BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+    if (LevelRun::frames.empty()) {
+      BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+      BH_CoverFighterPort_Install(&BH_CoverFighterGamePort_Get());
+    }
     const uint32_t soldiers[2] = {100002, 100003};
     for (int i = 0; i < 2; ++i) {
       const BH_Actor* actor = BH_ServerActor_Find(soldiers[i]);
       BH_AIAgent* agent = actor != nullptr ? dynamic_cast<BH_AIAgent*>(actor->GetAgent()) : nullptr;
       if (agent != nullptr) targets[i] = agent->GetPerception().m_uPrimaryTarget;
     }
+  }
+  static void Remove() {
+    BH_CoverFighterPort_Install(nullptr);
+    BH_WorldServices_Install(nullptr);
   }
 };
 
@@ -859,7 +868,7 @@ TEST_F(LevelFrameTest, TheSoldiersSeeThePlayersSoldierAndTakeItAsTheirTarget) {
   LevelRun::drawFrom = LevelRun::kNeverDrawn;
   ::testing::internal::CaptureStdout();
   Run();
-  BH_WorldServices_Install(nullptr);
+  SoldierSight::Remove();
   const std::string printed = ::testing::internal::GetCapturedStdout();
   for (int i = 0; i < 2; ++i) EXPECT_EQ(SoldierSight::targets[i], 101000u) << i;
   EXPECT_NE(printed.find("ai: 100002 sees 101000\n"), std::string::npos);
@@ -906,17 +915,19 @@ struct SoldiersFire {
     ::testing::internal::CaptureStdout();
   }
   static std::string Finish() {
-    BH_WorldServices_Install(nullptr);
+    SoldierSight::Remove();
     BH_AI_SetSpecialAttackGate(0);
     return ::testing::internal::GetCapturedStdout();
   }
 };
 
+// A soldier who throws a grenade keeps his rifle quiet for the next 5 s, and each chance
+// to attack is a grenade's one time in two: the run is long enough for his rifle's turn.
 TEST_F(LevelFrameTest, TheSoldiersWhoSeeThePlayersSoldierShootHimThroughTheirRifles) {
-  SoldiersFire::Prepare(90, 0);
+  SoldiersFire::Prepare(900, 0);
   Run();
   const std::string printed = SoldiersFire::Finish();
-  // The soldier facing the player's soldier fires first: a burst, each shot's ray into him.
+  // The soldier facing the player's soldier fires: a burst, each shot's ray into him.
   EXPECT_NE(printed.find("ai: 100003 fires a "), std::string::npos) << printed;
   EXPECT_NE(printed.find("s burst at 101000\n"), std::string::npos);
   EXPECT_NE(printed.find("characters: 100003 shot 1: "), std::string::npos);
@@ -947,6 +958,40 @@ TEST_F(LevelFrameTest, WhileTheCeaseFireCountIsUpNoSoldierFires) {
   EXPECT_EQ(printed.find(" burst at "), std::string::npos);
   EXPECT_EQ(SoldiersFire::shots[0] + SoldiersFire::shots[1], 0);
   EXPECT_FLOAT_EQ(SoldiersFire::healthLast, SoldiersFire::healthFirst);
+}
+
+// A soldier who sees the player's soldier beyond his engage distance (20 m: a nearer one
+// makes him hold his ground and fire) leads himself (he has no squad), fights and picks
+// one of the near zone's cover points, on his side of the player's soldier, for his own:
+// the point names him its occupant and he is sent to it. The run prints each change of
+// his behaviours (type, from, to).
+struct SoldierChoosesCover {
+  static inline const Kovan_Vector3 kPlayerFarAway = {7.0f, 0.0f, -13.5f};
+  static inline uint32_t occupants[2] = {999, 999};
+  static void Look() {
+    if (BH_Actor* player = BH_ServerActor_Find(SoldiersFire::kPlayersSoldier)) player->SetPosition(kPlayerFarAway);
+    SoldiersFire::Look();
+    for (uint32_t i = 0; i < 2; ++i)
+      if (const BH_ObjectivePoint* point = BH_ObjectivePoint_Table().Find(kKovanSampleCoverPointGuid + i))
+        occupants[i] = point->GetOccupant();
+  }
+};
+
+TEST_F(LevelFrameTest, ASoldierWhoSeesThePlayersSoldierFarOffTakesACoverPointOfTheNearZone) {
+  SoldiersFire::Prepare(60, 0);
+  LevelRun::beforeRender = SoldierChoosesCover::Look;
+  Run();
+  const std::string printed = SoldiersFire::Finish();
+  size_t from = 0;
+  for (const char* line : {"ai: 100003 behaviour 3000 1 -> 4\n", "ai: 100003 behaviour 3005 1 -> 2\n",
+                           "ai: 100003 behaviour 3004 1 -> 2\n"}) {
+    const size_t at = printed.find(line, from);
+    ASSERT_NE(at, std::string::npos) << "missing, in order: " << line << printed;
+    from = at + 1;
+  }
+  EXPECT_EQ(printed.find("ai: 100003 behaviour 3004 2 -> 4\n"), std::string::npos) << "too far to fall back";
+  EXPECT_TRUE(SoldierChoosesCover::occupants[0] == 100003u || SoldierChoosesCover::occupants[1] == 100003u)
+      << SoldierChoosesCover::occupants[0] << " " << SoldierChoosesCover::occupants[1];
 }
 
 // Each of the three humans' inventories, the server's made when the level is loaded and
