@@ -1,5 +1,9 @@
 #include "engine/fx/Kovan_BotanicalChunk.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/files/Kovan_File.h"
@@ -30,7 +34,6 @@ constexpr uint64_t kImposterViewBytes = 52;
 // a few dozen bytes. A layout beyond these limits is damage, refused before anything is
 // allocated for it.
 constexpr uint32_t kLargestStateStride = 4096;
-constexpr uint64_t kLargestGroupStates = uint64_t{64} << 20;
 
 class Reader {
  public:
@@ -67,13 +70,19 @@ class Reader {
     for (float* f : {&box.minX, &box.maxX, &box.minY, &box.maxY, &box.minZ, &box.maxZ}) *f = Float();
     return box;
   }
-  // A count whose records of at least `each` bytes fit in what is left.
+  // A count whose records of at least `each` bytes fit in what is left, and whose
+  // `Record`s in memory fit in the largest block a list may take.
+  template <typename Record>
   bool Count(uint32_t* count, uint64_t each) {
     *count = Word();
     if (!Good()) return false;
     const int64_t left = m_xStream.GetDataEnd() - m_xStream.Tell();
-    if (left >= 0 && uint64_t{*count} * each <= static_cast<uint64_t>(left)) return true;
-    Kovan_PFX_Log("botanical: a count of %u runs past the chunk", *count);
+    if (left < 0 || uint64_t{*count} * each > static_cast<uint64_t>(left)) {
+      Kovan_PFX_Log("botanical: a count of %u runs past the chunk", *count);
+      return false;
+    }
+    if (uint64_t{*count} * sizeof(Record) <= kKovanBotanicalLargestBlock) return true;
+    Kovan_PFX_Log("botanical: %u records of %zu bytes are more than a list may hold", *count, sizeof(Record));
     return false;
   }
   bool Good() const { return !m_xStream.IsInError(); }
@@ -109,10 +118,10 @@ Kovan_Botanical_Vertex ReadVertex(Reader& in, bool billboard) {
 bool ReadMeshBatch(Reader& in, bool billboard, Kovan_Botanical_MeshBatch* batch) {
   ReadHeader(in, &batch->m_xHeader);
   uint32_t count = 0;
-  if (!in.Count(&count, billboard ? kBillboardVertexBytes : kMeshVertexBytes)) return false;
+  if (!in.Count<Kovan_Botanical_Vertex>(&count, billboard ? kBillboardVertexBytes : kMeshVertexBytes)) return false;
   batch->m_axVertices.reserve(count);
   for (uint32_t i = 0; i < count; ++i) batch->m_axVertices.push_back(ReadVertex(in, billboard));
-  if (!in.Count(&count, 4)) return false;
+  if (!in.Count<uint32_t>(&count, 4)) return false;
   batch->m_auIndices.resize(count);
   for (uint32_t& index : batch->m_auIndices) {
     index = in.Word();
@@ -127,7 +136,7 @@ bool ReadMeshBatch(Reader& in, bool billboard, Kovan_Botanical_MeshBatch* batch)
 bool ReadImposterBatch(Reader& in, Kovan_Botanical_ImposterBatch* batch) {
   ReadHeader(in, &batch->m_xHeader);
   uint32_t count = 0;
-  if (!in.Count(&count, kImposterViewBytes)) return false;
+  if (!in.Count<Kovan_Botanical_ImposterView>(&count, kImposterViewBytes)) return false;
   batch->m_axViews.resize(count);
   for (Kovan_Botanical_ImposterView& view : batch->m_axViews) {
     view.m_xDirection = in.Vector();
@@ -140,13 +149,13 @@ bool ReadImposterBatch(Reader& in, Kovan_Botanical_ImposterBatch* batch) {
 bool ReadVariant(Reader& in, Kovan_Botanical_Variant* variant) {
   uint32_t count = 0;
   for (int32_t list = 0; list < kKovanBotanicalMeshLists; ++list) {
-    if (!in.Count(&count, kBatchBytes)) return false;
+    if (!in.Count<Kovan_Botanical_MeshBatch>(&count, kBatchBytes)) return false;
     variant->m_axMeshes[list].resize(count);
     for (Kovan_Botanical_MeshBatch& batch : variant->m_axMeshes[list]) {
       if (!ReadMeshBatch(in, list == kKovanBotanicalBillboards, &batch)) return false;
     }
   }
-  if (!in.Count(&count, kBatchBytes)) return false;
+  if (!in.Count<Kovan_Botanical_ImposterBatch>(&count, kBatchBytes)) return false;
   variant->m_axImposters.resize(count);
   for (Kovan_Botanical_ImposterBatch& batch : variant->m_axImposters) {
     if (!ReadImposterBatch(in, &batch)) return false;
@@ -156,13 +165,13 @@ bool ReadVariant(Reader& in, Kovan_Botanical_Variant* variant) {
 
 bool ReadLod(Reader& in, Kovan_Botanical_Lod* lod) {
   uint32_t count = 0;
-  if (!in.Count(&count, 4)) return false;
+  if (!in.Count<uint32_t>(&count, 4)) return false;
   lod->m_auVariantOfModel.resize(count);
   for (uint32_t& v : lod->m_auVariantOfModel) v = in.Word();
-  if (!in.Count(&count, 2)) return false;
+  if (!in.Count<uint16_t>(&count, 2)) return false;
   lod->m_auModelOfVariant.resize(count);
   for (uint16_t& m : lod->m_auModelOfVariant) m = in.Half();
-  if (!in.Count(&count, kVariantBytes)) return false;
+  if (!in.Count<Kovan_Botanical_Variant>(&count, kVariantBytes)) return false;
   lod->m_axVariants.resize(count);
   for (Kovan_Botanical_Variant& variant : lod->m_axVariants) {
     if (!ReadVariant(in, &variant)) return false;
@@ -172,16 +181,16 @@ bool ReadLod(Reader& in, Kovan_Botanical_Lod* lod) {
 
 bool ReadSwitches(Reader& in, Kovan_Botanical_Set* set) {
   uint32_t lists = 0;
-  if (!in.Count(&lists, 4)) return false;
+  if (!in.Count<std::vector<Kovan_Botanical_StateSwitch>>(&lists, 4)) return false;
   set->m_axSwitches.resize(lists);
   for (std::vector<Kovan_Botanical_StateSwitch>& list : set->m_axSwitches) {
     uint32_t count = 0;
-    if (!in.Count(&count, 8)) return false;
+    if (!in.Count<Kovan_Botanical_StateSwitch>(&count, 8)) return false;
     list.resize(count);
     for (Kovan_Botanical_StateSwitch& change : list) {
       change.m_uModelSlot = in.Word();
       uint32_t ranges = 0;
-      if (!in.Count(&ranges, kRangeBytes)) return false;
+      if (!in.Count<Kovan_Botanical_Range>(&ranges, kRangeBytes)) return false;
       change.m_axRanges.resize(ranges);
       for (Kovan_Botanical_Range& r : change.m_axRanges) {
         r.m_uFirst = in.Word();
@@ -201,7 +210,7 @@ bool ReadSwitches(Reader& in, Kovan_Botanical_Set* set) {
 template <typename Value>
 bool ReadMap(Reader& in, std::unordered_map<uint32_t, Value>* map, uint64_t each) {
   uint32_t count = 0;
-  if (!in.Count(&count, each)) return false;
+  if (!in.Count<std::pair<const uint32_t, Value>>(&count, each)) return false;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t key = in.Word();
     const Value value = each == 6 ? static_cast<Value>(in.Half()) : static_cast<Value>(in.Word());
@@ -249,7 +258,7 @@ bool ReadSet(Reader& in, Kovan_Botanical_Set* set) {
   set->m_uSpare = in.Word();
   if (!ReadMap(in, &set->m_xMapA, 8) || !ReadMap(in, &set->m_xMapB, 6)) return false;
   uint32_t lods = 0;
-  if (!in.Count(&lods, kLodBytes)) return false;
+  if (!in.Count<Kovan_Botanical_Lod>(&lods, kLodBytes)) return false;
   set->m_axLods.resize(lods);
   for (Kovan_Botanical_Lod& lod : set->m_axLods) {
     if (!ReadLod(in, &lod)) return false;
@@ -278,8 +287,8 @@ bool ReadGroup(Reader& in, Kovan_Botanical_System& system, std::unique_ptr<Kovan
   group->m_uSetId = setId;
   group->m_xBounds = in.Box();
   uint32_t count = 0;
-  if (!in.Count(&count, kInstanceBytes)) return false;
-  if (uint64_t{count} * set->m_xLayout.m_uStride > kLargestGroupStates) {
+  if (!in.Count<Kovan_Botanical_Instance>(&count, kInstanceBytes)) return false;
+  if (uint64_t{count} * set->m_xLayout.m_uStride > kKovanBotanicalLargestBlock) {
     Kovan_PFX_Log("botanical: %u plants of %u state bytes each are more than a group may hold", count,
                   set->m_xLayout.m_uStride);
     return false;
@@ -298,15 +307,15 @@ bool ReadGroup(Reader& in, Kovan_Botanical_System& system, std::unique_ptr<Kovan
 
 bool Load(Reader& in, Kovan_Botanical_System& system) {
   uint32_t count = 0;
-  if (!in.Count(&count, kPairBytes)) return false;
+  if (!in.Count<std::pair<uint32_t, uint32_t>>(&count, kPairBytes)) return false;
   system.Pairs().resize(count);
   for (auto& pair : system.Pairs()) pair = {in.Word(), in.Word()};
-  if (!in.Count(&count, kSetBytes)) return false;
+  if (!in.Count<Kovan_Botanical_Set>(&count, kSetBytes)) return false;
   system.Sets().resize(count);
   for (Kovan_Botanical_Set& set : system.Sets()) {
     if (!ReadSet(in, &set)) return false;
   }
-  if (!in.Count(&count, kGroupBytes)) return false;
+  if (!in.Count<std::unique_ptr<Kovan_Botanical_Group>>(&count, kGroupBytes)) return false;
   system.Groups().resize(count);
   for (std::unique_ptr<Kovan_Botanical_Group>& group : system.Groups()) {
     if (!ReadGroup(in, system, &group)) return false;

@@ -4,8 +4,9 @@
 // groups with every placed instance; loading it replaces the system's data under the
 // system lock. The level's "BOTG" chunk carries each instance's model slots and state
 // bytes; its reader (the level state's) reaches the system through the queries below.
-// Every count is checked against the bytes left before anything is made, and a state
-// layout that does not fit its record is refused.
+// Every count is checked against the bytes left, and what its records take in memory
+// against kKovanBotanicalLargestBlock, before anything is made; a state layout that does
+// not fit its record is refused.
 
 #include <cstdint>
 
@@ -15,6 +16,9 @@ struct Kovan_PC_RenderChunkHeader;
 inline constexpr int32_t kKovanBotanicalChunkVersion = 4;
 inline constexpr uint32_t kKovanBotanicalMagic = 0xF0000003u;
 inline constexpr uint32_t kKovanBotanicalFormat = 0x52800001u;
+// The most memory one list of a chunk may take (a group's state records included): far
+// more than a level's foliage needs, far less than a damaged count would ask for.
+inline constexpr uint64_t kKovanBotanicalLargestBlock = uint64_t{64} << 20;
 
 // The body after the chunk's name text: the three leading words, then the lists. False for
 // another version, magic or format, a group naming a set not read, a layout that does not

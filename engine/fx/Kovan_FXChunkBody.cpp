@@ -24,6 +24,7 @@ bool Kovan_FX_SkipRecords(Kovan_Stream& stream, uint64_t count, uint64_t each) {
 }
 
 bool Kovan_FX_HoldsRecords(const Kovan_Stream& stream, uint64_t count, uint64_t each) {
+  if (each != 0 && count > kKovanFXLargestRecords / each) return false;
   const int64_t end = stream.GetDataEnd();
   if (end < 0) return !stream.IsInError();
   const int64_t left = end - stream.Tell();

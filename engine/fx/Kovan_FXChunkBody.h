@@ -14,6 +14,9 @@ bool Kovan_FX_ReadChunkRest(int32_t fileIndex, std::vector<uint8_t>* body);
 // fewer, so that a huge count in a file ends its read instead of spinning.
 class Kovan_Stream;
 bool Kovan_FX_SkipRecords(Kovan_Stream& stream, uint64_t count, uint64_t each);
+// The most bytes of records one count may take: far more than any effect file holds, and
+// a bound for streams that do not know their end.
+inline constexpr uint64_t kKovanFXLargestRecords = uint64_t{64} << 20;
 // Whether `count` records of `each` bytes fit in what a bounded stream has left (an
-// unbounded one answers whether it is still readable).
+// unbounded one answers whether it is still readable), and within kKovanFXLargestRecords.
 bool Kovan_FX_HoldsRecords(const Kovan_Stream& stream, uint64_t count, uint64_t each);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/files/Kovan_TempFileOutputStream.h"
+#include "engine/world/entity/Kovan_Entity.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/persistence/BH_Storage.h"
@@ -59,13 +60,19 @@ void TakeDefault(const std::string& path, const char* field, uint32_t* value, ui
   *value = fallback;
 }
 
+// A checkpoint is an entity the level places, so its guid lies in the level entities'
+// range, and it belongs to a mission.
+bool CheckpointFits(uint32_t checkpoint, uint32_t mission) {
+  if (checkpoint == kBHNoCheckpoint) return true;
+  return mission != 0 && checkpoint >= kKovanGuidFirstLevel && checkpoint <= kKovanGuidLastLevel;
+}
+
 // A damaged or edited file's campaign fields would name missions, checkpoints or
 // completions that do not exist (and be written back): each such field takes the value
-// a new profile has. A checkpoint is an entity's id, known only with its level: here it
-// needs a mission.
+// a new profile has.
 void KeepFieldsInRange(const std::string& path, BH_Profile* read) {
   if (read->m_uMission > static_cast<uint32_t>(kBHMissions)) TakeDefault(path, "mission", &read->m_uMission, 1);
-  if (read->m_uCheckpoint != kBHNoCheckpoint && read->m_uMission == 0)
+  if (!CheckpointFits(read->m_uCheckpoint, read->m_uMission))
     TakeDefault(path, "checkpoint", &read->m_uCheckpoint, kBHNoCheckpoint);
   if (!ProgressFits(read->m_uProgress)) TakeDefault(path, "progress", &read->m_uProgress, 0);
 }

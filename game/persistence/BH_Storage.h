@@ -76,6 +76,8 @@ void BH_Storage_NewGame();
 // Back to the state before the first registration (tests).
 void BH_Storage_Reset();
 
-// The checkpoint save file: a 32-bit length N, then the N bytes of the stream.
+// The checkpoint save file: "BHCK", the file's version, the stream's length N and its
+// byte hash, then the N bytes of the stream. A file of the first form (N, then the bytes)
+// is still read; a damaged file is refused with the error prompt.
 void BH_Checkpoint_Write();
 void BH_Checkpoint_Read();

@@ -13,7 +13,7 @@
 #include "tests/fuzz/support/Kovan_FuzzContent.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  setenv("XDG_DATA_HOME", Kovan_Fuzz_ContentRoot().c_str(), 1);
+  Kovan_Fuzz_PutDocumentsInRoot();
   const std::string path = BH_Profile_GetPath(true);
   BH_Profile_CreateDirectories(path);
   std::ofstream(path, std::ios::binary)

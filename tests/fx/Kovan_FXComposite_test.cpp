@@ -6,6 +6,8 @@
 
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_CountingStream.h"
+#include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_FXComposite_Controllers.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
@@ -191,6 +193,60 @@ TEST_F(FXComposite, ADefinitionThatWouldContainItselfIsRefusedAtLoad) {
     EXPECT_EQ(Kovan_FXComposite_DefinitionCount(), static_cast<int32_t>(c.before.size()) + (c.kept ? 1 : 0))
         << c.name;
   }
+}
+
+// Every count in a group's stream is checked against what the chunk holds before anything
+// is made for it; one damaged count refuses the definition.
+TEST_F(FXComposite, AGroupWhoseCountsRunPastItsChunkIsRefused) {
+  // Kind version 1: two children, a table of one entry with one row and one threshold,
+  // then the base block with key 7.
+  auto group = [](uint32_t children, uint32_t entries, uint32_t rows, uint32_t thresholds) {
+    Kovan_ByteWriter stream;
+    stream.I32(1).U32(children).U32(10).U32(11);
+    stream.I32(1).U32(entries).U32(1);
+    stream.I32(2).U32(4).U32(rows).U32(10).U32(0).U32(0);
+    stream.U32(thresholds).U32(11).F32(50.0f);
+    stream.I32(0).U32(7);
+    return Body(kKovanFXGroup, stream.Bytes());
+  };
+  const struct {
+    const char* name;
+    Kovan_Bytes body;
+    bool kept;
+  } cases[] = {
+      {"every count right", group(2, 1, 1, 1), true},
+      {"children", group(0xFFFFFFFFu, 1, 1, 1), false},
+      {"entries", group(2, 0x40000000u, 1, 1), false},
+      {"rows", group(2, 1, 0x7FFFFFFFu, 1), false},
+      {"thresholds", group(2, 1, 1, 0xFFFFFFF0u), false},
+  };
+  for (const auto& c : cases) {
+    Kovan_FXComposite_ClearDefinitions();
+    EXPECT_EQ(ReadBody(c.body), c.kept) << c.name;
+    EXPECT_EQ(Kovan_FXComposite_DefinitionCount(), c.kept ? 1 : 0) << c.name;
+  }
+}
+
+// Records of one count stay within what the stream has left and, on a stream that does
+// not know its end, within the largest block any effect file may ask for.
+TEST(FXChunkBody, ACountHoldsOnlyRecordsTheStreamAndTheLargestBlockAllow) {
+  const uint8_t bytes[16] = {};
+  Kovan_BufferStream bounded(bytes, sizeof(bytes));
+  const Kovan_CountingStream endless;  // a stream that does not know its end
+  constexpr uint64_t kLargestWords = kKovanFXLargestRecords / 4;
+  const struct {
+    const char* name;
+    const Kovan_Stream& stream;
+    uint64_t count, each;
+    bool held;
+  } cases[] = {
+      {"four words in sixteen bytes", bounded, 4, 4, true},
+      {"five words in sixteen bytes", bounded, 5, 4, false},
+      {"a count whose bytes overflow", bounded, uint64_t{1} << 62, 8, false},
+      {"the largest block without an end", endless, kLargestWords, 4, true},
+      {"past the largest block without an end", endless, kLargestWords + 1, 4, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Kovan_FX_HoldsRecords(c.stream, c.count, c.each), c.held) << c.name;
 }
 
 TEST_F(FXComposite, AGroupsVariationTableAnswersItsValues) {

@@ -195,7 +195,10 @@ TEST_F(BH_PersistenceTest, CampaignFieldsOutOfRangeTakeTheirDefaultsAtRead) {
       {"a new profile", 0, 999, 0, 0, 999, 0},
       {"mission 9", 9, 999, 8, 1, 999, 8},
       {"mission 0xFFFFFFFF", 0xFFFFFFFFu, 999, 0, 1, 999, 0},
-      {"a checkpoint without a mission", 0, 2, 0, 0, 999, 0},
+      {"a checkpoint without a mission", 0, 100300, 0, 0, 999, 0},
+      {"a route code as the checkpoint", 3, 2, 0, 3, 999, 0},
+      {"a run-time guid as the checkpoint", 3, 10000000, 0, 3, 999, 0},
+      {"the last level guid", 3, 9999999, 0, 3, 9999999, 0},
       {"progress 0xFFFFFFFF", 2, 999, 0xFFFFFFFFu, 2, 999, 0},
       {"a campaign finished before its missions", 2, 999, (1u << 3) | 2, 2, 999, 0},
   };

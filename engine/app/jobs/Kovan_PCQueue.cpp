@@ -8,7 +8,17 @@ namespace {
 
 int32_t AtLeastZero(int32_t value) { return value > 0 ? value : 0; }
 
+std::atomic<bool> g_bRunInline{false};
+
+// The call on the pushing thread, for the run-inline switch.
+bool RunNow(Kovan_PCQueue_Function function, void* object, int32_t argument) {
+  function(object, argument);
+  return true;
+}
+
 }  // namespace
+
+void Kovan_PCQueue_SetRunInline(bool runInline) { g_bRunInline.store(runInline); }
 
 Kovan_PCQueue::Kovan_PCQueue(int32_t ringSize, int32_t consumerCount, int32_t stackClass)
     : m_xWorkAvailable(0, AtLeastZero(ringSize) + AtLeastZero(consumerCount)),
@@ -31,12 +41,14 @@ Kovan_PCQueue::~Kovan_PCQueue() {
 
 bool Kovan_PCQueue::Push(Kovan_PCQueue_Function function, void* object, int32_t argument) {
   if (function == nullptr || m_pxRing == nullptr) return false;
+  if (g_bRunInline.load()) return RunNow(function, object, argument);
   Kovan_Semaphore_Wait(&m_xFreeSpace);
   return Enqueue(function, object, argument);
 }
 
 bool Kovan_PCQueue::TryPush(Kovan_PCQueue_Function function, void* object, int32_t argument) {
   if (function == nullptr || m_pxRing == nullptr) return false;
+  if (g_bRunInline.load()) return RunNow(function, object, argument);
   if (!Kovan_Semaphore_TryWait(&m_xFreeSpace)) return false;
   return Enqueue(function, object, argument);
 }

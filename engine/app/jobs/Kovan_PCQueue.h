@@ -19,6 +19,11 @@ struct Kovan_PCQueue_Call {
   int32_t m_iArgument;
 };
 
+// Every queue runs each call at once on the thread that pushes it, as though a consumer
+// had taken it that instant (process-wide; off by default). For fuzz targets: work done on
+// another thread makes what an input reaches depend on how fast that thread ran.
+void Kovan_PCQueue_SetRunInline(bool runInline);
+
 class Kovan_PCQueue {
  public:
   // Starts `consumerCount` consumers on stacks of `stackClass` (Kovan_Thread_Start). A

@@ -100,6 +100,24 @@ TEST(PCQueue, RefusesNullCallsAndQueuesWithoutARing) {
   EXPECT_FALSE(ringless.TryPush(RecordCall, &log, 0));
 }
 
+// Run inline, a push has run its call when it returns, on the pushing thread, however
+// full the ring would be; switched off, calls go to the consumer again.
+TEST(PCQueue, RunInlineRunsEachCallOnThePushingThreadBeforeThePushReturns) {
+  CallLog log;
+  Kovan_PCQueue queue(1, 1, 2);
+  Kovan_PCQueue_SetRunInline(true);
+  EXPECT_TRUE(queue.Push(RecordCall, &log, 1));
+  EXPECT_TRUE(queue.TryPush(RecordCall, &log, 2));
+  EXPECT_TRUE(queue.TryPush(RecordCall, &log, 3));
+  Kovan_PCQueue_SetRunInline(false);
+  EXPECT_EQ(log.count.load(), 3);
+  EXPECT_EQ(log.arguments, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(log.threadNames, std::vector<std::string>(3, Kovan_Thread_GetName()));
+  EXPECT_TRUE(queue.Push(RecordCall, &log, 4));
+  ASSERT_TRUE(WaitUntil([&] { return log.count.load() == 4; }));
+  EXPECT_EQ(log.threadNames.back(), "ConsumerThread");
+}
+
 TEST(PCQueue, DestroyingAnIdleQueueEndsEveryConsumer) {
   for (int32_t consumers : {1, 3}) {
     Kovan_PCQueue queue(6, consumers, 0);

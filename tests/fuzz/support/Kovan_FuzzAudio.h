@@ -9,13 +9,12 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/app/jobs/Kovan_PCQueue.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_SoundManager.h"
-#include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/chunks/Kovan_ChunkLog.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
-#include "platform/kernel/Kovan_Thread.h"
 #include "tests/fuzz/support/Kovan_FuzzContent.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
 
@@ -42,6 +41,10 @@ inline bool Kovan_FuzzAudio_LoadSample() {
       !Kovan_FuzzAudio_WriteFile("level.kvr", level.FinishContainer()))
     return false;
   Kovan_XAudio2Control_SetStepped(true);
+  // Streams open and refill where they are asked to, the refills inside the mixer's step:
+  // on the reading threads they raced the mixer, and what an input reached depended on
+  // which of them ran first.
+  Kovan_PCQueue_SetRunInline(true);
   Kovan_AudioTime_SetSource([] { return Kovan_FuzzAudio_Times(); });
   Kovan_ResourceGroup_Begin(1, "Level", 3);
   Kovan_Audio_Init();
@@ -50,23 +53,14 @@ inline bool Kovan_FuzzAudio_LoadSample() {
   return true;
 }
 
-// Streams open and refill on the reading thread; each frame waits for it, so what a frame
-// sees never depends on how fast that thread ran.
-inline void Kovan_FuzzAudio_WaitForStreams() {
-  while (Kovan_SoundStream_AnyBusy()) Kovan_Thread_Yield();
-}
-
 // A few 10 ms audio frames on the stepped device, the clock moving on with them.
 inline void Kovan_FuzzAudio_RunFrames(int frames) {
   Kovan_AudioTimes& times = Kovan_FuzzAudio_Times();
   for (int frame = 0; frame < frames; ++frame) {
-    Kovan_FuzzAudio_WaitForStreams();
     Kovan_Audio_Update(kKovanAudioUpdateAll);
-    Kovan_FuzzAudio_WaitForStreams();
     times.realTotal += times.realDelta;
     times.gameTotal += times.gameDelta;
     Kovan_XAudio2Control_Step(480);
     Kovan_XAudio2Control_TakeCapture();
   }
-  Kovan_FuzzAudio_WaitForStreams();
 }

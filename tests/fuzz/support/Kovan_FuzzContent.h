@@ -54,6 +54,14 @@ inline const std::string& Kovan_Fuzz_ContentRoot() {
 
 // Writes the bytes as the body of a plain resource container under the root; false when
 // the file cannot be written.
+// The user's documents folder (the profile, the saves) inside the root. Its base must be
+// absolute: a relative XDG_DATA_HOME is ignored for the real one in the home folder, which
+// every fuzz process on the machine then wrote and read at once.
+inline void Kovan_Fuzz_PutDocumentsInRoot() {
+  static const std::string documents = std::filesystem::absolute(Kovan_Fuzz_ContentRoot()).string();
+  setenv("XDG_DATA_HOME", documents.c_str(), 1);
+}
+
 inline bool Kovan_Fuzz_WriteContainer(const uint8_t* data, size_t size) {
   const std::string path = Kovan_Fuzz_ContentRoot() + "/" + kKovanFuzzInputName;
   FILE* file = std::fopen(path.c_str(), "wb");

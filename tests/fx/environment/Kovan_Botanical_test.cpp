@@ -342,6 +342,24 @@ TEST_F(BotanicalSystem, BadRenderChunksAreRefused) {
   EXPECT_TRUE(LoadBody(Kovan_BotanicalChunk_Body({broad}, {Row(7, 16384, 0.0f)}))) << "64 MB of states";
 }
 
+// One set of `lists` empty state lists, word by word: a list takes four bytes in the file
+// and six times that in memory, so a count the file can hold may still ask for too much.
+Kovan_Bytes SetOfEmptyStateLists(uint32_t lists) {
+  constexpr size_t kBeforeTheLists = 57, kAfterTheLists = 41;
+  Kovan_ByteWriter body;
+  body.U32(kKovanBotanicalMagic).U32(kKovanBotanicalFormat).U32(0).U32(0).U32(1);
+  body.Zeros(kBeforeTheLists).U32(lists).Zeros(size_t{lists} * 4).Zeros(kAfterTheLists).U32(0);
+  return body.Bytes();
+}
+
+TEST_F(BotanicalSystem, ACountIsRefusedWhenItsRecordsInMemoryPassTheLargestBlock) {
+  const uint32_t most =
+      static_cast<uint32_t>(kKovanBotanicalLargestBlock / sizeof(std::vector<Kovan_Botanical_StateSwitch>));
+  ASSERT_TRUE(LoadBody(SetOfEmptyStateLists(most)));
+  EXPECT_EQ(System().FindSet(0)->m_axSwitches.size(), most);
+  EXPECT_FALSE(LoadBody(SetOfEmptyStateLists(most + 1)));
+}
+
 TEST_F(BotanicalSystem, AStateSwitchPicksTheFirstRangeAndPublishesLeavingATransitionRange) {
   ASSERT_TRUE(LoadBody(Kovan_BotanicalChunk_Body({SwayingSet(7)}, {Row(7, 1, 0.0f)})));
   const Kovan_Botanical_Set& set = *System().FindSet(7);
