@@ -169,6 +169,14 @@ void Kovan_SdlDisplayLoss_Settle() {
 #endif
 }
 
+void Kovan_SdlDisplayLoss_TakeReadEvents() {
+#if KOVAN_DESKTOP_X11
+  // Unlike SDL's own look (events already queued, else the socket), this one also takes
+  // what the connection read with a reply, without waiting for more.
+  if (g_watched != nullptr && !g_lost.load()) XEventsQueued(g_watched, QueuedAfterReading);
+#endif
+}
+
 void Kovan_SdlDisplayLoss_Unwatch() {
   for (WatchedWindow& watched : g_windows) {
     watched.window = nullptr;

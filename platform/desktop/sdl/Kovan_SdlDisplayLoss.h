@@ -29,5 +29,11 @@ SDL_Window* Kovan_SdlDisplayLoss_TakeGoneWindow();
 // closed a window destroyed from outside reach this watch, not the handler SDL puts back
 // before it closes its display. Nothing is asked of a lost display.
 void Kovan_SdlDisplayLoss_Settle();
+// Moves the events the connection has already read into the queue SDL looks at. A reply
+// read for any request (a frame's buffer swap, say) can bring events in behind it that
+// stay in the connection's own queue: SDL, seeing none queued and nothing more to read,
+// would leave them there until the next event arrives, a close request among them.
+// Nothing is asked of a lost display.
+void Kovan_SdlDisplayLoss_TakeReadEvents();
 // Puts Xlib's own handlers back (the watch ends with the desktop).
 void Kovan_SdlDisplayLoss_Unwatch();

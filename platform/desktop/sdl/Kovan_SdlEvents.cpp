@@ -160,6 +160,7 @@ void Kovan_SdlEvents_Pump() {
     }
     return;
   }
+  Kovan_SdlDisplayLoss_TakeReadEvents();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Handle(event);
   // A window that another client destroyed is a close request too.
@@ -179,6 +180,7 @@ bool Kovan_SdlEvents_Wait(float seconds) {
   if (Kovan_SdlDisplayLoss_IsLost()) return false;
   const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(seconds, 0.0f) * 1000.0f);
   for (;;) {
+    Kovan_SdlDisplayLoss_TakeReadEvents();
     SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
     const Uint64 now = SDL_GetTicks64();
