@@ -158,13 +158,7 @@ int Kovan_Platform_GetProcessorCount() {
   const int forced = g_processorCountOverride.load(std::memory_order_relaxed);
   if (forced > 0) return forced;
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
-  const int count = online > 0 ? static_cast<int>(online) : 1;
-  // A process confined to fewer processors (taskset, a container's cpuset) gains nothing
-  // from threads it cannot run at once: they only take turns on the processors it has.
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return count;
-  return std::clamp(CPU_COUNT(&allowed), 1, count);
+  return online > 0 ? static_cast<int>(online) : 1;
 }
 
 void Kovan_Platform_SetProcessorCountOverride(int count) {

@@ -47,8 +47,7 @@ bool Kovan_Thread_IsMainThread();
 // Set by the window layer once it is ready; -1 makes every thread count as main again.
 void Kovan_Thread_SetMainThreadId(int32_t threadId);
 
-// The number of processors online that this process may run on, or the override when
-// one is set.
+// The number of processors online, or the override when one is set.
 int Kovan_Platform_GetProcessorCount();
 // Makes the processor count report `count` (for tests and the command line); 0 clears it.
 void Kovan_Platform_SetProcessorCountOverride(int count);

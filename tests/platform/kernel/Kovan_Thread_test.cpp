@@ -1,7 +1,6 @@
 #include "platform/kernel/Kovan_Thread.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 
 #include <atomic>
@@ -209,23 +208,6 @@ TEST(KovanPlatformTest, ProcessorCountHonoursTheOverride) {
   EXPECT_EQ(Kovan_Platform_GetProcessorCount(), 1);
   Kovan_Platform_SetProcessorCountOverride(0);
   EXPECT_GE(Kovan_Platform_GetProcessorCount(), 1);
-}
-
-// A process confined to one processor counts one, so it starts no workers that could
-// only take turns with it.
-TEST(KovanPlatformTest, ProcessorCountIsTheProcessorsThisThreadMayRunOn) {
-  cpu_set_t before;
-  ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
-  int first = 0;
-  while (!CPU_ISSET(first, &before)) ++first;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(first, &one);
-  ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
-  const int confined = Kovan_Platform_GetProcessorCount();
-  ASSERT_EQ(sched_setaffinity(0, sizeof(before), &before), 0);
-  EXPECT_EQ(confined, 1);
-  EXPECT_EQ(Kovan_Platform_GetProcessorCount(), CPU_COUNT(&before));
 }
 
 }  // namespace
