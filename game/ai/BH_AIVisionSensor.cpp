@@ -34,7 +34,7 @@ void BH_AIVisionSensor::ApplyTuning(const Kovan_PropertySet* set, const float (&
   for (int32_t i = 0; set != nullptr && i < kBHVisionTuningValues; ++i) {
     Kovan_PropertyVariant value;
     if (kVisionTuningKeys[i] == 0 || !set->Lookup(kVisionTuningKeys[i], &value)) continue;
-    const float number = value.m_uType == kKovanPropertyInt ? static_cast<float>(value.AsInt()) : value.AsFloat();
+    const float number = value.AsNumber();
     m_afTuning[i] = i == kCloseDistanceSquared ? number * number : number;
   }
   ApplyViewAngles(anglesDegrees);

@@ -42,7 +42,7 @@ constexpr float kRangeWithoutWeapon = 50.0f;
 void ReadNumber(const Kovan_PropertySet& set, uint32_t key, float* value) {
   Kovan_PropertyVariant entry;
   if (!set.Lookup(key, &entry)) return;
-  *value = entry.m_uType == kKovanPropertyInt ? static_cast<float>(entry.AsInt()) : entry.AsFloat();
+  *value = entry.AsNumber();
 }
 
 void ReadInt(const Kovan_PropertySet& set, uint32_t key, int32_t* value) {

@@ -35,11 +35,6 @@ bool Lookup(const Kovan_PropertySet& set, uint32_t key, Kovan_PropertyVariant* v
   return set.Lookup(key, value);
 }
 
-// An int or a float, as a float.
-float AsNumber(const Kovan_PropertyVariant& value) {
-  return value.m_uType == kKovanPropertyInt ? static_cast<float>(value.AsInt()) : value.AsFloat();
-}
-
 struct FlagKey {
   const char* m_pszName;
   uint32_t m_uHash;  // used when the name is null
@@ -138,8 +133,8 @@ void BH_ServerObject::ApplyProperties(const Kovan_PropertySet& properties) {
   }
   if (Lookup(properties, kAttributeSurfaceTypeKey, &value)) m_iSurfaceType = value.AsInt();
   if (Lookup(properties, kHealthKey, &value)) {
-    SetMaxHealth(AsNumber(value));
-    SetHealth(AsNumber(value));
+    SetMaxHealth(value.AsNumber());
+    SetHealth(value.AsNumber());
   }
   if (Lookup(properties, kObjectFlagKey, &value)) {
     m_uGameFlags = value.AsBool() ? (m_uGameFlags | kBHObjPropertyFlag) : (m_uGameFlags & ~kBHObjPropertyFlag);
@@ -151,6 +146,6 @@ void BH_ClientObject::ApplyProperties(const Kovan_PropertySet& properties) {
   Kovan_PropertyVariant value;
   if (Lookup(properties, kAttributeSurfaceTypeKey, &value)) m_iSurfaceType = value.AsInt();
   if (Lookup(properties, kObjectFlagKey, &value)) m_uClientFlags = value.AsBool() ? (m_uClientFlags | 1) : (m_uClientFlags & ~1u);
-  if (Lookup(properties, kHealthKey, &value)) m_fAttributeHealth = AsNumber(value);
+  if (Lookup(properties, kHealthKey, &value)) m_fAttributeHealth = value.AsNumber();
   if (Lookup(properties, Key("NoShadow"), &value)) SetCastsShadow(!value.AsBool());
 }

@@ -207,6 +207,10 @@ float Kovan_PropertyVariant::AsFloat() const {
   return value;
 }
 
+float Kovan_PropertyVariant::AsNumber() const {
+  return m_uType == kKovanPropertyInt ? static_cast<float>(AsInt()) : AsFloat();
+}
+
 bool Kovan_PropertySet_NumberedKeyVisitor::Visit(int32_t, const char*, const Kovan_PropertyVariant&) {
   return true;
 }

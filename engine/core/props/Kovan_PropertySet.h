@@ -35,6 +35,8 @@ struct Kovan_PropertyVariant {
 
   int32_t AsInt() const { return static_cast<int32_t>(m_uValue); }
   float AsFloat() const;
+  // A value a definition may give as an int or a float, as a float.
+  float AsNumber() const;
   bool AsBool() const { return (m_uValue & 0xFF) != 0; }
   uint32_t AsHash() const { return m_uValue; }
 
