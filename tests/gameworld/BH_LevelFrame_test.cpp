@@ -76,6 +76,7 @@
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/fx/Kovan_PFX_Render.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
@@ -1255,6 +1256,49 @@ TEST_F(LevelFrameTest, ThePlayersRifleFiresAHeldBurstAtTheFigureAndReloadsFromIt
   EXPECT_GT(PlayersBurst::figureBefore, 0.0f);
   EXPECT_LE(PlayersBurst::figureAfter, PlayersBurst::figureBefore);
   EXPECT_NE(said.find("characters: 101000 reloads, 30 rounds left"), std::string::npos);
+}
+
+// The frame drawn as the player's soldier fires once the cutscene has ended draws the
+// rifle's muzzle flash: its sparks (the player's own flash takes the particles' slow path)
+// are among what that frame's particle passes draw, and the frame before drew none.
+struct MuzzleFlashFrame {
+  static inline int32_t played = 0;
+  static inline uint32_t sparksBefore = 0, sparksAfter = 0;
+  static void Look() {
+    BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
+    if (player == nullptr || player->GetInventory() == nullptr || player->GetInventory()->GetSelectedWeapon() == nullptr)
+      return;
+    PlayersBurst::LookAtTheFigure(*player);
+    if (BH_WorldServices_Get().IsCutscenePlaying()) return;
+    // The first frame after the cutscene is drawn without a shot; the next update fires.
+    if (++played == 1) {
+      LevelRun::drawFrom = static_cast<int32_t>(LevelRun::frames.size());
+      LevelRun::frameCount = LevelRun::drawFrom + 2;
+    }
+    player->SetRequests(kBHRequestFire, played == 1);
+  }
+  static void CountSparks() {
+    const uint32_t drawn = Kovan_PFX_GetDrawStats().m_uSlowParticles;
+    if (played == 1) sparksBefore = drawn;
+    if (played == 2) sparksAfter = drawn;
+  }
+};
+
+TEST_F(LevelFrameTest, TheFrameOfAShotDrawsTheMuzzleFlashsSparks) {
+  LevelRun::frameCount = 1 << 20;  // until the frame of the shot, which Look sets
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withPlayer = true;
+  LevelRun::withCommon = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = MuzzleFlashFrame::Look;
+  LevelRun::afterRender = MuzzleFlashFrame::CountSparks;
+  MuzzleFlashFrame::played = 0;
+  testing::internal::CaptureStdout();
+  Run();
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(MuzzleFlashFrame::played, 2) << "the cutscene never ended";
+  ASSERT_NE(said.find("characters: 101000 shot 1: "), std::string::npos) << said;
+  EXPECT_GT(MuzzleFlashFrame::sparksAfter, MuzzleFlashFrame::sparksBefore) << "the flash drew nothing";
 }
 
 // Start-up registers the player's throw command, and the common file's properties hold the
