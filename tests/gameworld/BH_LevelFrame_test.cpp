@@ -76,6 +76,7 @@
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/fx/Kovan_PFX_Render.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
@@ -1300,6 +1301,85 @@ TEST_F(LevelFrameTest, ThePlayersRifleFiresAHeldBurstAtTheFigureAndReloadsFromIt
   EXPECT_GT(PlayersBurst::figureBefore, 0.0f);
   EXPECT_LE(PlayersBurst::figureAfter, PlayersBurst::figureBefore);
   EXPECT_NE(said.find("characters: 101000 reloads, 30 rounds left"), std::string::npos);
+}
+
+// The frame drawn as the player's soldier fires shows the rifle's muzzle flash: its sparks
+// (the player's own flash takes the particles' slow path) are among what that frame's
+// particle passes draw, and pixels around where the muzzle stands on the screen are much
+// brighter than in the frame before, drawn from the same view without a shot. The soldier
+// fires a few frames after the cutscene, once the view has settled on his camera.
+struct MuzzleFlashFrame {
+  static constexpr int32_t kSteadyFrame = 10;
+  static inline int32_t played = 0;
+  static inline uint32_t sparksBefore = 0, sparksAfter = 0;
+  static inline float muzzle[3] = {};
+  static inline bool muzzleInView = false;
+  static void Look() {
+    BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
+    if (player == nullptr || player->GetInventory() == nullptr || player->GetInventory()->GetSelectedWeapon() == nullptr)
+      return;
+    PlayersBurst::LookAtTheFigure(*player);
+    if (BH_WorldServices_Get().IsCutscenePlaying()) return;
+    // This frame is drawn without a shot; the next update fires.
+    if (++played == kSteadyFrame) {
+      LevelRun::drawFrom = static_cast<int32_t>(LevelRun::frames.size());
+      LevelRun::frameCount = LevelRun::drawFrom + 2;
+    }
+    player->SetRequests(kBHRequestFire, played == kSteadyFrame);
+  }
+  // After each drawn frame: the sparks drawn so far and, in the shot's frame, where the
+  // muzzle stands on the screen through the camera it was drawn by.
+  static void AfterDrawing() {
+    const uint32_t drawn = Kovan_PFX_GetDrawStats().m_uSlowParticles;
+    (played == kSteadyFrame ? sparksBefore : sparksAfter) = drawn;
+    BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
+    Kovan_Vector3 at;
+    if (played != kSteadyFrame + 1 || player == nullptr || !player->GetItemHolder()->GetMarker(kBHWeaponMuzzleMarker, &at))
+      return;
+    muzzle[0] = at.x;
+    muzzle[1] = at.y;
+    muzzle[2] = at.z;
+    muzzleInView = Kovan_RenderCamera_WorldToScreen(muzzle, true);
+  }
+  static int32_t Brightest(uint32_t pixel) {
+    return static_cast<int32_t>(std::max({pixel & 0xFFu, (pixel >> 8) & 0xFFu, (pixel >> 16) & 0xFFu}));
+  }
+  // The pixels within 40 of the muzzle whose brightest channel rose by more than 48 levels.
+  static int32_t Brightened(const Kovan_ScreenImage& before, const Kovan_ScreenImage& after) {
+    constexpr int32_t kNear = 40, kRise = 48;
+    const int32_t cx = static_cast<int32_t>(muzzle[0]), cy = static_cast<int32_t>(muzzle[1]);
+    int32_t brightened = 0;
+    for (int32_t y = std::max(0, cy - kNear); y < std::min(static_cast<int32_t>(after.m_uHeight), cy + kNear); ++y) {
+      for (int32_t x = std::max(0, cx - kNear); x < std::min(static_cast<int32_t>(after.m_uWidth), cx + kNear); ++x) {
+        const size_t i = static_cast<size_t>(y) * after.m_uWidth + static_cast<size_t>(x);
+        if (Brightest(after.m_auPixels[i]) > Brightest(before.m_auPixels[i]) + kRise) ++brightened;
+      }
+    }
+    return brightened;
+  }
+};
+
+TEST_F(LevelFrameTest, TheFrameOfAShotShowsTheMuzzleFlashWhereTheMuzzleIsSeen) {
+  LevelRun::frameCount = 1 << 20;  // until the frame of the shot, which Look sets
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::withPlayer = true;
+  LevelRun::withCommon = true;
+  LevelRun::withoutBurst = true;
+  LevelRun::beforeRender = MuzzleFlashFrame::Look;
+  LevelRun::afterRender = MuzzleFlashFrame::AfterDrawing;
+  MuzzleFlashFrame::played = 0;
+  MuzzleFlashFrame::muzzleInView = false;
+  testing::internal::CaptureStdout();
+  Run();
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(MuzzleFlashFrame::played, MuzzleFlashFrame::kSteadyFrame + 1) << "the cutscene never ended";
+  ASSERT_NE(said.find("characters: 101000 shot 1: "), std::string::npos) << said;
+  EXPECT_GT(MuzzleFlashFrame::sparksAfter, MuzzleFlashFrame::sparksBefore) << "the flash drew nothing";
+  ASSERT_TRUE(MuzzleFlashFrame::muzzleInView);
+  const size_t shot = LevelRun::frames.size() - 1;
+  // A tenth of the square around the muzzle at least.
+  EXPECT_GT(MuzzleFlashFrame::Brightened(LevelRun::frames[shot - 1], LevelRun::frames[shot]), 640)
+      << "near " << MuzzleFlashFrame::muzzle[0] << ", " << MuzzleFlashFrame::muzzle[1];
 }
 
 // Start-up registers the player's throw command, and the common file's properties hold the

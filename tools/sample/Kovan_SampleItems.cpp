@@ -35,21 +35,25 @@ void AddWeaponKeys(Kovan_PropertySetDesc& rifle) {
 
 }  // namespace
 
-// A flash a twentieth of a second long: a few bright additive sparks thrown forward and
-// a warm light of radius 2 that dies with them.
+// A flash a twentieth of a second long: a few bright additive sparks thrown forward at
+// once and a warm light of radius 2 that dies with them. The sparks come as one burst from
+// an emitter that lives longer than a frame: an emitter ages by the frame's time before it
+// emits, so one shorter than a frame (30 ms at 30 frames a second) would emit nothing.
 void Kovan_SampleItems_AddEffects(Kovan_ChunkWriter& chunks) {
   constexpr uint32_t kAdditiveBlend = 5;
   constexpr uint32_t kGivesOffLight = 0x1;
+  constexpr uint32_t kEmitsInOneBurst = 0x20;
   Kovan_PFXParticleDesc particle;
   particle.m_uBlendMode = kAdditiveBlend;
   particle.m_afColour = {1.0f, 0.9f, 0.5f, 1.0f, 1.0f, 0.6f, 0.1f, 0.0f};
   particle.m_afSize = {0.25f, 0.1f};
   particle.m_fLifetime = 0.06f;
   Kovan_PFXEmitterDesc emitter;
+  emitter.m_uFlags = kEmitsInOneBurst;
   emitter.m_afEmissionRate = {400.0f, 0.0f};
   emitter.m_afSpeed = {3.0f};
   emitter.m_afAngleSpread = {0.3f, 0.3f, 0.3f};
-  emitter.m_fDuration = 0.03f;
+  emitter.m_fDuration = 0.1f;
   emitter.m_uMaximumParticles = 12;
   Kovan_PFXEffectDesc effect;
   effect.m_fDuration = 0.06f;
