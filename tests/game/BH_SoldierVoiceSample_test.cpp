@@ -44,7 +44,7 @@ struct VoiceRun {
   std::vector<float> before;  // the left channel before the line
   std::vector<float> during;  // and while it plays
 };
-VoiceRun g_xRun;
+VoiceRun g_xVoiceRun;
 
 // One 10 ms frame of the level and its audio, the streams' reads waited for; the left
 // channel of what the device was given.
@@ -65,13 +65,13 @@ void Listen(std::vector<float>& into, int steps) {
   for (int i = 0; i < steps; ++i) {
     const std::vector<float> left = Step();
     into.insert(into.end(), left.begin(), left.end());
-    g_xRun.talking = g_xRun.talking || Kovan_Dialogue_IsSpeakerTalking(kSpeaker);
-    g_xRun.otherTalking = g_xRun.otherTalking || Kovan_Dialogue_IsSpeakerTalking(kOtherSoldier);
+    g_xVoiceRun.talking = g_xVoiceRun.talking || Kovan_Dialogue_IsSpeakerTalking(kSpeaker);
+    g_xVoiceRun.otherTalking = g_xVoiceRun.otherTalking || Kovan_Dialogue_IsSpeakerTalking(kOtherSoldier);
   }
 }
 
 bool VoiceFrame() {
-  VoiceRun& run = g_xRun;
+  VoiceRun& run = g_xVoiceRun;
   if (!BH_SampleRun_Begin()) return false;
   BH_GameFlow_LinkWorld();  // the human services the program installs: speech among them
   // The common file (the voice set and the soldiers' tuning) and the global sound bank
@@ -103,25 +103,25 @@ bool VoiceFrame() {
 }
 
 TEST(BH_SoldierVoiceSample, ASoldiersLineIsHeardAndTheNextSoldierWaitsForTheCooldown) {
-  g_xRun = VoiceRun{};
+  g_xVoiceRun = VoiceRun{};
   Kovan_XAudio2Control_Reset();
   Kovan_XAudio2Control_SetStepped(true);
   testing::internal::CaptureStdout();
   BH_RunSampleFrame(VoiceFrame);
   const std::string printed = testing::internal::GetCapturedStdout();
   Kovan_XAudio2Control_Reset();
-  ASSERT_TRUE(g_xRun.loaded);
-  ASSERT_TRUE(g_xRun.speakerFound);
+  ASSERT_TRUE(g_xVoiceRun.loaded);
+  ASSERT_TRUE(g_xVoiceRun.speakerFound);
   char line[96];
   std::snprintf(line, sizeof(line), "ai: %u says ATTACKING: line 0x%08X (message 0x8085)\n", kSpeaker,
                 Kovan_Hash_NameNoCase(kKovanSampleAttackingLine));
   EXPECT_NE(printed.find(line), std::string::npos) << printed;
   EXPECT_EQ(printed.find("ai: 100002 says"), std::string::npos) << "the first line's cool-down holds the second";
-  EXPECT_TRUE(g_xRun.talking);
-  EXPECT_FALSE(g_xRun.otherTalking);
+  EXPECT_TRUE(g_xVoiceRun.talking);
+  EXPECT_FALSE(g_xVoiceRun.otherTalking);
   const double pitch = 22050.0 / kKovanSampleAttackingPeriod;
-  const float heard = BH_Test_ToneAmplitude(g_xRun.during, pitch, kRate);
-  const float before = BH_Test_ToneAmplitude(g_xRun.before, pitch, kRate);
+  const float heard = BH_Test_ToneAmplitude(g_xVoiceRun.during, pitch, kRate);
+  const float before = BH_Test_ToneAmplitude(g_xVoiceRun.before, pitch, kRate);
   EXPECT_GT(heard, 0.01f) << "the line's wave is not in the mix";
   EXPECT_LT(before, 0.05f * heard) << "the line's pitch sounded before he spoke";
 }

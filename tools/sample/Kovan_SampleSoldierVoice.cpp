@@ -18,7 +18,7 @@ struct VoiceLine {
 
 // The categories the sample's soldiers speak in a fight; the others stay silent.
 constexpr VoiceLine kLines[] = {{"ATTACKING", kKovanSampleAttackingLine, kKovanSampleAttackingPeriod},
-                                {"ENEMY_SPOTTED", "soldier_spotted", 96},
+                                {"ENEMY_SPOTTED", kKovanSampleSpottedLine, 96},
                                 {"RELOADING", "soldier_reloading", 108},
                                 {"THROW_GRENADE", "soldier_grenade", 120},
                                 {"INCOMING_GRENADE", "soldier_grenade_warning", 132},

@@ -15,6 +15,8 @@ inline constexpr const char* kKovanSampleSoldierVoice = "Sample.SoldierVoice";
 // The line a soldier says as he opens fire ("ATTACKING"), and its wave's tone.
 inline constexpr const char* kKovanSampleAttackingLine = "soldier_attacking";
 inline constexpr int kKovanSampleAttackingPeriod = 84;
+// The line he calls out when he first sees an enemy ("ENEMY_SPOTTED").
+inline constexpr const char* kKovanSampleSpottedLine = "soldier_spotted";
 // Every line's wave: this many frames at 22050 a second.
 inline constexpr size_t kKovanSampleVoiceFrames = 11025;
 
