@@ -37,14 +37,14 @@
 #include "platform/audio/Kovan_XAudio2.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/kernel/Kovan_Thread.h"
+#include "tests/game/BH_SampleAudioSupport.h"
 #include "tests/game/BH_SampleRunSupport.h"
-#include "tests/game/BH_ToneAmplitude.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
 
 namespace {
 
-constexpr uint32_t kRate = 48000;
-constexpr uint32_t kFramesPerStep = kRate / 100;
+constexpr uint32_t kRate = kBHSampleAudioRate;
+constexpr uint32_t kFramesPerStep = kBHSampleAudioFramesPerStep;
 constexpr int kSteps = 300;        // three seconds
 constexpr int kWindowSteps = 100;  // the last second is measured
 constexpr int kWindowStart = kSteps - kWindowSteps;
@@ -85,18 +85,6 @@ struct AudioRun {
 };
 AudioRun g_xRun;
 std::vector<std::string> g_asReports;
-
-// One 10 ms frame of the level and its audio; the streams' reads are waited for, so the
-// mix never depends on how fast the reading thread ran.
-std::vector<float> Step() {
-  BH_SampleRun_AdvanceClock(0.01);
-  Kovan_Entity_FrameStep();
-  Kovan_Net_EndFrame();
-  Kovan_Audio_Update(kKovanAudioUpdateAll);
-  while (Kovan_SoundStream_AnyBusy()) Kovan_Thread_Yield();
-  Kovan_XAudio2Control_Step(kFramesPerStep);
-  return Kovan_XAudio2Control_TakeCapture();
-}
 
 uint64_t SamplesPlayed(int32_t handle) {
   const Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(handle);
@@ -185,7 +173,7 @@ bool AudioFrame() {
   NoteSoundSources(run);
   for (int step = 0; step < kSteps; ++step) {
     if (step == kWindowStart) NotePlayingVoices(run);
-    const std::vector<float> block = Step();
+    const std::vector<float> block = BH_SampleAudio_Step();
     if (step < kOpeningSteps) {
       NoteClick(run, step);
       for (size_t i = 0; i < block.size(); i += 2) run.opening.push_back(block[i]);

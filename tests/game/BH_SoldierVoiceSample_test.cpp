@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Kovan_SoundManager.h"
 #include "engine/audio/dialogue/Kovan_DialogueManager.h"
-#include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/render/Kovan_Texture.h"
-#include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/ai/BH_GameAILevel.h"
 #include "game/characters/BH_Human.h"
@@ -22,15 +19,12 @@
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/world/BH_LevelCamera.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
-#include "platform/kernel/Kovan_Thread.h"
+#include "tests/game/BH_SampleAudioSupport.h"
 #include "tests/game/BH_SampleRunSupport.h"
-#include "tests/game/BH_ToneAmplitude.h"
 #include "tools/sample/Kovan_SampleSoldierVoice.h"
 
 namespace {
 
-constexpr uint32_t kRate = 48000;
-constexpr uint32_t kFramesPerStep = kRate / 100;
 constexpr int kWindowSteps = 40;  // 0.4 s of the 0.5 s line
 constexpr int kStreamStartSteps = 5;
 constexpr int32_t kPermanentPool = 1;
@@ -46,16 +40,9 @@ struct VoiceRun {
 };
 VoiceRun g_xVoiceRun;
 
-// One 10 ms frame of the level and its audio, the streams' reads waited for; the left
-// channel of what the device was given.
+// The left channel of one frame's block.
 std::vector<float> Step() {
-  BH_SampleRun_AdvanceClock(0.01);
-  Kovan_Entity_FrameStep();
-  Kovan_Net_EndFrame();
-  Kovan_Audio_Update(kKovanAudioUpdateAll);
-  while (Kovan_SoundStream_AnyBusy()) Kovan_Thread_Yield();
-  Kovan_XAudio2Control_Step(kFramesPerStep);
-  const std::vector<float> block = Kovan_XAudio2Control_TakeCapture();
+  const std::vector<float> block = BH_SampleAudio_Step();
   std::vector<float> left;
   for (size_t i = 0; i < block.size(); i += 2) left.push_back(block[i]);
   return left;
@@ -120,8 +107,8 @@ TEST(BH_SoldierVoiceSample, ASoldiersLineIsHeardAndTheNextSoldierWaitsForTheCool
   EXPECT_TRUE(g_xVoiceRun.talking);
   EXPECT_FALSE(g_xVoiceRun.otherTalking);
   const double pitch = 22050.0 / kKovanSampleAttackingPeriod;
-  const float heard = BH_Test_ToneAmplitude(g_xVoiceRun.during, pitch, kRate);
-  const float before = BH_Test_ToneAmplitude(g_xVoiceRun.before, pitch, kRate);
+  const float heard = BH_Test_ToneAmplitude(g_xVoiceRun.during, pitch, kBHSampleAudioRate);
+  const float before = BH_Test_ToneAmplitude(g_xVoiceRun.before, pitch, kBHSampleAudioRate);
   EXPECT_GT(heard, 0.01f) << "the line's wave is not in the mix";
   EXPECT_LT(before, 0.05f * heard) << "the line's pitch sounded before he spoke";
 }
