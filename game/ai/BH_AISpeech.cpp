@@ -65,6 +65,9 @@ uint32_t BH_AISpeech::Play(int32_t category, bool force) {
     message->m_uDestination = message->m_uSource = m_uSpeaker;
     Kovan_Message_Send(message, true, true);
   }
+  std::printf("ai: %u says %s: line 0x%08X (message 0x%04X)\n", m_uSpeaker, BH_Human_SpeechCategoryName(category), line,
+              kBHMsgSpeechLine);
+  std::fflush(stdout);
   BH_AISpeech_StartGlobalCooldown();
   return line;
 }

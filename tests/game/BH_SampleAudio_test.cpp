@@ -37,13 +37,14 @@
 #include "platform/audio/Kovan_XAudio2.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/kernel/Kovan_Thread.h"
+#include "tests/game/BH_SampleAudioSupport.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
 
 namespace {
 
-constexpr uint32_t kRate = 48000;
-constexpr uint32_t kFramesPerStep = kRate / 100;
+constexpr uint32_t kRate = kBHSampleAudioRate;
+constexpr uint32_t kFramesPerStep = kBHSampleAudioFramesPerStep;
 constexpr int kSteps = 300;        // three seconds
 constexpr int kWindowSteps = 100;  // the last second is measured
 constexpr int kWindowStart = kSteps - kWindowSteps;
@@ -84,18 +85,6 @@ struct AudioRun {
 };
 AudioRun g_xRun;
 std::vector<std::string> g_asReports;
-
-// One 10 ms frame of the level and its audio; the streams' reads are waited for, so the
-// mix never depends on how fast the reading thread ran.
-std::vector<float> Step() {
-  BH_SampleRun_AdvanceClock(0.01);
-  Kovan_Entity_FrameStep();
-  Kovan_Net_EndFrame();
-  Kovan_Audio_Update(kKovanAudioUpdateAll);
-  while (Kovan_SoundStream_AnyBusy()) Kovan_Thread_Yield();
-  Kovan_XAudio2Control_Step(kFramesPerStep);
-  return Kovan_XAudio2Control_TakeCapture();
-}
 
 uint64_t SamplesPlayed(int32_t handle) {
   const Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(handle);
@@ -184,7 +173,7 @@ bool AudioFrame() {
   NoteSoundSources(run);
   for (int step = 0; step < kSteps; ++step) {
     if (step == kWindowStart) NotePlayingVoices(run);
-    const std::vector<float> block = Step();
+    const std::vector<float> block = BH_SampleAudio_Step();
     if (step < kOpeningSteps) {
       NoteClick(run, step);
       for (size_t i = 0; i < block.size(); i += 2) run.opening.push_back(block[i]);
@@ -214,19 +203,6 @@ bool AudioFrame() {
   return false;
 }
 
-// The amplitude of the sine at the frequency in the samples (Goertzel).
-float Amplitude(const std::vector<float>& samples, double frequency, double rate) {
-  const double w = 2.0 * std::numbers::pi * frequency / rate;
-  double s1 = 0.0, s2 = 0.0;
-  for (float x : samples) {
-    const double s0 = x + 2.0 * std::cos(w) * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
-  return static_cast<float>(2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(samples.size()));
-}
-
 // The samples of the wave the sample writer writes for the tone, as the voice reads them.
 std::vector<float> WrittenSamples(int period, size_t frames, uint32_t rate = kWaveRate) {
   const Kovan_Bytes wave = Kovan_AudioSample_ToneWave(rate, frames, period);
@@ -240,7 +216,7 @@ std::vector<float> WrittenSamples(int period, size_t frames, uint32_t rate = kWa
 
 // The fundamental's amplitude in the wave the sample writer writes for the tone.
 float WrittenAmplitude(int period, size_t frames = kWaveRate, uint32_t rate = kWaveRate) {
-  return Amplitude(WrittenSamples(period, frames, rate), static_cast<double>(rate) / period, rate);
+  return BH_Test_ToneAmplitude(WrittenSamples(period, frames, rate), static_cast<double>(rate) / period, rate);
 }
 
 // The window as it should sound: each stream's written wave read on from the position
@@ -303,12 +279,12 @@ TEST(BH_SampleAudio, TheLevelsFirstSecondsMixTheWrittenMusicAtTheMixersVolume) {
   for (const Tone& layer : tones) {
     SCOPED_TRACE(layer.name);
     const float expected = WrittenAmplitude(layer.period) * layer.gain;
-    const float heard = Amplitude(g_xRun.left, static_cast<double>(kWaveRate) / layer.period, kRate);
+    const float heard = BH_Test_ToneAmplitude(g_xRun.left, static_cast<double>(kWaveRate) / layer.period, kRate);
     EXPECT_NEAR(heard, expected, 0.03f * expected);
     quietest = std::min(quietest, heard);
   }
   // A pitch no written wave carries (nor their odd harmonics) stays quiet.
-  EXPECT_LT(Amplitude(g_xRun.left, 250.0, kRate), 0.05f * quietest);
+  EXPECT_LT(BH_Test_ToneAmplitude(g_xRun.left, 250.0, kRate), 0.05f * quietest);
 }
 
 TEST(BH_SampleAudio, TheLevelsMixIsTheWrittenWavesSampleBySample) {
@@ -373,8 +349,8 @@ TEST(BH_SampleAudio, ThePhononsClickIsTheWrittenClickWave) {
   const double pitch = static_cast<double>(kKovanSampleClickRate) / kKovanSampleClickPeriod;
   const float written = WrittenAmplitude(kKovanSampleClickPeriod, kKovanSampleClickFrames, kKovanSampleClickRate);
   const float expected = written * g_xRun.clickGain;
-  EXPECT_NEAR(Amplitude(blocks(g_xRun.clickStep), pitch, kRate), expected, 0.03f * expected);
-  EXPECT_LT(Amplitude(blocks(g_xRun.clickStep + kClickBlocks), pitch, kRate), 0.05f * expected);
+  EXPECT_NEAR(BH_Test_ToneAmplitude(blocks(g_xRun.clickStep), pitch, kRate), expected, 0.03f * expected);
+  EXPECT_LT(BH_Test_ToneAmplitude(blocks(g_xRun.clickStep + kClickBlocks), pitch, kRate), 0.05f * expected);
 }
 
 }  // namespace

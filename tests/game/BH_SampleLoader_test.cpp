@@ -126,7 +126,7 @@ BH_SampleLoadSummary Loaded(const char* path, int32_t chunks, int32_t categories
 // two effect groups (the glass's and the breakable prop's) and its full-screen effect (its
 // plants and grass are render data, which these loaders leave to the renderer's).
 BH_SampleLoadSummary LoadedLevel() {
-  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 200, 0, 0, 0, 0, 0, 80);
+  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 209, 0, 0, 0, 0, 0, 80);
   summary.m_iSkyFaces = 6;
   summary.m_iEffectGroups = 2;
   summary.m_iRouteNodes = 32;
@@ -137,8 +137,9 @@ BH_SampleLoadSummary LoadedLevel() {
 
 INSTANTIATE_TEST_SUITE_P(
     Sample, BH_SampleFiles,
-    // Common: the file information, properties, texts, subtitles, and the font with its kerning.
-    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 20, 88, 4, 2, 1, 0)},
+    // Common: the file information, properties (the soldiers' "Dialogue" category among them), texts,
+    // subtitles, and the font with its kerning.
+    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 21, 90, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
                       SampleFileCase{"Level", "Kovan   ", LoadedLevel()}),
@@ -283,7 +284,7 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   const std::string line = BH_SampleLoader_Format(summaries[2]);
   EXPECT_EQ(line.find("sample: stopped in \"Envs\\Demo_SPS.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
-                      ": the chunk runs past the end of the data; read before it: chunks 199,"),
+                      ": the chunk runs past the end of the data; read before it: chunks 208,"),
             0u)
       << line;
   EXPECT_NE(line.find(", entity records 79,"), std::string::npos) << line;  // all but the cut one
@@ -305,7 +306,7 @@ TEST_F(BH_SampleLoaderTest, TheCountPassesTheGamesChunksToTheGamesHook) {
   EXPECT_EQ(state.m_aiAlliances[0], 0x0102);
   EXPECT_TRUE(state.m_abRoomUsed[0]);
   EXPECT_EQ(state.m_axRooms[0].m_sName, "Hall");
-  EXPECT_EQ(summaries[2].m_iChunks, 200);
+  EXPECT_EQ(summaries[2].m_iChunks, 209);
   EXPECT_EQ(Kovan_Resource_GetChunkHook(), nullptr);
   BH_GameChunks_Reset();
 }

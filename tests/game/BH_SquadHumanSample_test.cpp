@@ -10,6 +10,7 @@
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_CoverStanceGraph.h"
 #include "game/characters/BH_SquadHuman.h"
 #include "game/flow/BH_SampleLoader.h"
@@ -83,16 +84,26 @@ TEST(BH_SquadHumanSample, TheSampleLevelsTwoSoldiersAreSquadHumans) {
 namespace {
 
 // The soldiers the sample's spawn controllers make for its squad, as the game's run makes
-// them: humans of the squad type, of the "Guard" set, readied as loaded AI humans.
+// them: humans of the squad type, of the "Guard" set, readied as loaded AI humans, each
+// carrying the sample rifle with a full clip and rounds in store, and a grenade.
 struct SpawnedRun {
   bool loaded = false;
   int32_t spawned = 0;
   int32_t squadHumans = 0;
   int32_t guards = 0;
   int32_t alertWithGraphAndAgent = 0;
+  int32_t armed = 0;
 };
 
 SpawnedRun g_xSpawned;
+
+bool IsArmed(BH_Human& human) {
+  BH_ActorInventory* inventory = human.GetInventory();
+  if (inventory == nullptr || inventory->Explosives().IsEmpty()) return false;
+  const BH_ActorItem* rifle = inventory->Weapons().FindItem(Kovan_Hash_NameNoCase(kKovanSampleWeapon));
+  return rifle != nullptr && rifle->GetClipSize() > 0 && rifle->GetClip() == rifle->GetClipSize() &&
+         inventory->GetAmmo(rifle->GetAmmoKind()) > 0.0f;
+}
 
 bool SpawnedFrame() {
   if (!BH_SampleRun_Begin()) return false;
@@ -113,6 +124,7 @@ bool SpawnedFrame() {
     g_xSpawned.guards += human->GetPropertySetHash() == Kovan_Hash_NameNoCase("Guard") ? 1 : 0;
     g_xSpawned.alertWithGraphAndAgent +=
         human->IsAlert() && human->GetStanceGraph() != nullptr && human->GetAgent() != nullptr ? 1 : 0;
+    g_xSpawned.armed += IsArmed(*human) ? 1 : 0;
   }
   Kovan_Level_Reset();
   BH_SampleRun_End();
@@ -127,6 +139,7 @@ TEST(BH_SquadHumanSample, TheSpawnControllersMakeSquadHumansOfTheGuardSet) {
   EXPECT_EQ(g_xSpawned.squadHumans, g_xSpawned.spawned);
   EXPECT_EQ(g_xSpawned.guards, g_xSpawned.spawned);
   EXPECT_EQ(g_xSpawned.alertWithGraphAndAgent, g_xSpawned.spawned);
+  EXPECT_EQ(g_xSpawned.armed, g_xSpawned.spawned) << "the Guard set arms each soldier it makes";
 }
 
 }  // namespace

@@ -129,7 +129,11 @@ Kovan_Bytes Kovan_AudioSample_ClickWave() {
   return Kovan_AudioSample_ToneWave(kKovanSampleClickRate, kKovanSampleClickFrames, kKovanSampleClickPeriod);
 }
 
-Kovan_Bytes Kovan_AudioSample_StreamingSounds() { return Kovan_AudioChunk_StreamingSoundsFile(Streams()); }
+Kovan_Bytes Kovan_AudioSample_StreamingSounds(const std::vector<Kovan_StreamEntryDesc>& others) {
+  std::vector<Kovan_StreamEntryDesc> streams = Streams();
+  streams.insert(streams.end(), others.begin(), others.end());
+  return Kovan_AudioChunk_StreamingSoundsFile(streams);
+}
 
 Kovan_Bytes Kovan_AudioSample_SoundContainer() {
   Kovan_ChunkWriter chunks;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "tools/audio/Kovan_AudioChunkWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/container/Kovan_ContainerWriter.h"
 #include "tools/fuzzseeds/Kovan_SeedFiles.h"
@@ -20,7 +21,8 @@ inline constexpr uint32_t kKovanSampleClickRate = 22050;
 inline constexpr size_t kKovanSampleClickFrames = 2205;
 inline constexpr int kKovanSampleClickPeriod = 35;
 Kovan_Bytes Kovan_AudioSample_ClickWave();
-Kovan_Bytes Kovan_AudioSample_StreamingSounds();
+// The streamed sounds, with the others given (the game's voices) after the engine's own.
+Kovan_Bytes Kovan_AudioSample_StreamingSounds(const std::vector<Kovan_StreamEntryDesc>& others = {});
 Kovan_Bytes Kovan_AudioSample_SoundContainer();
 // The sample level's music track, which its transition is keyed by.
 inline constexpr char kKovanSampleMusicTheme[] = "Demo.Theme";

@@ -57,6 +57,7 @@
 #include "tools/sample/Kovan_SamplePopulation.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
 #include "tools/sample/Kovan_SampleShadows.h"
+#include "tools/sample/Kovan_SampleSoldierVoice.h"
 #include "tools/sample/Kovan_SampleWorldProps.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
@@ -112,6 +113,14 @@ Kovan_PropertyValueDesc FallDamageCurve() {
   return value;
 }
 
+// The squad's spawned soldier: a base soldier a little less accurate, armed and voiced as
+// the placed soldiers are.
+Kovan_PropertySetDesc GuardSet() {
+  std::vector<Kovan_PropertyEntryDesc> entries = {Float("Accuracy", 0.2f, kKovanPropertyAdd)};
+  for (Kovan_PropertyEntryDesc& entry : Kovan_SampleHuman_SoldierKit()) entries.push_back(std::move(entry));
+  return Set("Guard", "BaseSoldier", std::move(entries));
+}
+
 // The tuning: the player, two weapons derived from a base weapon, and a guard derived
 // from a base soldier, with modifiers that only resolve through the parent set.
 std::vector<Kovan_PropertyCategoryDesc> Tuning() {
@@ -126,7 +135,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
        Set("Rifle", "BaseWeapon", {Int("ClipSize", 30), Bool("Automatic", true)})});
   Kovan_PropertyCategoryDesc ai =
       Category("AI", {Set("BaseSoldier", nullptr, {Float("SightRange", 30.0f), Float("Accuracy", 0.5f)}),
-                      Set("Guard", "BaseSoldier", {Float("Accuracy", 0.2f, kKovanPropertyAdd)})});
+                      GuardSet()});
   std::vector<Kovan_PropertyCategoryDesc> categories = {players, weapons, ai, Kovan_SampleFsfx_LevelCategory(),
                                                         Kovan_SampleCombat_Explosions(), Kovan_SampleCombat_ThrownObjects(),
                                                         Kovan_SampleCharacter_Properties()};
@@ -141,6 +150,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   Kovan_SampleCamera_AddProperties(categories);
   Kovan_SampleRoutes_AddScoreRows(categories);
   Kovan_SampleAIVision_AddTuning(categories);
+  Kovan_SampleSoldierVoice_AddProperties(categories);
   categories.push_back(Kovan_SampleMenus_AutomatchTuning());
   Kovan_SampleMultiplayer_AddProperties(categories);  // into the automatch's category
   categories.push_back(Kovan_SampleLevel_PickupItems());
@@ -405,6 +415,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleCharacter_AddChunks(chunks);
   Kovan_SampleCharacter_AddModel(chunks);
   Kovan_SampleHuman_AddChunks(chunks);
+  Kovan_SampleSoldierVoice_AddLines(chunks);
   Kovan_SampleSentry_AddChunks(chunks);
   Kovan_SampleLighting_AddChunks(chunks);
   Kovan_SampleRoutes_AddChunks(chunks);  // before the bodies, which block the links they stand on
@@ -499,7 +510,7 @@ Kovan_SampleFile Kovan_SampleContent_BuildModel() {
 
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds() {
   return {
-      {"Sounds\\StreamingSounds.kvr", Kovan_AudioSample_StreamingSounds()},
+      {"Sounds\\StreamingSounds.kvr", Kovan_AudioSample_StreamingSounds(Kovan_SampleSoldierVoice_Streams())},
       // The global sound bank the game loads at start.
       {"Sounds\\GmSnd.kvr", Kovan_AudioSample_SoundContainer()},
   };

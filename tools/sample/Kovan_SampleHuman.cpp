@@ -12,6 +12,7 @@
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
+#include "tools/sample/Kovan_SampleSoldierVoice.h"
 
 namespace {
 
@@ -289,6 +290,20 @@ Kovan_PropertyCategoryDesc KillMoves() {
 
 }  // namespace
 
+std::vector<Kovan_PropertyEntryDesc> Kovan_SampleHuman_SoldierKit() {
+  std::vector<Kovan_PropertyEntryDesc> kit = {
+      Kovan_PropertyEntry_Make(H("Weapon01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleWeapon))),
+      Kovan_PropertyEntry_Make(H("Explosive01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleGrenadeTemplate))),
+      Kovan_SampleSoldierVoice_Entry()};
+  for (int i = 0; i < 4; ++i)
+    for (const auto& [key, value] : {std::pair{kHitChanceKeys[i], kHitChances[i]},
+                                     std::pair{kHitDistanceKeys[i], kHitDistances[i]},
+                                     std::pair{kBurstKeys[i], kBurstLengths[i]},
+                                     std::pair{kPauseKeys[i], kPauseLengths[i]}})
+      kit.push_back(Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromFloat(value)));
+  return kit;
+}
+
 void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories) {
   Kovan_PropertySetDesc set;
   set.m_uSetHash = H(kKovanSampleHumanSet);
@@ -296,33 +311,24 @@ void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& ca
       Kovan_PropertyEntry_Make(kHumanModelKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanModel))));
   set.m_axEntries.push_back(
       Kovan_PropertyEntry_Make(kIdleKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanStand))));
-  // Each human carries the sample rifle, the sample grenade, a torch, a detonator and
-  // night-vision goggles.
-  set.m_axEntries.push_back(
-      Kovan_PropertyEntry_Make(H("Weapon01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleWeapon))));
-  set.m_axEntries.push_back(Kovan_PropertyEntry_Make(
-      H("Explosive01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleGrenadeTemplate))));
+  // Each human carries the soldier's kit, a torch, a detonator and night-vision goggles.
+  for (Kovan_PropertyEntryDesc& entry : Kovan_SampleHuman_SoldierKit()) set.m_axEntries.push_back(std::move(entry));
   for (const char* item : {"Torch", "Detonator"})
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(H(item), Kovan_PropertyVariant::FromInt(1)));
   for (const uint32_t goggles : kKovanSampleGoggleKeys)
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(goggles, Kovan_PropertyVariant::FromInt(1)));
-  for (int i = 0; i < 4; ++i)
-    for (const auto& [key, value] : {std::pair{kHitChanceKeys[i], kHitChances[i]},
-                                     std::pair{kHitDistanceKeys[i], kHitDistances[i]},
-                                     std::pair{kBurstKeys[i], kBurstLengths[i]},
-                                     std::pair{kPauseKeys[i], kPauseLengths[i]}})
-      set.m_axEntries.push_back(Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromFloat(value)));
   // The body a machine that joins the session makes for a human it shows: the standing
   // figure's box, 0.6 wide and 1.8 tall from the feet.
   const uint32_t box = H(kKovanSampleHumanCollisionBox);
   set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kCollisionBoxKey, Kovan_PropertyVariant::FromHash(box)));
   Kovan_PropertyCategories_Add(categories, kActorCategory, set);
   // The players' characters are made from their team's character set: each is the sample
-  // human.
+  // human, but without the soldiers' voice (a player's own calls are not the AI's).
   for (const uint32_t characterSet : kKovanSampleCharacterSets) {
     Kovan_PropertySetDesc player;
     player.m_uSetHash = characterSet;
     player.m_uParentKey = set.m_uSetHash;
+    player.m_axEntries = {Kovan_PropertyEntry_Make(H("DialogueSet"), Kovan_PropertyVariant::FromHash(0))};
     Kovan_PropertyCategories_Add(categories, kActorCategory, player);
   }
   categories.push_back(Kovan_CharacterProperties_CollisionBox(box, {{-0.3f, -1.8f, -0.3f}, {0.3f, 0.0f, 0.3f}, 2}));

@@ -56,5 +56,8 @@ void Kovan_SampleHuman_AddModel(Kovan_ChunkWriter& chunks);
 // The finishing moves' camera rig: one bone, its "cam" marker, the three paths.
 void Kovan_SampleHuman_AddKillCamera(Kovan_ChunkWriter& chunks);
 void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks);
+// What every soldier carries and how he fights and speaks: the sample rifle (its rounds
+// come with it), the sample grenade, the hit chances, bursts and pauses, and the voice.
+std::vector<Kovan_PropertyEntryDesc> Kovan_SampleHuman_SoldierKit();
 // Adds the resource set to the actor category in the list.
 void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories);
