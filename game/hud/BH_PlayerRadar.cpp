@@ -1,7 +1,9 @@
 #include "game/hud/BH_PlayerRadar.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
@@ -37,6 +39,9 @@ constexpr uint32_t kArrowColour = 0xFFFF2020;
 constexpr uint32_t kGrenadeColour = 0xFFD000;
 constexpr float kGrenadeRingShare = 0.2f;  // of the screen's height
 constexpr float kGrenadeArrowPixels = 6.0f;
+constexpr const char* kDamageHitVar = "BH.HUD.Damage.Hit_%d";
+constexpr const char* kGrenadeIndicatorVar = "BH.HUD.Grenade.Indicator_%d";
+constexpr int32_t kPermanentScope = 0;
 
 BH_HudRadar g_xRadar;
 // The view the frame's update saw, which its drawing uses.
@@ -45,6 +50,30 @@ bool g_bUpdated = false;
 uint32_t g_uCharacter = kKovanGuidNone;
 // The character whose radar was last reported drawn, so that each is reported once.
 uint32_t g_uReported = kKovanGuidNone;
+// The grenade warnings' variables, which nothing else registers.
+std::array<bool, kBHGrenadeWarnings> g_abGrenadeIndicators{};
+
+// The name of the indicator variable numbered from 1.
+std::string IndicatorVar(const char* format, int32_t number) {
+  char name[48];
+  std::snprintf(name, sizeof(name), format, number);
+  return name;
+}
+
+void RegisterGrenadeIndicators() {
+  for (int32_t i = 0; i < kBHGrenadeWarnings; ++i) {
+    const std::string name = IndicatorVar(kGrenadeIndicatorVar, i + 1);
+    const std::u16string wide(name.begin(), name.end());
+    if (!Kovan_Console_VarExists(wide.c_str()))
+      Kovan_Console_RegisterBoolVar(wide.c_str(), &g_abGrenadeIndicators[static_cast<size_t>(i)], kPermanentScope, 0);
+  }
+}
+
+template <size_t N>
+void PublishMarks(const char* format, const std::array<BH_ScreenMark, N>& marks) {
+  for (size_t i = 0; i < N; ++i)
+    Kovan_Console_SetVarBool(IndicatorVar(format, static_cast<int32_t>(i) + 1).c_str(), marks[i].m_bOn);
+}
 
 float ScreenWidth() { return static_cast<float>(std::max(Kovan_PC_GetBackBufferWidth(), 1)); }
 float ScreenHeight() { return static_cast<float>(std::max(Kovan_PC_GetBackBufferHeight(), 1)); }
@@ -201,13 +230,24 @@ bool BuildView(uint32_t character, BH_RadarView* view) {
 
 }  // namespace
 
-void BH_PlayerRadar_Install() { BH_ClientObject_SetHitListener(&OnHit); }
+void BH_PlayerRadar_Install() {
+  BH_ClientObject_SetHitListener(&OnHit);
+  RegisterGrenadeIndicators();
+  g_xRadar.Clear();
+  BH_PlayerRadar_PublishIndicators(g_xRadar);
+}
 
 void BH_PlayerRadar_Remove() {
   BH_ClientObject_SetHitListener(nullptr);
   g_xRadar.Clear();
+  BH_PlayerRadar_PublishIndicators(g_xRadar);
   g_bUpdated = false;
   g_uReported = kKovanGuidNone;
+}
+
+void BH_PlayerRadar_PublishIndicators(const BH_HudRadar& radar) {
+  PublishMarks(kDamageHitVar, radar.GetDamageMarks());
+  PublishMarks(kGrenadeIndicatorVar, radar.GetGrenadeMarks());
 }
 
 BH_HudRadar& BH_PlayerRadar_Get() { return g_xRadar; }
@@ -221,6 +261,7 @@ void BH_PlayerRadar_Update(uint32_t character) {
   g_xRadar.UpdateBlips(g_xView, RadarLayout(), Targets(g_xView, character), step);
   g_xRadar.UpdateDamageDirections(g_xView, RingLayout(), step);
   g_xRadar.UpdateGrenadeWarnings(g_xView, GrenadeRing(), Explosives(), kGrenadeArrowPixels, kGrenadeArrowPixels);
+  BH_PlayerRadar_PublishIndicators(g_xRadar);
 }
 
 bool BH_PlayerRadar_Draw() {

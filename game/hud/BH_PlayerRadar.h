@@ -14,9 +14,10 @@
 
 class BH_HudRadar;
 
-// Starts listening for hits on the player's character (at the game's start-up).
+// Starts listening for hits on the player's character (at the game's start-up) and
+// registers the grenade warnings' variables; every indicator variable starts off.
 void BH_PlayerRadar_Install();
-// Stops listening and forgets what the displays held.
+// Stops listening and forgets what the displays held, its indicator variables off.
 void BH_PlayerRadar_Remove();
 // Once a frame, from the local player's update, for the character he controls (999
 // none): the blips and arrows of this frame.
@@ -26,3 +27,7 @@ void BH_PlayerRadar_Update(uint32_t character);
 // the HUD is not rendered.
 bool BH_PlayerRadar_Draw();
 BH_HudRadar& BH_PlayerRadar_Get();
+// The HUD pages show an arrow or a warning while its variable is on: "BH.HUD.Damage.Hit_%d"
+// (1 to 8) while that arrow has time left, "BH.HUD.Grenade.Indicator_%d" (1 to 5) while
+// that warning is used this frame. The update sets them from what it found.
+void BH_PlayerRadar_PublishIndicators(const BH_HudRadar& radar);

@@ -49,7 +49,8 @@ BH_SlotChoice BH_PlayerSlots_Choose(uint32_t guid, bool teamGame, int32_t team, 
           ? first[static_cast<size_t>(ownList)]
           : 0;
   if (ownIndex == listFirst) return choice;
-  int32_t& counter = g_aiSlotCounters[ownList == 1 ? 0 : 1];
+  choice.m_iCounter = ownList == 1 ? 1 : 2;
+  int32_t& counter = g_aiSlotCounters[static_cast<size_t>(choice.m_iCounter - 1)];
   const int32_t next = counter;
   counter = counter == kSlotsPerList ? 1 : counter + 1;
   choice.m_bFirstOfList = false;

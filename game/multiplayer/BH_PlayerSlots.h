@@ -13,6 +13,8 @@
 struct BH_SlotChoice {
   int32_t m_iSlot = 0;
   bool m_bFirstOfList = true;
+  // The counter that advanced: 1 list 1's, 2 the shared one; 0 for a first member.
+  int32_t m_iCounter = 0;
 };
 
 // The slot for the player with the guid on `team`; `currentSlot` (0 none) is kept by a

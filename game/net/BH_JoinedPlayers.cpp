@@ -1,6 +1,7 @@
 #include "game/net/BH_JoinedPlayers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -108,6 +109,16 @@ void AssignTeam(const BH_JoinedPlayer& record, BH_ServerPlayerRecord& player) {
   player.m_iTeam = g_iNextTeam;
   BH_Seams_Get().m_pxMultiplayer->RegisterTeam(player.m_iTeam);
   g_iNextTeam = g_iNextTeam == 2 ? 1 : g_iNextTeam + 1;
+}
+
+// Headless runs read from the host's log how the slot counters went over the players.
+void ReportSlot(uint32_t guid, const BH_SlotChoice& choice) {
+  if (choice.m_bFirstOfList) {
+    std::printf("match: player %u first of its list\n", guid);
+  } else {
+    std::printf("match: player %u takes slot %d of counter %d\n", guid, choice.m_iSlot, choice.m_iCounter);
+  }
+  std::fflush(stdout);
 }
 
 void StartReadyPlayers() {
@@ -284,6 +295,7 @@ void BH_Host_SpawnPlayerCharacter(BH_JoinedPlayer& record, BH_ServerPlayerRecord
   if (IsMultiplayer()) {
     const BH_SlotChoice choice = BH_PlayerSlots_Choose(player->m_uGuid, IsTeamGame(), team, player->m_iSlot);
     slot = choice.m_iSlot;
+    ReportSlot(player->m_uGuid, choice);
     // A free-for-all game puts the first of each list on team 1.
     if (choice.m_bFirstOfList && !IsTeamGame()) {
       team = 1;

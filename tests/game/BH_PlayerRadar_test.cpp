@@ -1,7 +1,15 @@
 // The player HUD's displays fed from the world: a hit on the local player's character
 // points an arrow at its attacker (other characters' hits point none), and the radar
-// places the characters around it from their client actors.
+// places the characters around it from their client actors; the HUD pages' indicator
+// variables follow the arrows with time left and the warnings used.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "game/frontend/BH_TuningVariables.h"
 
 #include "game/characters/BH_Actor.h"
 #include "game/flow/BH_GameSetup.h"
@@ -39,7 +47,8 @@ bool RadarCamera(Kovan_Vector3* eye, Kovan_Vector3* forward) {
 class BH_PlayerRadarTest : public BH_PopulationObjectsTest {
  protected:
   void SetUp() override {
-    BH_PopulationObjectsTest::SetUp();
+    BH_PopulationObjectsTest::SetUp();  // the console started
+    BH_TuningVars_RegisterPermanent();
     BH_Seams seams{};
     seams.m_pxLocalPlayer = &m_xPlayer;
     BH_Seams_Install(seams);
@@ -96,6 +105,56 @@ TEST_F(BH_PlayerRadarTest, AHitOnThePlayersCharacterPointsAtItsAttackerAndTheRad
   EXPECT_GT(radar.GetBlips()[1].m_fOffsetX, 0.0f);
   EXPECT_FLOAT_EQ(radar.GetBlips()[1].m_fOffsetX, -2.0f * radar.GetBlips()[0].m_fOffsetX)
       << "20 m against 10 m, within the radar's range";
+  EXPECT_TRUE(Kovan_Console_GetVarBoolA("BH.HUD.Damage.Hit_1")) << "the arrow's variable is on with it";
+  EXPECT_FALSE(Kovan_Console_GetVarBoolA("BH.HUD.Damage.Hit_2"));
+  BH_PlayerRadar_Remove();
+  EXPECT_FALSE(Kovan_Console_GetVarBoolA("BH.HUD.Damage.Hit_1")) << "leaving play turns it off";
+}
+
+std::string IndicatorVar(const char* format, int32_t number) {
+  char name[48];
+  std::snprintf(name, sizeof(name), format, number);
+  return name;
+}
+
+// The variables that are on, numbered from 1, of the format's `count`.
+std::vector<int32_t> VariablesOn(const char* format, int32_t count) {
+  std::vector<int32_t> on;
+  for (int32_t i = 1; i <= count; ++i)
+    if (Kovan_Console_GetVarBoolA(IndicatorVar(format, i).c_str())) on.push_back(i);
+  return on;
+}
+
+TEST_F(BH_PlayerRadarTest, TheIndicatorVariablesAreOnForTheArrowsWithTimeLeftAndTheWarningsUsed) {
+  for (int32_t i = 1; i <= kBHGrenadeWarnings; ++i)
+    ASSERT_NE(Kovan_Console_FindVarA(IndicatorVar("BH.HUD.Grenade.Indicator_%d", i).c_str()), nullptr)
+        << "the radar's start-up registers warning " << i;
+  const struct {
+    const char* m_pName;
+    int32_t m_iHits;
+    float m_fSeconds;  // since the hits
+    std::vector<float> m_afExplosives;  // their distances; a reach of 7.5 m
+    std::vector<int32_t> m_aiArrowsOn;
+    std::vector<int32_t> m_aiWarningsOn;
+  } cases[] = {
+      {"nothing", 0, 0.1f, {}, {}, {}},
+      {"two hits, one explosive in reach of two", 2, 0.1f, {3.0f, 9.0f}, {1, 2}, {1}},
+      {"nine hits and six explosives in reach", 9, 0.1f, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f},
+       {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5}},
+      {"the hits' time run out", 3, 3.0f, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    BH_HudRadar radar;
+    for (int32_t hit = 0; hit < c.m_iHits; ++hit) radar.StartDamageDirection({}, {1.0f, 0.0f, 1.0f});
+    std::vector<BH_RadarExplosive> explosives;
+    for (const float distance : c.m_afExplosives)
+      explosives.push_back({0x1CAC5928, {distance, 0.0f, 0.0f}, 2.0f, 6.0f, true});
+    radar.UpdateDamageDirections(BH_RadarView{}, BH_RadarLayout{}, c.m_fSeconds);
+    radar.UpdateGrenadeWarnings(BH_RadarView{}, BH_RadarLayout{}, explosives, 8.0f, 4.0f);
+    BH_PlayerRadar_PublishIndicators(radar);
+    EXPECT_EQ(VariablesOn("BH.HUD.Damage.Hit_%d", kBHDamageDirections), c.m_aiArrowsOn) << c.m_pName;
+    EXPECT_EQ(VariablesOn("BH.HUD.Grenade.Indicator_%d", kBHGrenadeWarnings), c.m_aiWarningsOn) << c.m_pName;
+  }
 }
 
 }  // namespace

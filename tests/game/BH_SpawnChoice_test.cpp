@@ -189,8 +189,13 @@ TEST_F(BH_PlayerSlotsTest, EachListsCounterCyclesOneToFourAndAKeptSlotStays) {
   for (uint32_t round = 0; round < 2; ++round)
     for (uint32_t i = 1; i < 6; ++i) slots.push_back(BH_PlayerSlots_Choose(1000 + i, true, 1, 0).m_iSlot);
   EXPECT_EQ(slots, (std::vector<int32_t>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2}));
-  EXPECT_EQ(BH_PlayerSlots_Choose(2001, true, 1, 0).m_iSlot, 1) << "the other lists' counter";
-  EXPECT_EQ(BH_PlayerSlots_Choose(1000, true, 1, 0).m_iSlot, 0) << "list 1's first member";
+  const BH_SlotChoice other = BH_PlayerSlots_Choose(2001, true, 1, 0);
+  EXPECT_EQ(other.m_iSlot, 1) << "the other lists' counter";
+  EXPECT_EQ(other.m_iCounter, 2);
+  EXPECT_EQ(BH_PlayerSlots_Choose(1002, true, 1, 0).m_iCounter, 1);
+  const BH_SlotChoice first = BH_PlayerSlots_Choose(1000, true, 1, 0);
+  EXPECT_EQ(first.m_iSlot, 0) << "list 1's first member";
+  EXPECT_EQ(first.m_iCounter, 0) << "a first member advances no counter";
   EXPECT_EQ(BH_PlayerSlots_Choose(1001, true, 1, 4).m_iSlot, 4) << "a slot already held";
 }
 
