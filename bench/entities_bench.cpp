@@ -11,6 +11,9 @@
 // timing. `us_per_entity` is the time over the 2N entities, which stays flat when making
 // an entity costs the same however many exist.
 //
+// Entity teardown: the same world of 2N entities destroyed at once (the end of a level);
+// `us_per_entity` as for creation, flat when an entity leaves its lists in constant time.
+//
 // Frame passes: N server entities (half in the sliced update list, half in the
 // per-frame table) and N placed client entities with a history; one frame is
 // Kovan_Entity_FrameStep, the server pass (every 6th frame the send-frame form) and
@@ -140,6 +143,32 @@ void BM_EntityCreation(benchmark::State& state) {
   SetMicrosecondsPerEntity(state, seconds, 2 * count);
 }
 BENCHMARK(BM_EntityCreation)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_EntityTeardown(benchmark::State& state) {
+  const int64_t count = state.range(0);
+  double seconds = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      World world;
+      MakeServers(count);
+      for (int64_t i = 0; i < count; ++i) new Kovan_BenchDrawnEntity(3000000 + static_cast<uint32_t>(i));
+      state.ResumeTiming();
+      const auto start = std::chrono::steady_clock::now();
+      Kovan_Entity_DestroyAll();
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  SetMicrosecondsPerEntity(state, seconds, 2 * count);
+}
+BENCHMARK(BM_EntityTeardown)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
