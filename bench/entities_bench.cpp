@@ -122,25 +122,38 @@ void SetMicrosecondsPerEntity(benchmark::State& state, double seconds, int64_t e
       1e6 * seconds / static_cast<double>(state.iterations()) / static_cast<double>(entities);
 }
 
-void BM_EntityCreation(benchmark::State& state) {
+// Each iteration a fresh world: `prepare` runs untimed, `timed` is timed; the time per
+// entity of the 2N the world holds.
+template <typename Prepare, typename Timed>
+void TimePerEntityInFreshWorlds(benchmark::State& state, Prepare prepare, Timed timed) {
   const int64_t count = state.range(0);
   double seconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     {
       World world;
+      prepare(count);
       state.ResumeTiming();
       const auto start = std::chrono::steady_clock::now();
-      for (int64_t i = 0; i < count; ++i) {
-        new Counter(1000000 + static_cast<uint32_t>(i));
-        new Kovan_BenchDrawnEntity(3000000 + static_cast<uint32_t>(i));
-      }
+      timed(count);
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       state.PauseTiming();
     }
     state.ResumeTiming();
   }
   SetMicrosecondsPerEntity(state, seconds, 2 * count);
+}
+
+void MakeWorldEntities(int64_t count) {
+  for (int64_t i = 0; i < count; ++i) {
+    new Counter(1000000 + static_cast<uint32_t>(i));
+    new Kovan_BenchDrawnEntity(3000000 + static_cast<uint32_t>(i));
+  }
+}
+
+void BM_EntityCreation(benchmark::State& state) {
+  TimePerEntityInFreshWorlds(
+      state, [](int64_t) {}, MakeWorldEntities);
 }
 BENCHMARK(BM_EntityCreation)
     ->Arg(1000)
@@ -150,23 +163,7 @@ BENCHMARK(BM_EntityCreation)
     ->Iterations(3);
 
 void BM_EntityTeardown(benchmark::State& state) {
-  const int64_t count = state.range(0);
-  double seconds = 0.0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      World world;
-      MakeServers(count);
-      for (int64_t i = 0; i < count; ++i) new Kovan_BenchDrawnEntity(3000000 + static_cast<uint32_t>(i));
-      state.ResumeTiming();
-      const auto start = std::chrono::steady_clock::now();
-      Kovan_Entity_DestroyAll();
-      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      state.PauseTiming();
-    }
-    state.ResumeTiming();
-  }
-  SetMicrosecondsPerEntity(state, seconds, 2 * count);
+  TimePerEntityInFreshWorlds(state, MakeWorldEntities, [](int64_t) { Kovan_Entity_DestroyAll(); });
 }
 BENCHMARK(BM_EntityTeardown)
     ->Arg(1000)
