@@ -11,6 +11,9 @@
 // timing. `us_per_entity` is the time over the 2N entities, which stays flat when making
 // an entity costs the same however many exist.
 //
+// Entity teardown: the same world of 2N entities destroyed at once (the end of a level);
+// `us_per_entity` as for creation, flat when an entity leaves its lists in constant time.
+//
 // Frame passes: N server entities (half in the sliced update list, half in the
 // per-frame table) and N placed client entities with a history; one frame is
 // Kovan_Entity_FrameStep, the server pass (every 6th frame the send-frame form) and
@@ -119,19 +122,20 @@ void SetMicrosecondsPerEntity(benchmark::State& state, double seconds, int64_t e
       1e6 * seconds / static_cast<double>(state.iterations()) / static_cast<double>(entities);
 }
 
-void BM_EntityCreation(benchmark::State& state) {
+// Each iteration a fresh world: `prepare` runs untimed, `timed` is timed; the time per
+// entity of the 2N the world holds.
+template <typename Prepare, typename Timed>
+void TimePerEntityInFreshWorlds(benchmark::State& state, Prepare prepare, Timed timed) {
   const int64_t count = state.range(0);
   double seconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     {
       World world;
+      prepare(count);
       state.ResumeTiming();
       const auto start = std::chrono::steady_clock::now();
-      for (int64_t i = 0; i < count; ++i) {
-        new Counter(1000000 + static_cast<uint32_t>(i));
-        new Kovan_BenchDrawnEntity(3000000 + static_cast<uint32_t>(i));
-      }
+      timed(count);
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       state.PauseTiming();
     }
@@ -139,7 +143,29 @@ void BM_EntityCreation(benchmark::State& state) {
   }
   SetMicrosecondsPerEntity(state, seconds, 2 * count);
 }
+
+void MakeWorldEntities(int64_t count) {
+  for (int64_t i = 0; i < count; ++i) {
+    new Counter(1000000 + static_cast<uint32_t>(i));
+    new Kovan_BenchDrawnEntity(3000000 + static_cast<uint32_t>(i));
+  }
+}
+
+void BM_EntityCreation(benchmark::State& state) {
+  TimePerEntityInFreshWorlds(
+      state, [](int64_t) {}, MakeWorldEntities);
+}
 BENCHMARK(BM_EntityCreation)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_EntityTeardown(benchmark::State& state) {
+  TimePerEntityInFreshWorlds(state, MakeWorldEntities, [](int64_t) { Kovan_Entity_DestroyAll(); });
+}
+BENCHMARK(BM_EntityTeardown)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -582,6 +582,7 @@ void BH_ConnectionStateMachine::Start() {
 }
 
 void BH_ConnectionStateMachine::Update() {
+  EndOnQuitToDesktop();
   BH_StateMachine::Update();
   BH_JoinedPlayers_Step(Platform().GetRealFrameTime());
   if (Kovan_Net_HasSession() && !BH_Game_IsSinglePlayer()) Seams().m_pxMultiplayer->Update();
@@ -599,6 +600,18 @@ void BH_ConnectionStateMachine::Terminate(int32_t reason) {
   m_iDisconnectReason = reason;
   RequestState(kBHConnectionTerminated);
   if (!BH_Game_IsSinglePlayer()) Seams().m_pxOnline->ShowDisconnectMessage();
+}
+
+// A quit to the desktop ends the connection before any state runs again: on a loaded
+// machine a level frame costs seconds, and the states that wait (for players, a guid, the
+// host's permission) would hold the quit until their own time limits. A level still
+// loading ends first, since its thread owns the level's files until then.
+void BH_ConnectionStateMachine::EndOnQuitToDesktop() {
+  if (!BH_GameFlow_GetOutcome().m_bQuitToDesktop) return;
+  const int32_t current = IsChangePending() ? GetRequestedIndex() : GetCurrentIndex();
+  if (current == kBHConnectionTerminated || current == 0) return;
+  if (current == kBHConnectionLoading && !g_xFlags.m_bLoadFinished.load(std::memory_order_acquire)) return;
+  EndOnQuit(*this);
 }
 
 bool BH_ConnectionStateMachine::CheckLink() {

@@ -70,7 +70,8 @@ class BH_ConnectionStateMachine : public BH_StateMachine {
  public:
   BH_ConnectionStateMachine();
   void Start() override;
-  // The framework's step, then the host's joined-player step.
+  // A quit to the desktop ends the connection first; then the framework's step, then the
+  // host's joined-player step.
   void Update() override;
   void Stop() override;
   // Stores the reason and requests "Terminated"; in multiplayer the message shows at once.
@@ -83,5 +84,7 @@ class BH_ConnectionStateMachine : public BH_StateMachine {
   void Restart();
 
  private:
+  void EndOnQuitToDesktop();
+
   int32_t m_iDisconnectReason = 0;
 };

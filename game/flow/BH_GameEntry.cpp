@@ -121,9 +121,12 @@ void TakeProcessQuit() {
 // A level being left for good is drawn black: a completed one unless a menu that holds
 // the player shows over it, and one left for the desktop always. A level frame costs far
 // more than a black one, and a quit must not wait out frames nobody will see.
+// A signal that came while this frame's update ran counts too: its level frame is the
+// last one the quit would otherwise wait out.
 bool DrawsTheStates(const BH_CoreStateMachine& core) {
   const BH_OutcomeFlags& outcome = BH_GameFlow_GetOutcome();
-  if (outcome.m_bQuitToDesktop && core.GetCurrentIndex() == kBHCoreGame) return false;
+  const bool quits = outcome.m_bQuitToDesktop || Platform().IsProcessQuitRequested();
+  if (quits && core.GetCurrentIndex() == kBHCoreGame) return false;
   return !outcome.m_bLevelComplete || Seams().m_pxRegistration->IsBlockingMenuOpen();
 }
 

@@ -1,7 +1,7 @@
 // The sample level through the engine's own start-up: a soldier is tuned by his
-// definition set when the session's start binds his resource: his health is cut into
-// the set's segments of its maximum, and his reach is the rifle the set names with his
-// range bonus.
+// definition set when the session's start binds his resource: his health and tag are the
+// set's, his health is cut into the set's segments, and his reach is the rifle the set
+// names with the set's range bonus.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "game/items/BH_Item.h"
 #include "game/items/BH_WeaponTuning.h"
 #include "tests/game/BH_SampleRunSupport.h"
+#include "tools/sample/Kovan_SampleHuman.h"
 
 namespace {
 
@@ -63,8 +64,13 @@ TEST(BH_ActorDefinitionSample, TheSampleSoldiersHealthAndReachComeFromHisDefinit
   BH_RunSampleFrame(DefinitionFrame);
   ASSERT_TRUE(g_xRun.loaded);
   ASSERT_TRUE(g_xRun.found);
-  ASSERT_GT(g_xRun.health.m_uSegments, 0u);
-  EXPECT_FLOAT_EQ(g_xRun.health.m_fSegmentSize * static_cast<float>(g_xRun.health.m_uSegments), g_xRun.maxHealth);
+  // Each differs from its default (100 health from the level record, 5 segments, tag 0, a
+  // range bonus of 20), so a value read from the set shows.
+  EXPECT_FLOAT_EQ(g_xRun.maxHealth, kKovanSampleHumanHealth);
+  EXPECT_EQ(g_xRun.health.m_uSegments, static_cast<uint32_t>(kKovanSampleHumanSegments));
+  EXPECT_FLOAT_EQ(g_xRun.health.m_fSegmentSize, kKovanSampleHumanHealth / kKovanSampleHumanSegments);
+  EXPECT_EQ(g_xRun.tuning.m_uTag, static_cast<uint32_t>(kKovanSampleHumanTag));
+  EXPECT_EQ(g_xRun.tuning.m_iRangeBonus, kKovanSampleHumanRangeBonus);
   EXPECT_EQ(g_xRun.weapon, Kovan_Hash_NameNoCase("Sample.Rifle")) << "the definition's Weapon01 is selected";
   EXPECT_FLOAT_EQ(g_xRun.weaponRange,
                   g_xRun.rifleReach * (1.0f + static_cast<float>(g_xRun.tuning.m_iRangeBonus) / 100.0f));

@@ -11,6 +11,7 @@
 #include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
 #include "engine/fx/Kovan_ScreenFade.h"
 #include "game/world/BH_EngineWorldServices.h"
+#include "game/world/BH_World.h"
 #include "tests/game/BH_FlowTestSupport.h"
 
 namespace {
@@ -355,9 +356,11 @@ TEST_F(BH_SinglePlayerLevelTest, LevelCompleteDrawsBlackAndStartsTheNextLevel) {
 
 namespace {
 
+int32_t g_iWorldSteps = 0;
+
 // Every way to ask for the desktop ends through "Shutting Down", from the front end and
-// from play; from play without drawing the level again (a level frame is what a loaded
-// machine's quit would wait out), every frame to the end black.
+// from play; from play without drawing or stepping the level again (a level frame is what
+// a loaded machine's quit would wait out), every frame to the end black.
 TEST_F(BH_SinglePlayerLevelTest, EveryQuitEndsThroughShuttingDown) {
   enum class Ask { kProcess, kConsole };
   struct Case {
@@ -384,14 +387,20 @@ TEST_F(BH_SinglePlayerLevelTest, EveryQuitEndsThroughShuttingDown) {
       EXPECT_TRUE(BH_Console_QuitHook());
     }
     const int32_t black = m_xPlatform.m_iBlackQuads.load();
+    g_iWorldSteps = 0;
+    BH_World_SetStepObserver(
+        [](BH_WorldStep step) { g_iWorldSteps += step == BH_WorldStep::Network ? 1 : 0; });
     bool more = true;
     int32_t frames = 0;
     for (; frames < 10 && more; ++frames) Frame(&more);
+    BH_World_SetStepObserver(nullptr);
     EXPECT_FALSE(more);
     EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreShuttingDown);
     if (c.m_bInLevel) {
       EXPECT_EQ(Connection().GetDisconnectReason(), kBHReasonQuit);
       EXPECT_EQ(m_xPlatform.m_iBlackQuads.load() - black, frames) << "no frame after the ask draws the level";
+      EXPECT_EQ(g_iWorldSteps, 0) << "no frame after the ask steps the level";
+      EXPECT_LE(frames, 3) << "the ask's frame ends play, the next two end the connection and the game";
     }
   }
 }

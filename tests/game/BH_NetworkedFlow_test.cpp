@@ -73,6 +73,15 @@ class BH_NetworkedClientTest : public BH_FlowTest {
     RunFor(1.0f);
     EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
   }
+  // SIGTERM now: the program's loop ends within three frames, the client leaving.
+  void ExpectAQuitToEndAtOnce() {
+    m_xPlatform.m_bQuit = true;
+    bool more = true;
+    for (int32_t frames = 0; frames < 3 && more; ++frames) Frame(&more);
+    EXPECT_FALSE(more) << "the program's loop ends";
+    EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreShuttingDown);
+    EXPECT_EQ(Connection().GetDisconnectReason(), kBHReasonLinkLost) << "a client leaving";
+  }
   void ExpectEndedWith(int32_t reason) {
     EXPECT_NE(Core().GetCurrentIndex(), kBHCoreGame) << "back to the front end";
     EXPECT_EQ(Connection().GetDisconnectReason(), reason);
@@ -89,6 +98,21 @@ TEST_F(BH_NetworkedClientTest, WithoutTheHostsStartMessageInitialiseEndsAfter300
   ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame) << "not yet";
   RunFor(1.0f);
   ExpectEndedWith(kBHReasonTimedOut);
+}
+
+// A quit while the client waits on the host (for its guid, for the permission to start)
+// ends the connection in a few frames instead of at the wait's own limit.
+TEST_F(BH_NetworkedClientTest, AQuitWhileWaitingForTheGuidEndsAtOnce) {
+  LoadAndWaitForGuid();
+  RunFor(2.0f);
+  ExpectAQuitToEndAtOnce();
+}
+
+TEST_F(BH_NetworkedClientTest, AQuitWhileWaitingForThePermissionToStartEndsAtOnce) {
+  ReachInitialiseGame();
+  RunFor(2.0f);
+  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame);
+  ExpectAQuitToEndAtOnce();
 }
 
 TEST_F(BH_NetworkedClientTest, TheStartTimeOutRunsOnRealTimeWhileTheGameClockIsStopped) {

@@ -150,6 +150,43 @@ TEST_F(Kovan_EntityRegistryTest, HundredEntitiesAtThirtyFramesTakeFourSlices) {
   EXPECT_EQ(Kovan_Test_Calls().size(), 33u) << "the send frame started a new cycle";
 }
 
+// Removal from any place of one chain (the point a slice stopped at, the head, the tail)
+// leaves the rest in their order, and an entity listed twice leaves newest node first.
+TEST_F(Kovan_EntityRegistryTest, RemovalAnywhereInAChainKeepsTheRestInOrder) {
+  // One chain: each guid's low five bits are 0; the newest is at the chain's head.
+  const uint32_t guids[] = {4096, 4128, 4160, 4192, 4224};
+  std::vector<std::unique_ptr<Kovan_TestServerEntity>> entities;
+  for (uint32_t guid : guids) entities.push_back(std::make_unique<Kovan_TestServerEntity>(guid));
+  Kovan_SlicedUpdateList& sliced = Kovan_Entity_GetTables().m_xSliced;
+  ASSERT_EQ(sliced.EntryCount(), 5u);
+  auto updates = [&entities] {
+    std::vector<int> counts;
+    for (const auto& entity : entities) counts.push_back(entity->m_iUpdates);
+    return counts;
+  };
+  sliced.RunSlice(25.0f);  // a budget of two: 4224 and 4192, stopping at 4160
+  EXPECT_EQ(updates(), (std::vector<int>{0, 0, 0, 1, 1}));
+  EXPECT_TRUE(sliced.Remove(entities[2].get()));
+  sliced.RunSlice(25.0f);
+  EXPECT_EQ(updates(), (std::vector<int>{1, 1, 0, 1, 1})) << "the slice goes on past the node removed";
+  EXPECT_TRUE(sliced.Remove(entities[4].get()));
+  EXPECT_TRUE(sliced.Remove(entities[0].get()));
+  EXPECT_FALSE(sliced.Remove(entities[0].get())) << "listed no more";
+  EXPECT_EQ(sliced.EntryCount(), 2u);
+  for (int i : {1, 3}) EXPECT_EQ(sliced.FindEntity(guids[i], true), entities[i].get()) << guids[i];
+  for (int i : {0, 2, 4}) EXPECT_EQ(sliced.FindNode(guids[i]), nullptr) << guids[i];
+
+  Kovan_SlicedUpdateList::Node* older = sliced.FindNode(guids[1]);
+  ASSERT_NE(sliced.Add(entities[1].get()), nullptr);
+  EXPECT_TRUE(sliced.Remove(entities[1].get()));
+  EXPECT_EQ(sliced.FindNode(guids[1]), older) << "the newer node left first";
+  EXPECT_TRUE(sliced.Remove(entities[1].get()));
+  EXPECT_EQ(sliced.FindNode(guids[1]), nullptr);
+  sliced.RunRest();  // the end of the cycle the slices began
+  sliced.RunRest();  // a whole cycle
+  EXPECT_EQ(updates(), (std::vector<int>{1, 1, 0, 2, 1})) << "only 4192 is left to visit";
+}
+
 TEST_F(Kovan_EntityRegistryTest, CountdownModeInSinglePlayerUpdatesOnceAndLeaves) {
   Kovan_TestServerEntity entity;
   entity.SetUpdateMode(false);

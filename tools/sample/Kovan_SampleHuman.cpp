@@ -21,6 +21,12 @@ constexpr uint32_t kActorCategory = 0x766161D2;
 constexpr uint32_t kHumanModelKey = 0xbe7967bf;
 constexpr uint32_t kCollisionBoxKey = 0xFCEAB767;
 constexpr uint32_t kIdleKey = 0x6fdadae3;
+// An actor's health (of one not under a single player's control), health segments, tag
+// and range bonus.
+constexpr uint32_t kHealthKey = 0xB735025C;
+constexpr uint32_t kSegmentsKey = 0x8C764F7A;
+constexpr uint32_t kTagKey = 0xE20D5188;
+constexpr uint32_t kRangeBonusKey = 0xCDFBAAF5;
 
 // A soldier's hit chance in percent against the distance to his target in metres (the
 // values past the first distance scaled by his aim, which climbs while he is engaged):
@@ -317,6 +323,12 @@ void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& ca
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(H(item), Kovan_PropertyVariant::FromInt(1)));
   for (const uint32_t goggles : kKovanSampleGoggleKeys)
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(goggles, Kovan_PropertyVariant::FromInt(1)));
+  set.m_axEntries.push_back(
+      Kovan_PropertyEntry_Make(kHealthKey, Kovan_PropertyVariant::FromFloat(kKovanSampleHumanHealth)));
+  for (const auto& [key, value] :
+       {std::pair{kSegmentsKey, kKovanSampleHumanSegments}, std::pair{kTagKey, kKovanSampleHumanTag},
+        std::pair{kRangeBonusKey, kKovanSampleHumanRangeBonus}})
+    set.m_axEntries.push_back(Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromInt(value)));
   // The body a machine that joins the session makes for a human it shows: the standing
   // figure's box, 0.6 wide and 1.8 tall from the feet.
   const uint32_t box = H(kKovanSampleHumanCollisionBox);

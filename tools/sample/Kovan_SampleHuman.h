@@ -18,6 +18,12 @@ inline constexpr const char* kKovanSampleHumanCollisionBox = "Sample.Human.Box";
 inline constexpr int32_t kKovanSampleHumanBones = 7;
 // A soldier's hit chance in percent against a target within 3 m.
 inline constexpr float kKovanSampleCloseHitChance = 40.0f;
+// What the set gives a soldier in place of the defaults: his health, the segments it is
+// cut into, his tag and the percent his weapon's range grows by.
+inline constexpr float kKovanSampleHumanHealth = 120.0f;
+inline constexpr int32_t kKovanSampleHumanSegments = 4;
+inline constexpr int32_t kKovanSampleHumanTag = 7;
+inline constexpr int32_t kKovanSampleHumanRangeBonus = 25;
 // The two keys that together give a human night-vision goggles.
 inline constexpr uint32_t kKovanSampleGoggleKeys[2] = {0xbb6b3930, 0x759ec559};
 

@@ -16,13 +16,21 @@ constexpr uint32_t kFirstDueSpreadMs = 4901;
 
 uint32_t ChainOf(uint32_t guid) { return guid & (kKovanSlicedChains - 1); }
 
+uintptr_t KeyOf(const Kovan_ServerEntity* entity) { return reinterpret_cast<uintptr_t>(entity); }
+
 }  // namespace
 
 Kovan_SlicedUpdateList::Node* Kovan_SlicedUpdateList::Add(Kovan_ServerEntity* entity) {
   Node* node = static_cast<Node*>(Kovan_AlignedAlloc16(sizeof(Node)));
   if (node == nullptr) return nullptr;
+  const uintptr_t key = KeyOf(entity);
   Node** head = &m_apxChains[ChainOf(entity->GetGuid())];
-  *node = Node{entity, 0, kKovanUpdateEveryCycle, *head};
+  *node = Node{entity, 0, kKovanUpdateEveryCycle, *head, nullptr, m_xByEntity.Find(key)};
+  if (!m_xByEntity.Set(key, node)) {
+    Kovan_AlignedFree16(node);
+    return nullptr;
+  }
+  if (*head != nullptr) (*head)->m_pxPrev = node;
   *head = node;
   ++m_uEntryCount;
   return node;
@@ -42,17 +50,33 @@ Kovan_ServerEntity* Kovan_SlicedUpdateList::FindEntity(uint32_t guid, bool liveO
   return node->m_pxEntity;
 }
 
-bool Kovan_SlicedUpdateList::Remove(const Kovan_ServerEntity* entity) {
-  for (Node** link = &m_apxChains[ChainOf(entity->GetGuid())]; *link != nullptr; link = &(*link)->m_pxNext) {
-    Node* node = *link;
-    if (node->m_pxEntity != entity) continue;
-    if (m_pxResume == node) m_pxResume = node->m_pxNext;
-    *link = node->m_pxNext;
-    Kovan_AlignedFree16(node);
-    --m_uEntryCount;
-    return true;
+void Kovan_SlicedUpdateList::Unlink(Node* node) {
+  if (node->m_pxPrev != nullptr) {
+    node->m_pxPrev->m_pxNext = node->m_pxNext;
+  } else {
+    // The head of its chain; looked for among the heads rather than by the guid, which
+    // may have changed since the node was made.
+    for (Node*& head : m_apxChains) {
+      if (head == node) head = node->m_pxNext;
+    }
   }
-  return false;
+  if (node->m_pxNext != nullptr) node->m_pxNext->m_pxPrev = node->m_pxPrev;
+}
+
+bool Kovan_SlicedUpdateList::Remove(const Kovan_ServerEntity* entity) {
+  const uintptr_t key = KeyOf(entity);
+  Node* node = m_xByEntity.Find(key);
+  if (node == nullptr) return false;
+  if (node->m_pxOlderOfEntity != nullptr) {
+    m_xByEntity.Set(key, node->m_pxOlderOfEntity);
+  } else {
+    m_xByEntity.Erase(key);
+  }
+  if (m_pxResume == node) m_pxResume = node->m_pxNext;
+  Unlink(node);
+  Kovan_AlignedFree16(node);
+  --m_uEntryCount;
+  return true;
 }
 
 uint32_t Kovan_SlicedUpdateList::ComputeBudget(uint32_t count, float framesPerSecond) {
@@ -141,6 +165,7 @@ void Kovan_SlicedUpdateList::Clear() {
   m_pxResume = nullptr;
   m_uBudget = 0;
   m_uEntryCount = 0;
+  m_xByEntity.Clear();
 }
 
 void Kovan_SlicedUpdateList::FreeAll() {

@@ -4,9 +4,13 @@
 // that gives every member one visit per tenth of a second), the send frame visits the
 // rest of the cycle. Modes: 0 every visit; 1 a countdown of visits, after which the
 // entity leaves (or, networked, turns periodic); 2 periodic, every 5000 ms of the
-// millisecond clock. Main thread only.
+// millisecond clock. An index from each entity to its newest node makes removal cost
+// the same however long the chains grow (a level's teardown removes every entity). Main
+// thread only.
 
 #include <cstdint>
+
+#include "engine/core/containers/Kovan_IdIndex.h"
 
 class Kovan_ServerEntity;
 
@@ -26,6 +30,8 @@ class Kovan_SlicedUpdateList {
     uint32_t m_uCountdown;
     int32_t m_iMode;
     Node* m_pxNext;
+    Node* m_pxPrev;
+    Node* m_pxOlderOfEntity;  // an earlier node of the same entity, or null
   };
 
   Kovan_SlicedUpdateList() = default;
@@ -56,12 +62,16 @@ class Kovan_SlicedUpdateList {
   uint32_t Budget() const { return m_uBudget; }
 
  private:
+  using EntityIndex = Kovan_IdIndex<Node, uintptr_t>;
+
   void Run(uint32_t allowance);
   void Visit(Node* node);
+  void Unlink(Node* node);
 
   Node* m_apxChains[kKovanSlicedChains] = {};
   uint32_t m_uCursor = 0;
   Node* m_pxResume = nullptr;
   uint32_t m_uBudget = 0;
   uint32_t m_uEntryCount = 0;
+  EntityIndex m_xByEntity;
 };
