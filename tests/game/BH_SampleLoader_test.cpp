@@ -138,7 +138,7 @@ BH_SampleLoadSummary LoadedLevel() {
 INSTANTIATE_TEST_SUITE_P(
     Sample, BH_SampleFiles,
     // Common: the file information, properties, texts, subtitles, and the font with its kerning.
-    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 20, 88, 4, 2, 1, 0)},
+    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 20, 90, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
                       SampleFileCase{"Level", "Kovan   ", LoadedLevel()}),
