@@ -1326,6 +1326,9 @@ struct MuzzleFlashFrame {
   static inline float muzzle[3] = {};
   static inline bool muzzleInView = false;
   static void Look() {
+    // The soldiers hold their fire and grenades (a level start lowers the count): the
+    // frame shows the player's shot alone.
+    BH_AI_SetSpecialAttackGate(1);
     BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
     if (player == nullptr || player->GetInventory() == nullptr || player->GetInventory()->GetSelectedWeapon() == nullptr)
       return;
@@ -1383,6 +1386,7 @@ TEST_F(LevelFrameTest, TheFrameOfAShotShowsTheMuzzleFlashWhereTheMuzzleIsSeen) {
   testing::internal::CaptureStdout();
   Run();
   const std::string said = testing::internal::GetCapturedStdout();
+  BH_AI_SetSpecialAttackGate(0);
   ASSERT_EQ(MuzzleFlashFrame::played, MuzzleFlashFrame::kSteadyFrame + 1) << "the cutscene never ended";
   ASSERT_NE(said.find("characters: 101000 shot 1: "), std::string::npos) << said;
   EXPECT_GT(MuzzleFlashFrame::sparksAfter, MuzzleFlashFrame::sparksBefore) << "the flash drew nothing";

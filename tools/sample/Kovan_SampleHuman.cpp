@@ -12,7 +12,6 @@
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
-#include "tools/sample/Kovan_SampleItems.h"
 
 namespace {
 
@@ -302,7 +301,7 @@ void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& ca
   set.m_axEntries.push_back(
       Kovan_PropertyEntry_Make(H("Weapon01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleWeapon))));
   set.m_axEntries.push_back(Kovan_PropertyEntry_Make(
-      H("Explosive01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleGrenadeItem))));
+      H("Explosive01"), Kovan_PropertyVariant::FromHash(H(kKovanSampleGrenadeTemplate))));
   for (const char* item : {"Torch", "Detonator"})
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(H(item), Kovan_PropertyVariant::FromInt(1)));
   for (const uint32_t goggles : kKovanSampleGoggleKeys)

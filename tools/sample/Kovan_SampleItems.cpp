@@ -79,6 +79,6 @@ void Kovan_SampleItems_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& ca
         Kovan_ItemSet_Bullet({kKovanSampleRifleBullet, 4}), Kovan_ItemSet_Tracer(tracer),
         Kovan_ItemSet_AmmoKind(
             {kKovanSampleGrenades, kKovanAmmoTypeSet, kKovanSampleGrenadesCarried, kKovanSampleGrenadesMost}),
-        Kovan_ItemSet_Explosive({kKovanSampleGrenadeItem, kKovanSampleGrenadeTemplate, kKovanSampleGrenades})})
+        Kovan_ItemSet_Explosive({kKovanSampleGrenadeTemplate, kKovanSampleGrenadeTemplate, kKovanSampleGrenades})})
     Kovan_PropertyCategories_Add(categories, kKovanItemsCategory, set);
 }

@@ -4,8 +4,8 @@
 // its set (fire mode, rate, clip, ammunition kind, ranges and damage, spread, bullet,
 // tracer and flash). The rifle's existing
 // set keeps what the characters read of it; these keys are added to it. And the grenade
-// a character carries: its item throws the sample's thrown grenade and counts in a kind of
-// its own, so that every throw takes one.
+// a character carries: its item set, named as the thrown grenade it throws (the loadout
+// names that), counts it in a kind of its own, so that every throw takes one.
 
 #include <vector>
 
@@ -18,7 +18,6 @@ inline constexpr const char* kKovanSampleRifleTracer = "Sample.Rifle.Tracer";
 inline constexpr const char* kKovanSampleRifleMuzzleFlash = "Sample.Rifle.MuzzleFlash";
 inline constexpr float kKovanSampleRifleRoundsCarried = 60.0f;
 inline constexpr float kKovanSampleRifleRoundsMost = 240.0f;
-inline constexpr const char* kKovanSampleGrenadeItem = "Sample.GrenadeItem";
 inline constexpr const char* kKovanSampleGrenades = "Sample.Grenades";
 inline constexpr float kKovanSampleGrenadesCarried = 3.0f;
 inline constexpr float kKovanSampleGrenadesMost = 6.0f;
