@@ -750,6 +750,13 @@ void BH_HumanClient::UpdateZoomFade(float dt) {
   }
 }
 
+// The definition of the torch the human carries; 0 without one.
+uint32_t BH_HumanClient::TorchDefinition() const {
+  BH_ActorInventory* inventory = GetInventory();
+  const BH_Item* torch = inventory != nullptr ? inventory->GetItems().FindItem(kBHTorchKey) : nullptr;
+  return torch != nullptr ? torch->GetDefinition() : 0;
+}
+
 // A torch on when a cutscene takes control goes out and comes back when it ends.
 void BH_HumanClient::UpdateTorch() {
   BH_HumanClientServices& services = Services();
@@ -766,10 +773,11 @@ void BH_HumanClient::UpdateTorch() {
   if (!services.TorchView(&view)) return;
   if (m_bTorchOn || Kovan_Console_GetVarBoolA(kDebugTorchVar)) {
     const bool lighting = m_uTorchProjector == 0;
-    if (lighting) m_uTorchProjector = services.CreateTorchProjector(BH_TorchProjectorDesc{});
+    const BH_TorchProjectorValues values = BH_Torch_ReadProjector(TorchDefinition());
+    if (lighting) m_uTorchProjector = services.CreateTorchProjector(BH_TorchProjectorDesc_Of(values));
     const Kovan_Vector3 position = GetLatestPosition() - Kovan_Vector3{0.0f, kTorchHeight, 0.0f};
     if (m_uTorchProjector == 0) return;
-    services.PlaceTorchProjector(m_uTorchProjector, position, view, kTorchAngle);
+    services.PlaceTorchProjector(m_uTorchProjector, position, view, values.m_fAngle.value_or(kTorchAngle));
     if (lighting) {
       const Kovan_Vector3 along = view.GetColumn(2);
       std::printf("characters: %u lights its torch at (%.2f, %.2f, %.2f) along (%.2f, %.2f, %.2f)\n", GetGuid(),

@@ -318,6 +318,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   void LeaveAiming();
   void StartDeathRagdoll(const BH_DamageEvent& event);
   void StartLocalMove(uint32_t id);
+  uint32_t TorchDefinition() const;
   void UpdateMantle();
   void UpdateAimAndLook();
   void ReportAim(const BH_EquipmentSkin& skin);

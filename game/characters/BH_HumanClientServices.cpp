@@ -26,6 +26,25 @@ int32_t FindTexture(const char* path) { return Kovan_Texture_FindByHash(Kovan_Ha
 
 }  // namespace
 
+BH_TorchProjectorDesc BH_TorchProjectorDesc_Of(const BH_TorchProjectorValues& values) {
+  BH_TorchProjectorDesc desc;
+  desc.m_uTexture = values.m_uTexture.value_or(0);
+  desc.m_uFalloff = values.m_uFalloffTexture.value_or(0);
+  desc.m_fAngle = values.m_fAngle.value_or(desc.m_fAngle);
+  desc.m_fNear = values.m_fNear.value_or(desc.m_fNear);
+  desc.m_fFar = values.m_fFar.value_or(desc.m_fFar);
+  desc.m_afFurther[0] = values.m_fFadeStart.value_or(desc.m_afFurther[0]);
+  desc.m_afFurther[1] = values.m_fFadeRange.value_or(desc.m_afFurther[1]);
+  desc.m_fScale = values.m_fIntensity.value_or(desc.m_fScale);
+  if (values.m_uColour) {
+    const uint32_t argb = *values.m_uColour;
+    desc.m_xColour = {static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+                      static_cast<float>(argb & 0xFF) / 255.0f};
+  }
+  desc.m_bShadowed = values.m_bShadowed;
+  return desc;
+}
+
 bool BH_HumanClientServices::TorchView(Kovan_Matrix33* orientation) {
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
   if (camera == nullptr) return false;
@@ -39,8 +58,10 @@ uint32_t BH_HumanClientServices::CreateTorchProjector(const BH_TorchProjectorDes
   if (projector == nullptr) return 0;
   projector->m_bLight = true;
   projector->m_bColoured = true;
-  projector->m_iProjectedTexture = FindTexture(desc.m_pszTexture);
-  projector->m_iFalloffTexture = FindTexture(desc.m_pszFalloff);
+  projector->m_iProjectedTexture =
+      desc.m_uTexture != 0 ? Kovan_Texture_FindByHash(desc.m_uTexture) : FindTexture(desc.m_pszTexture);
+  projector->m_iFalloffTexture =
+      desc.m_uFalloff != 0 ? Kovan_Texture_FindByHash(desc.m_uFalloff) : FindTexture(desc.m_pszFalloff);
   projector->m_fFieldOfView = desc.m_fAngle;
   projector->m_fNear = desc.m_fNear;
   projector->m_fFar = desc.m_fFar;
@@ -48,6 +69,13 @@ uint32_t BH_HumanClientServices::CreateTorchProjector(const BH_TorchProjectorDes
   projector->m_fFadeRange = desc.m_afFurther[1];
   projector->m_fIntensity = desc.m_fScale;
   projector->m_xColour = desc.m_xColour;
+  // A reused projector keeps the shadow of its last use: the torch sets its own.
+  projector->m_xShadow = Kovan_ShadowSettings{};
+  if (desc.m_bShadowed) {
+    constexpr uint32_t kOwnShadow = 0x12;
+    projector->m_xShadow.m_uFlags = kOwnShadow;
+    projector->m_xShadow.m_fStrength = 1.0f;
+  }
   return static_cast<uint32_t>(projector->m_iHandle) + 1;
 }
 

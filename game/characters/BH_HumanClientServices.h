@@ -9,6 +9,7 @@
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/items/BH_Torch.h"
 
 class BH_EquipmentEffects;
 class BH_HumanClient;
@@ -21,17 +22,23 @@ struct BH_AimCandidate {
   Kovan_Vector3 m_xWorld;
 };
 
-// The torch's projector as the human creates it.
+// The torch's projector as the human creates it: these defaults, with what the torch's
+// definition gives in their place (BH_TorchProjectorDesc_Of).
 struct BH_TorchProjectorDesc {
   const char* m_pszTexture = "\\specialfx\\projectors\\torch.tga";
   const char* m_pszFalloff = "\\specialfx\\projectors\\torch_falloff.tga";
+  // Name hashes that take the paths' place; 0 for the path's.
+  uint32_t m_uTexture = 0;
+  uint32_t m_uFalloff = 0;
   float m_fAngle = 0.69813174f;
   float m_fNear = 0.2f;
   float m_fFar = 25.0f;
   float m_afFurther[2] = {30.0f, 10.0f};
   float m_fScale = 1.05f;
   Kovan_Vector3 m_xColour{1.0f, 1.0f, 1.0f};
+  bool m_bShadowed = false;
 };
+BH_TorchProjectorDesc BH_TorchProjectorDesc_Of(const BH_TorchProjectorValues& values);
 
 class BH_HumanClientServices {
  public:

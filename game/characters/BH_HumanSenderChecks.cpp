@@ -26,6 +26,7 @@ uint32_t RequiredLength(uint16_t id) {
       return kBHControllerStateBytes;
     case kBHMsgFinishOff:
     case kBHMsgUseSentryGun:
+    case kBHMsgSay:
       return 4;
     case kBHMsgClimb:
       return kBHClimbRecordBytes;
@@ -68,6 +69,8 @@ bool BH_HumanSenderCheck_Accepts(const Kovan_Message& message) {
     // A projectile a weapon or a throw launches goes out for the holder its machine controls.
     case kBHMsgThrowGrenade:
     case kBHMsgSpawnEntity:
+    // The throw's line goes with it.
+    case kBHMsgSay:
     // Every machine plays a human's shot from the ground; only its controller's counts
     // (the host's own for an AI soldier), or each machine would fire it once more.
     case kBHMsgIncapacitatedFire:

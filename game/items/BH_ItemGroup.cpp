@@ -7,10 +7,12 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "game/flow/BH_GameSetup.h"
 #include "game/items/BH_Inventory.h"
 #include "game/items/BH_Item.h"
 #include "game/items/BH_ItemHolder.h"
 #include "game/items/BH_ThrownExplosive.h"
+#include "game/items/BH_ThrownExplosiveMP.h"
 #include "game/items/BH_Weapon.h"
 
 namespace {
@@ -347,13 +349,15 @@ int32_t BH_ItemGroup::FillFromLoadout(const Kovan_PropertySet& holderSet, const 
 BH_Item* BH_ItemGroup::MakeItemOfKind(uint32_t kind, uint32_t key, uint32_t definition, const char* name) {
   (void)key;
   (void)name;
-  // Equipment is made by its own builders; a weapon is a weapon and a single player's
-  // thrown explosive a thrown explosive wherever it is kept.
+  // Equipment is made by its own builders; a weapon is a weapon and a thrown explosive of
+  // either kind a thrown explosive wherever it is kept.
   BH_Item* item = nullptr;
   if (kind == kBHItemWeapon)
     item = new BH_Weapon(this, definition);
   else if (kind == kBHItemExplosiveSingle)
     item = new BH_ThrownExplosive(this, key, definition, name);
+  else if (kind == kBHItemExplosiveMulti)
+    item = new BH_ThrownExplosiveMP(this, key, definition, name);
   if (item == nullptr || item->GetKey() != 0) return item;
   delete item;
   return nullptr;
@@ -520,7 +524,9 @@ BH_Item* BH_ExplosiveGroup::CreateItem(uint32_t definition, float spare, int32_t
   (void)spare;
   (void)index;
   if (definition == 0) return nullptr;
-  return MakeItemOfKind(kBHItemExplosiveSingle, definition, definition, "Explosive");
+  // A match's explosives throw over the network.
+  const uint32_t kind = BH_Game_IsSinglePlayer() ? kBHItemExplosiveSingle : kBHItemExplosiveMulti;
+  return MakeItemOfKind(kind, definition, definition, "Explosive");
 }
 
 bool BH_ExplosiveGroup::CanSelect(bool immediate) const {

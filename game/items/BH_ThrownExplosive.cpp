@@ -78,6 +78,10 @@ float BH_ThrownExplosive::GetCount() const {
 bool BH_ThrownExplosive::CanUse(uint32_t action, uint32_t argument) const {
   (void)action;
   (void)argument;
+  return HasThrowReady() && BH_Game_IsSinglePlayer();
+}
+
+bool BH_ThrownExplosive::HasThrowReady() const {
   const BH_Inventory* inventory = GetInventory();
   if (inventory == nullptr || !(GetCount() > 0.0f)) return false;
   const BH_WeaponGroup* weapons = inventory->GetWeaponGroup();
@@ -87,7 +91,7 @@ bool BH_ThrownExplosive::CanUse(uint32_t action, uint32_t argument) const {
     if (weapon != nullptr && weapon->GetUseState() != kBHUseReady && weapon->GetAction() != kBHActionReload)
       return false;
   }
-  return GetTimeInState() >= m_fMinReadyTime && BH_Game_IsSinglePlayer();
+  return GetTimeInState() >= m_fMinReadyTime;
 }
 
 void BH_ThrownExplosive::OnStateChanged(uint32_t from, uint32_t to) {
@@ -136,7 +140,7 @@ void BH_ThrownExplosive::BeginThrow(BH_ItemHolder& holder) {
   if (m_bSpawned) return;
   holder.SetThrowing(true);
   if (!BH_GameVariables_Get().m_bInfiniteAmmo) UseOneUp();
-  RequestInHand(holder);
+  RequestInHand(holder, {});
   m_bSpawned = true;
   AdvanceUse();
 }
@@ -149,13 +153,14 @@ void BH_ThrownExplosive::UseOneUp() {
     Consume(1.0f);
 }
 
-// The object in hand, as every throw asks for it: at the holder, not yet thrown.
-void BH_ThrownExplosive::RequestInHand(const BH_ItemHolder& holder) const {
+// The object in hand, as every throw asks for it: attached to the holder, not yet thrown.
+void BH_ThrownExplosive::RequestInHand(const BH_ItemHolder& holder, const Kovan_Vector3& start) const {
   Kovan_Message* message = Kovan_Message_Alloc(kBHMsgThrowGrenade, kBHLaunchPayloadBytes, 0, nullptr);
   if (message == nullptr) return;
   uint8_t* payload = message->m_pPayload;
   for (uint32_t i = 0; i < kBHLaunchPayloadBytes; ++i) payload[i] = 0;
   const BH_ImageWriter w{payload};
+  w.Vector(0, start);
   w.Float(24, 1.0f);  // the identity orientation's w
   w.Float(56, 1.0f);
   w.Word(60, m_uProjectile);
@@ -191,15 +196,8 @@ Kovan_Vector3 BH_ThrownExplosive::AimOf(const BH_ItemHolder& holder) const {
 // The thrown object leaves the hand: the holder's server object is handed the spawn
 // request and the holder says its throw line.
 void BH_ThrownExplosive::Release(BH_ItemHolder& holder) const {
-  const BH_ThrownObjectTemplate* projectile =
-      m_uProjectile != 0 ? BH_ThrownObjectTemplate_GetOrCreate(m_uProjectile) : nullptr;
-  if (projectile == nullptr) return;
   BH_ThrowSpawnRequest request;
-  request.m_uOwner = holder.GetOwnerId();
-  // The models carry no hand markers: the throw leaves where a held weapon's muzzle would.
-  if (!holder.GetMarker(kBHWeaponMuzzleMarker, &request.m_xPosition)) request.m_xPosition = holder.GetPosition();
-  request.m_xVelocity =
-      ThrowVelocity(AimOf(holder), holder.GetFacing(), projectile->m_fLaunchSpeed, holder.GetVelocity());
+  if (!ThrowRequest(holder, AimOf(holder), &request)) return;
   uint8_t payload[kBHSpawnRequestBytes];
   request.Encode(payload);
   Kovan_Message message{};
@@ -210,6 +208,19 @@ void BH_ThrownExplosive::Release(BH_ItemHolder& holder) const {
   message.m_fTime = Kovan_Message_GetGameTime();
   holder.HandToServer(message);
   holder.Say(kBHThrowSpeechLine);
+}
+
+// Without a projectile record nothing is thrown.
+bool BH_ThrownExplosive::ThrowRequest(const BH_ItemHolder& holder, const Kovan_Vector3& aim,
+                                      BH_ThrowSpawnRequest* request) const {
+  const BH_ThrownObjectTemplate* projectile =
+      m_uProjectile != 0 ? BH_ThrownObjectTemplate_GetOrCreate(m_uProjectile) : nullptr;
+  if (projectile == nullptr) return false;
+  request->m_uOwner = holder.GetOwnerId();
+  // The models carry no hand markers: the throw leaves where a held weapon's muzzle would.
+  if (!holder.GetMarker(kBHWeaponMuzzleMarker, &request->m_xPosition)) request->m_xPosition = holder.GetPosition();
+  request->m_xVelocity = ThrowVelocity(aim, holder.GetFacing(), projectile->m_fLaunchSpeed, holder.GetVelocity());
+  return true;
 }
 
 void BH_ThrownExplosive::EndThrow(BH_ItemHolder& holder) {

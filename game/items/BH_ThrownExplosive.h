@@ -64,12 +64,23 @@ class BH_ThrownExplosive : public BH_Item {
   void UpdateServer(BH_ItemHolder& holder, float dt) override;
   bool CanUse(uint32_t action, uint32_t argument) const override;
 
+  // Something to throw, the selected weapon ready or reloading and its group settled,
+  // ready long enough: what both kinds ask before a throw.
+  bool HasThrowReady() const;
+  // Entering 5: one taken, the object in hand asked for, the use advanced.
+  virtual void BeginThrow(BH_ItemHolder& holder);
+  // The release flag came: the thrown object asked for.
+  virtual void Release(BH_ItemHolder& holder) const;
+  void UseOneUp();
+  // The in-hand request (0x8079), starting at the position given.
+  void RequestInHand(const BH_ItemHolder& holder, const Kovan_Vector3& start) const;
+  // The thrown object's start velocity along the aim given.
+  bool ThrowRequest(const BH_ItemHolder& holder, const Kovan_Vector3& aim, BH_ThrowSpawnRequest* request) const;
+  bool IsSpawned() const { return m_bSpawned; }
+  void SetSpawned() { m_bSpawned = true; }
+
  private:
   void Init();
-  void BeginThrow(BH_ItemHolder& holder);
-  void UseOneUp();
-  void RequestInHand(const BH_ItemHolder& holder) const;
-  void Release(BH_ItemHolder& holder) const;
   Kovan_Vector3 AimOf(const BH_ItemHolder& holder) const;
   void EndThrow(BH_ItemHolder& holder);
 

@@ -1,6 +1,36 @@
 #include "game/items/BH_Torch.h"
 
+#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "game/items/BH_ItemHolder.h"
+
+namespace {
+
+template <typename T>
+std::optional<T> ValueOf(const Kovan_PropertySet& set, uint32_t key, T (Kovan_PropertyVariant::*as)() const) {
+  Kovan_PropertyVariant value;
+  if (!set.Lookup(key, &value)) return std::nullopt;
+  return (value.*as)();
+}
+
+}  // namespace
+
+BH_TorchProjectorValues BH_Torch_ReadProjector(uint32_t definition) {
+  BH_TorchProjectorValues values;
+  const Kovan_PropertySet* set = Kovan_PropertySet_Find(kBHItemsCategoryKey, definition);
+  if (set == nullptr) return values;
+  using V = Kovan_PropertyVariant;
+  values.m_fAngle = ValueOf(*set, kBHTorchAngleKey, &V::AsNumber);
+  values.m_uColour = ValueOf(*set, kBHTorchColourKey, &V::AsHash);
+  values.m_fNear = ValueOf(*set, kBHTorchNearKey, &V::AsNumber);
+  values.m_fFar = ValueOf(*set, kBHTorchFarKey, &V::AsNumber);
+  values.m_bShadowed = ValueOf(*set, kBHTorchShadowKey, &V::AsBool).value_or(false);
+  values.m_fFadeStart = ValueOf(*set, kBHTorchFadeStartKey, &V::AsNumber);
+  values.m_fFadeRange = ValueOf(*set, kBHTorchFadeRangeKey, &V::AsNumber);
+  values.m_fIntensity = ValueOf(*set, kBHTorchIntensityKey, &V::AsNumber);
+  values.m_uTexture = ValueOf(*set, kBHTorchTextureKey, &V::AsHash);
+  values.m_uFalloffTexture = ValueOf(*set, kBHTorchFalloffTextureKey, &V::AsHash);
+  return values;
+}
 
 BH_Torch::BH_Torch(BH_ItemGroup* group, uint32_t definition) : BH_Item(group, kBHTorchKey, definition, "Torch") {
   m_uCapabilities |= 1u << kBHUseInUse;

@@ -6,12 +6,43 @@
 // for a second one frame lit after each 0.2 s dark, then lit again.
 
 #include <cstdint>
+#include <optional>
 
 #include "game/items/BH_Item.h"
 
 inline constexpr uint32_t kBHTorchKey = 0x0696D3FC;  // "Torch"
 inline constexpr float kBHTorchFlickerSeconds = 1.0f;
 inline constexpr float kBHTorchFlickerGap = 0.2f;
+
+// The torch's projector as its definition set ("InventoryItems") gives it; a value the set
+// leaves out keeps the projector's own. Textures are name hashes.
+struct BH_TorchProjectorValues {
+  std::optional<float> m_fAngle;  // the field of view, radians
+  std::optional<uint32_t> m_uColour;  // packed 0xAARRGGBB
+  std::optional<float> m_fNear;
+  std::optional<float> m_fFar;
+  // The projector casts its own shadow (flags 0x12 at strength 1.0).
+  bool m_bShadowed = false;
+  std::optional<float> m_fFadeStart;
+  std::optional<float> m_fFadeRange;
+  std::optional<float> m_fIntensity;
+  std::optional<uint32_t> m_uTexture;
+  std::optional<uint32_t> m_uFalloffTexture;
+};
+
+inline constexpr uint32_t kBHTorchAngleKey = 0x88CA3CE6;
+inline constexpr uint32_t kBHTorchColourKey = 0xF8CA0DF9;
+inline constexpr uint32_t kBHTorchNearKey = 0xF5A2F3C0;
+inline constexpr uint32_t kBHTorchFarKey = 0x19667F7D;
+inline constexpr uint32_t kBHTorchShadowKey = 0xF04E43B8;
+inline constexpr uint32_t kBHTorchFadeStartKey = 0x3E2906D4;
+inline constexpr uint32_t kBHTorchFadeRangeKey = 0x3E2905E6;
+inline constexpr uint32_t kBHTorchIntensityKey = 0x86F4863A;
+inline constexpr uint32_t kBHTorchTextureKey = 0x03048CB4;
+inline constexpr uint32_t kBHTorchFalloffTextureKey = 0x9F6F7A18;
+
+// The values of a torch definition; all left out without its set.
+BH_TorchProjectorValues BH_Torch_ReadProjector(uint32_t definition);
 
 class BH_Torch : public BH_Item {
  public:

@@ -191,15 +191,9 @@ const PadLayout* LayoutOf(int32_t deviceType) {
   }
 }
 
-}  // namespace
-
-const char* BH_BindOperation_GetName(BH_BindOperation operation) {
-  return kOperationNames[static_cast<int32_t>(operation)];
-}
-
-void BH_ControlScheme_ApplyDevice(BH_ControlBinder& controller, int32_t deviceType) {
+// One device's bindings added to what the maps hold.
+void AddScheme(BH_ControlBinder& controller, int32_t deviceType) {
   controller.MarkSchemeSet();
-  controller.ClearMaps();
   const PadLayout* layout = LayoutOf(deviceType);
   BH_Settings_GetLive().m_xControls.m_uAimAssist = layout != nullptr ? 1 : 0;
   if (layout != nullptr)
@@ -208,10 +202,23 @@ void BH_ControlScheme_ApplyDevice(BH_ControlBinder& controller, int32_t deviceTy
     ApplyKeys(controller);
 }
 
+}  // namespace
+
+const char* BH_BindOperation_GetName(BH_BindOperation operation) {
+  return kOperationNames[static_cast<int32_t>(operation)];
+}
+
+void BH_ControlScheme_ApplyDevice(BH_ControlBinder& controller, int32_t deviceType) {
+  controller.ClearMaps();
+  AddScheme(controller, deviceType);
+}
+
+// The maps are emptied once: a pad's layout goes beside the keys, so plugging in a pad
+// leaves the keyboard and mouse working.
 void BH_ControlScheme_Apply(BH_ControlBinder& controller) {
-  BH_ControlScheme_ApplyDevice(controller, 0);
-  for (int32_t pad = 0; pad < Kovan_Input_GetPadCount(); ++pad)
-    BH_ControlScheme_ApplyDevice(controller, Kovan_Input_GetPadType(pad));
+  controller.ClearMaps();
+  AddScheme(controller, 0);
+  for (int32_t pad = 0; pad < Kovan_Input_GetPadCount(); ++pad) AddScheme(controller, Kovan_Input_GetPadType(pad));
 }
 
 void BH_ControlScheme_SetControllerSource(BH_ControllerSource source) {

@@ -1041,6 +1041,38 @@ TEST(HumanTorchLightTest, TheTorchIsALightProjectorAlongTheViewUntilItIsPutOut) 
   Kovan_Projector_Shutdown();
 }
 
+// The torch definition's values take the defaults' place in the projector made; what it
+// leaves out keeps the default.
+TEST(HumanTorchLightTest, TheTorchDefinitionsValuesShapeItsProjector) {
+  BH_HumanClientServices_Install(nullptr);
+  Kovan_Projector_Init();
+  BH_TorchProjectorValues values;
+  values.m_uColour = 0xFF3366FF;
+  values.m_fNear = 0.5f;
+  values.m_fFadeRange = 4.0f;
+  values.m_fIntensity = 2.0f;
+  values.m_bShadowed = true;
+  BH_HumanClientServices& services = BH_HumanClientServices_Get();
+  const uint32_t handle = services.CreateTorchProjector(BH_TorchProjectorDesc_Of(values));
+  const Kovan_Projector* light = Kovan_Projector_Find(static_cast<int32_t>(handle) - 1);
+  ASSERT_NE(light, nullptr);
+  EXPECT_FLOAT_EQ(light->m_xColour.x, 0.2f);
+  EXPECT_FLOAT_EQ(light->m_xColour.y, 0.4f);
+  EXPECT_FLOAT_EQ(light->m_xColour.z, 1.0f);
+  EXPECT_FLOAT_EQ(light->m_fNear, 0.5f);
+  EXPECT_FLOAT_EQ(light->m_fFar, BH_TorchProjectorDesc{}.m_fFar);
+  EXPECT_FLOAT_EQ(light->m_fFadeStart, BH_TorchProjectorDesc{}.m_afFurther[0]);
+  EXPECT_FLOAT_EQ(light->m_fFadeRange, 4.0f);
+  EXPECT_FLOAT_EQ(light->m_fIntensity, 2.0f);
+  EXPECT_EQ(light->m_xShadow.m_uFlags, 0x12u);
+  EXPECT_FLOAT_EQ(light->m_xShadow.m_fStrength, 1.0f);
+  services.DestroyTorchProjector(handle);
+  const uint32_t plain = services.CreateTorchProjector(BH_TorchProjectorDesc_Of({}));
+  EXPECT_EQ(Kovan_Projector_Find(static_cast<int32_t>(plain) - 1)->m_xShadow.m_uFlags, Kovan_ShadowSettings{}.m_uFlags);
+  services.DestroyTorchProjector(plain);
+  Kovan_Projector_Shutdown();
+}
+
 }  // namespace
 
 namespace {

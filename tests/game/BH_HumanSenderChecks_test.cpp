@@ -93,7 +93,10 @@ TEST_F(HumanSenderCheckTest, OnlyTheControllingMachineSteersAndOnlyTheHostDecide
       {"a grenade request of 55 bytes from the host", kBHMsgSpawnEntity, 55, kGuid, kHost, false},
       {"the rope taken on the controller's machine", kBHMsgRopeTaken, 0, kGuid, kController, false},
       {"the rope taken on the host", kBHMsgRopeTaken, 0, kGuid, kHost, true},
-      {"an id the rules do not name", kBHMsgSay, 4, kGuid, kStranger, true},
+      {"a throw's line from the controller", kBHMsgSay, 4, kGuid, kController, true},
+      {"a throw's line from another client", kBHMsgSay, 4, kGuid, kStranger, false},
+      {"a line of 3 bytes from the host", kBHMsgSay, 3, kGuid, kHost, false},
+      {"an id the rules do not name", 0x80FE, 4, kGuid, kStranger, true},
   };
   uint8_t payload[96] = {};
   for (const Case& c : cases) {

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sample, BH_SampleFiles,
     // Common: the file information, properties (the soldiers' "Dialogue" category among them), texts,
     // subtitles, and the font with its kerning.
-    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 21, 90, 4, 2, 1, 0)},
+    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 21, 92, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
                       SampleFileCase{"Level", "Kovan   ", LoadedLevel()}),

@@ -113,6 +113,7 @@
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanItems.h"
+#include "game/items/BH_ThrownExplosive.h"
 #include "game/items/BH_Weapon.h"
 #include "game/items/BH_WeaponVisual.h"
 #include "game/player/BH_CharacterCamera.h"
@@ -389,6 +390,27 @@ FrameHistogram HistogramOf(const Kovan_ScreenImage& image) {
   return histogram;
 }
 
+// A frame against the reviewed image images/<name>.png, within one level a channel; a
+// frame that differs, or has no image yet, is written to the test's temporary folder (with
+// the difference) for review.
+::testing::AssertionResult AsReviewed(const Kovan_ScreenImage& frame, const std::string& name) {
+  const std::string reference = std::string(KOVAN_GAMEWORLD_IMAGES) + "/" + name + ".png";
+  const std::string base = ::testing::TempDir() + name;
+  Kovan_ScreenImage reviewed;
+  if (!Kovan_PngImage_Read(reference, &reviewed)) {
+    Kovan_PngImage_Write(frame, base + "_actual.png");
+    return ::testing::AssertionFailure() << "no reference image " << reference << "; the frame seen is " << base
+                                         << "_actual.png";
+  }
+  Kovan_ScreenImage difference;
+  const uint32_t mismatches = Kovan_ScreenImage_Compare(reviewed, frame, 1, &difference);
+  if (mismatches == 0) return ::testing::AssertionSuccess();
+  Kovan_PngImage_Write(frame, base + "_actual.png");
+  Kovan_PngImage_Write(difference, base + "_difference.png");
+  return ::testing::AssertionFailure() << mismatches << " pixels differ from " << reference << "; see " << base
+                                       << "_{actual,difference}.png";
+}
+
 TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
   LevelRun::withoutBurst = true;
   LevelRun::withCommon = true;  // its surface sets make the hall's pool water
@@ -404,12 +426,6 @@ TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
   EXPECT_GE(histogram.mean, 0.25) << "the hall is too dark";
   EXPECT_LE(histogram.mean, 0.6) << "the hall is washed out";
   EXPECT_GE(histogram.bright, 0.05) << "the hall has no highlights";
-  Kovan_ScreenImage reference;
-  const std::string base = ::testing::TempDir() + "sample_level";
-  if (!Kovan_PngImage_Read(kReference, &reference)) {
-    Kovan_PngImage_Write(LevelRun::frames.back(), base + "_actual.png");
-    FAIL() << "no reference image " << kReference << "; the frame seen is " << base << "_actual.png";
-  }
   // Every level batch found its material pair's shader: those of the walls' and floor's
   // albedo and of the lamp panel's albedo and glow among them.
   const Kovan_PC_LitReport& lit = Kovan_PC_Env_GetLitReport();
@@ -420,14 +436,9 @@ TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
   for (uint32_t word : {kKovanEnvWordAlbedo, kKovanEnvWordAlbedo | kKovanEnvWordSelfIllumination})
     EXPECT_NE(std::find(words, wordsEnd, word), wordsEnd) << std::hex << word;
   for (size_t index = kFirstFigureFrame; index < LevelRun::frames.size(); ++index) {
-    const Kovan_ScreenImage& frame = LevelRun::frames[index];
-    Kovan_ScreenImage difference;
-    const uint32_t mismatches = Kovan_ScreenImage_Compare(reference, frame, 1, &difference);
-    if (mismatches == 0) continue;
-    Kovan_PngImage_Write(frame, base + "_actual.png");
-    Kovan_PngImage_Write(difference, base + "_difference.png");
-    ADD_FAILURE() << "frame " << index << ": " << mismatches << " pixels differ from " << kReference << "; see "
-                  << base << "_{actual,difference}.png";
+    const ::testing::AssertionResult reviewed = AsReviewed(LevelRun::frames[index], "sample_level");
+    if (reviewed) continue;
+    ADD_FAILURE() << "frame " << index << ": " << reviewed.message();
     break;
   }
 }
@@ -1315,6 +1326,9 @@ struct MuzzleFlashFrame {
   static inline float muzzle[3] = {};
   static inline bool muzzleInView = false;
   static void Look() {
+    // The soldiers hold their fire and grenades (a level start lowers the count): the
+    // frame shows the player's shot alone.
+    BH_AI_SetSpecialAttackGate(1);
     BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
     if (player == nullptr || player->GetInventory() == nullptr || player->GetInventory()->GetSelectedWeapon() == nullptr)
       return;
@@ -1372,6 +1386,7 @@ TEST_F(LevelFrameTest, TheFrameOfAShotShowsTheMuzzleFlashWhereTheMuzzleIsSeen) {
   testing::internal::CaptureStdout();
   Run();
   const std::string said = testing::internal::GetCapturedStdout();
+  BH_AI_SetSpecialAttackGate(0);
   ASSERT_EQ(MuzzleFlashFrame::played, MuzzleFlashFrame::kSteadyFrame + 1) << "the cutscene never ended";
   ASSERT_NE(said.find("characters: 101000 shot 1: "), std::string::npos) << said;
   EXPECT_GT(MuzzleFlashFrame::sparksAfter, MuzzleFlashFrame::sparksBefore) << "the flash drew nothing";
@@ -1380,6 +1395,8 @@ TEST_F(LevelFrameTest, TheFrameOfAShotShowsTheMuzzleFlashWhereTheMuzzleIsSeen) {
   // A tenth of the square around the muzzle at least.
   EXPECT_GT(MuzzleFlashFrame::Brightened(LevelRun::frames[shot - 1], LevelRun::frames[shot]), 640)
       << "near " << MuzzleFlashFrame::muzzle[0] << ", " << MuzzleFlashFrame::muzzle[1];
+  // The whole frame, the camera's view with the flash, as reviewed.
+  EXPECT_TRUE(AsReviewed(LevelRun::frames[shot], "sample_shot"));
 }
 
 // Start-up registers the player's throw command, and the common file's properties hold the
@@ -1415,10 +1432,12 @@ TEST_F(LevelFrameTest, StartUpRegistersThePlayersThrowCommandAndTheLevelHasItsGr
 // The player's selected explosive used once the level's cutscene has ended (as the grenade
 // key asks): its item asks for the object in hand, releases at once (the soldier has no
 // throw animation) and hands the spawn request to the soldier's server half, which throws
-// a grenade of the template the explosive names.
+// a grenade of the template the explosive names. The throw takes one of the grenades the
+// soldier carries.
 struct PlayersGrenade {
   static inline int32_t played = 0;
   static inline int32_t stateAfterUse = -1;
+  static inline float countBefore = 0.0f, countAfterUse = 0.0f;
   static inline uint32_t thrownTemplate = 0, thrownOwner = 0;
   static void Use() {
     BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
@@ -1426,8 +1445,15 @@ struct PlayersGrenade {
     BH_ActorItem* selected = player->GetInventory()->Explosives().GetSelectedItem();
     BH_Item* explosive = selected != nullptr ? selected->m_pxItem : nullptr;
     if (explosive == nullptr) return;
-    if (++played == 2) explosive->DoLocalAction(kBHActionFire, 0);
-    if (played == 4) stateAfterUse = static_cast<int32_t>(explosive->GetUseState());
+    auto* thrown = dynamic_cast<BH_ThrownExplosive*>(explosive);
+    if (++played == 2) {
+      countBefore = thrown != nullptr ? thrown->GetCount() : 0.0f;
+      explosive->DoLocalAction(kBHActionFire, 0);
+    }
+    if (played == 4) {
+      stateAfterUse = static_cast<int32_t>(explosive->GetUseState());
+      countAfterUse = thrown != nullptr ? thrown->GetCount() : 0.0f;
+    }
     const BH_Human* soldier = BH_ServerHuman_Find(LocalPlayersActor::kPlayersSoldier);
     const BH_ThrownObject* grenade = soldier != nullptr ? BH_ThrownObject_Find(soldier->GetLastGrenade()) : nullptr;
     if (grenade == nullptr || thrownTemplate != 0) return;
@@ -1450,6 +1476,8 @@ TEST_F(LevelFrameTest, ThePlayersExplosiveIsThrownAsAGrenadeOfTheTemplateItNames
   const std::string said = testing::internal::GetCapturedStdout();
   ASSERT_GT(PlayersGrenade::played, 4) << "the cutscene never ended or the soldier carries no explosive";
   EXPECT_EQ(PlayersGrenade::stateAfterUse, static_cast<int32_t>(kBHUseReady)) << "released and back to ready";
+  EXPECT_FLOAT_EQ(PlayersGrenade::countBefore, kKovanSampleGrenadesCarried);
+  EXPECT_FLOAT_EQ(PlayersGrenade::countAfterUse, kKovanSampleGrenadesCarried - 1.0f);
   EXPECT_NE(said.find("characters: 101000 throws grenade "), std::string::npos) << said;
   EXPECT_EQ(PlayersGrenade::thrownTemplate, Kovan_Hash_NameNoCase(kKovanSampleGrenadeTemplate));
   EXPECT_EQ(PlayersGrenade::thrownOwner, LocalPlayersActor::kPlayersSoldier);

@@ -138,6 +138,7 @@ constexpr TargetSeeds kTargets[] = {
     {"game_agent", Kovan_AISeeds_GameAgent},
     {"gamescene_behaviours", Kovan_AISeeds_GamesceneBehaviours},
     {"item_records", Kovan_ItemSeeds_Records},
+    {"throw_requests", Kovan_ItemSeeds_ThrowRequests},
 };
 
 bool WriteFiles(const std::filesystem::path& folder, const Kovan_SeedFiles& files) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "tools/items/Kovan_InventoryRecordWriter.h"
+#include "tools/items/Kovan_ThrowRequestWriter.h"
 
 namespace {
 
@@ -36,4 +37,15 @@ Kovan_SeedFiles Kovan_ItemSeeds_Records() {
           {"use_notice", ItemSeed(1, Kovan_ItemNotice_Write(notice))},
           {"start_notice", ItemSeed(2, Kovan_ItemNotice_Write(notice))},
           {"action_request", ItemSeed(3, Kovan_ItemNotice_Write(notice))}};
+}
+
+Kovan_SeedFiles Kovan_ItemSeeds_ThrowRequests() {
+  Kovan_ThrowRequestDesc request;
+  request.m_uOwner = 150740;
+  request.m_afPosition[1] = -1.4f;
+  request.m_afVelocity[2] = 12.0f;
+  return {{"spawn_from_host", ItemSeed(0, Kovan_ThrowRequest_Write(request))},
+          {"spawn_from_a_client", ItemSeed(2, Kovan_ThrowRequest_Write(request))},
+          {"line_from_host", ItemSeed(1, Kovan_ThrowLine_Write(15))},
+          {"line_from_a_client", ItemSeed(3, Kovan_ThrowLine_Write(15))}};
 }

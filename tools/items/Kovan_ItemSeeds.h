@@ -5,3 +5,7 @@
 #include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
 Kovan_SeedFiles Kovan_ItemSeeds_Records();
+// Seeds of the throw requests' target: the first byte picks the message (even 0x8075,
+// odd 0x80CC) and, by its second bit, the sending machine (the host, or a client that
+// controls nothing); the rest is the payload.
+Kovan_SeedFiles Kovan_ItemSeeds_ThrowRequests();

@@ -1,6 +1,7 @@
 #include "tools/items/Kovan_ItemSetWriter.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/core/Kovan_Hash.h"
 
@@ -48,6 +49,20 @@ Kovan_PropertySetDesc Kovan_ItemSet_Explosive(const Kovan_ExplosiveDesc& explosi
   set.m_axEntries = {ItemFloat(0x6791C8D1, explosive.m_fMinReadyTime)};
   AddItemName(set, 0x8058C81F, explosive.m_sProjectile);  // "Projectile.Type"
   AddItemName(set, ItemSetKey("AmmoType"), explosive.m_sAmmoType);
+  return set;
+}
+
+Kovan_PropertySetDesc Kovan_ItemSet_Torch(const Kovan_TorchDesc& torch) {
+  Kovan_PropertySetDesc set = ItemSetNamed(torch.m_sName, "");
+  for (const auto& [key, value] : {std::pair{0x88CA3CE6u, torch.m_fAngle}, std::pair{0xF5A2F3C0u, torch.m_fNear},
+                                   std::pair{0x19667F7Du, torch.m_fFar}, std::pair{0x3E2906D4u, torch.m_fFadeStart},
+                                   std::pair{0x3E2905E6u, torch.m_fFadeRange}, std::pair{0x86F4863Au, torch.m_fIntensity}})
+    if (value >= 0.0f) set.m_axEntries.push_back(ItemFloat(key, value));
+  if (torch.m_uColour != 0)
+    set.m_axEntries.push_back(Kovan_PropertyEntry_Make(0xF8CA0DF9, Kovan_PropertyVariant::FromHash(torch.m_uColour)));
+  if (torch.m_bShadowed) set.m_axEntries.push_back(ItemBool(0xF04E43B8, true));
+  AddItemName(set, 0x03048CB4, torch.m_sTexture);
+  AddItemName(set, 0x9F6F7A18, torch.m_sFalloffTexture);
   return set;
 }
 

@@ -74,7 +74,21 @@ struct Kovan_ExplosiveDesc {
   float m_fMinReadyTime = 0.0f;
 };
 
+// A torch's definition: its projector's values (an angle in radians, a packed ARGB
+// colour, texture names); a negative number, a colour of 0 or an empty name is not written.
+struct Kovan_TorchDesc {
+  std::string m_sName;
+  float m_fAngle = -1.0f;
+  uint32_t m_uColour = 0;
+  float m_fNear = -1.0f, m_fFar = -1.0f;
+  bool m_bShadowed = false;
+  float m_fFadeStart = -1.0f, m_fFadeRange = -1.0f;
+  float m_fIntensity = -1.0f;
+  std::string m_sTexture, m_sFalloffTexture;
+};
+
 Kovan_PropertySetDesc Kovan_ItemSet_AmmoKind(const Kovan_AmmoKindDesc& kind);
+Kovan_PropertySetDesc Kovan_ItemSet_Torch(const Kovan_TorchDesc& torch);
 Kovan_PropertySetDesc Kovan_ItemSet_Explosive(const Kovan_ExplosiveDesc& explosive);
 Kovan_PropertySetDesc Kovan_ItemSet_Tracer(const Kovan_TracerDesc& tracer);
 Kovan_PropertySetDesc Kovan_ItemSet_Bullet(const Kovan_BulletDesc& bullet);

@@ -4,6 +4,7 @@
 #include "tools/characters/Kovan_WeaponAnimWriter.h"
 #include "tools/fx/Kovan_PFXSample.h"
 #include "tools/items/Kovan_ItemSetWriter.h"
+#include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
 
 namespace {
@@ -75,6 +76,9 @@ void Kovan_SampleItems_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& ca
        {Kovan_ItemSet_AmmoRoot(),
         Kovan_ItemSet_AmmoKind({kKovanSampleRifleRounds, kKovanAmmoTypeSet, kKovanSampleRifleRoundsCarried,
                                 kKovanSampleRifleRoundsMost}),
-        Kovan_ItemSet_Bullet({kKovanSampleRifleBullet, 4}), Kovan_ItemSet_Tracer(tracer)})
+        Kovan_ItemSet_Bullet({kKovanSampleRifleBullet, 4}), Kovan_ItemSet_Tracer(tracer),
+        Kovan_ItemSet_AmmoKind(
+            {kKovanSampleGrenades, kKovanAmmoTypeSet, kKovanSampleGrenadesCarried, kKovanSampleGrenadesMost}),
+        Kovan_ItemSet_Explosive({kKovanSampleGrenadeTemplate, kKovanSampleGrenadeTemplate, kKovanSampleGrenades})})
     Kovan_PropertyCategories_Add(categories, kKovanItemsCategory, set);
 }

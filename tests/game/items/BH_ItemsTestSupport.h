@@ -38,6 +38,7 @@ struct SentMessage {
   uint32_t m_uSource;
   float m_fTime;
   std::vector<uint8_t> m_auPayload;
+  uint32_t m_uFlags = 0;
 };
 
 inline std::vector<SentMessage>& Sent() {
@@ -48,7 +49,8 @@ inline std::vector<SentMessage>& Sent() {
 inline void RecordMessage(Kovan_Message* message) {
   const uint8_t* payload = message->m_pPayload;
   Sent().push_back({message->m_uId, message->m_uDestination, message->m_uSource, message->m_fTime,
-                    std::vector<uint8_t>(payload, payload + (payload != nullptr ? message->m_uLength : 0))});
+                    std::vector<uint8_t>(payload, payload + (payload != nullptr ? message->m_uLength : 0)),
+                    message->m_uFlags});
   Kovan_Message_Free(message);
 }
 

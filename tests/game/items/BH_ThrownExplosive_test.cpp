@@ -1,10 +1,11 @@
 // Thrown explosives with a scripted holder: what a throw may start from, the count it
 // takes, the in-hand request, the spawn request's bytes and velocity, the player's lifted
-// aim, and a release that never comes.
+// aim, and a release that never comes; and a match's explosives, thrown over the network.
 
 #include <cmath>
 
 #include "game/items/BH_ThrownExplosive.h"
+#include "game/items/BH_ThrownExplosiveMP.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_RecordImage.h"
 #include "game/objects/BH_ThrowMessages.h"
@@ -227,6 +228,88 @@ TEST(BH_ThrownExplosiveAim, AThrowSpeedOfZeroOrLessGoesAlongTheFacing) {
     EXPECT_FLOAT_EQ(v.y, c.m_xExpected.y) << c.m_fSpeed;
     EXPECT_FLOAT_EQ(v.z, c.m_xExpected.z) << c.m_fSpeed;
   }
+}
+
+class BH_ThrownExplosiveMatchTest : public BH_ThrownExplosiveTest {
+ protected:
+  void SetUp() override {
+    BH_ThrownExplosiveTest::SetUp();
+    BH_Game_GetSetup().m_bNetworked = true;
+  }
+  void TearDown() override {
+    BH_Game_SetSinglePlayer();
+    BH_ThrownExplosiveTest::TearDown();
+  }
+  const SentMessage* Find(uint16_t id) const {
+    for (const SentMessage& m : Sent())
+      if (m.m_uId == id) return &m;
+    return nullptr;
+  }
+};
+
+// The local player's throw in a match: one taken even with the cheat on, the object in hand
+// asked for from the camera, and at the release the spawn request sent (not handed to the
+// server object) along the forward axis lifted about its horizontal perpendicular, then
+// the throw line sent reliably.
+TEST_F(BH_ThrownExplosiveMatchTest, TheLocalPlayersThrowGoesOverTheNetworkWithItsLine) {
+  BH_GameVariables_Get().m_bInfiniteAmmo = true;
+  BH_ThrownExplosive& frag = Ready("Frag");
+  EXPECT_EQ(frag.GetKind(), kBHItemExplosiveMulti);
+  ASSERT_TRUE(frag.IsThrowable()) << "a match's explosive throws outside single player";
+  frag.DoLocalAction(kBHActionFire, 0);
+  m_pxInventory->Update(0.0f);
+  EXPECT_EQ(frag.GetUseState(), kBHUseInUse);
+  EXPECT_FLOAT_EQ(StoredGrenades(), 2.0f);
+  const SentMessage* inHand = Find(kBHMsgThrowGrenade);
+  ASSERT_NE(inHand, nullptr);
+  BH_LaunchPayload launch;
+  ASSERT_TRUE(BH_LaunchPayload::FromPayload(inHand->m_auPayload.data(), kBHLaunchPayloadBytes, &launch));
+  EXPECT_FLOAT_EQ(launch.m_xPosition.y, m_xThrower.m_xEye.y);
+  m_xThrower.m_uFlags = kBHThrowReleaseFlag;
+  Run(1);
+  EXPECT_TRUE(m_xThrower.m_axHanded.empty());
+  EXPECT_TRUE(m_xThrower.m_aiLines.empty());
+  const SentMessage* spawn = Find(kBHMsgSpawnRequest);
+  ASSERT_NE(spawn, nullptr);
+  ASSERT_EQ(spawn->m_auPayload.size(), kBHSpawnRequestBytes);
+  EXPECT_EQ(spawn->m_uDestination, m_xThrower.m_uGuid);
+  EXPECT_EQ(spawn->m_uSource, m_xThrower.m_uGuid);
+  EXPECT_EQ(spawn->m_uFlags & kKovanMessageReliable, 0u);
+  const BH_ImageReader r{spawn->m_auPayload.data()};
+  EXPECT_FLOAT_EQ(r.Float(32), 1.0f) << "the identity orientation";
+  const float lift = 2.0f * 0.0349f;
+  EXPECT_FLOAT_EQ(r.Float(36), 1.0f);
+  EXPECT_NEAR(r.Float(40), -std::sin(lift) * kDefaultThrowSpeed, 1e-4f) << "lifted (y down)";
+  EXPECT_NEAR(r.Float(44), std::cos(lift) * kDefaultThrowSpeed, 1e-4f);
+  const SentMessage* line = Find(kBHMsgSpeechRequest);
+  ASSERT_NE(line, nullptr);
+  EXPECT_GT(line - spawn, 0) << "the line follows the spawn request";
+  EXPECT_EQ(line->m_auPayload, (std::vector<uint8_t>{15, 0, 0, 0}));
+  EXPECT_EQ(line->m_uDestination, m_xThrower.m_uGuid);
+  EXPECT_NE(line->m_uFlags & kKovanMessageReliable, 0u);
+  EXPECT_EQ(frag.GetUseState(), kBHUseReady);
+  EXPECT_FALSE(m_xThrower.m_bThrowing);
+}
+
+// A copy whose holder is another machine's asks for nothing in hand and sends no throw:
+// its use waits 10 s for the object and then goes on, and its release flag does nothing.
+TEST_F(BH_ThrownExplosiveMatchTest, AnotherMachinesHolderWaitsForTheObjectAndSendsNoThrow) {
+  BH_ThrownExplosive& frag = Ready("Frag");
+  frag.DoLocalAction(kBHActionFire, 0);
+  // The use begun, its holder is now seen as another machine's (as a started notice leaves it).
+  m_pxInventory->SetLocal(false);
+  m_pxInventory->Update(0.0f);
+  EXPECT_EQ(frag.GetUseState(), kBHUseStarting);
+  EXPECT_FLOAT_EQ(StoredGrenades(), 2.0f) << "taken once";
+  Run(static_cast<int32_t>(9.5f / kThrowFrame));
+  EXPECT_EQ(frag.GetUseState(), kBHUseStarting) << "at 9.5 s, still waiting";
+  m_xThrower.m_uFlags = kBHThrowReleaseFlag;
+  Run(static_cast<int32_t>(1.0f / kThrowFrame));
+  EXPECT_FLOAT_EQ(StoredGrenades(), 2.0f);
+  EXPECT_EQ(CountSent(kBHMsgThrowGrenade), 0u);
+  EXPECT_EQ(CountSent(kBHMsgSpawnRequest), 0u);
+  EXPECT_EQ(CountSent(kBHMsgSpeechRequest), 0u);
+  EXPECT_EQ(frag.GetUseState(), kBHUseReady);
 }
 
 }  // namespace

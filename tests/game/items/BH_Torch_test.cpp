@@ -1,4 +1,7 @@
-// The torch with a scripted holder: lit exactly while it is used, and a hit's flicker.
+// The torch with a scripted holder: lit exactly while it is used, a hit's flicker, and the
+// projector values its definition gives.
+
+#include <string>
 
 #include "game/items/BH_Torch.h"
 #include "tests/game/items/BH_ItemsTestSupport.h"
@@ -100,6 +103,45 @@ TEST_F(BH_TorchTest, AFlickerOfAnUnlitTorchDoesNothingThenOrOnceItIsLit) {
   m_pxTorch->Switch();
   const std::vector<bool> lit = LitOver(6);
   EXPECT_EQ(lit, std::vector<bool>(6, true));
+}
+
+// The projector values of a torch definition, each read only where its set gives it; a
+// definition without a set gives none.
+TEST_F(BH_TorchTest, TheProjectorValuesAreThoseTheDefinitionGives) {
+  Kovan_TorchDesc full;
+  full.m_sName = "LampTorch";
+  full.m_fAngle = 0.5f;
+  full.m_uColour = 0xFF336699;
+  full.m_fNear = 0.4f;
+  full.m_fFar = 18.0f;
+  full.m_bShadowed = true;
+  full.m_fFadeStart = 12.0f;
+  full.m_fFadeRange = 3.0f;
+  full.m_fIntensity = 2.5f;
+  full.m_sTexture = "beam";
+  full.m_sFalloffTexture = "beam_falloff";
+  Kovan_TorchDesc sparse;
+  sparse.m_sName = "FarTorch";
+  sparse.m_fFar = 40.0f;
+  Load({Kovan_ItemSet_Torch(full), Kovan_ItemSet_Torch(sparse)});
+  const BH_TorchProjectorValues lamp = BH_Torch_ReadProjector(H("LampTorch"));
+  EXPECT_EQ(lamp.m_fAngle, 0.5f);
+  EXPECT_EQ(lamp.m_uColour, 0xFF336699u);
+  EXPECT_EQ(lamp.m_fNear, 0.4f);
+  EXPECT_EQ(lamp.m_fFar, 18.0f);
+  EXPECT_TRUE(lamp.m_bShadowed);
+  EXPECT_EQ(lamp.m_fFadeStart, 12.0f);
+  EXPECT_EQ(lamp.m_fFadeRange, 3.0f);
+  EXPECT_EQ(lamp.m_fIntensity, 2.5f);
+  EXPECT_EQ(lamp.m_uTexture, H("beam"));
+  EXPECT_EQ(lamp.m_uFalloffTexture, H("beam_falloff"));
+  for (const char* name : {"FarTorch", "NoSuchTorch"}) {
+    const BH_TorchProjectorValues values = BH_Torch_ReadProjector(H(name));
+    EXPECT_FALSE(values.m_fAngle || values.m_uColour || values.m_fNear || values.m_fFadeStart || values.m_fFadeRange ||
+                 values.m_fIntensity || values.m_uTexture || values.m_uFalloffTexture || values.m_bShadowed)
+        << name;
+    EXPECT_EQ(values.m_fFar.has_value(), name == std::string("FarTorch")) << name;
+  }
 }
 
 }  // namespace
