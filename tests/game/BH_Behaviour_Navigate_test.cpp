@@ -117,6 +117,36 @@ TEST_F(NavigateTest, NeitherAHitReactionNorAHoldLetsHimPlanOrSteer) {
   }
 }
 
+// Setting off holds his hit reactions off for 2 s, then lets them on; stopping lets them
+// on at once.
+TEST_F(NavigateTest, TheFirstTwoSecondsOfAWalkHoldHisHitReactionsOff) {
+  const std::vector<bool>& allowed = m_xServices.m_abHitReactionsAllowed;
+  Controller().SetMoveTarget({10.0f, 0.0f, 0.0f});
+  m_pxNavigate->PerFrameUpdate(kFrame);
+  ASSERT_EQ(m_pxNavigate->GetMode(), BH_NavigateMode::kMoving);
+  EXPECT_EQ(allowed, std::vector<bool>{false});
+  EXPECT_TRUE(m_pxNavigate->IsFlinchGuardRunning());
+  for (int i = 0; i < 110; ++i) m_pxNavigate->PerFrameUpdate(kFrame);
+  EXPECT_EQ(allowed, std::vector<bool>{false}) << "1.85 s on";
+  for (int i = 0; i < 20; ++i) m_pxNavigate->PerFrameUpdate(kFrame);
+  EXPECT_EQ(allowed, (std::vector<bool>{false, true})) << "2.18 s on";
+  EXPECT_FALSE(m_pxNavigate->IsFlinchGuardRunning());
+  // A second walk, stopped within its guard.
+  Controller().SetMoveTarget(m_pxSoldier->GetPosition());
+  m_pxNavigate->PerFrameUpdate(kFrame);
+  ASSERT_TRUE(m_pxNavigate->IsStopped());
+  Controller().SetMoveTarget({10.0f, 0.0f, 0.0f});
+  m_pxNavigate->PerFrameUpdate(kFrame);
+  ASSERT_EQ(m_pxNavigate->GetMode(), BH_NavigateMode::kMoving);
+  EXPECT_TRUE(m_pxNavigate->IsFlinchGuardRunning());
+  EXPECT_FALSE(allowed.back()) << "off again as he sets off";
+  Controller().SetMoveTarget(m_pxSoldier->GetPosition());
+  m_pxNavigate->PerFrameUpdate(kFrame);
+  ASSERT_TRUE(m_pxNavigate->IsStopped());
+  EXPECT_FALSE(m_pxNavigate->IsFlinchGuardRunning());
+  EXPECT_TRUE(allowed.back()) << "on once he stops";
+}
+
 TEST_F(NavigateTest, TheRecordIsAWordAndTheBehavioursOwn) {
   Kovan_BufferStream out(256);
   m_pxNavigate->Save(out);
