@@ -4,6 +4,8 @@
 // another behaviour neither plans nor steers.
 #include "game/ai/BH_Behaviour_Navigate.h"
 
+#include <string>
+
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/characters/BH_Actor.h"
@@ -78,6 +80,23 @@ TEST_F(NavigateTest, ARunToTheTargetSlowsNearItAndStopsOnArrival) {
   EXPECT_FALSE(Controller().m_bFollowingRoute);
   EXPECT_NEAR(m_pxSoldier->GetPosition().x, 10.0f, 0.75f);
   EXPECT_EQ(m_pxAgent->GetRoute().m_uNodeCount, 0u) << "the route given back";
+}
+
+// The walk's end is told once, with the place he walked to; a target reached without a
+// plan is no walk and tells nothing.
+TEST_F(NavigateTest, AWalksArrivalIsPrintedOnceWithItsPlace) {
+  Controller().m_bOwnPositionReference = true;
+  testing::internal::CaptureStdout();
+  Controller().SetMoveTarget({10.0f, 0.0f, 0.0f});
+  WalkUntilStopped();
+  for (int i = 0; i < 10; ++i) m_pxNavigate->PerFrameUpdate(kFrame);
+  Controller().SetMoveTarget(m_pxSoldier->GetPosition() + Kovan_Vector3{0.5f, 0.0f, 0.0f});
+  m_pxNavigate->PerFrameUpdate(kFrame);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::string line = "ai: 100844 arrives at 10.00 0.00 0.00\n";
+  const size_t at = printed.find(line);
+  ASSERT_NE(at, std::string::npos) << printed;
+  EXPECT_EQ(printed.find("arrives", at + line.size()), std::string::npos) << printed;
 }
 
 TEST_F(NavigateTest, TheLookAheadPointReachingTheTargetCountsAsArrival) {
