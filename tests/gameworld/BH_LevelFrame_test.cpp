@@ -995,9 +995,9 @@ TEST_F(LevelFrameTest, ASoldierWhoSeesThePlayersSoldierFarOffTakesACoverPointOfT
       << SoldierChoosesCover::occupants[0] << " " << SoldierChoosesCover::occupants[1];
 }
 
-// The soldier sent to his cover point walks toward it: he turns the way his navigation
-// steers and his walk stance's animation carries him by its root motion, so the distance
-// to the point shrinks.
+// The soldier sent to his cover point walks there: he turns the way his navigation steers
+// and his walk stance's animation carries him by its root motion, so the distance to the
+// point shrinks until his navigation tells his arrival, and he fights from the point.
 struct SoldierWalksToCover {
   static constexpr uint32_t kSoldier = 100003;
   static inline float firstDistance = -1.0f, nearest = -1.0f;
@@ -1019,7 +1019,7 @@ struct SoldierWalksToCover {
   }
 };
 
-TEST_F(LevelFrameTest, ASoldierSentToHisCoverPointWalksTowardIt) {
+TEST_F(LevelFrameTest, ASoldierSentToHisCoverPointWalksThereArrivesAndFightsFromIt) {
   SoldierWalksToCover::firstDistance = SoldierWalksToCover::nearest = -1.0f;
   SoldierWalksToCover::everMoved = false;
   SoldiersFire::Prepare(600, 0);
@@ -1028,8 +1028,10 @@ TEST_F(LevelFrameTest, ASoldierSentToHisCoverPointWalksTowardIt) {
   const std::string printed = SoldiersFire::Finish();
   ASSERT_GT(SoldierWalksToCover::firstDistance, 2.0f) << "he starts away from the point\n" << printed;
   EXPECT_TRUE(SoldierWalksToCover::everMoved);
-  EXPECT_LT(SoldierWalksToCover::nearest, SoldierWalksToCover::firstDistance - 1.0f)
-      << "from " << SoldierWalksToCover::firstDistance;
+  EXPECT_LT(SoldierWalksToCover::nearest, 0.5f) << "from " << SoldierWalksToCover::firstDistance;
+  const size_t arrives = printed.find("ai: 100003 arrives at ");
+  ASSERT_NE(arrives, std::string::npos) << printed;
+  EXPECT_NE(printed.find("ai: 100003 cover 10032", arrives), std::string::npos) << "fights from the point\n" << printed;
 }
 
 // The level's start event sends soldier 100002 to the sentry gun: he sets off toward it,
