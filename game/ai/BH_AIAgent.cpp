@@ -1,5 +1,6 @@
 #include "game/ai/BH_AIAgent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -230,14 +231,21 @@ void BH_AIAgent::UpdateNearby(float dt, const BH_Actor& owner) {
 
 void BH_AIAgent::UpdateChannels(float dt, const BH_Actor& owner) {
   const Kovan_Matrix33 frame = owner.GetOrientation();
-  const bool still =
-      (m_uAgentFlags & kBHAIAgentTurnWhileMoving) != 0 && owner.GetMotionSpeed() < kBHAIAgentStillSpeed;
+  // An AI character's motion speed is its body's: nothing but a player's input sets the
+  // actor's own.
+  const float speed = std::max(owner.GetMotionSpeed(), owner.GetVelocity().Length());
+  const bool still = (m_uAgentFlags & kBHAIAgentTurnWhileMoving) != 0 && speed < kBHAIAgentStillSpeed;
   if (!still) m_xChannels.UpdateFacing(dt, frame);
   // The skin's secondary-motion rig lives with the client's skin, which the server does
   // not see: the aim keeps its own pace and asks for no turns.
   float turnYaw = 0.0f;
   if (m_xChannels.UpdateAim(dt, frame, BH_AIAimRig{}, &turnYaw)) SendTurnRequest(turnYaw);
   m_xChannels.UpdateLook(dt, frame, owner.GetPosition());
+  // The body turns the way the agent faces: its character turns toward its aim direction
+  // (the turn-to-aim flag) while its animation carries it forward, so a walking soldier
+  // heads where his navigation steers.
+  if (BH_Actor* body = BH_ServerActor_Find(GetOwnerId()); body != nullptr && !still)
+    body->SetAimDirection(m_xChannels.Facing().m_xCurrent);
 }
 
 void BH_AIAgent::SendTurnRequest(float yaw) {

@@ -10,6 +10,8 @@ constexpr float kPushScale = 1.2f;
 constexpr float kBentAngle = 135.0f * 3.14159265358979f / 180.0f;
 constexpr float kSlowApproachSquared = 6.0f;
 constexpr float kMediumApproachSquared = 16.0f;
+// Directions to the next node closer than this (cosine) are one straight way.
+constexpr float kStraightCosine = 0.975f;
 
 // Rodrigues' rotation of v about the unit axis.
 Kovan_Vector3 Rotate(const Kovan_Vector3& v, const Kovan_Vector3& axis, float angle) {
@@ -45,6 +47,23 @@ int32_t BH_AINavigate_ChooseGait(const BH_AIGaitInput& input, bool* hitReactions
   }
   if (input.m_iGait == kBHGaitFast && input.m_fDistanceSquared < kMediumApproachSquared) return kBHGaitMedium;
   return input.m_iGait;
+}
+
+int32_t BH_AINavigate_CornerGait(const BH_AICornerInput& input, bool* slowing) {
+  if (input.m_bProbeAtEnd) {
+    if (!*slowing) return -1;
+    *slowing = false;
+    return kBHGaitFast;
+  }
+  const Kovan_Vector3 fromLookAhead = Kovan_Normalised(input.m_xNextNode - input.m_xLookAhead);
+  const float corner = Kovan_Dot(Kovan_Normalised(input.m_xNextNode - input.m_xProbe), fromLookAhead);
+  if (corner >= 0.0f && corner < kStraightCosine) {
+    *slowing = true;
+    return input.m_bRunning ? kBHGaitMedium : -1;
+  }
+  const float along = Kovan_Dot(Kovan_Normalised(input.m_xNextNode - input.m_xRoutePosition), fromLookAhead);
+  const bool straight = along >= kStraightCosine || along < 0.0f;
+  return straight && !input.m_bRunning ? kBHGaitFast : -1;
 }
 
 bool BH_AINavigateNeighbours::Update(float dt, const Kovan_Vector3& position, const Gather& gather,

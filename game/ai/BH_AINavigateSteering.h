@@ -1,8 +1,8 @@
 #pragma once
 // The navigate behaviour's steering rules, apart from the world: the push away from the
 // characters ahead (bent back to 45 degrees off the way when it points further off), the
-// gait for the distance left, and the table of at most 8 neighbours ahead, gathered again
-// every 0.125 s and refreshed in between.
+// gait for the distance left, the slow-down before a corner, and the table of at most 8
+// neighbours ahead, gathered again every 0.125 s and refreshed in between.
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +40,23 @@ struct BH_AIGaitInput {
 
 // The gait for the input; `hitReactionsOff` is set when the slow approach switches them off.
 int32_t BH_AINavigate_ChooseGait(const BH_AIGaitInput& input, bool* hitReactionsOff);
+
+// A run (gait 2) slows to gait 1 before a corner: the route's next node is seen from the
+// point 5 units ahead (the probe) at another angle than from the look-ahead point. Once the
+// way is straight again, or the probe has passed the route's end, the run resumes.
+struct BH_AICornerInput {
+  bool m_bProbeAtEnd = false;
+  Kovan_Vector3 m_xProbe;
+  Kovan_Vector3 m_xLookAhead;
+  Kovan_Vector3 m_xRoutePosition;  // the soldier's place projected onto the route
+  Kovan_Vector3 m_xNextNode;
+  bool m_bRunning = false;  // the current stance is the run (Move.Fast)
+};
+inline constexpr float kBHCornerProbeDistance = 5.0f;
+
+// The gait to take, or -1 to keep the current one; `slowing` is the slow-down flag,
+// raised at a corner and lowered past the route's end.
+int32_t BH_AINavigate_CornerGait(const BH_AICornerInput& input, bool* slowing);
 
 class BH_AINavigateNeighbours {
  public:

@@ -1,8 +1,12 @@
 #include "game/ai/BH_Behaviour_Navigate.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/core/stream/Kovan_Stream.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_AIRouteNodes.h"
+#include "game/ai/BH_GamesceneActor.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/characters/BH_StanceGraph.h"
@@ -23,6 +27,9 @@ constexpr uint32_t kStanceIdle = 3;
 constexpr uint32_t kStanceCrouchIdle = 11;
 constexpr uint32_t kStanceCrouchMove = 12;
 constexpr uint32_t kGaitStances[3] = {4, 5, 6};
+// The travel a segment allows beyond its length: more on the first, which starts off the route.
+constexpr float kSegmentSlack = 5.0f;
+constexpr float kFirstSegmentSlack = 15.0f;
 
 }  // namespace
 
@@ -44,6 +51,7 @@ void BH_Behaviour_Navigate::PerFrameUpdate(float dt) {
     RequestIdle();
     return;
   }
+  if (m_xFlinchGuard.Update(dt)) AllowHitReactions(true);
   BH_AIMoveController& controller = m_pxAgent->GetController();
   if (controller.m_bNavigationHold || controller.m_bInCover) return;
   if (controller.m_bMoveTargetSet) {
@@ -100,6 +108,9 @@ void BH_Behaviour_Navigate::MoveStep(float dt, const BH_Actor& owner) {
     SetMode(BH_NavigateMode::kStopped);
     return;
   }
+  if (owner.GetVelocity().LengthSquared() < kStandingSpeedSquared &&
+      BH_HumanServices_Get().IsPlayingHitReaction(owner.GetGuid()))
+    return;
   const Kovan_Vector3 position = owner.GetPosition();
   const float radius = kNeighbourRadiusPerSpeed * owner.GetVelocity().Length();
   const uint32_t ownerId = owner.GetGuid();
@@ -121,13 +132,70 @@ void BH_Behaviour_Navigate::MoveStep(float dt, const BH_Actor& owner) {
       });
   if (!controller.m_bArrived) {
     Steer(owner);
+    CornerSlowDown(owner);
     ChooseGait(owner);
   }
   if (!m_bReplanPending && IsArrived(owner)) {
+    if (!controller.m_bArrived) {
+      const Kovan_Vector3& at = m_pxAgent->GetRoute().m_xTargetPoint;
+      std::printf("ai: %u arrives at %.2f %.2f %.2f\n", ownerId, at.x, at.y, at.z);
+    }
     controller.m_bArrived = true;
     controller.m_bMoveOption = false;
     if (controller.m_bStopOnArrival) StopMoving();
   }
+  if (m_eMode != BH_NavigateMode::kMoving) return;
+  m_xStuckWatch.SetBudget(SegmentBudget(owner));
+  if (StuckCheck(dt, owner) && Plan(owner)) {
+    std::printf("ai: %u is stuck on his way, plans it again\n", ownerId);
+    m_xStuckWatch.Reset();
+    controller.m_bStopRequest = false;
+    Steer(owner);
+    ChooseGait(owner);
+    SetMode(BH_NavigateMode::kMoving);
+  }
+}
+
+float BH_Behaviour_Navigate::SegmentBudget(const BH_Actor& owner) const {
+  const Zell_Route& route = m_pxAgent->GetRoute();
+  if (route.m_uNodeCount < 2) return (route.m_xTargetPoint - owner.GetPosition()).Length() + kSegmentSlack;
+  const int32_t segment = std::min<int32_t>(m_iSegment, route.m_uNodeCount - 2);
+  const Kovan_RouteNode* from = Kovan_RouteGraph_GetNode(route.m_puNodes[segment]);
+  const Kovan_RouteNode* to = Kovan_RouteGraph_GetNode(route.m_puNodes[segment + 1]);
+  const float length = from != nullptr && to != nullptr ? (to->m_xPosition - from->m_xPosition).Length() : 0.0f;
+  return length + (segment == 0 ? kFirstSegmentSlack : kSegmentSlack);
+}
+
+// The pace the walk's animation should carry him at, against the pace he makes.
+bool BH_Behaviour_Navigate::StuckCheck(float dt, const BH_Actor& owner) {
+  Kovan_Vector3 pace;
+  const float expected = BH_Gamescene_GetRootLinearMotion(owner.GetGuid(), &pace) ? pace.Length() : 0.0f;
+  return m_xStuckWatch.Update(dt, expected, owner.GetVelocity().Length());
+}
+
+// Only a run, and only before the last segment, slows for a corner.
+void BH_Behaviour_Navigate::CornerSlowDown(const BH_Actor& owner) {
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  const Zell_Route& route = m_pxAgent->GetRoute();
+  if (m_bFinalSegment || (controller.m_iGait != kBHGaitFast && !m_bCornerSlowing)) return;
+  if (m_iSegment + 1 >= route.m_uNodeCount) return;
+  const Kovan_RouteNode* next = Kovan_RouteGraph_GetNode(route.m_puNodes[m_iSegment + 1]);
+  if (next == nullptr) return;
+  BH_AICornerInput corner;
+  int32_t probeSegment = 0;
+  corner.m_bProbeAtEnd =
+      route.LookAhead(owner.GetPosition(), kBHCornerProbeDistance, &corner.m_xProbe, &probeSegment);
+  corner.m_xLookAhead = m_xLookAhead;
+  route.LookAhead(owner.GetPosition(), 0.0f, &corner.m_xRoutePosition, &probeSegment);
+  corner.m_xNextNode = next->m_xPosition;
+  const BH_StanceGraph* graph = owner.GetStanceGraph();
+  corner.m_bRunning = graph != nullptr && graph->GetCurrentStance() == kGaitStances[kBHGaitFast];
+  const int32_t gait = BH_AINavigate_CornerGait(corner, &m_bCornerSlowing);
+  if (gait >= 0) controller.m_iGait = gait;
+}
+
+void BH_Behaviour_Navigate::AllowHitReactions(bool allowed) const {
+  BH_HumanServices_Get().AllowHitReactions(m_pxAgent->GetOwnerId(), allowed);
 }
 
 void BH_Behaviour_Navigate::Steer(const BH_Actor& owner) {
@@ -135,6 +203,8 @@ void BH_Behaviour_Navigate::Steer(const BH_Actor& owner) {
   const Kovan_Vector3 position = owner.GetPosition();
   int32_t segment = 0;
   const bool atEnd = route.LookAhead(position, kLookAheadDistance, &m_xLookAhead, &segment);
+  m_iSegment = segment;
+  m_bFinalSegment = atEnd || segment + 2 >= route.m_uNodeCount;
   const Kovan_Vector3 d = Kovan_Normalised((atEnd ? route.m_xTargetPoint : m_xLookAhead) - position);
   const Kovan_Matrix33 frame = owner.GetOrientation();
   const Kovan_Vector3 push = BH_AINavigate_Avoidance(d, m_xNeighbours.Get(), frame.GetColumn(0), frame.GetColumn(1));
@@ -161,6 +231,7 @@ void BH_Behaviour_Navigate::ChooseGait(const BH_Actor& owner) {
   input.m_bBackwardsKeepsGait = (controller.m_uFlags & kBackwardsKeepsGait) != 0;
   bool hitReactionsOff = false;
   controller.m_iGait = BH_AINavigate_ChooseGait(input, &hitReactionsOff);
+  if (hitReactionsOff) AllowHitReactions(false);
   if (controller.m_bCrouch) {
     RequestStance(kStanceCrouchMove);
   } else if (controller.m_iGait >= kBHGaitSlow && controller.m_iGait <= kBHGaitFast) {
@@ -192,6 +263,11 @@ void BH_Behaviour_Navigate::SetMode(BH_NavigateMode mode) {
     m_xSteerDirection = {};
     m_xNeighbours.Clear();
   }
+  if (mode == BH_NavigateMode::kMoving && m_eMode != mode && m_xFlinchGuard.Start()) AllowHitReactions(false);
+  if (mode == BH_NavigateMode::kStopped && m_eMode != mode) {
+    m_xFlinchGuard.End();
+    AllowHitReactions(true);
+  }
   m_eMode = mode;
   controller.m_bFollowingRoute = mode == BH_NavigateMode::kMoving;
 }
@@ -202,9 +278,10 @@ void BH_Behaviour_Navigate::RequestStance(uint32_t stance) const {
   if (graph != nullptr && graph->GetCurrentStance() != stance) graph->RequestStance(stance);
 }
 
-void BH_Behaviour_Navigate::RequestIdle() const {
+void BH_Behaviour_Navigate::RequestIdle() {
   const BH_AIMoveController& controller = m_pxAgent->GetController();
   if (!controller.m_bInCover) RequestStance(controller.m_bCrouch ? kStanceCrouchIdle : kStanceIdle);
+  m_bCornerSlowing = false;
 }
 
 void BH_Behaviour_Navigate::Save(Kovan_Stream& stream) const {

@@ -161,6 +161,8 @@ class BH_Actor : public BH_ServerObject {
   bool IsGrenadeHeld() const { return (m_uActorFlags & kBHActorGrenadeHeld) != 0; }
   bool IsGrenadeReleased() const { return (m_uActorFlags & kBHActorGrenadeReleased) != 0; }
   const Kovan_Vector3& GetAimDirection() const { return m_xAimDirection; }
+  // The AI agent writes it every frame; its body turns toward it while it turns to aim.
+  void SetAimDirection(const Kovan_Vector3& direction) { m_xAimDirection = direction; }
   int32_t GetHeldBackCount() const { return static_cast<int32_t>(m_xHeldBack.size()); }
   // The grenade detonations this actor asked for (the explosions come with the effects).
   int32_t GetDetonationCount() const { return m_iDetonations; }
@@ -229,7 +231,6 @@ class BH_Actor : public BH_ServerObject {
   virtual bool CarriesExplosives() const { return true; }
   // Health regained this frame; a kind may regain none (a player's human).
   virtual void UpdateRegeneration(float dt);
-  void SetAimDirection(const Kovan_Vector3& direction) { m_xAimDirection = direction; }
   // The state value (the low bits of the actor flags) the snapshot carries.
   void SetActorState(uint32_t state) {
     m_uActorFlags = (m_uActorFlags & ~kBHActorStateMask) | (state & kBHActorStateMask);

@@ -43,6 +43,11 @@ class BH_HumanServices {
     (void)guid;
     return false;
   }
+  // Whether a hit may make the twin flinch (a walking soldier's first steps hold them off).
+  virtual void AllowHitReactions(uint32_t guid, bool allowed) {
+    (void)guid;
+    (void)allowed;
+  }
   virtual bool IsKillMoveVictim(uint32_t guid) {
     (void)guid;
     return false;

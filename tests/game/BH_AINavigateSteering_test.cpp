@@ -1,6 +1,6 @@
 // The navigate behaviour's steering rules: the push away from the characters ahead and
-// its bend back toward the way, the gait for the distance left to the move target, and
-// the table of neighbours gathered every 0.125 s.
+// its bend back toward the way, the gait for the distance left to the move target, the
+// slow-down before a corner, and the table of neighbours gathered every 0.125 s.
 #include "game/ai/BH_AINavigateSteering.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +107,53 @@ TEST(AINavigateSteering, EightNeighboursAreGatheredEvery125MillisecondsAndFollow
   EXPECT_FLOAT_EQ(neighbours.Get()[3].m_xOffset.x, 12.0f) << "a neighbour gone keeps its last place";
   neighbours.Clear();
   EXPECT_TRUE(neighbours.Get().empty());
+}
+
+// A run along x toward a node at (10, 0, 0): the probe 5 ahead and the look-ahead point
+// either both see the node straight ahead, or the probe has turned the corner past it.
+TEST(AINavigateSteering, ARunSlowsBeforeACornerAndRunsAgainOnceTheWayIsStraight) {
+  struct Case {
+    const char* m_pcName;
+    Kovan_Vector3 m_xProbe;
+    bool m_bProbeAtEnd;
+    bool m_bRunning;
+    bool m_bSlowing;
+    int32_t m_iGait;
+    bool m_bSlowingAfter;
+  };
+  const Kovan_Vector3 straightProbe{7.0f, 0.0f, 0.0f}, pastTheCorner{9.5f, 0.0f, 4.0f};
+  for (const Case& c : {
+           Case{"corner ahead while running", pastTheCorner, false, true, false, kBHGaitMedium, true},
+           Case{"corner ahead, not yet in the run", pastTheCorner, false, false, false, -1, true},
+           Case{"straight on while slowed", straightProbe, false, false, true, kBHGaitFast, true},
+           Case{"straight on in the run", straightProbe, false, true, false, -1, false},
+           Case{"past the end while slowed", straightProbe, true, false, true, kBHGaitFast, false},
+           Case{"past the end, never slowed", straightProbe, true, true, false, -1, false},
+       }) {
+    BH_AICornerInput input;
+    input.m_xLookAhead = {3.0f, 0.0f, 0.0f};
+    input.m_xRoutePosition = {1.0f, 0.0f, 0.0f};
+    input.m_xNextNode = {10.0f, 0.0f, 0.0f};
+    input.m_xProbe = c.m_xProbe;
+    input.m_bProbeAtEnd = c.m_bProbeAtEnd;
+    input.m_bRunning = c.m_bRunning;
+    bool slowing = c.m_bSlowing;
+    EXPECT_EQ(BH_AINavigate_CornerGait(input, &slowing), c.m_iGait) << c.m_pcName;
+    EXPECT_EQ(slowing, c.m_bSlowingAfter) << c.m_pcName;
+  }
+}
+
+// The probe seeing the node behind it (dot below 0) is not a corner: the run goes on.
+TEST(AINavigateSteering, ANodeBehindTheProbeIsNoCorner) {
+  BH_AICornerInput input;
+  input.m_xLookAhead = {3.0f, 0.0f, 0.0f};
+  input.m_xRoutePosition = {1.0f, 0.0f, 0.0f};
+  input.m_xNextNode = {10.0f, 0.0f, 0.0f};
+  input.m_xProbe = {14.0f, 0.0f, 0.5f};
+  input.m_bRunning = true;
+  bool slowing = false;
+  EXPECT_EQ(BH_AINavigate_CornerGait(input, &slowing), -1);
+  EXPECT_FALSE(slowing);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // another behaviour neither plans nor steers.
 #include "game/ai/BH_Behaviour_Navigate.h"
 
+#include <string>
+
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/characters/BH_Actor.h"
@@ -80,6 +82,23 @@ TEST_F(NavigateTest, ARunToTheTargetSlowsNearItAndStopsOnArrival) {
   EXPECT_EQ(m_pxAgent->GetRoute().m_uNodeCount, 0u) << "the route given back";
 }
 
+// The walk's end is told once, with the place he walked to; a target reached without a
+// plan is no walk and tells nothing.
+TEST_F(NavigateTest, AWalksArrivalIsPrintedOnceWithItsPlace) {
+  Controller().m_bOwnPositionReference = true;
+  testing::internal::CaptureStdout();
+  Controller().SetMoveTarget({10.0f, 0.0f, 0.0f});
+  WalkUntilStopped();
+  for (int i = 0; i < 10; ++i) m_pxNavigate->PerFrameUpdate(kFrame);
+  Controller().SetMoveTarget(m_pxSoldier->GetPosition() + Kovan_Vector3{0.5f, 0.0f, 0.0f});
+  m_pxNavigate->PerFrameUpdate(kFrame);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::string line = "ai: 100844 arrives at 10.00 0.00 0.00\n";
+  const size_t at = printed.find(line);
+  ASSERT_NE(at, std::string::npos) << printed;
+  EXPECT_EQ(printed.find("arrives", at + line.size()), std::string::npos) << printed;
+}
+
 TEST_F(NavigateTest, TheLookAheadPointReachingTheTargetCountsAsArrival) {
   Controller().SetMoveTarget({10.0f, 0.0f, 0.0f});
   WalkUntilStopped();
@@ -115,6 +134,36 @@ TEST_F(NavigateTest, NeitherAHitReactionNorAHoldLetsHimPlanOrSteer) {
     m_pxNavigate = static_cast<BH_Behaviour_Navigate*>(m_pxAgent->PushBehaviour(kBHBehaviourNavigate, nullptr));
     ASSERT_NE(m_pxNavigate, nullptr);
   }
+}
+
+// Setting off holds his hit reactions off for 2 s, then lets them on; stopping lets them
+// on at once.
+TEST_F(NavigateTest, TheFirstTwoSecondsOfAWalkHoldHisHitReactionsOff) {
+  const std::vector<bool>& allowed = m_xServices.m_abHitReactionsAllowed;
+  Controller().SetMoveTarget({10.0f, 0.0f, 0.0f});
+  m_pxNavigate->PerFrameUpdate(kFrame);
+  ASSERT_EQ(m_pxNavigate->GetMode(), BH_NavigateMode::kMoving);
+  EXPECT_EQ(allowed, std::vector<bool>{false});
+  EXPECT_TRUE(m_pxNavigate->IsFlinchGuardRunning());
+  for (int i = 0; i < 110; ++i) m_pxNavigate->PerFrameUpdate(kFrame);
+  EXPECT_EQ(allowed, std::vector<bool>{false}) << "1.85 s on";
+  for (int i = 0; i < 20; ++i) m_pxNavigate->PerFrameUpdate(kFrame);
+  EXPECT_EQ(allowed, (std::vector<bool>{false, true})) << "2.18 s on";
+  EXPECT_FALSE(m_pxNavigate->IsFlinchGuardRunning());
+  // A second walk, stopped within its guard.
+  Controller().SetMoveTarget(m_pxSoldier->GetPosition());
+  m_pxNavigate->PerFrameUpdate(kFrame);
+  ASSERT_TRUE(m_pxNavigate->IsStopped());
+  Controller().SetMoveTarget({10.0f, 0.0f, 0.0f});
+  m_pxNavigate->PerFrameUpdate(kFrame);
+  ASSERT_EQ(m_pxNavigate->GetMode(), BH_NavigateMode::kMoving);
+  EXPECT_TRUE(m_pxNavigate->IsFlinchGuardRunning());
+  EXPECT_FALSE(allowed.back()) << "off again as he sets off";
+  Controller().SetMoveTarget(m_pxSoldier->GetPosition());
+  m_pxNavigate->PerFrameUpdate(kFrame);
+  ASSERT_TRUE(m_pxNavigate->IsStopped());
+  EXPECT_FALSE(m_pxNavigate->IsFlinchGuardRunning());
+  EXPECT_TRUE(allowed.back()) << "on once he stops";
 }
 
 TEST_F(NavigateTest, TheRecordIsAWordAndTheBehavioursOwn) {

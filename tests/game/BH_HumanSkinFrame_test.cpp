@@ -326,4 +326,47 @@ TEST_F(HumanSkinFrameTest, AnAimSetsAnimationsTheRegistryLacksStartNoPlayers) {
   EXPECT_EQ(instance->FindPlayer(kBHSkinAimSidePlayers[1][1]), nullptr) << "side 1's missing second";
 }
 
+// The rifle's locomotion stances name their postures in its stance set; each plays on the
+// aim layer with its root motion taken, so the pose carries the figure forward (+z) at
+// the gait's pace: what a soldier's body walks by.
+TEST_F(HumanSkinFrameTest, TheRiflesLocomotionStancesCarryTheFigureForwardAtTheirGaitsPace) {
+  LoadSample();
+  const Kovan_PropertySet* stances = Kovan_PropertySet_Find(0x4e65e1c1, H("Sample.Rifle.Stances"));
+  ASSERT_NE(stances, nullptr);
+  const struct {
+    const char* stance;
+    float pace;
+  } kCases[] = {{"Move.Slow", kKovanSampleGaits[0].m_fSpeed},
+                {"Move.Medium", kKovanSampleGaits[1].m_fSpeed},
+                {"Move.Fast", kKovanSampleGaits[2].m_fSpeed},
+                {"Crouch.Move", kKovanSampleGaits[3].m_fSpeed},
+                {"Idle", 0.0f}};
+  for (const auto& c : kCases) {
+    const BH_CharacterAnimSet set(*stances, c.stance);
+    Soldier soldier;
+    BH_EquipmentEffects none;
+    BH_EquipmentSkin skin(kGuid, &soldier, &none);
+    Kovan_Animation_HierarchyInstance* instance = Build(skin);
+    ASSERT_NE(instance, nullptr);
+    BH_AimSetRequest request;
+    request.m_apxSets[0] = &set;
+    skin.SetAimSet(request);
+    for (int frame = 0; frame < 3; ++frame) {
+      skin.Update(1.0f / 30.0f);
+      instance->Update({}, Kovan_Matrix33::Identity(), 1.0f / 30.0f, kKovanUpdateEvaluateOnly | kKovanDrawEvenUnseen);
+    }
+    instance->UpdatePartBounds();
+    Kovan_Vector3 velocity;
+    const bool moves = instance->Root().GetRootLinearMotion(&velocity);
+    if (c.pace == 0.0f) {
+      EXPECT_TRUE(!moves || velocity.LengthSquared() == 0.0f) << c.stance;
+      continue;
+    }
+    ASSERT_TRUE(moves) << c.stance;
+    EXPECT_NEAR(velocity.z, c.pace, 1e-3f) << c.stance;
+    EXPECT_NEAR(velocity.x, 0.0f, 1e-4f) << c.stance;
+    EXPECT_NEAR(velocity.y, 0.0f, 1e-4f) << c.stance;
+  }
+}
+
 }  // namespace

@@ -37,8 +37,10 @@ class BH_RecordingHumanServices : public BH_HumanServices {
   bool IsWeaponBusy(uint32_t) override { return m_bWeaponBusy; }
   void RequestWeaponAction(uint32_t, int32_t action) override { m_aiWeaponActions.push_back(action); }
   void ShowWeaponOnTwin(uint32_t guid, bool shown) override { m_axShownWeapons.emplace_back(guid, shown); }
+  void AllowHitReactions(uint32_t, bool allowed) override { m_abHitReactionsAllowed.push_back(allowed); }
 
   std::vector<std::pair<uint32_t, int32_t>> m_axLines;
+  std::vector<bool> m_abHitReactionsAllowed;
   std::vector<int32_t> m_aiWeaponActions;
   std::vector<std::pair<uint32_t, bool>> m_axShownWeapons;
   bool m_bTwin = true;

@@ -126,7 +126,7 @@ BH_SampleLoadSummary Loaded(const char* path, int32_t chunks, int32_t categories
 // two effect groups (the glass's and the breakable prop's) and its full-screen effect (its
 // plants and grass are render data, which these loaders leave to the renderer's).
 BH_SampleLoadSummary LoadedLevel() {
-  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 209, 0, 0, 0, 0, 0, 80);
+  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 213, 0, 0, 0, 0, 0, 80);
   summary.m_iSkyFaces = 6;
   summary.m_iEffectGroups = 2;
   summary.m_iRouteNodes = 32;
@@ -284,7 +284,7 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   const std::string line = BH_SampleLoader_Format(summaries[2]);
   EXPECT_EQ(line.find("sample: stopped in \"Envs\\Demo_SPS.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
-                      ": the chunk runs past the end of the data; read before it: chunks 208,"),
+                      ": the chunk runs past the end of the data; read before it: chunks 212,"),
             0u)
       << line;
   EXPECT_NE(line.find(", entity records 79,"), std::string::npos) << line;  // all but the cut one
@@ -306,7 +306,7 @@ TEST_F(BH_SampleLoaderTest, TheCountPassesTheGamesChunksToTheGamesHook) {
   EXPECT_EQ(state.m_aiAlliances[0], 0x0102);
   EXPECT_TRUE(state.m_abRoomUsed[0]);
   EXPECT_EQ(state.m_axRooms[0].m_sName, "Hall");
-  EXPECT_EQ(summaries[2].m_iChunks, 209);
+  EXPECT_EQ(summaries[2].m_iChunks, 213);
   EXPECT_EQ(Kovan_Resource_GetChunkHook(), nullptr);
   BH_GameChunks_Reset();
 }

@@ -1006,6 +1006,72 @@ TEST_F(LevelFrameTest, ASoldierWhoSeesThePlayersSoldierFarOffTakesACoverPointOfT
       << SoldierChoosesCover::occupants[0] << " " << SoldierChoosesCover::occupants[1];
 }
 
+// The soldier sent to his cover point walks there: he turns the way his navigation steers
+// and his walk stance's animation carries him by its root motion, so the distance to the
+// point shrinks until his navigation tells his arrival, and he fights from the point.
+struct SoldierWalksToCover {
+  static constexpr uint32_t kSoldier = 100003;
+  static inline float firstDistance = -1.0f, nearest = -1.0f;
+  static inline bool everMoved = false;
+  static inline Kovan_Vector3 lastPosition;
+  static void Look() {
+    SoldierChoosesCover::Look();
+    const BH_Actor* soldier = BH_ServerActor_Find(kSoldier);
+    if (soldier == nullptr) return;
+    if (firstDistance >= 0.0f && (soldier->GetPosition() - lastPosition).LengthSquared() > 1e-6f) everMoved = true;
+    lastPosition = soldier->GetPosition();
+    for (uint32_t i = 0; i < 2; ++i) {
+      const BH_ObjectivePoint* point = BH_ObjectivePoint_Table().Find(kKovanSampleCoverPointGuid + i);
+      if (point == nullptr || point->GetOccupant() != kSoldier) continue;
+      const float distance = (soldier->GetPosition() - point->GetPosition()).Length();
+      if (firstDistance < 0.0f) firstDistance = distance;
+      nearest = nearest < 0.0f ? distance : std::min(nearest, distance);
+    }
+  }
+};
+
+TEST_F(LevelFrameTest, ASoldierSentToHisCoverPointWalksThereArrivesAndFightsFromIt) {
+  SoldierWalksToCover::firstDistance = SoldierWalksToCover::nearest = -1.0f;
+  SoldierWalksToCover::everMoved = false;
+  SoldiersFire::Prepare(600, 0);
+  LevelRun::beforeRender = SoldierWalksToCover::Look;
+  Run();
+  const std::string printed = SoldiersFire::Finish();
+  ASSERT_GT(SoldierWalksToCover::firstDistance, 2.0f) << "he starts away from the point\n" << printed;
+  EXPECT_TRUE(SoldierWalksToCover::everMoved);
+  EXPECT_LT(SoldierWalksToCover::nearest, 0.5f) << "from " << SoldierWalksToCover::firstDistance;
+  const size_t arrives = printed.find("ai: 100003 arrives at ");
+  ASSERT_NE(arrives, std::string::npos) << printed;
+  EXPECT_NE(printed.find("ai: 100003 cover 10032", arrives), std::string::npos) << "fights from the point\n" << printed;
+}
+
+// The level's start event sends soldier 100002 to the sentry gun: he sets off toward it,
+// his distance to the gun shrinking.
+struct SoldierWalksToTheGun {
+  static constexpr uint32_t kSoldier = 100002, kGun = 101250;
+  static inline float firstDistance = -1.0f, nearest = -1.0f;
+  static void Look() {
+    SoldierSight::Look();
+    const BH_Actor* soldier = BH_ServerActor_Find(kSoldier);
+    const BH_Actor* gun = BH_ServerActor_Find(kGun);
+    if (soldier == nullptr || gun == nullptr) return;
+    const float distance = (soldier->GetPosition() - gun->GetPosition()).Length();
+    if (firstDistance < 0.0f) firstDistance = distance;
+    nearest = nearest < 0.0f ? distance : std::min(nearest, distance);
+  }
+};
+
+TEST_F(LevelFrameTest, TheSoldierSentToTheSentryGunWalksTowardIt) {
+  SoldierWalksToTheGun::firstDistance = SoldierWalksToTheGun::nearest = -1.0f;
+  SoldiersFire::Prepare(600, 0);
+  LevelRun::beforeRender = SoldierWalksToTheGun::Look;
+  Run();
+  const std::string printed = SoldiersFire::Finish();
+  EXPECT_NE(printed.find("ai: agent of 100002 is sent to sentry gun 101250\n"), std::string::npos) << printed;
+  EXPECT_LT(SoldierWalksToTheGun::nearest, SoldierWalksToTheGun::firstDistance - 1.0f)
+      << "from " << SoldierWalksToTheGun::firstDistance;
+}
+
 // Each of the three humans' inventories, the server's made when the level is loaded and
 // the client's once its server object announces it, holds what the sample's human resource
 // names: the rifle, a torch, a detonator and goggles; the selected weapon's item set gives
@@ -1256,7 +1322,15 @@ struct PlayersBurst {
                       kKovanSampleFigurePosition[2] - eye.z};
     if (aim.Normalise() > 0.0f) player.SetAimDirection(aim);
   }
+  // The soldier before the figure is held where he stands (the start event would walk him
+  // to the sentry gun), in the line of fire.
+  static void HoldTheSoldier() {
+    const BH_Actor* soldier = BH_ServerActor_Find(LocalPlayersActor::kSoldier);
+    if (auto* agent = soldier != nullptr ? dynamic_cast<BH_AIAgent*>(soldier->GetAgent()) : nullptr)
+      agent->GetController().m_bNavigationHold = true;
+  }
   static void Look() {
+    HoldTheSoldier();
     BH_HumanClient* player = BH_ClientHuman_Find(LocalPlayersActor::kPlayersSoldier);
     BH_ActorInventory* inventory = player != nullptr ? player->GetInventory() : nullptr;
     const BH_Weapon* rifle = inventory != nullptr ? inventory->GetSelectedWeapon() : nullptr;

@@ -84,10 +84,10 @@ constexpr Kovan_Vector3 kUpright{0.0f, 1.0f, 0.0f};
 
 // One second of the figure at its bind pose, each bone turned about the axis by `bend`
 // of its bone and the time (a fraction of the second). An additive one only turns: it is
-// laid over the pose below it.
+// laid over the pose below it. Packed for the file, unless a caller adds to it first.
 template <typename Bend>
-Kovan_Animation_Template Posed(const char* name, Bend&& bend, const Kovan_Vector3& axis = kAcross,
-                               bool additive = false, float seconds = 1.0f) {
+Kovan_Animation_Template UnpackedPose(const char* name, Bend&& bend, const Kovan_Vector3& axis, bool additive,
+                                      float seconds) {
   constexpr int32_t kKeys = 5;
   Kovan_Animation_Template posed;
   posed.m_xName.Assign(name);
@@ -108,6 +108,13 @@ Kovan_Animation_Template Posed(const char* name, Bend&& bend, const Kovan_Vector
       keys.m_axKeys.push_back({turn, t * seconds});
     }
   }
+  return posed;
+}
+
+template <typename Bend>
+Kovan_Animation_Template Posed(const char* name, Bend&& bend, const Kovan_Vector3& axis = kAcross,
+                               bool additive = false, float seconds = 1.0f) {
+  Kovan_Animation_Template posed = UnpackedPose(name, std::forward<Bend>(bend), axis, additive, seconds);
   posed.PackTracks();
   return posed;
 }
@@ -116,6 +123,30 @@ Kovan_Animation_Template Posed(const char* name, Bend&& bend, const Kovan_Vector
 // human's idle.
 Kovan_Animation_Template Stand() {
   return Posed(kKovanSampleHumanStand, [](int32_t, float) { return 0.0f; });
+}
+
+// One stride a second at the gait's pace: the legs swing against each other and the arms
+// against the legs, and the root track carries the figure forward (+z) at the pace, the
+// motion a walking soldier's body takes from the pose.
+Kovan_Animation_Template Stride(const Kovan_SampleGait& gait) {
+  constexpr int32_t kLeftArm = 3, kLeftLeg = 5, kRightLeg = 6;
+  const float swing = 0.25f + 0.1f * gait.m_fSpeed;
+  Kovan_Animation_Template stride = UnpackedPose(
+      gait.m_pszAnimation,
+      [swing](int32_t bone, float t) {
+        const float phase = std::sin(2.0f * 3.1415927f * t) * swing;
+        if (bone == kLeftLeg || bone == kRightArm) return phase;
+        if (bone == kRightLeg || bone == kLeftArm) return -phase;
+        return 0.0f;
+      },
+      kAcross, false, 1.0f);
+  Kovan_Animation_Track& root = stride.m_axTracks[kKovanSampleHumanBones];
+  root.m_bSinglePosition = false;
+  root.m_axPositions.clear();
+  for (const Kovan_Animation_Key& key : root.m_axKeys)
+    root.m_axPositions.push_back({0.0f, 0.0f, gait.m_fSpeed * key.m_fTime});
+  stride.PackTracks();
+  return stride;
 }
 
 // The vault over a ledge: the chest leans over it and the legs tuck up behind, and the
@@ -232,6 +263,7 @@ void Kovan_SampleHuman_AddSkeleton(Kovan_ChunkWriter& chunks) {
                             {"tag_tea1r2k", {0.0f, -0.35f, 0.0f}, {}, kHead}});
   Kovan_AnimWriter_AddHcan(chunks, Stand());
   Kovan_AnimWriter_AddHcan(chunks, Vault());
+  for (const Kovan_SampleGait& gait : kKovanSampleGaits) Kovan_AnimWriter_AddHcan(chunks, Stride(gait));
   for (const char* attacker : {kKovanSampleKillMoveAnimations[0], kKovanSampleKillMoveAnimations[2]})
     Kovan_AnimWriter_AddHcan(chunks, KillMoveAttacker(attacker));
   for (const char* victim : {kKovanSampleKillMoveAnimations[1], kKovanSampleKillMoveAnimations[3]})

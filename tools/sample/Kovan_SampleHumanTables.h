@@ -20,6 +20,17 @@ inline constexpr int32_t kKovanSampleRifleAimBone = 4;
 inline constexpr float kKovanSampleRifleAimTurn = -1.5f;
 inline constexpr const char* kKovanSampleLookTilt = "Sample.Rifle_LookTilt";
 inline constexpr const char* kKovanSampleLookTurn = "Sample.Rifle_LookTurn";
+// The rifle's locomotion stances' postures (its stance set's "Move.Slow:Posture" and the
+// rest) and the pace each carries its figure forward at, in metres a second: the AI's
+// soldiers walk by these animations' root motion.
+struct Kovan_SampleGait {
+  const char* m_pszAnimation;
+  float m_fSpeed;
+};
+inline constexpr Kovan_SampleGait kKovanSampleGaits[4] = {{"Sample.Rifle_Move.Slow", 1.2f},
+                                                          {"Sample.Rifle_Move.Medium", 2.0f},
+                                                          {"Sample.Rifle_Move.Fast", 4.0f},
+                                                          {"Sample.Rifle_Crouch.Move", 1.0f}};
 inline constexpr float kKovanSampleRifleRate = 8.0f;
 inline constexpr int32_t kKovanSampleRifleClip = 30;
 inline constexpr int32_t kKovanSampleRifleReserve = 60;

@@ -72,11 +72,11 @@ void AddPoints(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kFacingGuid, kTypeFacingPoint, Kovan_FacingPointRecord_Bytes(facing));
 }
 
-// Three metres behind each spawn point (x 2 and 8, z 9) and a metre aside, over 8 m from
-// the player's start (7, 1.9), the large room's least distance; turned half round to face
-// back down the hall toward it.
+// Beside each spawn point (x 2 and 8, z 9), inside the hall before its back wall (z 10)
+// where a soldier can walk to them, over 8 m from the player's start (7, 1.9), the large
+// room's least distance; turned half round to face back down the hall toward it.
 void AddCoverPoints(Kovan_ChunkWriter& chunks) {
-  const Kovan_Vector3 places[] = {{1.0f, 0.0f, 12.0f}, {9.0f, 0.0f, 12.0f}};
+  const Kovan_Vector3 places[] = {{1.0f, 0.0f, 9.3f}, {11.8f, 0.0f, 8.6f}};
   for (uint32_t i = 0; i < 2; ++i) {
     Kovan_ObjectivePointRecordDesc cover;
     cover.m_xFacing.m_xOriented.m_xNode.m_xPosition = places[i];
