@@ -1,5 +1,6 @@
 #include "engine/fx/Kovan_Skybox.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -91,6 +92,25 @@ void SkyPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& p
   }
   out[3] = 1.0f;
 }
+
+// SkyPixel a row at a time, the face's texels sampled across the row in one call.
+void SkyRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  float* const texels[4] = {out[0], out[1], out[2], nullptr};
+  Kovan_Gfx_SampleFloats(pipeline, 0, row.texcoord[0], 0, 1, row.count, texels);
+  const Kovan_GfxRowAttribute &tint = row.colour[0], &fog = row.colour[1];
+  for (int c = 0; c < 3; ++c)
+    for (int32_t i = 0; i < row.count; ++i) {
+      const float tinted = out[c][i] * tint.At(c, i);
+      out[c][i] = tinted + (fog.At(c, i) - tinted) * fog.At(3, i);
+    }
+  std::fill_n(out[3], row.count, 1.0f);
+}
+
+constexpr uint64_t kSkyRowReads = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) |
+                                  Kovan_Gfx_ReadsColour(0, 0) | Kovan_Gfx_ReadsColour(0, 1) |
+                                  Kovan_Gfx_ReadsColour(0, 2) | Kovan_Gfx_ReadsColour(1, 0) |
+                                  Kovan_Gfx_ReadsColour(1, 1) | Kovan_Gfx_ReadsColour(1, 2) |
+                                  Kovan_Gfx_ReadsColour(1, 3);
 
 bool Loaded(int32_t slot) {
   return slot >= 0 && Kovan_Texture_GetPoolTag(slot) != kKovanTextureTagFailed && Kovan_PC_GetTexture(slot) != nullptr;
@@ -201,6 +221,7 @@ void Kovan_Skybox_Init() {
   if (device == nullptr ||
       !Kovan_SFX_CreateRoutinePair(device, kVertexRoutine, SkyVertex, kPixelRoutine, SkyPixel, &TheSkybox().m_xPrograms))
     return;
+  Kovan_Gfx_RegisterPixelRowRoutine(kPixelRoutine, SkyRow, kSkyRowReads);
   const D3DVERTEXELEMENT9 elements[] = {
       {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
       {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},

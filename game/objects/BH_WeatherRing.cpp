@@ -74,6 +74,35 @@ void RingPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& 
   out[3] = current[3] * in.colour[0][3];
 }
 
+// RingPixel a row at a time: the current texture across the row in one call, the previous
+// one only for a row the cross-fade has not finished on.
+void RingRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  const Kovan_GfxRowAttribute &fade = row.texcoord[1], &colour = row.colour[0];
+  Kovan_Gfx_SampleFloats(pipeline, 0, row.texcoord[0], 0, 1, row.count, out);
+  bool fading = false;
+  for (int32_t i = 0; i < row.count && !fading; ++i) fading = fade.At(0, i) < 1.0f;
+  if (fading) {
+    thread_local std::vector<float> previous[4];
+    float* previousChannels[4];
+    for (int c = 0; c < 4; ++c) {
+      previous[c].resize(static_cast<size_t>(row.count));
+      previousChannels[c] = previous[c].data();
+    }
+    Kovan_Gfx_SampleFloats(pipeline, 1, row.texcoord[0], 0, 1, row.count, previousChannels);
+    for (int c = 0; c < 4; ++c)
+      for (int32_t i = 0; i < row.count; ++i)
+        if (fade.At(0, i) < 1.0f)
+          out[c][i] = previousChannels[c][i] + (out[c][i] - previousChannels[c][i]) * fade.At(0, i);
+  }
+  for (int c = 0; c < 4; ++c)
+    for (int32_t i = 0; i < row.count; ++i) out[c][i] *= colour.At(c, i);
+}
+
+constexpr uint64_t kRingRowReads = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) |
+                                   Kovan_Gfx_ReadsTexcoord(1, 0) | Kovan_Gfx_ReadsColour(0, 0) |
+                                   Kovan_Gfx_ReadsColour(0, 1) | Kovan_Gfx_ReadsColour(0, 2) |
+                                   Kovan_Gfx_ReadsColour(0, 3);
+
 // Three bands a column (0-1, 1-2, 2-3) as one strip, joined by repeating the last index
 // of a band and the first of the next.
 std::vector<uint16_t> StripIndices(uint32_t segments) {
@@ -213,6 +242,7 @@ bool BH_WeatherRing_Create(const BH_WeatherRingSettings& settings) {
     BH_WeatherRing_Release();
     return false;
   }
+  Kovan_Gfx_RegisterPixelRowRoutine(kPixelRoutine, RingRow, kRingRowReads);
   ring.m_uIndexCount = static_cast<uint32_t>(indices.size());
   ring.m_bReady = true;
   return true;

@@ -464,25 +464,17 @@ struct FourTaps {
   return BilinearFourAvx2(t00, t10, t01, t11, WholeFourAvx2(u.weight), WholeFourAvx2(v.weight));
 }
 
-// SampleLinearInside of four pixels at fixed coordinates (tu, tv) when all four lie inside
-// the level, stored at out; false (nothing stored) when one does not.
-[[KOVAN_GFX_AVX2, gnu::always_inline]] inline bool LinearInsideFourAvx2(const Kovan_GfxTextureView& view,
-                                                                        __m256d tu, __m256d tv,
-                                                                        uint32_t* out) {
-  const FourTaps u = TapsFourAvx2(tu), v = TapsFourAvx2(tv);
+// Whether the bilinear corners of four pixels all lie inside the level, where addressing
+// leaves their indices as they are.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline bool InsideFourAvx2(const Kovan_GfxTextureView& view,
+                                                                  const FourTaps& u, const FourTaps& v) {
   const __m256d zero = _mm256_setzero_pd();
   const __m256d inside =
       _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(u.index, zero, _CMP_GE_OQ),
                                   _mm256_cmp_pd(u.index, _mm256_set1_pd(view.width - 2), _CMP_LE_OQ)),
                     _mm256_and_pd(_mm256_cmp_pd(v.index, zero, _CMP_GE_OQ),
                                   _mm256_cmp_pd(v.index, _mm256_set1_pd(view.height - 2), _CMP_LE_OQ)));
-  if (_mm256_movemask_pd(inside) != 0xF) return false;
-  const __m128i width = _mm_set1_epi32(view.width);
-  const __m128i offset =
-      _mm_add_epi32(_mm_mullo_epi32(WholeFourAvx2(v.index), width), WholeFourAvx2(u.index));
-  const __m128i words = CornersFourAvx2(view, offset, _mm_set1_epi32(1), width, u, v);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words);
-  return true;
+  return _mm256_movemask_pd(inside) == 0xF;
 }
 
 // An index's place on a power-of-two axis of `size` (the mask of two's complement), and
@@ -499,17 +491,58 @@ struct MaskedPlaces {
   return {place, _mm_sub_epi32(next, place)};
 }
 
-// SampleMaskedLinear of four pixels at fixed coordinates (tu, tv), stored at out.
-[[KOVAN_GFX_AVX2, gnu::always_inline]] inline bool MaskedLinearFourAvx2(const Kovan_GfxTextureView& view,
-                                                                        __m256d tu, __m256d tv,
-                                                                        uint32_t* out) {
-  const FourTaps u = TapsFourAvx2(tu), v = TapsFourAvx2(tv);
-  const MaskedPlaces x = MaskedFourAvx2(u.index, view.width), y = MaskedFourAvx2(v.index, view.height);
+// AddressIndex of four indices (whole numbers) on an axis of `size` with addressing `mode`:
+// held to the axis when clamped, else wrapped by the quotient's floor, which a division
+// of whole numbers this small gives exactly.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline __m256d AddressFourAvx2(__m256d index, int32_t size, DWORD mode) {
+  const __m256d sized = _mm256_set1_pd(size);
+  if (mode == D3DTADDRESS_CLAMP || mode == D3DTADDRESS_BORDER)
+    return _mm256_min_pd(_mm256_max_pd(index, _mm256_setzero_pd()), _mm256_sub_pd(sized, _mm256_set1_pd(1.0)));
+  return _mm256_sub_pd(index, _mm256_mul_pd(_mm256_floor_pd(_mm256_div_pd(index, sized)), sized));
+}
+
+// The places of an index and of the next one on any axis, as MaskedFourAvx2 gives them.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline MaskedPlaces AddressedFourAvx2(__m256d index, int32_t size,
+                                                                             DWORD mode) {
+  const __m128i place = WholeFourAvx2(AddressFourAvx2(index, size, mode));
+  const __m128i next = WholeFourAvx2(AddressFourAvx2(_mm256_add_pd(index, _mm256_set1_pd(1.0)), size, mode));
+  return {place, _mm_sub_epi32(next, place)};
+}
+
+// The bilinear words of four pixels whose corner texels lie at the places x and y, stored at out.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline void PlacedLinearFourAvx2(const Kovan_GfxTextureView& view,
+                                                                        const FourTaps& u, const FourTaps& v,
+                                                                        const MaskedPlaces& x,
+                                                                        const MaskedPlaces& y, uint32_t* out) {
   const __m128i width = _mm_set1_epi32(view.width);
   const __m128i offset = _mm_add_epi32(_mm_mullo_epi32(y.place, width), x.place);
   const __m128i words = CornersFourAvx2(view, offset, x.next, _mm_mullo_epi32(y.next, width), u, v);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words);
-  return true;
+}
+
+// SampleMaskedLinear of four pixels at fixed coordinates (tu, tv), stored at out.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline void MaskedLinearFourAvx2(const Kovan_GfxTextureView& view,
+                                                                        __m256d tu, __m256d tv,
+                                                                        uint32_t* out) {
+  const FourTaps u = TapsFourAvx2(tu), v = TapsFourAvx2(tv);
+  PlacedLinearFourAvx2(view, u, v, MaskedFourAvx2(u.index, view.width), MaskedFourAvx2(v.index, view.height), out);
+}
+
+// SampleLinearInside of four pixels at fixed coordinates (tu, tv) on any level, stored at out:
+// the texels read straight where all four pixels lie inside it, else each corner's index
+// addressed on its axis, as SampleLinear addresses it.
+[[KOVAN_GFX_AVX2, gnu::always_inline]] inline void AddressedLinearFourAvx2(const Kovan_GfxTextureView& view,
+                                                                           __m256d tu, __m256d tv,
+                                                                           uint32_t* out) {
+  const FourTaps u = TapsFourAvx2(tu), v = TapsFourAvx2(tv);
+  if (!InsideFourAvx2(view, u, v)) {
+    PlacedLinearFourAvx2(view, u, v, AddressedFourAvx2(u.index, view.width, view.addressU),
+                         AddressedFourAvx2(v.index, view.height, view.addressV), out);
+    return;
+  }
+  const __m128i width = _mm_set1_epi32(view.width);
+  const __m128i offset = _mm_add_epi32(_mm_mullo_epi32(WholeFourAvx2(v.index), width), WholeFourAvx2(u.index));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), CornersFourAvx2(view, offset, _mm_set1_epi32(1), width, u, v));
 }
 
 // Four coordinates of a row `step` floats apart, from pixel i.
@@ -520,42 +553,31 @@ struct MaskedPlaces {
   return _mm_setr_ps(values[at], values[at + apart], values[at + 2 * apart], values[at + 3 * apart]);
 }
 
-// Pixels of SampleEachAt four at a time through `four` (one of the two above), a group it
-// refuses through `sample`; returns the first pixel left.
-template <typename Four, typename Sample>
+// Pixels of SampleEachAt four at a time through `four` (one of the two above); returns the
+// first pixel left.
+template <typename Four>
 [[KOVAN_GFX_AVX2, gnu::always_inline]] inline int32_t SampleEachFourAvx2(const Kovan_GfxTextureView& view,
                                                                          const float* u, const float* v,
                                                                          int32_t step, int32_t count,
-                                                                         uint32_t* out, Four four,
-                                                                         Sample sample) {
+                                                                         uint32_t* out, Four four) {
   int32_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m256d tu = FixedTexelsFourAvx2(FourAtAvx2(u, i, step), view.width);
-    const __m256d tv = FixedTexelsFourAvx2(FourAtAvx2(v, i, step), view.height);
-    if (!four(view, tu, tv, out + i))
-      SampleEachAt(view, u + i * step, v + i * step, step, 4, out + i, sample);
-  }
+  for (; i + 4 <= count; i += 4)
+    four(view, FixedTexelsFourAvx2(FourAtAvx2(u, i, step), view.width),
+         FixedTexelsFourAvx2(FourAtAvx2(v, i, step), view.height), out + i);
   return i;
 }
 
 // The taps of SampleTapsAt's pixels four at a time, as SampleEachFourAvx2 does.
-template <typename Four, typename Sample>
+template <typename Four>
 [[KOVAN_GFX_AVX2, gnu::always_inline]] inline int32_t SampleTapsFourAvx2(
     const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step, int32_t count,
-    const Kovan_GfxTaps& taps, uint32_t* const out[], Four four, Sample sample) {
+    const Kovan_GfxTaps& taps, uint32_t* const out[], Four four) {
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m128 pu = FourAtAvx2(u, i, step), pv = FourAtAvx2(v, i, step);
-    for (int32_t k = 0; k < taps.count; ++k) {
-      const __m256d tu = FixedTexelsFourAvx2(_mm_add_ps(pu, _mm_set1_ps(taps.du[k])), view.width);
-      const __m256d tv = FixedTexelsFourAvx2(_mm_add_ps(pv, _mm_set1_ps(taps.dv[k])), view.height);
-      if (four(view, tu, tv, out[k] + i)) continue;
-      for (int32_t p = 0; p < 4; ++p) {
-        const size_t at = static_cast<size_t>(i + p) * static_cast<size_t>(step);
-        out[k][i + p] = sample(view, FixedTexels(static_cast<double>(u[at] + taps.du[k]) * view.width),
-                               FixedTexels(static_cast<double>(v[at] + taps.dv[k]) * view.height));
-      }
-    }
+    for (int32_t k = 0; k < taps.count; ++k)
+      four(view, FixedTexelsFourAvx2(_mm_add_ps(pu, _mm_set1_ps(taps.du[k])), view.width),
+           FixedTexelsFourAvx2(_mm_add_ps(pv, _mm_set1_ps(taps.dv[k])), view.height), out[k] + i);
   }
   return i;
 }
@@ -570,23 +592,15 @@ bool SamplesFourWide(const Kovan_GfxTextureView& view) {
 // The bilinear samplers' four-pixel forms, for views whose texels are not all one word.
 [[KOVAN_GFX_AVX2]] int32_t SampleEachLinearAvx2(const Kovan_GfxTextureView& view, const float* u,
                                                 const float* v, int32_t step, int32_t count, uint32_t* out) {
-  using View = const Kovan_GfxTextureView&;
-  if (WrapsByMasks(view))
-    return SampleEachFourAvx2(view, u, v, step, count, out, MaskedLinearFourAvx2,
-                              [](View at, int64_t tu, int64_t tv) { return SampleMaskedLinear(at, tu, tv); });
-  return SampleEachFourAvx2(view, u, v, step, count, out, LinearInsideFourAvx2,
-                            [](View at, int64_t tu, int64_t tv) { return SampleLinearInside(at, tu, tv); });
+  if (WrapsByMasks(view)) return SampleEachFourAvx2(view, u, v, step, count, out, MaskedLinearFourAvx2);
+  return SampleEachFourAvx2(view, u, v, step, count, out, AddressedLinearFourAvx2);
 }
 
 [[KOVAN_GFX_AVX2]] int32_t SampleTapsLinearAvx2(const Kovan_GfxTextureView& view, const float* u,
                                                 const float* v, int32_t step, int32_t count,
                                                 const Kovan_GfxTaps& taps, uint32_t* const out[]) {
-  using View = const Kovan_GfxTextureView&;
-  if (WrapsByMasks(view))
-    return SampleTapsFourAvx2(view, u, v, step, count, taps, out, MaskedLinearFourAvx2,
-                              [](View at, int64_t tu, int64_t tv) { return SampleMaskedLinear(at, tu, tv); });
-  return SampleTapsFourAvx2(view, u, v, step, count, taps, out, LinearInsideFourAvx2,
-                            [](View at, int64_t tu, int64_t tv) { return SampleLinearInside(at, tu, tv); });
+  if (WrapsByMasks(view)) return SampleTapsFourAvx2(view, u, v, step, count, taps, out, MaskedLinearFourAvx2);
+  return SampleTapsFourAvx2(view, u, v, step, count, taps, out, AddressedLinearFourAvx2);
 }
 
 

@@ -17,7 +17,9 @@
 #include "game/objects/BH_WeatherRing.h"
 #include "game/objects/BH_WorldEnvironment.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "tests/fx/Kovan_FxDeviceTestSupport.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
+#include "tests/platform/gfx/gfx_row_routine_check.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
@@ -207,6 +209,32 @@ TEST(WeatherRing, TheMeshHasItsFourRowsAColumnAndOneStripOverTheBands) {
     settings.m_uSegments = segments;
     EXPECT_FALSE(BH_WeatherRing_BuildMesh(settings, &vertices, &indices)) << segments;
     EXPECT_TRUE(vertices.empty());
+  }
+}
+
+// The ring's pixels a row at a time on the band threads are the one-pixel reference path's,
+// over seeded textures, colours and cross-fades, some pixels of a triangle still fading
+// and some done.
+class WeatherRingDevice : public Kovan_FxDeviceTest {
+ protected:
+  void SetUp() override {
+    BH_WeatherRing_RegisterEffect();
+    Kovan_FxDeviceTest::SetUp();
+  }
+  void TearDown() override {
+    BH_WeatherRing_Release();
+    Kovan_FxDeviceTest::TearDown();
+  }
+};
+
+TEST_F(WeatherRingDevice, RowsWriteThePixelsOfTheReferencePath) {
+  ASSERT_TRUE(BH_WeatherRing_Create(BH_WeatherRingSettings{}));
+  for (uint32_t seed : {5u, 808u, 123457u}) {
+    SCOPED_TRACE(seed);
+    const std::vector<uint32_t> reference =
+        GfxRowCheck_Draw(Device(), "ps_weather_ring", seed, GfxRowCheckPath::Reference);
+    EXPECT_EQ(GfxRowCheck_Draw(Device(), "ps_weather_ring", seed, GfxRowCheckPath::Rows), reference);
+    EXPECT_GT(GfxRowCheck_Drawn(reference), reference.size() / 4);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
@@ -37,6 +38,29 @@ void FogPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& p
   out[1] = colour[1];
   out[2] = colour[2];
   out[3] = fog[3];
+}
+
+// FogPixel a row at a time: the row's depths in one call, then the fog texels at their
+// places in another.
+void FogRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  const float* depth = pipeline.pixelConstants.data() + kKovanFogPassDepthRegister * 4;
+  const float* colour = pipeline.pixelConstants.data() + kKovanFogPassColourRegister * 4;
+  const auto count = static_cast<size_t>(row.count);
+  float* const alphas[4] = {nullptr, nullptr, nullptr, out[3]};
+  Kovan_Gfx_SampleFloats(pipeline, kDepthStage, row.texcoord[0], 0, 1, row.count, alphas);
+  thread_local std::vector<float> places;
+  places.resize(2 * count);
+  for (size_t i = 0; i < count; ++i) {
+    const float place = std::clamp((out[3][i] * depth[0] - depth[1]) * depth[2], 0.0f, 1.0f);
+    places[2 * i] = (std::round(place * kLastFogTexel) + 0.5f) / kFogTexels;
+    places[2 * i + 1] = 0.5f;
+  }
+  Kovan_GfxRowAttribute at;
+  at.values[0] = places.data();
+  at.values[1] = places.data() + 1;
+  at.step = 2;
+  Kovan_Gfx_SampleFloats(pipeline, kFogStage, at, 0, 1, row.count, alphas);
+  for (int32_t c = 0; c < 3; ++c) std::fill_n(out[c], row.count, colour[c]);
 }
 
 void SetStates() {
@@ -97,6 +121,8 @@ void Kovan_FogPass_Draw(Kovan_PC_RenderTargetSet& scene) {
   if (effect != nullptr && effect->m_pxEffect != nullptr) {
     const Kovan_DeferredPointSampler depthSampler(device, kDepthStage), fogSampler(device, kFogStage);
     if (IDirect3DPixelShader9* shader = Kovan_DeferredQuad_MakeShader(device, kFogRoutine, FogPixel)) {
+      Kovan_Gfx_RegisterPixelRowRoutine(kFogRoutine, FogRow,
+                                        Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
       DrawThroughEffect(device, effect, scene, shader);
       shader->Release();
     }

@@ -158,14 +158,26 @@ void ToneMap(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pi
   MapTones(pipeline, ExposedLuminance(pipeline), out);
 }
 
-// ToneMap a row at a time: the luminance it maps by read once for the row, not once a pixel.
+// ToneMap a row at a time: the luminance it maps by read once for the row, not once a pixel,
+// and the scene sampled across the row in one call.
 void ToneMapRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
   const float adapted = ExposedLuminance(pipeline);
+  const float* spacing = Register(pipeline, kSpacingRegister);
+  thread_local std::vector<float> places;
+  places.resize(2 * static_cast<size_t>(row.count));
   for (int32_t i = 0; i < row.count; ++i) {
-    float colour[4];
-    SceneAt(pipeline, row.texcoord[0].At(0, i), row.texcoord[0].At(1, i), colour);
+    places[2 * static_cast<size_t>(i)] = row.texcoord[0].At(0, i) + 0.5f * spacing[0];
+    places[2 * static_cast<size_t>(i) + 1] = row.texcoord[0].At(1, i) + 0.5f * spacing[1];
+  }
+  Kovan_GfxRowAttribute at;
+  at.values[0] = places.data();
+  at.values[1] = places.data() + 1;
+  at.step = 2;
+  Kovan_Gfx_SampleFloats(pipeline, 0, at, 0, 1, row.count, out);
+  for (int32_t i = 0; i < row.count; ++i) {
+    float colour[4] = {out[0][i], out[1][i], out[2][i], out[3][i]};
     MapTones(pipeline, adapted, colour);
-    for (int32_t c = 0; c < 4; ++c) out[c][i] = colour[c];
+    for (int32_t c = 0; c < 3; ++c) out[c][i] = colour[c];
   }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "tests/fx/Kovan_FxDeviceTestSupport.h"
+#include "tests/platform/gfx/gfx_row_routine_check.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 
 namespace {
@@ -105,6 +106,18 @@ TEST_F(Skybox, NothingIsDrawnWithoutTheEffectOrWithTheSwitchOff) {
   Kovan_Sky_Render();
   EXPECT_EQ(Kovan_Skybox_GetLastDraw().m_iFaces, 0);
   EXPECT_EQ(m_pxTarget->ReadPixel(5, 5) & 0xFFFFFF, 0u);
+}
+
+// The face's pixels a row at a time on the band threads are the one-pixel reference path's,
+// over seeded faces, tints, fog colours and blends.
+TEST_F(Skybox, RowsWriteThePixelsOfTheReferencePath) {
+  ASSERT_NE(Kovan_Gfx_FindPixelRoutine("ps_skybox"), nullptr);
+  for (uint32_t seed : {3u, 611u, 70001u}) {
+    SCOPED_TRACE(seed);
+    const std::vector<uint32_t> reference = GfxRowCheck_Draw(Device(), "ps_skybox", seed, GfxRowCheckPath::Reference);
+    EXPECT_EQ(GfxRowCheck_Draw(Device(), "ps_skybox", seed, GfxRowCheckPath::Rows), reference);
+    EXPECT_GT(GfxRowCheck_Drawn(reference), reference.size() / 4);
+  }
 }
 
 // A sky blue above, hazed warm towards the horizon by the first layer (mirrored below it),

@@ -8,10 +8,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_Visibility.h"
 #include "engine/render/deferred/Kovan_FogPass.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxHalf.h"
 #include "tests/render/lighting_fixture.h"
 
@@ -157,6 +162,76 @@ TEST_F(FogPassTest, AGradientInsideOneEightBitDepthStepIsFoggedAtEachPixelsOwnDe
     ExpectFoggedAt(*scene, x, distances[x]);
   }
   EXPECT_NE(Pixel(*scene, 0), Pixel(*scene, kWidth - 1));
+}
+
+// Texel (x, y) of a surface from RGBA floats, in the surface's format.
+void StoreTexel(IDirect3DSurface9* surface, uint32_t x, uint32_t y, const float rgba[4]) {
+  uint8_t* row = surface->Bits() + y * surface->Pitch();
+  if (surface->Format() == D3DFMT_A16B16G16R16F) {
+    Kovan_Gfx_WriteHalfTexel(row + x * kKovanGfxHalfTexelBytes, rgba);
+    return;
+  }
+  const uint32_t word = Kovan_Gfx_PackColour(rgba);
+  std::memcpy(row + x * 4, &word, 4);
+}
+
+// Rows shaded at once on the band threads give the pixels of the one-pixel reference path,
+// over seeded scene colours and depths from before the fog range to beyond it (some on the
+// range's ends, some empty), in 8-bit and half-float scene sets and rows wider than a band.
+TEST_F(FogPassTest, RowsWriteThePixelsOfTheReferencePath) {
+  constexpr uint32_t kRowWidth = 333, kRows = 5;
+  const struct {
+    const char* what;
+    D3DFORMAT format;
+    uint32_t seed;
+  } cases[] = {
+      {"8-bit scene set", D3DFMT_A8R8G8B8, 7u},
+      {"half-float scene set", D3DFMT_A16B16G16R16F, 7u},
+      {"half-float scene set, another seed", D3DFMT_A16B16G16R16F, 90210u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const D3DFORMAT formats[2] = {c.format, c.format};
+    Kovan_PC_RenderTargetSet* wide =
+        Kovan_PC_RenderTargetSet_CreateFormats(kRowWidth, kRows, formats, D3DFMT_UNKNOWN, false, 2, false);
+    ASSERT_NE(wide, nullptr);
+    // The seeded scene set, fogged through the reference path, a row at a time, or not at all.
+    enum class Path { Reference, Rows, None };
+    const auto fogged = [&](Path path) {
+      std::mt19937 random(c.seed);
+      std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+      const float rangeEnds[] = {kNear / kClip, kFar / kClip, 0.0f, 1.0f};
+      for (uint32_t y = 0; y < kRows; ++y)
+        for (uint32_t x = 0; x < kRowWidth; ++x) {
+          const float colour[4] = {unit(random), unit(random), unit(random), 1.0f};
+          StoreTexel(wide->m_apxSurfaces[0], x, y, colour);
+          const float depth = random() % 9 == 0 ? rangeEnds[random() % 4] : unit(random) * 0.7f;
+          const float normalDepth[4] = {unit(random), unit(random), unit(random), depth};
+          StoreTexel(wide->m_apxSurfaces[1], x, y, normalDepth);
+        }
+      Kovan_Gfx_GetControl().scalarOutput = path == Path::Reference;
+      Kovan_PC_GetD3DDevice()->BeginScene();
+      if (path != Path::None) Kovan_FogPass_Draw(*wide);
+      Kovan_PC_GetD3DDevice()->EndScene();
+      Kovan_Gfx_ResetControl();
+      std::vector<uint32_t> pixels;
+      for (uint32_t y = 0; y < kRows; ++y)
+        for (uint32_t x = 0; x < kRowWidth; ++x) pixels.push_back(wide->m_apxSurfaces[0]->ReadPixel(x, y));
+      return pixels;
+    };
+    const std::vector<uint32_t> reference = fogged(Path::Reference), unfogged = fogged(Path::None);
+    EXPECT_EQ(fogged(Path::Rows), reference);
+    // The fog changes most pixels, or the comparison would prove little.
+    size_t changed = 0;
+    for (size_t i = 0; i < reference.size(); ++i) changed += reference[i] != unfogged[i];
+    EXPECT_GT(changed, reference.size() / 2);
+    // The pass leaves the set's colour target bound, which the device does not hold.
+    IDirect3DSurface9* backBuffer = nullptr;
+    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    Kovan_PC_GetD3DDevice()->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    Kovan_PC_RenderTargetSet_Destroy(wide);
+  }
 }
 
 TEST_F(FogPassTest, TheFrameLeavesItOutWithoutActiveFogOrInXRayMode) {
