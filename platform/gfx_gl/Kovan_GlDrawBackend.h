@@ -5,9 +5,9 @@
 // rasterises and shades them with the fixed-function stages generated as GLSL or a pixel
 // routine's GLSL counterpart, then tests, blends and masks them with the device's states.
 // What it cannot draw the same way (a pixel routine without a counterpart, lines, a target
-// format it does not write, a draw sampling its own target) it declines, and the software rasteriser draws it on the
-// memory read back from the card: the frame stays whole either way. A routine without a
-// counterpart is logged once.
+// format it does not write, a draw sampling its own target or a cube texture) it declines,
+// and the software rasteriser draws it on the memory read back from the card: the frame
+// stays whole either way. A routine without a counterpart is logged once.
 
 #include <memory>
 #include <set>
