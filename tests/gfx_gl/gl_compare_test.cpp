@@ -20,6 +20,7 @@
 #include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_LightingConstants.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
@@ -430,7 +431,7 @@ TEST(GlLayerTest, LayersAddedOverASoftwareDrawnPictureAddOnlyTheLayers) {
   EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "");
 }
 
-// The built-in, bloom, environment and effects' pixel routines with their card
+// The built-in, bloom, environment, G-buffer and effects' pixel routines with their card
 // counterparts: seeded triangles of varying colours and coordinates over seeded textures on
 // the stages the routine reads, the registers it reads seeded (BOOL registers too), drawn
 // by each device.
@@ -439,6 +440,31 @@ struct RoutineCase {
   std::vector<UINT> registers;
   std::vector<DWORD> stages;
 };
+
+// A pretransformed vertex with both colours and four texture coordinate sets of four, as
+// routines read varyings beyond the first two sets and beyond x and y.
+struct RoutineVertex {
+  float x, y, z, rhw;
+  uint32_t colour, specular;
+  float texcoord[4][4];
+};
+constexpr D3DVERTEXELEMENT9 kRoutineVertex[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+    {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {0, 20, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 1},
+    {0, 24, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 40, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    {0, 56, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 2},
+    {0, 72, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 3},
+    D3DDECL_END};
+
+RoutineVertex MakeRoutineVertex(SceneMaker& make) {
+  const Vertex v = make.ScreenVertex(false, 0, true, 0.5f);
+  RoutineVertex out{v.x, v.y, v.z, v.rhw, v.colour, v.specular, {}};
+  for (auto& set : out.texcoord)
+    for (float& value : set) value = make.Unit() * 2 - 0.5f;
+  return out;
+}
 
 std::vector<uint32_t> RenderRoutine(const RoutineCase& routine, uint32_t seed, Kovan_GlDrawBackend* backend) {
   const SceneDevice device(backend);
@@ -464,18 +490,21 @@ std::vector<uint32_t> RenderRoutine(const RoutineCase& routine, uint32_t seed, K
   BOOL switches[Kovan_D3D_PixelBoolConstantCount];
   for (BOOL& on : switches) on = make.OneIn(2) ? 1 : 0;
   device->SetPixelShaderConstantB(0, switches, Kovan_D3D_PixelBoolConstantCount);
-  std::vector<Vertex> vertices;
-  for (int i = 0; i < 18; ++i) vertices.push_back(make.ScreenVertex(false, 0, true, 0.5f));
+  std::vector<RoutineVertex> vertices;
+  for (int i = 0; i < 18; ++i) vertices.push_back(MakeRoutineVertex(make));
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  device->CreateVertexDeclaration(kRoutineVertex, &declaration);
+  device->SetVertexDeclaration(declaration);
   device->SetRenderTarget(0, target);
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-  device->SetFVF(kPretransformedFvf);
   device->SetPixelShader(shader);
   device->BeginScene();
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80402010, 1.0f, 0);
-  device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 6, vertices.data(), sizeof(Vertex));
+  device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 6, vertices.data(), sizeof(RoutineVertex));
   device->EndScene();
   device->SetPixelShader(nullptr);
   for (DWORD stage : routine.stages) device->SetTexture(stage, nullptr);
+  declaration->Release();
   std::vector<uint32_t> pixels = ReadTarget(target);
   for (IDirect3DTexture9* texture : textures) texture->Release();
   target->Release();
@@ -513,6 +542,11 @@ TEST(GlRoutineTest, EachRoutinesCounterpartShadesAsTheRoutine) {
                               kKovanPFXParticlePixelRoutine, "ps_fsfx_bloom"})
     cases.push_back({routine, firstFour, stagesToThree});
   for (const char* routine : kKovanEnvMaterialRoutines) cases.push_back({routine, environment, maps});
+  // The G-buffer's: the tint, the specular switch and the far plane's inverse; the albedo and
+  // specular maps.
+  Kovan_PC_MaterialResponse_RegisterRoutines();
+  for (const char* routine : {"ps_material_response_normal_depth", "ps_material_response_albedo"})
+    cases.push_back({routine, {0, 1}, {0, 1}});
   for (const RoutineCase& routine : cases) {
     for (uint32_t seed = 1; seed <= 4; ++seed) {
       const uint64_t drawn = backend->CardDraws();
