@@ -18,9 +18,11 @@
 #include "engine/render/Kovan_PC_BuiltinShaderTable.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
+#include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_LightingConstants.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
@@ -431,7 +433,7 @@ TEST(GlLayerTest, LayersAddedOverASoftwareDrawnPictureAddOnlyTheLayers) {
   EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "");
 }
 
-// The built-in, bloom, environment, G-buffer and effects' pixel routines with their card
+// The built-in, bloom, environment, water, G-buffer and effects' pixel routines with their card
 // counterparts: seeded triangles of varying colours and coordinates over seeded textures on
 // the stages the routine reads, the registers it reads seeded (BOOL registers too), drawn
 // by each device.
@@ -547,6 +549,11 @@ TEST(GlRoutineTest, EachRoutinesCounterpartShadesAsTheRoutine) {
   Kovan_PC_MaterialResponse_RegisterRoutines();
   for (const char* routine : {"ps_material_response_normal_depth", "ps_material_response_albedo"})
     cases.push_back({routine, {0, 1}, {0, 1}});
+  Kovan_PC_MaterialShaders_RegisterRoutines();
+  cases.push_back({kKovanMaterialLayerRoutine, {}, {0, 1}});
+  // The water's thirteen registers and six stages.
+  Kovan_PC_EnvWater_Create();
+  cases.push_back({"ps_env_water", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 1, 2, 3, 4, 5}});
   for (const RoutineCase& routine : cases) {
     for (uint32_t seed = 1; seed <= 4; ++seed) {
       const uint64_t drawn = backend->CardDraws();
