@@ -151,6 +151,7 @@ const Kovan_GlProgram* Kovan_GlDrawBackend::ProgramFor(const Pipeline& pipeline)
   const std::string& routine = pipeline.pixelShader->RoutineName();
   const std::string* body = Kovan_Gfx_FindPixelGlsl(routine);
   const Kovan_GlProgram* program = body != nullptr ? m_xPrograms.Routine(routine, *body, pipeline) : nullptr;
+  if (program != nullptr) m_xShaded.insert(routine);
   if (program == nullptr && m_xLogged.insert(routine).second) {
     Kovan_GfxLog_Error("card: pixel routine \"" + routine + "\" " +
                        (body == nullptr ? "has no GLSL counterpart" : "does not build: " + m_xPrograms.LastError()) +

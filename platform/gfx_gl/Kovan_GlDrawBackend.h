@@ -43,8 +43,9 @@ class Kovan_GlDrawBackend : public Kovan_GfxDrawBackend {
   uint64_t CardDraws() const { return m_uCardDraws; }
   uint64_t DeclinedDraws() const { return m_uDeclinedDraws; }
   size_t ProgramCount() const { return m_xPrograms.Size(); }
-  // The pixel routines the card could not shade, each logged once.
+  // The pixel routines the card could not shade, each logged once, and those it shaded.
   const std::set<std::string>& RoutinesWithoutCounterpart() const { return m_xLogged; }
+  const std::set<std::string>& RoutinesShaded() const { return m_xShaded; }
 
  private:
   bool Decline();
@@ -62,6 +63,7 @@ class Kovan_GlDrawBackend : public Kovan_GfxDrawBackend {
   std::vector<Kovan_GfxClipVertex> m_axClip;
   std::vector<Kovan_GfxClipVertex> m_axTriangles;
   std::set<std::string> m_xLogged;
+  std::set<std::string> m_xShaded;
   bool m_bDepthZeroToOne = false;  // clip control takes the device's depths as they are
   uint64_t m_uCardDraws = 0;
   uint64_t m_uDeclinedDraws = 0;

@@ -433,6 +433,18 @@ TEST(GlLayerTest, LayersAddedOverASoftwareDrawnPictureAddOnlyTheLayers) {
   EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "");
 }
 
+// The frame `render` draws through the software device (given null) and through the card,
+// which must draw it in one draw within the tolerance; the software device's frame.
+template <typename Render>
+std::vector<uint32_t> ExpectCardDrawsAsSoftware(Kovan_GlDrawBackend& backend, Render render, const std::string& what) {
+  const uint64_t drawn = backend.CardDraws();
+  std::vector<uint32_t> software = render(nullptr);
+  const std::vector<uint32_t> card = render(&backend);
+  EXPECT_EQ(backend.CardDraws(), drawn + 1) << what << ": not drawn by the card";
+  EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "") << what;
+  return software;
+}
+
 // The built-in, bloom, environment, water, G-buffer and effects' pixel routines with their card
 // counterparts: seeded triangles of varying colours and coordinates over seeded textures on
 // the stages the routine reads, the registers it reads seeded (BOOL registers too), drawn
@@ -556,11 +568,9 @@ TEST(GlRoutineTest, EachRoutinesCounterpartShadesAsTheRoutine) {
   cases.push_back({"ps_env_water", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 1, 2, 3, 4, 5}});
   for (const RoutineCase& routine : cases) {
     for (uint32_t seed = 1; seed <= 4; ++seed) {
-      const uint64_t drawn = backend->CardDraws();
-      const std::vector<uint32_t> software = RenderRoutine(routine, seed, nullptr);
-      const std::vector<uint32_t> card = RenderRoutine(routine, seed, backend.get());
-      EXPECT_EQ(backend->CardDraws(), drawn + 1) << routine.routine << " was not drawn by the card";
-      EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "") << routine.routine << ", seed " << seed;
+      ExpectCardDrawsAsSoftware(
+          *backend, [&](Kovan_GlDrawBackend* drawing) { return RenderRoutine(routine, seed, drawing); },
+          std::string(routine.routine) + ", seed " + std::to_string(seed));
     }
   }
   EXPECT_TRUE(backend->RoutinesWithoutCounterpart().empty());
@@ -682,14 +692,12 @@ TEST(GlRoutineTest, TheDeferredLightsCounterpartsLightAsTheRoutines) {
   for (const char* routine : {"ps_deferred_light", "ps_deferred_light_volume"}) {
     for (const LightKind kind : {LightKind::Point, LightKind::Cone, LightKind::Directional}) {
       for (uint32_t seed = 1; seed <= 2; ++seed) {
-        const uint64_t drawn = backend->CardDraws();
-        const std::vector<uint32_t> software = RenderLight(routine, kind, seed, nullptr);
-        const std::vector<uint32_t> card = RenderLight(routine, kind, seed, backend.get());
-        EXPECT_EQ(backend->CardDraws(), drawn + 1) << routine << " was not drawn by the card";
+        const std::string what = std::string(routine) + ", light " + std::to_string(static_cast<int>(kind)) +
+                                 ", seed " + std::to_string(seed);
+        const std::vector<uint32_t> software = ExpectCardDrawsAsSoftware(
+            *backend, [&](Kovan_GlDrawBackend* drawing) { return RenderLight(routine, kind, seed, drawing); }, what);
         const auto lit = std::count_if(software.begin(), software.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
-        EXPECT_GT(lit, static_cast<long>(software.size() / 20)) << routine << ", light " << static_cast<int>(kind) << ", seed " << seed << ": the scene is hardly lit";
-        EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "")
-            << routine << ", light " << static_cast<int>(kind) << ", seed " << seed;
+        EXPECT_GT(lit, static_cast<long>(software.size() / 20)) << what << ": the scene is hardly lit";
       }
     }
   }
