@@ -14,6 +14,7 @@
 #include "engine/render/Kovan_Texture.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 
 namespace {
 
@@ -73,6 +74,14 @@ void RingPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& 
   for (int c = 0; c < 3; ++c) out[c] = current[c] * in.colour[0][c];
   out[3] = current[3] * in.colour[0][3];
 }
+
+// RingPixel as a graphics card shades it (Kovan_GfxGlsl.h).
+const char* const kRingGlsl = R"(
+  vec2 uv = kTexcoord[0].xy;
+  float fade = kTexcoord[1].x;
+  vec4 current = texture(kSampler0, uv);
+  if (fade < 1.0) current = mix(texture(kSampler1, uv), current, fade);
+  kOut = current * kColour[0];)";
 
 // Three bands a column (0-1, 1-2, 2-3) as one strip, joined by repeating the last index
 // of a band and the first of the next.
@@ -200,6 +209,7 @@ bool BH_WeatherRing_Create(const BH_WeatherRingSettings& settings) {
   std::vector<uint16_t> indices;
   if (device == nullptr || effect == nullptr || !BH_WeatherRing_BuildMesh(settings, &ring.m_axMesh, &indices))
     return false;
+  Kovan_Gfx_RegisterPixelGlsl(kPixelRoutine, kRingGlsl);
   const UINT vertexBytes = static_cast<UINT>(ring.m_axMesh.size() * sizeof(BH_WeatherRingVertex));
   const UINT indexBytes = static_cast<UINT>(indices.size() * sizeof(uint16_t));
   const bool made =

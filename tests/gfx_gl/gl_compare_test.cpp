@@ -16,6 +16,7 @@
 #include "engine/fx/Kovan_PFX_Routines.h"
 #include "engine/fx/Kovan_SFX_Routines.h"
 #include "engine/render/Kovan_PC_BuiltinShaderTable.h"
+#include "engine/render/Kovan_PC_SkinRoutines.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
@@ -563,6 +564,8 @@ TEST(GlRoutineTest, EachRoutinesCounterpartShadesAsTheRoutine) {
     cases.push_back({routine, {0, 1}, {0, 1}});
   Kovan_PC_MaterialShaders_RegisterRoutines();
   cases.push_back({kKovanMaterialLayerRoutine, {}, {0, 1}});
+  Kovan_PC_SkinRoutines_Register();
+  for (const char* routine : {kKovanSkinPixelRoutine, kKovanDepthPixelRoutine}) cases.push_back({routine, {}, {0}});
   // The water's thirteen registers and six stages.
   Kovan_PC_EnvWater_Create();
   cases.push_back({"ps_env_water", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 1, 2, 3, 4, 5}});
