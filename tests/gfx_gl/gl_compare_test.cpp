@@ -17,6 +17,7 @@
 #include "engine/fx/Kovan_SFX_Routines.h"
 #include "engine/render/Kovan_PC_BuiltinShaderTable.h"
 #include "engine/render/Kovan_PC_SkinRoutines.h"
+#include "engine/render/deferred/Kovan_FogPass.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
@@ -565,6 +566,8 @@ TEST(GlRoutineTest, EachRoutinesCounterpartShadesAsTheRoutine) {
   Kovan_PC_MaterialShaders_RegisterRoutines();
   cases.push_back({kKovanMaterialLayerRoutine, {}, {0, 1}});
   Kovan_PC_SkinRoutines_Register();
+  Kovan_FogPass_RegisterRoutine();
+  cases.push_back({"ps_deferred_fog", {kKovanFogPassDepthRegister, kKovanFogPassColourRegister}, {0, 1}});
   for (const char* routine : {kKovanSkinPixelRoutine, kKovanDepthPixelRoutine}) cases.push_back({routine, {}, {0}});
   // The water's thirteen registers and six stages.
   Kovan_PC_EnvWater_Create();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
@@ -15,6 +16,7 @@
 #include "engine/render/lighting/Kovan_PC_Fog.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 
 namespace {
 
@@ -37,6 +39,16 @@ void FogPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& p
   out[1] = colour[1];
   out[2] = colour[2];
   out[3] = fog[3];
+}
+
+// FogPixel as a graphics card shades it (Kovan_GfxGlsl.h), in the same registers and stages.
+std::string FogGlsl() {
+  const std::string depth = "kC[" + std::to_string(kKovanFogPassDepthRegister) + "]";
+  return "  float place = clamp((texture(kSampler" + std::to_string(kDepthStage) + ", kTexcoord[0].xy).a * " + depth +
+         ".x - " + depth + ".y) * " + depth + ".z, 0.0, 1.0);\n"
+         "  float fog = texture(kSampler" + std::to_string(kFogStage) +
+         ", vec2((floor(place * 127.0 + 0.5) + 0.5) / 128.0, 0.5)).a;\n"
+         "  kOut = vec4(kC[" + std::to_string(kKovanFogPassColourRegister) + "].rgb, fog);";
 }
 
 void SetStates() {
@@ -84,6 +96,11 @@ void DrawThroughEffect(IDirect3DDevice9* device, Kovan_PC_Effect* effect, Kovan_
 
 }  // namespace
 
+void Kovan_FogPass_RegisterRoutine() {
+  Kovan_Gfx_RegisterPixelRoutine(kFogRoutine, FogPixel);
+  Kovan_Gfx_RegisterPixelGlsl(kFogRoutine, FogGlsl());
+}
+
 void Kovan_FogPass_Draw(Kovan_PC_RenderTargetSet& scene) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr || scene.m_apxSurfaces[0] == nullptr ||
@@ -96,6 +113,7 @@ void Kovan_FogPass_Draw(Kovan_PC_RenderTargetSet& scene) {
   Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("Fog", 0);
   if (effect != nullptr && effect->m_pxEffect != nullptr) {
     const Kovan_DeferredPointSampler depthSampler(device, kDepthStage), fogSampler(device, kFogStage);
+    Kovan_FogPass_RegisterRoutine();
     if (IDirect3DPixelShader9* shader = Kovan_DeferredQuad_MakeShader(device, kFogRoutine, FogPixel)) {
       DrawThroughEffect(device, effect, scene, shader);
       shader->Release();
