@@ -20,6 +20,7 @@
 #include "engine/render/deferred/Kovan_FogPass.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxDepthOfField.h"
 #include "engine/render/lighting/Kovan_PC_EnvWater.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_LightingConstants.h"
@@ -435,6 +436,21 @@ TEST(GlLayerTest, LayersAddedOverASoftwareDrawnPictureAddOnlyTheLayers) {
   EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "");
 }
 
+template <typename Texel, typename Fill>
+IDirect3DTexture9* MakeFilledTexture(IDirect3DDevice9* device, D3DFORMAT format, Fill fill) {
+  IDirect3DTexture9* texture = nullptr;
+  if (device->CreateTexture(kWidth, kHeight, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr) != D3D_OK)
+    return nullptr;
+  D3DLOCKED_RECT locked;
+  texture->LockRect(0, &locked, nullptr, 0);
+  for (UINT y = 0; y < kHeight; ++y) {
+    auto* row = reinterpret_cast<Texel*>(static_cast<uint8_t*>(locked.pBits) + y * static_cast<UINT>(locked.Pitch));
+    for (UINT x = 0; x < kWidth; ++x) row[x] = fill();
+  }
+  texture->UnlockRect(0);
+  return texture;
+}
+
 // The frame `render` draws through the software device (given null) and through the card,
 // which must draw it in one draw within the tolerance; the software device's frame.
 template <typename Render>
@@ -455,6 +471,8 @@ struct RoutineCase {
   const char* routine;
   std::vector<UINT> registers;
   std::vector<DWORD> stages;
+  std::vector<DWORD> depthStages = {};  // R32F textures of seeded depths, read as depths
+  uint32_t seeds = 4;  // more for a routine of many switches and ramps
 };
 
 // A pretransformed vertex with both colours and four texture coordinate sets of four, as
@@ -496,6 +514,10 @@ std::vector<uint32_t> RenderRoutine(const RoutineCase& routine, uint32_t seed, K
     for (const auto& [state, value] : make.Sampler())
       device->SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(state), value);
   }
+  for (DWORD stage : routine.depthStages) {
+    textures.push_back(MakeFilledTexture<float>(device.get(), D3DFMT_R32F, [&] { return make.Unit(); }));
+    device->SetTexture(stage, textures.back());
+  }
   // Halves, so that the tone curve's cube stays within the range where a texel's last bit
   // moves it by little; some of them 0, so that a routine's switches go both ways.
   for (UINT index : routine.registers) {
@@ -520,6 +542,7 @@ std::vector<uint32_t> RenderRoutine(const RoutineCase& routine, uint32_t seed, K
   device->EndScene();
   device->SetPixelShader(nullptr);
   for (DWORD stage : routine.stages) device->SetTexture(stage, nullptr);
+  for (DWORD stage : routine.depthStages) device->SetTexture(stage, nullptr);
   declaration->Release();
   std::vector<uint32_t> pixels = ReadTarget(target);
   for (IDirect3DTexture9* texture : textures) texture->Release();
@@ -555,8 +578,13 @@ TEST(GlRoutineTest, EachRoutinesCounterpartShadesAsTheRoutine) {
   std::vector<RoutineCase> cases;
   for (const char* routine : {"ps_tone_curve", "ps_weighted_sum", "ps_constant_colour", "ps_constant_by_alpha",
                               "ps_triple_diffuse", "ps_colour_t1_alpha_t0", kKovanSFXTexturedPixelRoutine,
-                              kKovanPFXParticlePixelRoutine, "ps_fsfx_bloom"})
+                              kKovanPFXParticlePixelRoutine})
     cases.push_back({routine, firstFour, stagesToThree});
+  // The bloom's six registers, its near field read from the depths on stage 2; the depth of
+  // field's three, its depths on stage 1.
+  cases.push_back({"ps_fsfx_bloom", {0, 1, 2, 3, 4, 5}, {0, 1}, {2}, 8});
+  Kovan_PC_Fsfx_InstallDepthOfFieldPass();
+  cases.push_back({"ps_fsfx_depth_of_field", {0, 1, 2}, {0}, {1}, 8});
   for (const char* routine : kKovanEnvMaterialRoutines) cases.push_back({routine, environment, maps});
   // The G-buffer's: the tint, the specular switch and the far plane's inverse; the albedo and
   // specular maps.
@@ -573,7 +601,7 @@ TEST(GlRoutineTest, EachRoutinesCounterpartShadesAsTheRoutine) {
   Kovan_PC_EnvWater_Create();
   cases.push_back({"ps_env_water", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 1, 2, 3, 4, 5}});
   for (const RoutineCase& routine : cases) {
-    for (uint32_t seed = 1; seed <= 4; ++seed) {
+    for (uint32_t seed = 1; seed <= routine.seeds; ++seed) {
       ExpectCardDrawsAsSoftware(
           *backend, [&](Kovan_GlDrawBackend* drawing) { return RenderRoutine(routine, seed, drawing); },
           std::string(routine.routine) + ", seed " + std::to_string(seed));
@@ -591,21 +619,6 @@ struct LightVertex {
   float x, y, z, rhw;
   float u, v, w;
 };
-
-template <typename Texel, typename Fill>
-IDirect3DTexture9* MakeFilledTexture(IDirect3DDevice9* device, D3DFORMAT format, Fill fill) {
-  IDirect3DTexture9* texture = nullptr;
-  if (device->CreateTexture(kWidth, kHeight, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr) != D3D_OK)
-    return nullptr;
-  D3DLOCKED_RECT locked;
-  texture->LockRect(0, &locked, nullptr, 0);
-  for (UINT y = 0; y < kHeight; ++y) {
-    auto* row = reinterpret_cast<Texel*>(static_cast<uint8_t*>(locked.pBits) + y * static_cast<UINT>(locked.Pitch));
-    for (UINT x = 0; x < kWidth; ++x) row[x] = fill();
-  }
-  texture->UnlockRect(0);
-  return texture;
-}
 
 enum class LightKind { Point, Cone, Directional };
 
