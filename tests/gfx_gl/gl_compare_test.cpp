@@ -436,6 +436,55 @@ TEST(GlLayerTest, LayersAddedOverASoftwareDrawnPictureAddOnlyTheLayers) {
   EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "");
 }
 
+// Triangles through the texture stages over a cube texture whose faces differ: the card
+// would sample a cube bound as a 2D texture by its first face alone, so it leaves the draw to
+// the software device.
+std::vector<uint32_t> RenderOverCube(Kovan_GlDrawBackend* backend) {
+  const SceneDevice device(backend);
+  SceneMaker make(17);
+  IDirect3DSurface9* target = nullptr;
+  device->CreateRenderTarget(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr);
+  IDirect3DCubeTexture9* cube = nullptr;
+  device->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr);
+  for (UINT face = 0; face < 6; ++face) {
+    D3DLOCKED_RECT locked;
+    cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0);
+    for (UINT y = 0; y < 4; ++y)
+      for (UINT x = 0; x < 4; ++x)
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * static_cast<UINT>(locked.Pitch))[x] =
+            0xFF000000u | (0x2A * (face + 1)) << 16 | (0x10 * (x + y)) << 8 | 0x30 * face;
+    cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+  }
+  std::vector<Vertex> vertices;
+  for (int i = 0; i < 9; ++i) vertices.push_back(make.ScreenVertex(false, 0, true, 0.5f));
+  device->SetRenderTarget(0, target);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetTexture(0, cube);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device->SetFVF(kPretransformedFvf);
+  device->BeginScene();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 3, vertices.data(), sizeof(Vertex));
+  device->EndScene();
+  device->SetTexture(0, nullptr);
+  std::vector<uint32_t> pixels = ReadTarget(target);
+  cube->Release();
+  target->Release();
+  return pixels;
+}
+
+TEST(GlLayerTest, ADrawOverACubeTextureIsLeftToTheSoftwareDevice) {
+  std::string why;
+  std::unique_ptr<Kovan_GlDrawBackend> backend = MakeTestBackend(&why);
+  if (backend == nullptr) GTEST_SKIP() << why;
+  const std::vector<uint32_t> software = RenderOverCube(nullptr);
+  const std::vector<uint32_t> card = RenderOverCube(backend.get());
+  EXPECT_EQ(backend->CardDraws(), 0u);
+  EXPECT_EQ(backend->DeclinedDraws(), 1u);
+  EXPECT_EQ(software, card);
+}
+
 template <typename Texel, typename Fill>
 IDirect3DTexture9* MakeFilledTexture(IDirect3DDevice9* device, D3DFORMAT format, Fill fill) {
   IDirect3DTexture9* texture = nullptr;
