@@ -7,19 +7,28 @@
 //                                    set beside gl_bench's plain fill;
 //   BM_FullScreenLayers/<backend>    three full-screen textured, depth-tested layers at
 //                                    1280 x 720, back to front: the scene kind of gl_bench's
-//                                    "scene" figure, Mpixels a second as `mpix_per_s`.
+//                                    "scene" figure, Mpixels a second as `mpix_per_s`;
+//   BM_DeferredLightPass/<backend>   a directional light over the whole 1280 x 720 frame
+//                                    through the deferred light routine, from seeded scene
+//                                    depths and G-buffer;
+//   BM_BloomBlurPass/<backend>       one of the bloom's four-tap blur passes over the frame.
 // Without an OpenGL context the card's runs report an error and skip.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxDrawBackend.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
 #include "platform/gfx_gl/Kovan_GlDrawBackend.h"
 
 namespace {
@@ -152,6 +161,116 @@ void BM_FullScreenLayers(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullScreenLayers)->ArgName("card")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A seeded texture of the frame's size, of 8-bit words or (R32F) floats from `fill`.
+template <typename Texel, typename Fill>
+IDirect3DTexture9* FrameTexture(IDirect3DDevice9* device, D3DFORMAT format, Fill fill) {
+  IDirect3DTexture9* texture = nullptr;
+  device->CreateTexture(kWidth, kHeight, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr);
+  D3DLOCKED_RECT locked;
+  texture->LockRect(0, &locked, nullptr, 0);
+  for (UINT y = 0; y < kHeight; ++y) {
+    auto* row = reinterpret_cast<Texel*>(static_cast<uint8_t*>(locked.pBits) + y * static_cast<UINT>(locked.Pitch));
+    for (UINT x = 0; x < kWidth; ++x) row[x] = fill();
+  }
+  texture->UnlockRect(0);
+  return texture;
+}
+
+// The frame drawn through `routine` over `textures` (by stage, point-sampled and clamped)
+// with `constants` from register 0, the quad's texture coordinates the viewport's 0..1.
+void TimeFullScreenRoutine(benchmark::State& state, const char* routine,
+                           const std::vector<std::pair<DWORD, IDirect3DTexture9*>>& textures,
+                           const std::vector<float>& constants, Bench& bench) {
+  IDirect3DDevice9* device = bench.Device();
+  IDirect3DPixelShader9* shader = nullptr;
+  device->CreatePixelShader(Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), routine).data(), &shader);
+  device->SetTexture(0, nullptr);
+  for (const auto& [stage, texture] : textures) {
+    device->SetTexture(stage, texture);
+    for (D3DSAMPLERSTATETYPE filter : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER})
+      device->SetSamplerState(stage, filter, D3DTEXF_POINT);
+    for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV})
+      device->SetSamplerState(stage, address, D3DTADDRESS_CLAMP);
+  }
+  device->SetPixelShaderConstantF(0, constants.data(), static_cast<UINT>(constants.size() / 4));
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetPixelShader(shader);
+  constexpr auto w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
+  const Vertex quad[4] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                          {w, 0, 0, 1, 0xFFFFFFFF, 1, 0},
+                          {w, h, 0, 1, 0xFFFFFFFF, 1, 1},
+                          {0, h, 0, 1, 0xFFFFFFFF, 0, 1}};
+  for (auto _ : state) {
+    device->BeginScene();
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    device->EndScene();
+    bench.Finish();
+  }
+  device->SetPixelShader(nullptr);
+  for (const auto& stage : textures) device->SetTexture(stage.first, nullptr);
+  shader->Release();
+  state.counters["mpix_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kWidth * kHeight / 1e6, benchmark::Counter::kIsRate);
+}
+
+// Depths of a projection from 0.1 to 10 (a tenth at the far plane, where the light stops),
+// encoded normals with specular masks, an albedo; a directional light through a camera at
+// the origin looking down +z.
+void BM_DeferredLightPass(benchmark::State& state) {
+  bool skip = false;
+  Kovan_GlDrawBackend* backend = BackendOf(state, &skip);
+  if (skip) return;
+  Kovan_PhotonDraw_RegisterRoutines();
+  Bench bench(backend);
+  std::mt19937 random(5);
+  const auto unit = [&] { return static_cast<float>(random() % 1001) / 1000.0f; };
+  IDirect3DDevice9* device = bench.Device();
+  IDirect3DTexture9* depths =
+      FrameTexture<float>(device, D3DFMT_R32F, [&] { return random() % 10 == 0 ? 1.0f : 0.92f + unit() * 0.0799f; });
+  IDirect3DTexture9* normals =
+      FrameTexture<uint32_t>(device, D3DFMT_A8R8G8B8, [&] { return static_cast<uint32_t>(random()); });
+  IDirect3DTexture9* albedo =
+      FrameTexture<uint32_t>(device, D3DFMT_A8R8G8B8, [&] { return static_cast<uint32_t>(random()) | 0xFF000000u; });
+  std::vector<float> c(4 * 40, 0.0f);
+  const auto set = [&](unsigned index, std::initializer_list<float> values) {
+    std::copy(values.begin(), values.end(), c.begin() + index * 4);
+  };
+  set(0, {10.0f / 9.9f, -1.0f / 9.9f});
+  set(kKovanPhotonDrawColourRegister, {1.0f, 0.9f, 0.8f, 1.0f});
+  set(kKovanPhotonDrawDirectionRegister, {0.0f, 0.6f, -0.8f, 0.0f});
+  set(kKovanPhotonDrawConeRegister, {0.0f, 1.0f});
+  set(9, {kWidth, kHeight});
+  set(10, {kWidth, kHeight});
+  set(kKovanPhotonDrawScreenRegister, {2.0f / kWidth, 2.0f / kHeight});
+  set(kKovanPhotonDrawTangentRegister, {1.0f, 0.5625f});
+  set(kKovanPhotonDrawCameraRegister, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  TimeFullScreenRoutine(state, "ps_deferred_light",
+                        {{0, depths}, {kKovanPhotonDrawNormalDepthStage, normals}, {kKovanPhotonDrawAlbedoStage, albedo}},
+                        c, bench);
+  for (IDirect3DTexture9* texture : {depths, normals, albedo}) texture->Release();
+}
+BENCHMARK(BM_DeferredLightPass)->ArgName("card")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A horizontal blur of the bloom over a seeded picture: four taps a pixel apart, scaled.
+void BM_BloomBlurPass(benchmark::State& state) {
+  bool skip = false;
+  Kovan_GlDrawBackend* backend = BackendOf(state, &skip);
+  if (skip) return;
+  Kovan_PC_Fsfx_InstallBloomPass();
+  Bench bench(backend);
+  std::mt19937 random(9);
+  IDirect3DTexture9* picture =
+      FrameTexture<uint32_t>(bench.Device(), D3DFMT_A8R8G8B8, [&] { return static_cast<uint32_t>(random()); });
+  std::vector<float> c(4 * 6, 0.0f);
+  c[0] = 1.0f / kWidth;   // the taps' offset
+  c[2] = 1.0f;            // blur
+  c[8] = c[9] = c[10] = c[11] = 0.9f;  // the output scale
+  c[18] = 1.0f;           // the taps' alpha scale
+  TimeFullScreenRoutine(state, "ps_fsfx_bloom", {{0, picture}}, c, bench);
+  picture->Release();
+}
+BENCHMARK(BM_BloomBlurPass)->ArgName("card")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 
 namespace {
 
@@ -111,6 +112,11 @@ constexpr uint64_t kSkyRowReads = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_Read
                                   Kovan_Gfx_ReadsColour(0, 2) | Kovan_Gfx_ReadsColour(1, 0) |
                                   Kovan_Gfx_ReadsColour(1, 1) | Kovan_Gfx_ReadsColour(1, 2) |
                                   Kovan_Gfx_ReadsColour(1, 3);
+
+// SkyPixel as a graphics card shades it (Kovan_GfxGlsl.h).
+const char* const kSkyGlsl = R"(
+  vec3 tinted = texture(kSampler0, kTexcoord[0].xy).rgb * kColour[0].rgb;
+  kOut = vec4(tinted + (kColour[1].rgb - tinted) * kColour[1].a, 1.0);)";
 
 bool Loaded(int32_t slot) {
   return slot >= 0 && Kovan_Texture_GetPoolTag(slot) != kKovanTextureTagFailed && Kovan_PC_GetTexture(slot) != nullptr;
@@ -218,6 +224,7 @@ void Kovan_Skybox_Init() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   Kovan_Skybox_ResetTextureSlots();
   Kovan_ProceduralSky_Init();
+  Kovan_Gfx_RegisterPixelGlsl(kPixelRoutine, kSkyGlsl);
   if (device == nullptr ||
       !Kovan_SFX_CreateRoutinePair(device, kVertexRoutine, SkyVertex, kPixelRoutine, SkyPixel, &TheSkybox().m_xPrograms))
     return;

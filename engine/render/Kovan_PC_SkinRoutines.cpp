@@ -6,6 +6,7 @@
 #include "engine/render/Kovan_PC_SkinDraw.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 
 namespace {
 
@@ -132,5 +133,9 @@ void Kovan_PC_SkinRoutines_Register() {
   Kovan_Gfx_RegisterVertexRoutine(kKovanSkinShadowVertexRoutine, SkinShadow);
   Kovan_Gfx_RegisterVertexRoutine(kKovanSkinResponseVertexRoutine, SkinResponse);
   Kovan_Gfx_RegisterPixelRoutine(kKovanDepthPixelRoutine, Depth);
+  // The same two on a graphics card (Kovan_GfxGlsl.h); the constant colour's counterpart is
+  // the built-in table's, of the same name.
+  Kovan_Gfx_RegisterPixelGlsl(kKovanSkinPixelRoutine, "  kOut = texture(kSampler0, kTexcoord[0].xy);");
+  Kovan_Gfx_RegisterPixelGlsl(kKovanDepthPixelRoutine, "  kOut = kTexcoord[0];");
   Kovan_Gfx_RegisterPixelRoutine(kKovanConstantColourPixelRoutine, ConstantColour);
 }

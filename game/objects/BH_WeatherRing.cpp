@@ -14,6 +14,7 @@
 #include "engine/render/Kovan_Texture.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 
 namespace {
 
@@ -102,6 +103,14 @@ constexpr uint64_t kRingRowReads = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_Rea
                                    Kovan_Gfx_ReadsTexcoord(1, 0) | Kovan_Gfx_ReadsColour(0, 0) |
                                    Kovan_Gfx_ReadsColour(0, 1) | Kovan_Gfx_ReadsColour(0, 2) |
                                    Kovan_Gfx_ReadsColour(0, 3);
+
+// RingPixel as a graphics card shades it (Kovan_GfxGlsl.h).
+const char* const kRingGlsl = R"(
+  vec2 uv = kTexcoord[0].xy;
+  float fade = kTexcoord[1].x;
+  vec4 current = texture(kSampler0, uv);
+  if (fade < 1.0) current = mix(texture(kSampler1, uv), current, fade);
+  kOut = current * kColour[0];)";
 
 // Three bands a column (0-1, 1-2, 2-3) as one strip, joined by repeating the last index
 // of a band and the first of the next.
@@ -229,6 +238,7 @@ bool BH_WeatherRing_Create(const BH_WeatherRingSettings& settings) {
   std::vector<uint16_t> indices;
   if (device == nullptr || effect == nullptr || !BH_WeatherRing_BuildMesh(settings, &ring.m_axMesh, &indices))
     return false;
+  Kovan_Gfx_RegisterPixelGlsl(kPixelRoutine, kRingGlsl);
   const UINT vertexBytes = static_cast<UINT>(ring.m_axMesh.size() * sizeof(BH_WeatherRingVertex));
   const UINT indexBytes = static_cast<UINT>(indices.size() * sizeof(uint16_t));
   const bool made =

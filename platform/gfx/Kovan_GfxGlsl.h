@@ -4,7 +4,8 @@
 // a fragment shader's main function that reads what the routine reads: `kColour[2]` and
 // `kTexcoord[8]` (vec4 inputs), `kC[224]` (the pixel routine's float registers, filled as
 // an effect's pass fills the routine's), `kB[16]` (the BOOL registers) and `kSampler0` ..
-// `kSampler7` (2D samplers of the stages), and writes `kOut` (vec4, red green blue alpha).
+// `kSampler7` (2D samplers of the stages; `kDepthAt(sampler, uv)` reads a depth or R32F
+// texture's texel as the software device does), and writes `kOut` (vec4, red green blue alpha).
 // A routine without one is drawn by the software rasteriser.
 
 #include <string>

@@ -36,6 +36,14 @@ bool SamplesTarget(const Pipeline& pipeline, const IDirect3DSurface9* colour) {
   return false;
 }
 
+// Whether a stage holds a cube texture: the card binds each stage's texture as a 2D one, which
+// would sample a cube's first face for every direction, so such a draw is declined.
+bool BindsCube(const Pipeline& pipeline) {
+  for (const IDirect3DBaseTexture9* texture : pipeline.textures)
+    if (texture != nullptr && texture->GetType() == D3DRTYPE_CUBETEXTURE) return true;
+  return false;
+}
+
 // The list's triangles as three vertices each, in the winding the software device gives
 // them (every second strip triangle swaps two vertices); those with a vertex outside its
 // stream are left out.
@@ -143,6 +151,7 @@ const Kovan_GlProgram* Kovan_GlDrawBackend::ProgramFor(const Pipeline& pipeline)
   const std::string& routine = pipeline.pixelShader->RoutineName();
   const std::string* body = Kovan_Gfx_FindPixelGlsl(routine);
   const Kovan_GlProgram* program = body != nullptr ? m_xPrograms.Routine(routine, *body, pipeline) : nullptr;
+  if (program != nullptr) m_xShaded.insert(routine);
   if (program == nullptr && m_xLogged.insert(routine).second) {
     Kovan_GfxLog_Error("card: pixel routine \"" + routine + "\" " +
                        (body == nullptr ? "has no GLSL counterpart" : "does not build: " + m_xPrograms.LastError()) +
@@ -198,7 +207,8 @@ bool Kovan_GlDrawBackend::Draw(const Pipeline& pipeline, const Kovan_GfxVertexSo
                                const uint32_t* order, UINT count) {
   const bool triangles = type == D3DPT_TRIANGLELIST || type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN;
   IDirect3DSurface9* colour = pipeline.renderTargets[0];
-  if (!triangles || colour == nullptr || !CardWritesFormat(colour->Format()) || SamplesTarget(pipeline, colour))
+  if (!triangles || colour == nullptr || !CardWritesFormat(colour->Format()) || SamplesTarget(pipeline, colour) ||
+      BindsCube(pipeline))
     return Decline();
   const Kovan_GlProgram* program = ProgramFor(pipeline);
   if (program == nullptr) return Decline();

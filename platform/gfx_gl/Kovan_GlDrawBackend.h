@@ -5,9 +5,9 @@
 // rasterises and shades them with the fixed-function stages generated as GLSL or a pixel
 // routine's GLSL counterpart, then tests, blends and masks them with the device's states.
 // What it cannot draw the same way (a pixel routine without a counterpart, lines, a target
-// format it does not write, a draw sampling its own target) it declines, and the software rasteriser draws it on the
-// memory read back from the card: the frame stays whole either way. A routine without a
-// counterpart is logged once.
+// format it does not write, a draw sampling its own target or a cube texture) it declines,
+// and the software rasteriser draws it on the memory read back from the card: the frame
+// stays whole either way. A routine without a counterpart is logged once.
 
 #include <memory>
 #include <set>
@@ -43,8 +43,9 @@ class Kovan_GlDrawBackend : public Kovan_GfxDrawBackend {
   uint64_t CardDraws() const { return m_uCardDraws; }
   uint64_t DeclinedDraws() const { return m_uDeclinedDraws; }
   size_t ProgramCount() const { return m_xPrograms.Size(); }
-  // The pixel routines the card could not shade, each logged once.
+  // The pixel routines the card could not shade, each logged once, and those it shaded.
   const std::set<std::string>& RoutinesWithoutCounterpart() const { return m_xLogged; }
+  const std::set<std::string>& RoutinesShaded() const { return m_xShaded; }
 
  private:
   bool Decline();
@@ -62,6 +63,7 @@ class Kovan_GlDrawBackend : public Kovan_GfxDrawBackend {
   std::vector<Kovan_GfxClipVertex> m_axClip;
   std::vector<Kovan_GfxClipVertex> m_axTriangles;
   std::set<std::string> m_xLogged;
+  std::set<std::string> m_xShaded;
   bool m_bDepthZeroToOne = false;  // clip control takes the device's depths as they are
   uint64_t m_uCardDraws = 0;
   uint64_t m_uDeclinedDraws = 0;

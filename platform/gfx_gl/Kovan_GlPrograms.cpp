@@ -61,6 +61,12 @@ uniform vec4 kC[224];
 uniform bool kB[16];
 uniform sampler2D kSampler0, kSampler1, kSampler2, kSampler3, kSampler4, kSampler5, kSampler6, kSampler7;
 out vec4 kOut;
+// The depth (or R32F value) of the texel holding (u, v), clamped to the level, point-sampled
+// whatever the stage's filter, as the software device reads depths.
+float kDepthAt(sampler2D s, vec2 uv) {
+  ivec2 size = textureSize(s, 0);
+  return texelFetch(s, clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1), 0).r;
+}
 )";
 
 bool AlphaTests(const Pipeline& pipeline) {

@@ -3201,8 +3201,9 @@ namespace {
 
 // The level's frames drawn through the graphics card's backend equal the software device's
 // within the card's comparison tolerance: what the card draws (the clears, the fixed-function
-// passes, the sun glare's layers over the tone-mapped frame) and what it leaves to the
-// software device (the routines without a card counterpart), on the memory read back.
+// passes, the sun glare's layers over the tone-mapped frame, every pixel routine the frames
+// draw through its counterpart) and what it leaves to the software device (draws it cannot
+// make the same way), on the memory read back.
 TEST_F(LevelFrameTest, TheCardDrawsTheLevelsFramesWithinTheToleranceOfTheSoftwareDevice) {
   std::string why;
   const std::unique_ptr<Kovan_GlDrawBackend> backend = MakeTestBackend(&why);
@@ -3223,6 +3224,16 @@ TEST_F(LevelFrameTest, TheCardDrawsTheLevelsFramesWithinTheToleranceOfTheSoftwar
     EXPECT_EQ(Kovan_GlTest_CompareFrames(software[index].m_auPixels, card.m_auPixels, card.m_uWidth), "")
         << "frame " << index;
   }
+  // Every pixel routine the sample's frames draw has its counterpart on the card: one added
+  // without is named here. The environment's, the G-buffer's, the water's, the tone map's and
+  // the effects' are among those it shades.
+  std::string missing;
+  for (const std::string& routine : backend->RoutinesWithoutCounterpart()) missing += " " + routine;
+  EXPECT_EQ(missing, "") << "the routines the card left to the software device";
+  for (const char* routine : {"ps_env_albedo", "ps_env_albedo_glow", "ps_env_water", "ps_material_layer0",
+                              "ps_material_response_albedo", "ps_material_response_normal_depth", "ps_hdr_tone_map",
+                              "ps_pfx_particle", "ps_sfx_textured"})
+    EXPECT_EQ(backend->RoutinesShaded().count(routine), 1u) << routine << " was not shaded by the card";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <tuple>
@@ -15,6 +16,16 @@
 #include "engine/fx/Kovan_PFX_Routines.h"
 #include "engine/fx/Kovan_SFX_Routines.h"
 #include "engine/render/Kovan_PC_BuiltinShaderTable.h"
+#include "engine/render/Kovan_PC_SkinRoutines.h"
+#include "engine/render/deferred/Kovan_FogPass.h"
+#include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxDepthOfField.h"
+#include "engine/render/lighting/Kovan_PC_EnvWater.h"
+#include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "engine/render/lighting/Kovan_PC_LightingConstants.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
@@ -425,41 +436,163 @@ TEST(GlLayerTest, LayersAddedOverASoftwareDrawnPictureAddOnlyTheLayers) {
   EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "");
 }
 
-// The built-in and effects' pixel routines with their card counterparts: seeded triangles of varying
-// colours and coordinates over four seeded textures, the routine's first constants seeded,
-// drawn by each device.
-std::vector<uint32_t> RenderRoutine(const std::string& routine, uint32_t seed, Kovan_GlDrawBackend* backend) {
+// Triangles through the texture stages over a cube texture whose faces differ: the card
+// would sample a cube bound as a 2D texture by its first face alone, so it leaves the draw to
+// the software device.
+std::vector<uint32_t> RenderOverCube(Kovan_GlDrawBackend* backend) {
+  const SceneDevice device(backend);
+  SceneMaker make(17);
+  IDirect3DSurface9* target = nullptr;
+  device->CreateRenderTarget(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr);
+  IDirect3DCubeTexture9* cube = nullptr;
+  device->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr);
+  for (UINT face = 0; face < 6; ++face) {
+    D3DLOCKED_RECT locked;
+    cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0);
+    for (UINT y = 0; y < 4; ++y)
+      for (UINT x = 0; x < 4; ++x)
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * static_cast<UINT>(locked.Pitch))[x] =
+            0xFF000000u | (0x2A * (face + 1)) << 16 | (0x10 * (x + y)) << 8 | 0x30 * face;
+    cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+  }
+  std::vector<Vertex> vertices;
+  for (int i = 0; i < 9; ++i) vertices.push_back(make.ScreenVertex(false, 0, true, 0.5f));
+  device->SetRenderTarget(0, target);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetTexture(0, cube);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device->SetFVF(kPretransformedFvf);
+  device->BeginScene();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 3, vertices.data(), sizeof(Vertex));
+  device->EndScene();
+  device->SetTexture(0, nullptr);
+  std::vector<uint32_t> pixels = ReadTarget(target);
+  cube->Release();
+  target->Release();
+  return pixels;
+}
+
+TEST(GlLayerTest, ADrawOverACubeTextureIsLeftToTheSoftwareDevice) {
+  std::string why;
+  std::unique_ptr<Kovan_GlDrawBackend> backend = MakeTestBackend(&why);
+  if (backend == nullptr) GTEST_SKIP() << why;
+  const std::vector<uint32_t> software = RenderOverCube(nullptr);
+  const std::vector<uint32_t> card = RenderOverCube(backend.get());
+  EXPECT_EQ(backend->CardDraws(), 0u);
+  EXPECT_EQ(backend->DeclinedDraws(), 1u);
+  EXPECT_EQ(software, card);
+}
+
+template <typename Texel, typename Fill>
+IDirect3DTexture9* MakeFilledTexture(IDirect3DDevice9* device, D3DFORMAT format, Fill fill) {
+  IDirect3DTexture9* texture = nullptr;
+  if (device->CreateTexture(kWidth, kHeight, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr) != D3D_OK)
+    return nullptr;
+  D3DLOCKED_RECT locked;
+  texture->LockRect(0, &locked, nullptr, 0);
+  for (UINT y = 0; y < kHeight; ++y) {
+    auto* row = reinterpret_cast<Texel*>(static_cast<uint8_t*>(locked.pBits) + y * static_cast<UINT>(locked.Pitch));
+    for (UINT x = 0; x < kWidth; ++x) row[x] = fill();
+  }
+  texture->UnlockRect(0);
+  return texture;
+}
+
+// The frame `render` draws through the software device (given null) and through the card,
+// which must draw it in one draw within the tolerance; the software device's frame.
+template <typename Render>
+std::vector<uint32_t> ExpectCardDrawsAsSoftware(Kovan_GlDrawBackend& backend, Render render, const std::string& what) {
+  const uint64_t drawn = backend.CardDraws();
+  std::vector<uint32_t> software = render(nullptr);
+  const std::vector<uint32_t> card = render(&backend);
+  EXPECT_EQ(backend.CardDraws(), drawn + 1) << what << ": not drawn by the card";
+  EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "") << what;
+  return software;
+}
+
+// The built-in, bloom, environment, water, G-buffer and effects' pixel routines with their card
+// counterparts: seeded triangles of varying colours and coordinates over seeded textures on
+// the stages the routine reads, the registers it reads seeded (BOOL registers too), drawn
+// by each device.
+struct RoutineCase {
+  const char* routine;
+  std::vector<UINT> registers;
+  std::vector<DWORD> stages;
+  std::vector<DWORD> depthStages = {};  // R32F textures of seeded depths, read as depths
+  uint32_t seeds = 4;  // more for a routine of many switches and ramps
+};
+
+// A pretransformed vertex with both colours and four texture coordinate sets of four, as
+// routines read varyings beyond the first two sets and beyond x and y.
+struct RoutineVertex {
+  float x, y, z, rhw;
+  uint32_t colour, specular;
+  float texcoord[4][4];
+};
+constexpr D3DVERTEXELEMENT9 kRoutineVertex[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+    {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {0, 20, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 1},
+    {0, 24, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 40, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    {0, 56, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 2},
+    {0, 72, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 3},
+    D3DDECL_END};
+
+RoutineVertex MakeRoutineVertex(SceneMaker& make) {
+  const Vertex v = make.ScreenVertex(false, 0, true, 0.5f);
+  RoutineVertex out{v.x, v.y, v.z, v.rhw, v.colour, v.specular, {}};
+  for (auto& set : out.texcoord)
+    for (float& value : set) value = make.Unit() * 2 - 0.5f;
+  return out;
+}
+
+std::vector<uint32_t> RenderRoutine(const RoutineCase& routine, uint32_t seed, Kovan_GlDrawBackend* backend) {
   const SceneDevice device(backend);
   SceneMaker make(seed);
   IDirect3DPixelShader9* shader = nullptr;
-  device->CreatePixelShader(Kovan_GfxShaderForm_Write(D3DPS_VERSION(2, 0), routine).data(), &shader);
+  device->CreatePixelShader(Kovan_GfxShaderForm_Write(D3DPS_VERSION(2, 0), routine.routine).data(), &shader);
   IDirect3DSurface9* target = nullptr;
   device->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr);
   std::vector<IDirect3DTexture9*> textures;
-  for (DWORD stage = 0; stage < 4; ++stage) {
+  for (DWORD stage : routine.stages) {
     textures.push_back(MakeTexture(device.get(), 8, D3DFMT_A8R8G8B8, seed * 7 + stage));
     device->SetTexture(stage, textures.back());
     for (const auto& [state, value] : make.Sampler())
       device->SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(state), value);
   }
+  for (DWORD stage : routine.depthStages) {
+    textures.push_back(MakeFilledTexture<float>(device.get(), D3DFMT_R32F, [&] { return make.Unit(); }));
+    device->SetTexture(stage, textures.back());
+  }
   // Halves, so that the tone curve's cube stays within the range where a texel's last bit
-  // moves it by little.
-  float constants[4][4];
-  for (auto& constant : constants)
-    for (float& value : constant) value = make.Unit() * 0.5f;
-  device->SetPixelShaderConstantF(0, &constants[0][0], 4);
-  std::vector<Vertex> vertices;
-  for (int i = 0; i < 18; ++i) vertices.push_back(make.ScreenVertex(false, 0, true, 0.5f));
+  // moves it by little; some of them 0, so that a routine's switches go both ways.
+  for (UINT index : routine.registers) {
+    float constant[4];
+    for (float& value : constant) value = make.OneIn(4) ? 0.0f : make.Unit() * 0.5f;
+    device->SetPixelShaderConstantF(index, constant, 1);
+  }
+  BOOL switches[Kovan_D3D_PixelBoolConstantCount];
+  for (BOOL& on : switches) on = make.OneIn(2) ? 1 : 0;
+  device->SetPixelShaderConstantB(0, switches, Kovan_D3D_PixelBoolConstantCount);
+  std::vector<RoutineVertex> vertices;
+  for (int i = 0; i < 18; ++i) vertices.push_back(MakeRoutineVertex(make));
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  device->CreateVertexDeclaration(kRoutineVertex, &declaration);
+  device->SetVertexDeclaration(declaration);
   device->SetRenderTarget(0, target);
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-  device->SetFVF(kPretransformedFvf);
   device->SetPixelShader(shader);
   device->BeginScene();
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80402010, 1.0f, 0);
-  device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 6, vertices.data(), sizeof(Vertex));
+  device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 6, vertices.data(), sizeof(RoutineVertex));
   device->EndScene();
   device->SetPixelShader(nullptr);
-  for (DWORD stage = 0; stage < 4; ++stage) device->SetTexture(stage, nullptr);
+  for (DWORD stage : routine.stages) device->SetTexture(stage, nullptr);
+  for (DWORD stage : routine.depthStages) device->SetTexture(stage, nullptr);
+  declaration->Release();
   std::vector<uint32_t> pixels = ReadTarget(target);
   for (IDirect3DTexture9* texture : textures) texture->Release();
   target->Release();
@@ -480,15 +613,160 @@ TEST(GlRoutineTest, EachRoutinesCounterpartShadesAsTheRoutine) {
     Kovan_SFX_ReleaseShaders();
     Kovan_PFX_ReleaseShaders();
   }
+  Kovan_PC_Fsfx_InstallBloomPass();
+  Kovan_PC_FlatEnvironment_Create();
+  const std::vector<UINT> firstFour = {0, 1, 2, 3};
+  const std::vector<DWORD> stagesToThree = {0, 1, 2, 3};
+  // The environment's: the glow, the fog's range, the level light, fog density and colour,
+  // the ambient rows; the albedo and self-illumination maps.
+  const std::vector<UINT> environment = {kKovanMaterialSelfIlluminationRegister, kKovanFrameFogRegister,
+                                         kKovanEnvLevelLightRegister, kKovanEnvFogDensityRegister,
+                                         kKovanEnvFogColourRegister, kKovanAmbientRegister,
+                                         kKovanAmbientRegister + 1, kKovanAmbientRegister + 2};
+  const std::vector<DWORD> maps = {kKovanEnvAlbedoStage, kKovanEnvSelfIlluminationStage};
+  std::vector<RoutineCase> cases;
   for (const char* routine : {"ps_tone_curve", "ps_weighted_sum", "ps_constant_colour", "ps_constant_by_alpha",
                               "ps_triple_diffuse", "ps_colour_t1_alpha_t0", kKovanSFXTexturedPixelRoutine,
-                              kKovanPFXParticlePixelRoutine}) {
-    for (uint32_t seed = 1; seed <= 3; ++seed) {
-      const uint64_t drawn = backend->CardDraws();
-      const std::vector<uint32_t> software = RenderRoutine(routine, seed, nullptr);
-      const std::vector<uint32_t> card = RenderRoutine(routine, seed, backend.get());
-      EXPECT_EQ(backend->CardDraws(), drawn + 1) << routine << " was not drawn by the card";
-      EXPECT_EQ(Kovan_GlTest_CompareFrames(software, card, kWidth), "") << routine << ", seed " << seed;
+                              kKovanPFXParticlePixelRoutine})
+    cases.push_back({routine, firstFour, stagesToThree});
+  // The bloom's six registers, its near field read from the depths on stage 2; the depth of
+  // field's three, its depths on stage 1.
+  cases.push_back({"ps_fsfx_bloom", {0, 1, 2, 3, 4, 5}, {0, 1}, {2}, 8});
+  Kovan_PC_Fsfx_InstallDepthOfFieldPass();
+  cases.push_back({"ps_fsfx_depth_of_field", {0, 1, 2}, {0}, {1}, 8});
+  for (const char* routine : kKovanEnvMaterialRoutines) cases.push_back({routine, environment, maps});
+  // The G-buffer's: the tint, the specular switch and the far plane's inverse; the albedo and
+  // specular maps.
+  Kovan_PC_MaterialResponse_RegisterRoutines();
+  for (const char* routine : {"ps_material_response_normal_depth", "ps_material_response_albedo"})
+    cases.push_back({routine, {0, 1}, {0, 1}});
+  Kovan_PC_MaterialShaders_RegisterRoutines();
+  cases.push_back({kKovanMaterialLayerRoutine, {}, {0, 1}});
+  Kovan_PC_SkinRoutines_Register();
+  Kovan_FogPass_RegisterRoutine();
+  cases.push_back({"ps_deferred_fog", {kKovanFogPassDepthRegister, kKovanFogPassColourRegister}, {0, 1}});
+  for (const char* routine : {kKovanSkinPixelRoutine, kKovanDepthPixelRoutine}) cases.push_back({routine, {}, {0}});
+  // The water's thirteen registers and six stages.
+  Kovan_PC_EnvWater_Create();
+  cases.push_back({"ps_env_water", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 1, 2, 3, 4, 5}});
+  for (const RoutineCase& routine : cases) {
+    for (uint32_t seed = 1; seed <= routine.seeds; ++seed) {
+      ExpectCardDrawsAsSoftware(
+          *backend, [&](Kovan_GlDrawBackend* drawing) { return RenderRoutine(routine, seed, drawing); },
+          std::string(routine.routine) + ", seed " + std::to_string(seed));
+    }
+  }
+  EXPECT_TRUE(backend->RoutinesWithoutCounterpart().empty());
+}
+
+// The deferred lights' routines over a seeded scene: depths (some of them the far plane's),
+// an albedo with holes no object wrote and encoded normals with specular masks, lit by a
+// point light, a cone or a directional light of seeded values through a camera turned about
+// its vertical axis. The quad's pixels carry their viewport coordinates, the volume's their
+// clip position.
+struct LightVertex {
+  float x, y, z, rhw;
+  float u, v, w;
+};
+
+enum class LightKind { Point, Cone, Directional };
+
+void SetLightConstants(IDirect3DDevice9* device, LightKind kind, SceneMaker& make) {
+  const float turn = make.Unit() * 3.0f;
+  const float c = std::cos(turn), s = std::sin(turn);
+  const float eye[3] = {make.Unit() * 4 - 2, make.Unit() * 2 - 1, make.Unit() * 4 - 2};
+  // Depth terms (a, b) of a projection from 0.1 to 10; the viewport and the target; the
+  // screen's and the camera's rays; the camera's rows and its position.
+  const float depthTerms[4] = {10.0f / 9.9f, -1.0f / 9.9f, 0, 0};
+  const float sizes[2][4] = {{kWidth, kHeight, 0, 0}, {kWidth, kHeight, 0, 0}};
+  const float rays[2][4] = {{2.0f / kWidth, 2.0f / kHeight, 0, 0}, {1.2f, 0.6f, 0, 0}};
+  const float camera[4][4] = {{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {eye[0], eye[1], eye[2], 1}};
+  // The light a few units in front of the camera, reaching about as far.
+  const float ahead = 1.0f + make.Unit() * 3.0f;
+  const float light[4][4] = {
+      {eye[0] + s * ahead + make.Unit() - 0.5f, eye[1] + make.Unit() - 0.5f, eye[2] + c * ahead, 0.05f + make.Unit() * 0.1f},
+      {0.5f + make.Unit() * 1.5f, 0.5f + make.Unit() * 1.5f, 0.5f + make.Unit() * 1.5f, 1},
+      {0, 0, -make.Unit() * 0.3f, 2.0f + make.Unit() * 2.0f},
+      {-s * 0.96f, 0.28f, -c * 0.96f, 0}};
+  const float lightKind[4] = {kind == LightKind::Cone ? 1.0f : 0.0f, kind == LightKind::Directional ? 1.0f : 0.0f, 0, 0};
+  device->SetPixelShaderConstantF(0, depthTerms, 1);
+  device->SetPixelShaderConstantF(4, &light[0][0], 4);
+  device->SetPixelShaderConstantF(8, lightKind, 1);
+  device->SetPixelShaderConstantF(9, &sizes[0][0], 2);
+  device->SetPixelShaderConstantF(18, &rays[0][0], 2);
+  device->SetPixelShaderConstantF(36, &camera[0][0], 4);
+}
+
+std::vector<uint32_t> RenderLight(const char* routine, LightKind kind, uint32_t seed, Kovan_GlDrawBackend* backend) {
+  const SceneDevice device(backend);
+  SceneMaker make(seed);
+  IDirect3DPixelShader9* shader = nullptr;
+  device->CreatePixelShader(Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), routine).data(), &shader);
+  IDirect3DSurface9* target = nullptr;
+  device->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr);
+  IDirect3DTexture9* depths = MakeFilledTexture<float>(device.get(), D3DFMT_R32F, [&] {
+    return make.OneIn(8) ? 1.0f : 0.92f + make.Unit() * 0.0799f;
+  });
+  IDirect3DTexture9* normals = MakeFilledTexture<uint32_t>(device.get(), D3DFMT_A8R8G8B8, [&] { return make.Word(); });
+  IDirect3DTexture9* albedo = MakeFilledTexture<uint32_t>(device.get(), D3DFMT_A8R8G8B8, [&] {
+    return make.OneIn(6) ? make.Word() & 0x00FFFFFFu : make.Word() | 0x01000000u;
+  });
+  const std::pair<DWORD, IDirect3DTexture9*> stages[] = {{0, depths}, {5, normals}, {6, albedo}};
+  for (const auto& [stage, texture] : stages) {
+    device->SetTexture(stage, texture);
+    for (D3DSAMPLERSTATETYPE filter : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER})
+      device->SetSamplerState(stage, filter, D3DTEXF_POINT);
+    for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV})
+      device->SetSamplerState(stage, address, D3DTADDRESS_CLAMP);
+  }
+  SetLightConstants(device.get(), kind, make);
+  // The quad covers the target, the pixel centre (x, y) at (x, y) / size; the volume's clip
+  // position is the same place at w = 2.
+  constexpr auto w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
+  const bool volume = std::string(routine) == "ps_deferred_light_volume";
+  std::vector<LightVertex> quad;
+  for (const auto& [u, v] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}) {
+    quad.push_back(volume ? LightVertex{u * w, v * h, 0, 1, (2 * u - 1) * 2, (1 - 2 * v) * 2, 2}
+                          : LightVertex{u * w, v * h, 0, 1, u, v, 0});
+  }
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+                                        {0, 16, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+                                        D3DDECL_END};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  device->CreateVertexDeclaration(elements, &declaration);
+  device->SetVertexDeclaration(declaration);
+  device->SetRenderTarget(0, target);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetPixelShader(shader);
+  device->BeginScene();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80402010, 1.0f, 0);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad.data(), sizeof(LightVertex));
+  device->EndScene();
+  device->SetPixelShader(nullptr);
+  for (const auto& stage : stages) device->SetTexture(stage.first, nullptr);
+  std::vector<uint32_t> pixels = ReadTarget(target);
+  for (IDirect3DTexture9* texture : {depths, normals, albedo}) texture->Release();
+  declaration->Release();
+  target->Release();
+  shader->Release();
+  return pixels;
+}
+
+TEST(GlRoutineTest, TheDeferredLightsCounterpartsLightAsTheRoutines) {
+  std::string why;
+  std::unique_ptr<Kovan_GlDrawBackend> backend = MakeTestBackend(&why);
+  if (backend == nullptr) GTEST_SKIP() << why;
+  Kovan_PhotonDraw_RegisterRoutines();
+  for (const char* routine : {"ps_deferred_light", "ps_deferred_light_volume"}) {
+    for (const LightKind kind : {LightKind::Point, LightKind::Cone, LightKind::Directional}) {
+      for (uint32_t seed = 1; seed <= 2; ++seed) {
+        const std::string what = std::string(routine) + ", light " + std::to_string(static_cast<int>(kind)) +
+                                 ", seed " + std::to_string(seed);
+        const std::vector<uint32_t> software = ExpectCardDrawsAsSoftware(
+            *backend, [&](Kovan_GlDrawBackend* drawing) { return RenderLight(routine, kind, seed, drawing); }, what);
+        const auto lit = std::count_if(software.begin(), software.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+        EXPECT_GT(lit, static_cast<long>(software.size() / 20)) << what << ": the scene is hardly lit";
+      }
     }
   }
   EXPECT_TRUE(backend->RoutinesWithoutCounterpart().empty());

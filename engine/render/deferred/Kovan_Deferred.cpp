@@ -59,6 +59,7 @@ void Kovan_Deferred_Init() {
   Kovan_Projector_SetDrawFunction(Kovan_ProjectorPass_Draw);
   Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
   Kovan_PhotonPass_SetRunEndFunction(Kovan_PhotonDraw_EndRun);
+  Kovan_PhotonDraw_RegisterRoutines();
   Kovan_ProjectorPass_SetDeviceDraw(Kovan_ProjectorDraw_Draw);
   Kovan_DeferredBuffers_RegisterRoutines();
   Kovan_ShadowMaps_Install();

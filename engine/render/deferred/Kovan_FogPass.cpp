@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
@@ -16,6 +17,7 @@
 #include "engine/render/lighting/Kovan_PC_Fog.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 
 namespace {
 
@@ -63,6 +65,16 @@ void FogRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipe
   for (int32_t c = 0; c < 3; ++c) std::fill_n(out[c], row.count, colour[c]);
 }
 
+// FogPixel as a graphics card shades it (Kovan_GfxGlsl.h), in the same registers and stages.
+std::string FogGlsl() {
+  const std::string depth = "kC[" + std::to_string(kKovanFogPassDepthRegister) + "]";
+  return "  float place = clamp((texture(kSampler" + std::to_string(kDepthStage) + ", kTexcoord[0].xy).a * " + depth +
+         ".x - " + depth + ".y) * " + depth + ".z, 0.0, 1.0);\n"
+         "  float fog = texture(kSampler" + std::to_string(kFogStage) +
+         ", vec2((floor(place * 127.0 + 0.5) + 0.5) / 128.0, 0.5)).a;\n"
+         "  kOut = vec4(kC[" + std::to_string(kKovanFogPassColourRegister) + "].rgb, fog);";
+}
+
 void SetStates() {
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   states.m_iAlphaReference = 10;
@@ -108,6 +120,12 @@ void DrawThroughEffect(IDirect3DDevice9* device, Kovan_PC_Effect* effect, Kovan_
 
 }  // namespace
 
+void Kovan_FogPass_RegisterRoutine() {
+  Kovan_Gfx_RegisterPixelRoutine(kFogRoutine, FogPixel);
+  Kovan_Gfx_RegisterPixelRowRoutine(kFogRoutine, FogRow, Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
+  Kovan_Gfx_RegisterPixelGlsl(kFogRoutine, FogGlsl());
+}
+
 void Kovan_FogPass_Draw(Kovan_PC_RenderTargetSet& scene) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr || scene.m_apxSurfaces[0] == nullptr ||
@@ -120,9 +138,8 @@ void Kovan_FogPass_Draw(Kovan_PC_RenderTargetSet& scene) {
   Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("Fog", 0);
   if (effect != nullptr && effect->m_pxEffect != nullptr) {
     const Kovan_DeferredPointSampler depthSampler(device, kDepthStage), fogSampler(device, kFogStage);
+    Kovan_FogPass_RegisterRoutine();
     if (IDirect3DPixelShader9* shader = Kovan_DeferredQuad_MakeShader(device, kFogRoutine, FogPixel)) {
-      Kovan_Gfx_RegisterPixelRowRoutine(kFogRoutine, FogRow,
-                                        Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
       DrawThroughEffect(device, effect, scene, shader);
       shader->Release();
     }

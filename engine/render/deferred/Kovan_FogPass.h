@@ -17,5 +17,8 @@ inline constexpr unsigned kKovanFogPassColourRegister = 1;
 // scene drawn to the back buffer was fogged as it was drawn), the fog texture and its
 // parameters, the scene set with its normal-depth texture, and the "Fog" effect.
 void Kovan_Deferred_FogPass();
+// Registers the fog routine ("ps_deferred_fog") with its card counterpart beside it; a draw
+// does it too.
+void Kovan_FogPass_RegisterRoutine();
 // The same over a given scene set (the tests draw into sets of their own).
 void Kovan_FogPass_Draw(Kovan_PC_RenderTargetSet& scene);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "engine/render/lighting/Kovan_PC_EffectBinders.h"
 #include "engine/render/lighting/Kovan_PC_MaterialConstants.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 #include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
@@ -357,6 +359,56 @@ void LightRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pi
 constexpr uint64_t kQuadReads = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1);
 constexpr uint64_t kVolumeReads = kQuadReads | Kovan_Gfx_ReadsTexcoord(0, 2);
 
+// The light routines as a graphics card shades them (Kovan_GfxGlsl.h), in the same registers
+// and stages: `place` finds the pixel's viewport coordinates (u, v) from its texture
+// coordinates 0. A light with a projected cube binds a cube texture, which the card leaves to
+// the software device, so the cube's colour is white here.
+std::string LightGlsl(const char* place) {
+  return std::string(place) + R"(
+  vec2 pixel = vec2(u, v) * kC[9].xy;
+  pixel = sign(pixel) * floor(abs(pixel) + 0.5);
+  vec2 texel = (kC[9].zw + pixel + 0.5) / kC[10].xy;
+  float depth = kDepthAt(kSampler0, texel);
+  kOut = vec4(0.0, 0.0, 0.0, 1.0);
+  if (!(depth < 1.0) || depth == kC[0].x) return;
+  float z = kC[0].y / (depth - kC[0].x);
+  vec3 view = vec3((pixel.x * kC[18].x - 1.0) * kC[19].x * z, (pixel.y * kC[18].y - 1.0) * kC[19].y * z, z);
+  vec3 p = (view.x * kC[36] + view.y * kC[37] + view.z * kC[38] + kC[39]).xyz;
+  vec3 toLight = kC[4].xyz - p;
+  float d = length(toLight);
+  float term = kC[8].y != 0.0 ? 1.0 : max(0.0, 1.0 - d * kC[4].w);
+  if (kC[8].y == 0.0 && kC[8].x != 0.0 && d > 0.0)
+    term *= clamp((dot(toLight, kC[7].xyz) / d + kC[6].z) * kC[6].w, 0.0, 1.0);
+  if (!(term > 0.0)) return;
+  vec4 albedo = texture(kSampler6, texel);
+  if (!(albedo.a > 0.0)) return;
+  vec4 encoded = texture(kSampler5, texel);
+  vec2 xy = encoded.rg * 2.0 - 1.0;
+  vec3 viewNormal = vec3(xy, -sqrt(max(0.0, 1.0 - xy.x * xy.x - xy.y * xy.y)));
+  vec3 normal = viewNormal.x * kC[36].xyz + viewNormal.y * kC[37].xyz + viewNormal.z * kC[38].xyz;
+  if (length(normal) > 0.0) normal = normalize(normal);
+  vec3 light = kC[8].y != 0.0 ? kC[7].xyz : toLight;
+  if (length(light) > 0.0) light = normalize(light);
+  float diffuse = max(0.0, dot(normal, light));
+  if (!(diffuse > 0.0)) return;
+  float specular = 0.0;
+  if (encoded.b > 0.0) {
+    vec3 eye = kC[39].xyz - p;
+    if (length(eye) > 0.0) eye = normalize(eye);
+    vec3 halfway = eye + light;
+    if (length(halfway) > 0.0) halfway = normalize(halfway);
+    specular = encoded.b * pow(max(0.0, dot(normal, halfway)), )" +
+         std::to_string(kKovanPhotonDrawShininess) + R"();
+  }
+  kOut.rgb = min(vec3(1.0), 0.5 * kC[5].rgb * term * (albedo.rgb * diffuse + specular));)";
+}
+
+// The pixel routines of the quad over the viewport and of the light's volume.
+constexpr Kovan_GfxPixelRoutine kQuadLightPixel =
+    LightPixel<WorldPoint<Kovan_ScenePoint_ViewAt>, Kovan_ScenePoint_TexelAt>;
+constexpr Kovan_GfxPixelRoutine kVolumeLightPixel =
+    LightPixel<WorldPoint<Kovan_ScenePoint_ViewAtClip>, Kovan_ScenePoint_TexelAtClip>;
+
 void CopyVector(const float* from, float* to) { std::copy_n(from, 4, to); }
 
 // The camera's and the screen's values, the G-buffer and the material record's specular switch
@@ -521,16 +573,14 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
   SetFrameValues(viewport);
   SetLightValues(light, volume, constants, pass);
   if (pass == kDirectionalPass) {
-    constexpr ScenePointOf kPoint = WorldPoint<Kovan_ScenePoint_ViewAt>;
     const LightDraw draw{&light, nullptr, ownShadow, pass};
     Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<false>, kQuadReads);
-    DrawLight(kLightRoutine, LightPixel<kPoint, Kovan_ScenePoint_TexelAt>, nullptr, nullptr, draw);
+    DrawLight(kLightRoutine, kQuadLightPixel, nullptr, nullptr, draw);
   } else {
-    constexpr ScenePointOf kPoint = WorldPoint<Kovan_ScenePoint_ViewAtClip>;
     const LightDraw draw{&light, &volume, ownShadow, pass};
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(light.m_xPosition, light.m_fRadius, viewport);
     Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine, LightRow<true>, kVolumeReads);
-    DrawLight(kVolumeLightRoutine, LightPixel<kPoint, Kovan_ScenePoint_TexelAtClip>, &rectangle, DrawVolume, draw);
+    DrawLight(kVolumeLightRoutine, kVolumeLightPixel, &rectangle, DrawVolume, draw);
   }
   for (uint32_t stage : {kKovanPhotonDrawNormalDepthStage, kKovanPhotonDrawAlbedoStage, kKovanPhotonDrawCubeStage,
                          kKovanPhotonDrawBlurredCubeStage})
@@ -539,4 +589,19 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
   // Whatever a light's textures asked for, the passes after it read their textures as stored.
   for (DWORD sampler = 0; sampler < Kovan_D3D_SamplerCount; ++sampler)
     device->SetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, 0);
+}
+
+void Kovan_PhotonDraw_RegisterRoutines() {
+  Kovan_Gfx_RegisterPixelRoutine(kLightRoutine, kQuadLightPixel);
+  Kovan_Gfx_RegisterPixelRoutine(kVolumeLightRoutine, kVolumeLightPixel);
+  Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<false>, kQuadReads);
+  Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine, LightRow<true>, kVolumeReads);
+  Kovan_Gfx_RegisterPixelGlsl(kLightRoutine, LightGlsl("  float u = kTexcoord[0].x, v = kTexcoord[0].y;"));
+  // The volume's pixels carry their clip position (x, y, w); behind the eye they take no light.
+  Kovan_Gfx_RegisterPixelGlsl(kVolumeLightRoutine, LightGlsl(R"(  vec3 clip = kTexcoord[0].xyz;
+  if (!(clip.z > 0.0)) {
+    kOut = vec4(0.0, 0.0, 0.0, 1.0);
+    return;
+  }
+  float u = (clip.x / clip.z + 1.0) * 0.5, v = (1.0 - clip.y / clip.z) * 0.5;)"));
 }

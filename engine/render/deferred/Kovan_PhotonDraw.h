@@ -66,3 +66,8 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
 // Closes a light run (one with the effect and the G-buffer): the scene's depth tests and culling
 // (Kovan_LightVolumes_RestoreSceneTests), depth writes on and no blending.
 void Kovan_PhotonDraw_EndRun();
+
+// Registers the light routines (the quad's "ps_deferred_light" and the volume's
+// "ps_deferred_light_volume") with their card counterparts beside them; the card has no
+// projected cubes, so a light with one is drawn by the software device.
+void Kovan_PhotonDraw_RegisterRoutines();

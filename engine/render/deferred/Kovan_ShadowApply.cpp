@@ -21,6 +21,7 @@
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_PC_EffectBinders.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 
 namespace {
 
@@ -165,6 +166,8 @@ void Kovan_ShadowApply_RegisterRoutines() {
   Kovan_Gfx_RegisterPixelConstants(kApplyCubeRoutine, std::move(cube));
   Kovan_Gfx_RegisterPixelRowRoutine(kApplyRoutine, ApplyRowOf<false>, kApplyReads);
   Kovan_Gfx_RegisterPixelRowRoutine(kApplyCubeRoutine, ApplyRowOf<true>, kApplyReads);
+  // The mask's clear as a graphics card shades it (Kovan_GfxGlsl.h).
+  Kovan_Gfx_RegisterPixelGlsl(kClearMaskRoutine, "  kOut = vec4(0.0);");
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "engine/render/fsfx/Kovan_PC_FsfxDepth.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxEffectQuad.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 
 namespace {
 
@@ -115,6 +116,35 @@ void BloomPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
   ReadColour(c, reads, out);
   Finish(c, pipeline, reads, u, v, out);
 }
+
+// BloomPixel as a graphics card shades it (Kovan_GfxGlsl.h), from the same registers: c0 the
+// taps' offset, the blur and extract switches; c1 the threshold; c2 the output scale; c3 the
+// input scale, saturation, accumulation switch and fade; c4 last frame's offset, the taps'
+// alpha scale and the near-field switch; c5 the focal distances and the depth planes.
+const char* const kBloomGlsl = R"(
+  vec2 uv = kTexcoord[0].xy;
+  vec4 colour = vec4(0.0);
+  if (kC[0].z == 0.0) {
+    colour = vec4(texture(kSampler0, uv).rgb, 1.0);
+  } else {
+    for (int k = 0; k < 4; ++k) colour += 0.25 * texture(kSampler0, uv + (float(k) - 1.5) * kC[0].xy);
+    colour.a *= kC[4].z;
+  }
+  if (kC[0].w != 0.0) {
+    vec4 e = clamp(colour - kC[1], 0.0, 1.0) * kC[3].x;
+    vec4 base = vec4(vec3((e.r + e.g + e.b) * 0.3333), 1.0);
+    colour = base + kC[3].y * (e - base);
+    if (kC[3].z != 0.0) colour += clamp(texture(kSampler1, uv + kC[4].xy) * (1.0 - kC[3].w), 0.0, 1.0);
+  } else {
+    colour *= kC[2];
+  }
+  if (kC[4].w != 0.0) {
+    float z = kDepthAt(kSampler2, uv);
+    float distance = kC[5].z * kC[5].w / (kC[5].w - z * (kC[5].w - kC[5].z));
+    float t = (distance - kC[5].x) / (kC[5].y - kC[5].x);
+    colour.a = 1.0 - (t > 0.0 ? min(t, 1.0) : 0.0);
+  }
+  kOut = clamp(colour, 0.0, 1.0);)";
 
 // ReadColour across a row, a channel at a time: the same sums in the same order.
 void ReadColourRow(const Constants& c, const std::vector<uint32_t>* taps, int32_t count, float* const out[4]) {
@@ -460,6 +490,7 @@ IDirect3DBaseTexture9* Kovan_PC_Fsfx_GetBlurResult() {
 void Kovan_PC_Fsfx_InstallBloomPass() {
   Kovan_PC_Fsfx_InstallEffectQuad();
   Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, BloomPixel);
+  Kovan_Gfx_RegisterPixelGlsl(kPixelRoutine, kBloomGlsl);
   Kovan_Gfx_RegisterPixelRowRoutine(kPixelRoutine, BloomRow,
                                     Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
   Kovan_Fsfx_SetPass(kKovanFsfxBloom, Render);

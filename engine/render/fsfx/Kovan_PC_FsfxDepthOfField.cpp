@@ -17,6 +17,7 @@
 #include "engine/render/fsfx/Kovan_PC_FsfxEffectQuad.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxDepthSample.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 
 namespace {
 
@@ -57,6 +58,21 @@ float FieldAlpha(const Constants& c, float u, float v, float blurred, DepthAt de
   const float farField = Kovan_PC_Fsfx_Ramp(depth, c.focal[2], c.focal[3]);
   return std::clamp(std::max({nearField, blurred, farField}) * c.weight, 0.0f, 1.0f);
 }
+
+// DepthOfFieldPixel as a graphics card shades it (Kovan_GfxGlsl.h), from the same registers:
+// c0 one over the screen's size and the weight, c1 the focal distances, c2 the depth planes.
+const char* const kDepthOfFieldGlsl = R"(
+  vec2 uv = kTexcoord[0].xy;
+  vec4 blurred = texture(kSampler0, uv);
+  vec2 pixel = uv / kC[0].xy - 1.0;
+  pixel = sign(pixel) * floor(abs(pixel) + 0.5);
+  float z = kDepthAt(kSampler1, (pixel + 0.5) * kC[0].xy);
+  float depth = kC[2].x * kC[2].y / (kC[2].y - z * (kC[2].y - kC[2].x));
+  float t = (depth - kC[1].x) / (kC[1].y - kC[1].x);
+  float nearField = 1.0 - (t > 0.0 ? min(t, 1.0) : 0.0);
+  t = (depth - kC[1].z) / (kC[1].w - kC[1].z);
+  float farField = t > 0.0 ? min(t, 1.0) : 0.0;
+  kOut = vec4(clamp(blurred.rgb, 0.0, 1.0), clamp(max(max(nearField, blurred.a), farField) * kC[0].z, 0.0, 1.0));)";
 
 void DepthOfFieldPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
                        float out[4]) {
@@ -186,6 +202,7 @@ void Render(const Kovan_Fsfx_Element& element, float weight) {
 void Kovan_PC_Fsfx_InstallDepthOfFieldPass() {
   Kovan_PC_Fsfx_InstallEffectQuad();
   Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, DepthOfFieldPixel);
+  Kovan_Gfx_RegisterPixelGlsl(kPixelRoutine, kDepthOfFieldGlsl);
   Kovan_Gfx_RegisterPixelRowRoutine(kPixelRoutine, DepthOfFieldRow,
                                     Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
   Kovan_Fsfx_SetPass(kKovanFsfxDepthOfField, Render);

@@ -1,6 +1,7 @@
 #include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 
 namespace {
 
@@ -189,6 +191,8 @@ bool Kovan_PC_EnvShadow_Create() {
   Kovan_PC_EnvShadow_Release();
   Kovan_Gfx_RegisterVertexRoutine(kVertexRoutine, ShadowVertex);
   Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, ShadowPixel);
+  Kovan_Gfx_RegisterPixelGlsl(kPixelRoutine,
+                              "  kOut = vec4(kTexcoord[0].x * kC[" + std::to_string(kDepthScaleRegister) + "].x);");
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kVertexRoutine);
   const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kPixelRoutine);
   if (device->CreateVertexShader(vertex.data(), &g_pxVertexShader) == D3D_OK &&

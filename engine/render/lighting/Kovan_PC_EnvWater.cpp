@@ -24,6 +24,7 @@
 #include "engine/render/lighting/Kovan_PC_Fog.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -410,6 +411,60 @@ bool DrawWaterList(IDirect3DDevice9* device, WaterState& s) {
   return true;
 }
 
+// WaterPixel as a graphics card shades it (Kovan_GfxGlsl.h), in the same stages, registers
+// and varyings, whose numbers the text spells out.
+static_assert(kScreenRegister == 0 && kDepthRegister == 1 && kReflectionRegister == 2 && kRefractionRegister == 3 &&
+              kWaterFogRegister == 4 && kScrollRegister == 5 && kScroll2Register == 6 && kWavesXRegister == 7 &&
+              kWavesZRegister == 8 && kFogRegister == 9 && kFogColourRegister == 10 && kCameraRegister == 11 &&
+              kReflectionUsedRegister == 12);
+static_assert(kNormalStage == 0 && kNormal2Stage == 1 && kCaptureStage == 2 && kDepthStage == 3 &&
+              kTransparencyStage == 4 && kReflectionStage == 5);
+static_assert(kUvVarying == 0 && kPlaceVarying == 1 && kClipVarying == 2);
+static_assert(kDistortionPixels == 8.0f && kFresnelAtNormal == 0.02f);
+const char* const kWaterGlsl = R"(
+  vec2 uv = kTexcoord[0].xy;
+  float waterDepth = kTexcoord[1].x;
+  vec3 world = kTexcoord[1].yzw;
+  vec2 slope = vec2(0.0);
+  if (kC[11].w != 0.0) {
+    vec4 first = texture(kSampler0, uv * kC[5].z + kC[5].xy);
+    vec2 at2 = uv * kC[6].z + kC[6].xy;
+    vec4 second = kC[12].y != 0.0 ? texture(kSampler1, at2) : texture(kSampler0, at2);
+    slope = (first.xy + second.xy - 1.0) * kC[0].w;
+  }
+  slope.x += kC[7].x * kC[7].y * cos(kC[7].y * world.x + kC[7].z);
+  slope.y += kC[8].x * kC[8].y * cos(kC[8].y * world.z + kC[8].z);
+  vec3 clip = kTexcoord[2].xyz;
+  float w = clip.z != 0.0 ? clip.z : 1.0;
+  vec2 still = vec2(0.5 + 0.5 * clip.x / w + 0.25 * kC[0].x, 0.5 - 0.5 * clip.y / w + 0.25 * kC[0].y);
+  float push = 0.5 * 8.0 * kC[0].z;
+  vec2 at = still + slope * push * kC[0].xy;
+  float far = kC[1].z;
+  float scene = texture(kSampler3, at).a;
+  float sceneDepth = scene > 0.0 ? scene * far : far;
+  if (sceneDepth <= waterDepth) {
+    at = still;
+    scene = texture(kSampler3, at).a;
+    sceneDepth = scene > 0.0 ? scene * far : far;
+  }
+  vec4 under = texture(kSampler2, at);
+  float murk = 1.0 - exp(-max(sceneDepth - waterDepth, 0.0) * kC[1].y * kC[1].x);
+  vec3 view = world - kC[11].xyz;
+  if (length(view) > 0.0) view = normalize(view);
+  vec3 normal = normalize(vec3(-slope.x, -1.0, -slope.y));
+  float d = dot(view, normal);
+  vec4 mirrored = vec4(1.0);
+  if (kC[12].x != 0.0)
+    mirrored = texture(kSampler5, vec2(0.5 + 0.5 * (view.x - 2.0 * d * normal.x), 0.5 + 0.5 * (view.z - 2.0 * d * normal.z)));
+  vec3 reflected = mirrored.rgb * kC[2].rgb * 2.0;
+  float fresnel = 0.02 + 0.98 * pow(max(1.0 - abs(d), 0.0), 5.0);
+  float fog = kC[9].w != 0.0 ? clamp(clamp((waterDepth - kC[9].x) * kC[9].y, 0.0, 1.0) * kC[9].z, 0.0, 1.0) : 0.0;
+  vec3 refracted = under.rgb * kC[3].rgb * 2.0;
+  vec3 seen = refracted + (kC[4].rgb - refracted) * murk;
+  vec3 surface = seen + (reflected - seen) * fresnel;
+  kOut = vec4(clamp(surface + (kC[10].rgb - surface) * fog, 0.0, 1.0), 1.0);
+  if (kC[1].w != 0.0) kOut.a = texture(kSampler4, uv).a;)";
+
 }  // namespace
 
 void Kovan_PC_Env_RenderWater(bool enabled) {
@@ -430,11 +485,13 @@ void Kovan_PC_Env_RenderWater(bool enabled) {
 }
 
 bool Kovan_PC_EnvWater_Create() {
+  // The routine is registered with or without a device, so that it can be drawn by any.
+  Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, WaterPixel);
+  Kovan_Gfx_RegisterPixelGlsl(kPixelRoutine, kWaterGlsl);
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr) return false;
   Kovan_PC_EnvWater_Release();
   WaterState& s = State();
-  Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, WaterPixel);
   Kovan_Gfx_RegisterVertexRoutine(kVertexRoutine, WaterVertex);
   const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kPixelRoutine);
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kVertexRoutine);

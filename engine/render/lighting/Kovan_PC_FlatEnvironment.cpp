@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <string>
 #include <vector>
 
 #include "engine/render/Kovan_PC_BoundShaders.h"
@@ -24,6 +25,7 @@
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -159,10 +161,31 @@ void LitRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipe
   for (size_t i = 0; i < count; ++i) out[3][i] = kUnitOfByte[texels[i] >> 24];
 }
 
+// LitPixel as a graphics card shades it (Kovan_GfxGlsl.h), in the same registers and stages.
+std::string LitGlsl(bool albedo, bool glows) {
+  const auto c = [](uint32_t index) { return "kC[" + std::to_string(index) + "]"; };
+  const auto sample = [](uint32_t stage) { return "texture(kSampler" + std::to_string(stage) + ", uv)"; };
+  const std::string fog = c(kKovanFrameFogRegister), glow = c(kKovanMaterialSelfIlluminationRegister);
+  return "  vec2 uv = kTexcoord[0].xy;\n"
+         "  vec4 texel = " + (albedo ? sample(kKovanEnvAlbedoStage) : "vec4(1.0)") + ";\n"
+         "  vec4 map = " + (glows ? sample(kKovanEnvSelfIlluminationStage) : "vec4(0.0)") + ";\n"
+         "  float density = kB[" + std::to_string(kKovanFrameFogOnRegister) + "] ? " +
+         c(kKovanEnvFogDensityRegister) + ".x : 0.0;\n"
+         "  float amount = density != 0.0 ? clamp((kTexcoord[" + std::to_string(kDepthVarying) + "].x - " + fog +
+         ".x) * " + fog + ".y, 0.0, 1.0) * density : 0.0;\n"
+         "  amount = clamp(amount, 0.0, 1.0);\n"
+         "  vec3 ambient = clamp(vec3(" + c(kKovanAmbientRegister) + ".w, " + c(kKovanAmbientRegister + 1) + ".w, " +
+         c(kKovanAmbientRegister + 2) + ".w), 0.0, 1.0);\n"
+         "  vec3 emitted = map.rgb * map.a * (" + glow + ".rgb + texel.rgb * " + glow + ".w);\n"
+         "  vec3 lit = texel.rgb * ambient * " + c(kKovanEnvLevelLightRegister) + ".rgb + emitted;\n"
+         "  kOut = vec4(lit + (" + c(kKovanEnvFogColourRegister) + ".rgb - lit) * amount, texel.a);";
+}
+
 template <bool kAlbedo, bool kGlows>
 void RegisterMaterialRoutine() {
   const char* name = kKovanEnvMaterialRoutines[(kAlbedo ? 1 : 0) + (kGlows ? 2 : 0)];
   Kovan_Gfx_RegisterPixelRoutine(name, LitPixel<kAlbedo, kGlows>);
+  Kovan_Gfx_RegisterPixelGlsl(name, LitGlsl(kAlbedo, kGlows));
   Kovan_Gfx_RegisterPixelRowRoutine(name, LitRow<kAlbedo, kGlows>,
                                     Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) |
                                         Kovan_Gfx_ReadsTexcoord(kDepthVarying, 0));
@@ -472,13 +495,14 @@ void Kovan_PC_Env_DrawBatchGeometry(IDirect3DDevice9* device, uint32_t index) {
 IDirect3DVertexDeclaration9* Kovan_PC_FlatEnvironment_GetDeclaration() { return g_pxDeclaration; }
 
 bool Kovan_PC_FlatEnvironment_Create() {
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  if (device == nullptr) return false;
-  Kovan_PC_FlatEnvironment_Release();
+  // The routines are registered with or without a device, so that they can be drawn by any.
   RegisterMaterialRoutine<false, false>();
   RegisterMaterialRoutine<true, false>();
   RegisterMaterialRoutine<false, true>();
   RegisterMaterialRoutine<true, true>();
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return false;
+  Kovan_PC_FlatEnvironment_Release();
   Kovan_Gfx_RegisterVertexRoutine(kKovanEnvVertexRoutine, LitVertex);
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanEnvVertexRoutine);
   if (device->CreateVertexShader(vertex.data(), &g_pxVertexShader) == D3D_OK &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -158,17 +160,29 @@ void AlbedoRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& p
   std::fill(out[3], out[3] + row.count, 1.0f);
 }
 
+// The two pixel routines as a graphics card shades them (Kovan_GfxGlsl.h), in the same
+// registers, stages and varyings.
+std::string NormalDepthGlsl() {
+  const auto varying = [](int32_t index) { return "kTexcoord[" + std::to_string(index) + "]"; };
+  return "  float specular = kC[" + std::to_string(kSurfaceRegister) + "].x != 0.0 ? texture(kSampler" +
+         std::to_string(kSpecularStage) + ", kTexcoord[0].xy).r : 0.0;\n"
+         "  vec3 n = " + varying(kNormalVarying) + ".xyz;\n"
+         "  float size = length(n);\n"
+         "  float scale = size > 0.0 ? 0.5 / size : 0.0;\n"
+         "  if (dot(n, " + varying(kViewPositionVarying) + ".xyz) > 0.0) scale = -scale;\n"
+         "  kOut = vec4(n.xy * scale + 0.5, specular, clamp(" + varying(kDepthVarying) + ".x * kC[" +
+         std::to_string(kSurfaceRegister) + "].y, 0.0, 1.0));";
+}
+
+std::string AlbedoGlsl() {
+  return "  vec4 texel = texture(kSampler" + std::to_string(kAlbedoStage) + ", kTexcoord[0].xy);\n"
+         "  kOut = vec4(min(vec3(1.0), texel.rgb * kC[" + std::to_string(kTintRegister) + "].rgb), 1.0);";
+}
+
 bool MakeDeviceObjects(IDirect3DDevice9* device) {
   if (g_pxDeclaration != nullptr) return true;
   Kovan_Gfx_RegisterVertexRoutine(kVertexRoutine, ResponseVertex);
-  Kovan_Gfx_RegisterPixelRoutine(kNormalDepthRoutine, NormalDepthPixel);
-  Kovan_Gfx_RegisterPixelRoutine(kAlbedoRoutine, AlbedoPixel);
-  constexpr uint64_t kUv = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1);
-  uint64_t surface = kUv | Kovan_Gfx_ReadsTexcoord(kDepthVarying, 0);
-  for (int32_t c = 0; c < 3; ++c)
-    surface |= Kovan_Gfx_ReadsTexcoord(kNormalVarying, c) | Kovan_Gfx_ReadsTexcoord(kViewPositionVarying, c);
-  Kovan_Gfx_RegisterPixelRowRoutine(kNormalDepthRoutine, NormalDepthRow, surface);
-  Kovan_Gfx_RegisterPixelRowRoutine(kAlbedoRoutine, AlbedoRow, kUv);
+  Kovan_PC_MaterialResponse_RegisterRoutines();
   const char* pixelRoutines[2] = {kNormalDepthRoutine, kAlbedoRoutine};
   bool made =
       device->CreateVertexShader(Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kVertexRoutine).data(),
@@ -344,6 +358,19 @@ void DrawBoneRanges(IDirect3DDevice9* device, const Kovan_PC_NamedMesh& mesh, ui
 }
 
 }  // namespace
+
+void Kovan_PC_MaterialResponse_RegisterRoutines() {
+  Kovan_Gfx_RegisterPixelRoutine(kNormalDepthRoutine, NormalDepthPixel);
+  Kovan_Gfx_RegisterPixelRoutine(kAlbedoRoutine, AlbedoPixel);
+  constexpr uint64_t kUv = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1);
+  uint64_t surface = kUv | Kovan_Gfx_ReadsTexcoord(kDepthVarying, 0);
+  for (int32_t c = 0; c < 3; ++c)
+    surface |= Kovan_Gfx_ReadsTexcoord(kNormalVarying, c) | Kovan_Gfx_ReadsTexcoord(kViewPositionVarying, c);
+  Kovan_Gfx_RegisterPixelRowRoutine(kNormalDepthRoutine, NormalDepthRow, surface);
+  Kovan_Gfx_RegisterPixelRowRoutine(kAlbedoRoutine, AlbedoRow, kUv);
+  Kovan_Gfx_RegisterPixelGlsl(kNormalDepthRoutine, NormalDepthGlsl());
+  Kovan_Gfx_RegisterPixelGlsl(kAlbedoRoutine, AlbedoGlsl());
+}
 
 D3DMATRIX Kovan_PC_MaterialResponse_Identity() {
   D3DMATRIX identity{};

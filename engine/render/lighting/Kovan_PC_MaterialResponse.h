@@ -91,5 +91,9 @@ bool Kovan_PC_Hierarchy_DrawResponseMesh(uint32_t nameHash, const D3DMATRIX* bon
 // How many bones drawn so far by material response meshes; the count starts again at 0.
 int32_t Kovan_PC_Hierarchy_TakeResponseBoneCount();
 
+// Registers the G-buffer's pixel routines (the normal-depth and the albedo one) with their
+// card counterparts beside them; the first write does it too.
+void Kovan_PC_MaterialResponse_RegisterRoutines();
+
 // Releases the shaders and declarations (made on first use).
 void Kovan_PC_MaterialResponse_Release();

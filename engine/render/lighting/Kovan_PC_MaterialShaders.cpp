@@ -1,6 +1,7 @@
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
@@ -8,6 +9,7 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxGlsl.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -63,6 +65,10 @@ void MaterialLayer(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeli
 
 void Kovan_PC_MaterialShaders_RegisterRoutines() {
   Kovan_Gfx_RegisterPixelRoutine(kKovanMaterialLayerRoutine, MaterialLayer);
+  // The same on a graphics card (Kovan_GfxGlsl.h).
+  Kovan_Gfx_RegisterPixelGlsl(kKovanMaterialLayerRoutine, "  kOut = texture(kSampler" +
+                                                              std::to_string(kMaterialLayerStage) +
+                                                              ", kTexcoord[0].xy);");
 }
 
 Kovan_PC_MaterialShader* Kovan_PC_MaterialShaderCache_Add(uint32_t word, const void* code) {
