@@ -25,6 +25,7 @@
 #include "game/player/BH_ProximityDevices.h"
 #include "game/player/BH_UseTargets.h"
 #include "game/world/BH_GameFlowLink.h"
+#include "game/world/BH_WorldServices.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr uint32_t kItemCategory = 0xFE9347E4;
 constexpr uint32_t kItemHudValueKey = 0xD3D4AD1E;
 constexpr int32_t kPromptCandidates = 3;
 constexpr int32_t kActionSpawn = 9;
+constexpr int32_t kActionPause = 10;
 constexpr int32_t kActionScoreboard = 11;
 constexpr const char16_t* kKillMeName = u"BH.Player.KillMe";
 
@@ -329,6 +331,9 @@ bool BH_LocalPlayer::TakeLevelCharacter() {
 
 void BH_LocalPlayer::UpdateWithoutCharacter() {
   if (BH_GameFlow_IsSinglePlayer() && TakeLevelCharacter()) return;
+  // With no character to take the key, a dead player still reaches the pause menu and
+  // through it the front end.
+  if (Services().FollowCameraActionPressed(kActionPause)) BH_WorldServices_Get().OpenPauseMenu();
   Services().FollowCameraUpdate();
   bool spawnPermitted = g_bSpawnPermitted;
   bool automatic = false;
