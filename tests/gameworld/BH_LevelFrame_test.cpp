@@ -1543,22 +1543,22 @@ TEST_F(LevelFrameTest, ASoldierKilledInPlayLeavesItsRifleWithItsRounds) {
 // over the view, and the game is over all the same, a frame later (the game machine then
 // opens the game-over page). Before the kill nothing has ended it.
 struct PlayersDeath {
-  static constexpr uint32_t kPlayersSoldier = 101000, kSoldier = 100003;
+  static constexpr uint32_t kPlayersSoldier = 101000;
   static constexpr int32_t kKillFrame = 3;
+  // The sample is a demo level, where only this fatal amount takes the player's last health.
+  static constexpr float kFatalAmount = 1e30f;
   static inline int32_t frame = 0;
   static inline bool overBeforeTheKill = true, over = false;
   static void Look() {
     ++frame;
     if (frame < kKillFrame) overBeforeTheKill = BH_GameFlow_GetOutcome().m_bGameOver;
-    if (frame == kKillFrame) {
-      BH_Actor* player = BH_ServerActor_Find(kPlayersSoldier);
-      if (player == nullptr) return;
-      BH_DamageRecord shot;
-      shot.m_uType = kBHDamageBullet;
-      shot.m_uAttacker = kSoldier;
-      shot.m_fAmount = 1000.0f;
-      shot.m_xPosition = player->GetPosition();
-      player->ApplyDamage(shot, true);
+    BH_Actor* player = BH_ServerActor_Find(kPlayersSoldier);
+    if (frame == kKillFrame && player != nullptr) {
+      BH_DamageRecord fatal;
+      fatal.m_uType = kBHDamageFatal;
+      fatal.m_fAmount = kFatalAmount;
+      fatal.m_xPosition = player->GetPosition();
+      player->ApplyDamage(fatal, true);
     }
     over = BH_GameFlow_GetOutcome().m_bGameOver;
   }
