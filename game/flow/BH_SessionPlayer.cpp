@@ -33,23 +33,33 @@ BH_SessionLocalPlayer& BH_SessionLocalPlayer_Get() {
   return player;
 }
 
+BH_LocalPlayer* BH_SessionLocalPlayer::Held() const {
+  return m_uGuid != kBHNoneId ? BH_LocalPlayer_Find(m_uGuid) : nullptr;
+}
+
 bool BH_SessionLocalPlayer::Create() {
   BH_Seams_Record("LocalPlayer.Create");
   Destroy();
-  m_pxPlayer = BH_LocalPlayer_Create();
-  return m_pxPlayer != nullptr;
+  BH_LocalPlayer* player = BH_LocalPlayer_Create();
+  m_uGuid = player != nullptr ? player->GetGuid() : kBHNoneId;
+  return player != nullptr;
 }
 
 void BH_SessionLocalPlayer::Destroy() {
-  if (m_pxPlayer == nullptr) return;
+  BH_LocalPlayer* player = Held();
+  m_uGuid = kBHNoneId;
+  if (player == nullptr) return;
   BH_Seams_Record("LocalPlayer.Destroy");
-  delete m_pxPlayer;
-  m_pxPlayer = nullptr;
+  delete player;
 }
 
-uint32_t BH_SessionLocalPlayer::GetId() { return m_pxPlayer != nullptr ? m_pxPlayer->GetGuid() : kBHNoneId; }
+uint32_t BH_SessionLocalPlayer::GetId() {
+  const BH_LocalPlayer* player = Held();
+  return player != nullptr ? player->GetGuid() : kBHNoneId;
+}
 uint32_t BH_SessionLocalPlayer::GetCharacterId() {
-  return m_pxPlayer != nullptr ? m_pxPlayer->GetControlledCharacter() : kBHNoneId;
+  const BH_LocalPlayer* player = Held();
+  return player != nullptr ? player->GetControlledCharacter() : kBHNoneId;
 }
 uint16_t BH_SessionLocalPlayer::GetEntityType() { return kBHTypeLocalPlayer; }
 
@@ -57,7 +67,7 @@ bool BH_SessionLocalPlayer::DrawCharacterRadar() { return BH_PlayerRadar_Draw();
 
 void BH_SessionLocalPlayer::RequestSpawn() {
   BH_Seams_Record("LocalPlayer.RequestSpawn");
-  if (m_pxPlayer != nullptr) m_pxPlayer->RequestSpawn(false);
+  if (BH_LocalPlayer* player = Held()) player->RequestSpawn(false);
   if (BH_Game_IsSinglePlayer()) BH_LocalPlayer_SetSpawnPermitted(true);
 }
 

@@ -339,10 +339,10 @@ Kovan_SampleFile InGameFile() {
   dim.m_afColour[3] = 0.6f;
   pause.m_axChildren.insert(pause.m_axChildren.begin(), dim);
   // Shown when the player's soldier has died: play on from the last checkpoint, the level
-  // from its start, or leave for the front end. Each choice leaves the page behind it.
+  // from its start, or leave for the front end (the labels fit the sample's buttons). Each choice leaves the page behind it.
   Kovan_GuiObjectDesc gameOver =
       MenuPage("Marine_GameOver", u"GAME OVER",
-               {{"Checkpoint", u"Restart from checkpoint", {"PauseMenu.Checkpoint"}, 0, kCloseThisPage},
+               {{"Checkpoint", u"Checkpoint", {"PauseMenu.Checkpoint"}, 0, kCloseThisPage},
                 {"Restart", u"Restart level", {"PauseMenu.Restart"}, 0, kCloseThisPage},
                 {"Quit", u"Quit", {"PauseMenu.Quit"}}});
   dim.m_sName = "Marine_GameOver_Dim";
