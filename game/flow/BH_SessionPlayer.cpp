@@ -33,33 +33,28 @@ BH_SessionLocalPlayer& BH_SessionLocalPlayer_Get() {
   return player;
 }
 
-BH_LocalPlayer* BH_SessionLocalPlayer::Held() const {
-  return m_uGuid != kBHNoneId ? BH_LocalPlayer_Find(m_uGuid) : nullptr;
-}
-
 bool BH_SessionLocalPlayer::Create() {
   BH_Seams_Record("LocalPlayer.Create");
   Destroy();
-  BH_LocalPlayer* player = BH_LocalPlayer_Create();
-  m_uGuid = player != nullptr ? player->GetGuid() : kBHNoneId;
-  return player != nullptr;
+  BH_LocalPlayer_SetDestroyedListener([](const BH_LocalPlayer* player) { BH_SessionLocalPlayer_Get().Forget(player); });
+  m_pxPlayer = BH_LocalPlayer_Create();
+  return m_pxPlayer != nullptr;
 }
 
 void BH_SessionLocalPlayer::Destroy() {
-  BH_LocalPlayer* player = Held();
-  m_uGuid = kBHNoneId;
-  if (player == nullptr) return;
+  if (m_pxPlayer == nullptr) return;
   BH_Seams_Record("LocalPlayer.Destroy");
-  delete player;
+  delete m_pxPlayer;
+  m_pxPlayer = nullptr;
 }
 
-uint32_t BH_SessionLocalPlayer::GetId() {
-  const BH_LocalPlayer* player = Held();
-  return player != nullptr ? player->GetGuid() : kBHNoneId;
+void BH_SessionLocalPlayer::Forget(const BH_LocalPlayer* destroyed) {
+  if (destroyed == m_pxPlayer) m_pxPlayer = nullptr;
 }
+
+uint32_t BH_SessionLocalPlayer::GetId() { return m_pxPlayer != nullptr ? m_pxPlayer->GetGuid() : kBHNoneId; }
 uint32_t BH_SessionLocalPlayer::GetCharacterId() {
-  const BH_LocalPlayer* player = Held();
-  return player != nullptr ? player->GetControlledCharacter() : kBHNoneId;
+  return m_pxPlayer != nullptr ? m_pxPlayer->GetControlledCharacter() : kBHNoneId;
 }
 uint16_t BH_SessionLocalPlayer::GetEntityType() { return kBHTypeLocalPlayer; }
 
@@ -67,7 +62,7 @@ bool BH_SessionLocalPlayer::DrawCharacterRadar() { return BH_PlayerRadar_Draw();
 
 void BH_SessionLocalPlayer::RequestSpawn() {
   BH_Seams_Record("LocalPlayer.RequestSpawn");
-  if (BH_LocalPlayer* player = Held()) player->RequestSpawn(false);
+  if (m_pxPlayer != nullptr) m_pxPlayer->RequestSpawn(false);
   if (BH_Game_IsSinglePlayer()) BH_LocalPlayer_SetSpawnPermitted(true);
 }
 

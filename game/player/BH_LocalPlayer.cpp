@@ -60,6 +60,7 @@ Registry& Players() {
 
 BH_ScreenTextRecord g_xScreenText;
 bool g_bSpawnPermitted = false;
+void (*g_pfnDestroyed)(const BH_LocalPlayer*) = nullptr;
 
 BH_PlayerServices& Services() { return BH_PlayerServices_Get(); }
 float GameStep() { return Kovan_Time_GetClock().gameDelta; }
@@ -149,6 +150,7 @@ BH_LocalPlayer::BH_LocalPlayer()
 }
 
 BH_LocalPlayer::~BH_LocalPlayer() {
+  if (g_pfnDestroyed != nullptr) g_pfnDestroyed(this);
   Players().Remove(this);
   // A level's teleport fade moves the player's character; with no player it moves nobody.
   if (m_uControlledCharacter != kKovanGuidNone) Kovan_TeleportFade_SetObject(0, kKovanGuidNone);
@@ -159,6 +161,7 @@ BH_LocalPlayer::~BH_LocalPlayer() {
 BH_LocalPlayer* BH_LocalPlayer_Create() { return new (std::nothrow) BH_LocalPlayer(); }
 
 BH_LocalPlayer* BH_LocalPlayer_Find(uint32_t guid) { return Players().Find(guid, true); }
+void BH_LocalPlayer_SetDestroyedListener(void (*listener)(const BH_LocalPlayer*)) { g_pfnDestroyed = listener; }
 
 bool BH_LocalPlayer::IsOwnOrControlledId(uint32_t id) const {
   return id == GetGuid() || id == m_uControlledCharacter;
