@@ -427,11 +427,12 @@ void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
   BH_ActorClient::OnKilled(event);
   MarkHit(event);
   SeverRegionsOf(event);
-  if (m_pxSkin == nullptr) return;
+  // The single player's own death ends the game even without a skin to show it.
   if (IsSinglePlayersOwnCharacter()) {
     PlayOverlayDeath(event);
     return;
   }
+  if (m_pxSkin == nullptr) return;
   if (event.m_uType == kBHDamageNoDeathReaction) return;
   uint32_t animation = 0;
   if (ChooseReactionAnimation(event, &animation)) {

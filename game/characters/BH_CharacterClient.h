@@ -182,6 +182,8 @@ class BH_CharacterClient : public BH_ActorClient {
   uint32_t m_uOverlay = 0;
   float m_fOverlayClock = 0.0f;
   bool m_bOverlayPlayed = false;
+  // A death without an animation to play, ended by the next frame's update.
+  bool m_bDeathEndPending = false;
   // Seconds left of the wait to rise again; negative while none runs.
   float m_fRespawnTimer = -1.0f;
   // The feet the footsteps walk (two-legged kinds would walk 2) and their volume.

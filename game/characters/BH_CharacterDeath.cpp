@@ -1,7 +1,9 @@
 // The client character's death as the single player sees his own: the death animation
 // plays over his character (it stays standing, no ragdoll), and shortly before it ends the
 // game either ends (the character killed for good, the game-over message sent) or, with
-// resurrection on, asks the server to raise him again and waits five seconds for it.
+// resurrection on, asks the server to raise him again and waits five seconds for it. A
+// skin with no death animation to play ends the same way on the next frame: without it
+// the death would never end and the player would be left in a level he cannot play.
 #include <cstdio>
 
 #include "engine/anim/Kovan_Animation_Node.h"
@@ -34,17 +36,28 @@ bool g_bResurrecting = false;
 bool BH_Game_IsResurrecting() { return g_bResurrecting; }
 
 void BH_CharacterClient::PlayOverlayDeath(const BH_DamageEvent& event) {
-  // The end of the game kills the character again: its death animation has played.
-  if (m_pxSkin == nullptr || m_bOverlayPlayed) return;
-  m_uOverlay = m_pxSkin->PlayOverlay(ChooseHitReaction(event));
-  if (m_uOverlay == 0) return;
+  // The end of the game kills the character again: its death has had its ending.
+  if (m_bOverlayPlayed) return;
   m_bOverlayPlayed = true;
   m_fOverlayClock = 0.0f;
+  m_uOverlay = m_pxSkin != nullptr ? m_pxSkin->PlayOverlay(ChooseHitReaction(event)) : 0;
+  if (m_uOverlay == 0) {
+    // Ended from the frame's update, not inside the damage message that killed him.
+    m_bDeathEndPending = true;
+    std::printf("characters: %u has no death animation to play\n", GetGuid());
+    std::fflush(stdout);
+    return;
+  }
   std::printf("characters: %u plays its death over the view\n", GetGuid());
   std::fflush(stdout);
 }
 
 void BH_CharacterClient::WatchOverlayDeath(float dt) {
+  if (m_bDeathEndPending) {
+    m_bDeathEndPending = false;
+    EndOverlayDeath();
+    return;
+  }
   Kovan_Animation_Player* player =
       m_uOverlay != 0 && m_pxSkin != nullptr ? m_pxSkin->FindAnimation(m_uOverlay) : nullptr;
   if (player == nullptr) {

@@ -98,7 +98,12 @@ void EmptyDebugTextLists() { Kovan_DebugMessage_ResetQueue(); }
 bool RestoreFrom(Kovan_FixedMemoryBuffer& snapshot) {
   if (snapshot.GetSize() <= kBHSnapshotEmptySize) return false;
   snapshot.BeginRead();
+  BH_LocalPlayerSeam& localPlayer = *BH_Seams_Get().m_pxLocalPlayer;
+  const bool hadPlayer = localPlayer.Exists();
   if (!Kovan_Level_RestoreState(snapshot, true)) return false;
+  // The level's reset deleted the local player with every other entity, and the snapshot
+  // does not hold him: the restored level is played by a new one.
+  if (hadPlayer && !localPlayer.Exists()) localPlayer.Create();
   Kovan_Entity_PostLoadAll();
   // The restored objectives say which was current in each HUD slot.
   BH_Objective_RestoreCurrent();

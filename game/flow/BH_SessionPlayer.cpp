@@ -36,6 +36,7 @@ BH_SessionLocalPlayer& BH_SessionLocalPlayer_Get() {
 bool BH_SessionLocalPlayer::Create() {
   BH_Seams_Record("LocalPlayer.Create");
   Destroy();
+  BH_LocalPlayer_SetDestroyedListener([](const BH_LocalPlayer* player) { BH_SessionLocalPlayer_Get().Forget(player); });
   m_pxPlayer = BH_LocalPlayer_Create();
   return m_pxPlayer != nullptr;
 }
@@ -45,6 +46,10 @@ void BH_SessionLocalPlayer::Destroy() {
   BH_Seams_Record("LocalPlayer.Destroy");
   delete m_pxPlayer;
   m_pxPlayer = nullptr;
+}
+
+void BH_SessionLocalPlayer::Forget(const BH_LocalPlayer* destroyed) {
+  if (destroyed == m_pxPlayer) m_pxPlayer = nullptr;
 }
 
 uint32_t BH_SessionLocalPlayer::GetId() { return m_pxPlayer != nullptr ? m_pxPlayer->GetGuid() : kBHNoneId; }

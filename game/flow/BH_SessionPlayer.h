@@ -20,6 +20,10 @@ class BH_SessionLocalPlayer : public BH_LocalPlayerSeam {
   // The radar and damage directions of the character the player controls.
   bool DrawCharacterRadar() override;
 
+  // The player is an entity: a level reset (a restart, a checkpoint restore) deletes him
+  // with the others, and the session lets go of him then.
+  void Forget(const BH_LocalPlayer* destroyed);
+
  private:
   BH_LocalPlayer* m_pxPlayer = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "game/player/BH_ProximityDevices.h"
 #include "game/player/BH_UseTargets.h"
 #include "game/world/BH_GameFlowLink.h"
+#include "game/world/BH_WorldServices.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr uint32_t kItemCategory = 0xFE9347E4;
 constexpr uint32_t kItemHudValueKey = 0xD3D4AD1E;
 constexpr int32_t kPromptCandidates = 3;
 constexpr int32_t kActionSpawn = 9;
+constexpr int32_t kActionPause = 10;
 constexpr int32_t kActionScoreboard = 11;
 constexpr const char16_t* kKillMeName = u"BH.Player.KillMe";
 
@@ -58,6 +60,7 @@ Registry& Players() {
 
 BH_ScreenTextRecord g_xScreenText;
 bool g_bSpawnPermitted = false;
+void (*g_pfnDestroyed)(const BH_LocalPlayer*) = nullptr;
 
 BH_PlayerServices& Services() { return BH_PlayerServices_Get(); }
 float GameStep() { return Kovan_Time_GetClock().gameDelta; }
@@ -147,6 +150,7 @@ BH_LocalPlayer::BH_LocalPlayer()
 }
 
 BH_LocalPlayer::~BH_LocalPlayer() {
+  if (g_pfnDestroyed != nullptr) g_pfnDestroyed(this);
   Players().Remove(this);
   // A level's teleport fade moves the player's character; with no player it moves nobody.
   if (m_uControlledCharacter != kKovanGuidNone) Kovan_TeleportFade_SetObject(0, kKovanGuidNone);
@@ -157,6 +161,7 @@ BH_LocalPlayer::~BH_LocalPlayer() {
 BH_LocalPlayer* BH_LocalPlayer_Create() { return new (std::nothrow) BH_LocalPlayer(); }
 
 BH_LocalPlayer* BH_LocalPlayer_Find(uint32_t guid) { return Players().Find(guid, true); }
+void BH_LocalPlayer_SetDestroyedListener(void (*listener)(const BH_LocalPlayer*)) { g_pfnDestroyed = listener; }
 
 bool BH_LocalPlayer::IsOwnOrControlledId(uint32_t id) const {
   return id == GetGuid() || id == m_uControlledCharacter;
@@ -329,6 +334,9 @@ bool BH_LocalPlayer::TakeLevelCharacter() {
 
 void BH_LocalPlayer::UpdateWithoutCharacter() {
   if (BH_GameFlow_IsSinglePlayer() && TakeLevelCharacter()) return;
+  // With no character to take the key, a dead player still reaches the pause menu and
+  // through it the front end.
+  if (Services().FollowCameraActionPressed(kActionPause)) BH_WorldServices_Get().OpenPauseMenu();
   Services().FollowCameraUpdate();
   bool spawnPermitted = g_bSpawnPermitted;
   bool automatic = false;

@@ -89,3 +89,6 @@ class BH_LocalPlayer : public Kovan_PlayerReceiver, public Kovan_ClientEntity {
 BH_LocalPlayer* BH_LocalPlayer_Create();
 // The local player registered under the guid, or null.
 BH_LocalPlayer* BH_LocalPlayer_Find(uint32_t guid);
+// Told of each local player as he is destroyed (a level reset deletes him with every other
+// entity), so that whoever holds him lets go; null: nobody.
+void BH_LocalPlayer_SetDestroyedListener(void (*listener)(const BH_LocalPlayer* destroyed));

@@ -573,6 +573,51 @@ TEST_F(CharacterTest, ASinglePlayersOwnDeathPlaysOverTheViewThenEndsTheGameOrAsk
   Kovan_Animation_GetRegistry().Clear();
 }
 
+// A death with nothing to play over the view (a damage type that makes no reaction, or a
+// character without a weapon whose reactions it would play) ends the game on the next frame all the same, once: the player
+// is never left standing dead in a level that goes on without him.
+TEST_F(CharacterTest, ASinglePlayersOwnDeathWithoutAnAnimationEndsTheGameOnTheNextFrame) {
+  bool resurrect = false;
+  ASSERT_TRUE(Kovan_Console_RegisterBoolVar(u"BH.Player.ResurrectOnDeath", &resurrect, 0, 0));
+  BH_GameFlowLink link;
+  link.localPlayer = [] { return g_pxLocalPlayer; };
+  BH_GameFlow_InstallLink(&link);
+  struct Case {
+    const char* what;
+    bool armed;
+    uint32_t damage;
+  };
+  const Case cases[] = {{"a damage type that makes no reaction", true, kCalmDamage},
+                        {"a character without a weapon", false, kBHDamageBullet}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_CharacterClient* client = c.armed ? PlaceArmed() : BH_ClientCharacter_Find(Place()->GetGuid());
+    ASSERT_NE(client, nullptr);
+    g_pxLocalPlayer = BH_LocalPlayer_Create();
+    ASSERT_NE(g_pxLocalPlayer, nullptr);
+    g_pxLocalPlayer->SetControlledCharacter(kGuid);
+    testing::internal::CaptureStdout();
+    client->OnKilled(Struck(c.damage, {-0.5f, 0.0f, 0.5f}, 3.0f));
+    EXPECT_FALSE(client->HasOverlayAnimation());
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("game is over"), std::string::npos) << "not inside the killing hit: " << printed;
+    testing::internal::CaptureStdout();
+    Frames(1);
+    printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("characters: 100600 is dead: the game is over"), std::string::npos) << printed;
+    testing::internal::CaptureStdout();
+    Frames(100);
+    printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("game is over"), std::string::npos) << "ended once: " << printed;
+    EXPECT_LE(client->GetHealth(), 0.0f);
+    Kovan_Entity_DestroyAll();
+    g_pxLocalPlayer = nullptr;
+  }
+  BH_GameFlow_InstallLink(nullptr);
+  Kovan_Console_UnregisterVar(u"BH.Player.ResurrectOnDeath", false);
+  Kovan_Animation_GetRegistry().Clear();
+}
+
 // The move playing on the skin's instance is stopped, without a report, before the
 // instance goes: whether the skin rebuilds for its alternate model or another skin takes
 // its place (the move would end on the freed instance otherwise).

@@ -1383,7 +1383,7 @@ namespace {
 constexpr uint32_t kUp = 0x1, kEscape = 0x4000 | 0x20000000;
 
 // A page's mark among the texts drawn: its title, or the main menu's first label.
-constexpr const char16_t* kPageMarks[] = {u"PAUSED", u"OPTIONS", u"CONTROLS", u"SOUND", u"Play"};
+constexpr const char16_t* kPageMarks[] = {u"PAUSED", u"GAME OVER", u"OPTIONS", u"CONTROLS", u"SOUND", u"Play"};
 
 struct MenuStep {
   // "select" moves the focus down (up with "select up") to the item; "return", "escape".
@@ -1479,6 +1479,49 @@ TEST_F(BH_MenuPathsTest, ThePauseMenusOptionsCoverItAndEveryWayBackReturnsToIt) 
   EXPECT_FALSE(BH_HUD_AnyBlockingPageOpen()) << "Escape on the pause menu resumes";
   BH_Pause_Enter(true);
   Walk({{"select", "Quit", "InGame_Pause", "Quit", u"PAUSED"}});
+  MenuFrame(kAccept);
+  for (int32_t i = 0; i < 120 && Core().GetCurrentIndex() != kBHCoreFrontend; ++i) {
+    Frame();
+    m_xPlatform.RunPendingThreads();
+  }
+  EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreFrontend) << "Quit leaves for the front end";
+}
+
+// The game over in a mission opens its page, which stops play and takes the keys: Escape
+// does not take it away (the player would be left in a level without him), its restart
+// and checkpoint choices close it and play again, and Quit leaves for the front end.
+TEST_F(BH_MenuPathsTest, TheGameOverPageHoldsTheKeysUntilItsPlayerChoosesHowToGoOn) {
+  const std::vector<MenuStep> toTheEnd = {
+      {"none", nullptr, "Marine_GameOver", "Checkpoint", u"GAME OVER"},
+      {"escape", nullptr, "Marine_GameOver", "Checkpoint", u"GAME OVER"},
+      {"select", "Restart", "Marine_GameOver", "Restart", u"GAME OVER"},
+      {"select", "Quit", "Marine_GameOver", "Quit", u"GAME OVER"},
+      {"select up", "Checkpoint", "Marine_GameOver", "Checkpoint", u"GAME OVER"},
+  };
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheMainMenu());
+  for (const char* choice : {"Checkpoint", "Restart"}) {
+    SCOPED_TRACE(choice);
+    BH_GameFlow_SetGameOver();
+    Walk(toTheEnd);
+    EXPECT_TRUE(BH_HUD_AnyBlockingPageOpen());
+    EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 0.0f) << "play stops under it";
+    Select(choice, kDown);
+    MenuFrame(kAccept);
+    for (int32_t i = 0; i < 120 && Connection().GetCurrentIndex() == kBHConnectionPlaying; ++i) Frame();
+    for (int32_t i = 0; i < 240 && Connection().GetCurrentIndex() != kBHConnectionPlaying; ++i) {
+      Frame();
+      m_xPlatform.RunPendingThreads();
+    }
+    ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying) << "the level plays again";
+    Settle();
+    EXPECT_FALSE(BH_GameFlow_GetOutcome().m_bGameOver);
+    EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Kovan_Hash_NameNoCase("Marine_GameOver")));
+    EXPECT_FALSE(BH_HUD_AnyBlockingPageOpen());
+    EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
+  }
+  BH_GameFlow_SetGameOver();
+  Walk({toTheEnd.front()});
+  Select("Quit", kDown);
   MenuFrame(kAccept);
   for (int32_t i = 0; i < 120 && Core().GetCurrentIndex() != kBHCoreFrontend; ++i) {
     Frame();

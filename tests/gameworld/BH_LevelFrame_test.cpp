@@ -1641,6 +1641,48 @@ TEST_F(LevelFrameTest, ASoldierKilledInPlayLeavesItsRifleWithItsRounds) {
   EXPECT_FLOAT_EQ(FallenRifle::at.z, FallenRifle::fellAt.z);
 }
 
+// The player's soldier killed in play: the sample's skin has no death animation to play
+// over the view, and the game is over all the same, a frame later (the game machine then
+// opens the game-over page). Before the kill nothing has ended it.
+struct PlayersDeath {
+  static constexpr uint32_t kPlayersSoldier = 101000;
+  static constexpr int32_t kKillFrame = 3;
+  // The sample is a demo level, where only this fatal amount takes the player's last health.
+  static constexpr float kFatalAmount = 1e30f;
+  static inline int32_t frame = 0;
+  static inline bool overBeforeTheKill = true, over = false;
+  static void Look() {
+    ++frame;
+    if (frame < kKillFrame) overBeforeTheKill = BH_GameFlow_GetOutcome().m_bGameOver;
+    BH_Actor* player = BH_ServerActor_Find(kPlayersSoldier);
+    if (frame == kKillFrame && player != nullptr) {
+      BH_DamageRecord fatal;
+      fatal.m_uType = kBHDamageFatal;
+      fatal.m_fAmount = kFatalAmount;
+      fatal.m_xPosition = player->GetPosition();
+      player->ApplyDamage(fatal, true);
+    }
+    over = BH_GameFlow_GetOutcome().m_bGameOver;
+  }
+};
+
+TEST_F(LevelFrameTest, ThePlayersSoldierKilledInPlayEndsTheGame) {
+  PlayersDeath::frame = 0;
+  LevelRun::frameCount = 8;
+  LevelRun::withPlayer = true;
+  LevelRun::withCommon = true;
+  LevelRun::drawFrom = LevelRun::kNeverDrawn;
+  LevelRun::beforeRender = PlayersDeath::Look;
+  ::testing::internal::CaptureStdout();
+  Run();
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  BH_GameFlow_ClearOutcome();
+  EXPECT_FALSE(PlayersDeath::overBeforeTheKill);
+  EXPECT_NE(printed.find("characters: 101000 has no death animation to play\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("characters: 101000 is dead: the game is over\n"), std::string::npos);
+  EXPECT_TRUE(PlayersDeath::over);
+}
+
 // The first frame that shows the level's objects, light by light: each light the program's
 // deferred pass draws there must add to the frame what docs/LIGHTING.md ("Light pass") gives
 // for that light as loaded from the level (its position, radius, colour, cone) over the surface

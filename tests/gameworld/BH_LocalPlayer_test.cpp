@@ -168,6 +168,22 @@ TEST_F(LocalPlayerTest, SpawnButtonRequestsInSinglePlayerOnlyOncePermitted) {
   EXPECT_EQ(SentWithId(kBHMsgPlayerSpawnRequest).size(), 1u);
 }
 
+// The follow camera's pause key opens the pause menu for a player who controls no
+// character (his soldier dead); with a character its own controls take the key.
+TEST_F(LocalPlayerTest, ThePauseKeyOpensThePauseMenuWithoutACharacter) {
+  for (const bool controlling : {false, true}) {
+    SCOPED_TRACE(controlling ? "controlling" : "no character");
+    world.calls.clear();
+    delete Flow::player;
+    players.characters.clear();
+    BH_LocalPlayer& player = controlling ? ControllingHero() : MakePlayer();
+    players.pressed = {10};
+    Frame(player);
+    const size_t opened = static_cast<size_t>(std::count(world.calls.begin(), world.calls.end(), "pause menu"));
+    EXPECT_EQ(opened, controlling ? 0u : 1u);
+  }
+}
+
 // The kill goes to the character the player controls, which it names as its own killer
 // (a match scores a suicide); without one it addresses nobody.
 TEST_F(LocalPlayerTest, KillMeNamesTheControlledCharacterAsItsOwnKillerOrAddressesNobody) {

@@ -177,6 +177,7 @@ class RecordingWorldServices : public BH_WorldServices {
     calls.push_back("lighting " + std::to_string(current));
   }
   void GetLightingDefaults(BH_LightingBlock* out) override { *out = defaults; }
+  void OpenPauseMenu() override { calls.push_back("pause menu"); }
 };
 
 class WorldFixture : public ::testing::Test {

@@ -139,6 +139,7 @@ constexpr uint32_t kInGameOptionsPage = 0xC2A1D921u, kInGameControlsPage = 0x748
                    kInGameGraphicsPage = 0x9C4FA868u, kInGameSoundPage = 0x154F2A61u;
 constexpr uint32_t kAnisotropyText = 0xC02068B2u;
 constexpr uint32_t kCloseThisPage = 0x1, kBackToPrevious = 0x29;
+constexpr uint32_t kPageClosesOnBack = 0x4, kPageHandlesBack = 0x100;
 
 Kovan_GuiObjectDesc WithId(Kovan_GuiObjectDesc page, uint32_t id) {
   page.m_uId = id;
@@ -337,6 +338,17 @@ Kovan_SampleFile InGameFile() {
   Kovan_GuiObjectDesc dim = Kovan_GuiSample_Backdrop("InGame_Pause_Dim");
   dim.m_afColour[3] = 0.6f;
   pause.m_axChildren.insert(pause.m_axChildren.begin(), dim);
+  // Shown when the player's soldier has died: play on from the last checkpoint, the level
+  // from its start, or leave for the front end (the labels fit the sample's buttons). Each choice leaves the page behind it.
+  Kovan_GuiObjectDesc gameOver =
+      MenuPage("Marine_GameOver", u"GAME OVER",
+               {{"Checkpoint", u"Checkpoint", {"PauseMenu.Checkpoint"}, 0, kCloseThisPage},
+                {"Restart", u"Restart level", {"PauseMenu.Restart"}, 0, kCloseThisPage},
+                {"Quit", u"Quit", {"PauseMenu.Quit"}}});
+  dim.m_sName = "Marine_GameOver_Dim";
+  gameOver.m_axChildren.insert(gameOver.m_axChildren.begin(), dim);
+  // Escape must not take it away: the level would go on without the player in it.
+  gameOver.m_uPageFlags &= ~(kPageHandlesBack | kPageClosesOnBack);
   const Kovan_GuiObjectDesc options =
       WithId(MenuPage("InGame_Options", u"OPTIONS",
                       {{"Controls", u"Controls", {}, kInGameControlsPage, kCloseThisPage},
@@ -368,7 +380,7 @@ Kovan_SampleFile InGameFile() {
       MenuPage("TRC_PadRemoved", u"CONTROLLER REMOVED",
                {{"Continue", u"Continue", {"BH.TRC.ReturnFromPadRemoved"}, 0, kCloseThisPage}});
   return MenuFile("GUIMenu\\InGame.gui",
-                  {pause, padRemoved, options, ControlsPage("InGame_Controls", kInGameControlsPage), InGameGraphicsPage(),
+                  {pause, gameOver, padRemoved, options, ControlsPage("InGame_Controls", kInGameControlsPage), InGameGraphicsPage(),
                    SoundPage("InGame_Sound", kInGameSoundPage, 5), loadOut});
 }
 
