@@ -25,10 +25,10 @@ Kovan_Wnd_Handle WindowOf(Uint32 sdlWindowId) {
   return handle != nullptr ? handle : Kovan_SdlWindows_FirstHandle();
 }
 
-void Post(Uint32 sdlWindowId, Kovan_DesktopEventKind kind) {
+bool Post(Uint32 sdlWindowId, Kovan_DesktopEventKind kind) {
   Kovan_DesktopEvent event;
   event.kind = kind;
-  Kovan_Wnd_PostDesktopEvent(WindowOf(sdlWindowId), event);
+  return Kovan_Wnd_PostDesktopEvent(WindowOf(sdlWindowId), event);
 }
 
 void OnWindowEvent(const SDL_WindowEvent& window) {
@@ -59,7 +59,11 @@ void OnWindowEvent(const SDL_WindowEvent& window) {
       Kovan_SdlWindows_Spoilt(window.windowID);
       return;
     case SDL_WINDOWEVENT_CLOSE:
-      Post(window.windowID, Kovan_DesktopEventKind::CloseRequested);
+      // Told as it arrives, so a close that does not end the program shows where it stopped.
+      std::printf("desktop: the window is asked to close\n");
+      std::fflush(stdout);
+      if (!Post(window.windowID, Kovan_DesktopEventKind::CloseRequested))
+        std::fprintf(stderr, "desktop: the close request found no window of the program's to go to\n");
       return;
     case SDL_WINDOWEVENT_MOVED:
       event.kind = Kovan_DesktopEventKind::Moved;
