@@ -31,6 +31,7 @@ uint32_t BH_AISpeakers_Say(uint32_t speaker, int32_t category, bool force) {
 
 void BH_AISpeakers_StartLevel() {
   g_xSpeakers.clear();
+  BH_AISpeech_ClearGlobalCooldown();
   BH_AISpeech_Enable();
   BH_AISpeech_ReloadSets();
 }

@@ -111,6 +111,8 @@ const BH_AISpeechSet* BH_AISpeech_FindSet(uint32_t setHash) {
 
 void BH_AISpeech_StartGlobalCooldown() { g_cooldown = Kovan_Random_FloatInRange(2.5f, 5.0f); }
 
+void BH_AISpeech_ClearGlobalCooldown() { g_cooldown = 0.0f; }
+
 void BH_AISpeech_TickCooldown(float seconds) {
   if (g_cooldown > 0.0f) g_cooldown -= seconds;
 }

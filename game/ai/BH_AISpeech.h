@@ -17,6 +17,8 @@
 
 // The cool-down a played line leaves: a random 2.5 to 5.0 s from the global generator.
 void BH_AISpeech_StartGlobalCooldown();
+// No cooldown running: a level starts with every soldier free to speak.
+void BH_AISpeech_ClearGlobalCooldown();
 // The cool-down loses the seconds while above 0 (once per game frame).
 void BH_AISpeech_TickCooldown(float seconds);
 float BH_AISpeech_GetCooldown();

@@ -1395,6 +1395,7 @@ TEST_F(LevelFrameTest, ThePlayersRifleFiresAHeldBurstAtTheFigureAndReloadsFromIt
 // fires a few frames after the cutscene, once the view has settled on his camera.
 struct MuzzleFlashFrame {
   static constexpr int32_t kSteadyFrame = 10;
+  static constexpr uint32_t kShotSeed = 0x5B07u;
   static inline int32_t played = 0;
   static inline uint32_t sparksBefore = 0, sparksAfter = 0;
   static inline float muzzle[3] = {};
@@ -1412,6 +1413,10 @@ struct MuzzleFlashFrame {
     if (++played == kSteadyFrame) {
       LevelRun::drawFrom = static_cast<int32_t>(LevelRun::frames.size());
       LevelRun::frameCount = LevelRun::drawFrom + 2;
+      // The sparks' angles come from the game's generator, which the tests run before this
+      // one in the same process leave elsewhere: seeded here, the reviewed frame is the same
+      // in any order.
+      Kovan_Random_Global().Seed(kShotSeed);
     }
     player->SetRequests(kBHRequestFire, played == kSteadyFrame);
   }
