@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/items/BH_ItemHolder.h"
 #include "game/items/BH_ItemMessages.h"
 
